@@ -21,6 +21,12 @@ if(VELA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library for coverage; the fuzz targets link libFuzzer.
+if(VELA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address)
+endif()
+
 # Warnings on our own code only.
 function(vela_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
