@@ -1,0 +1,3 @@
+#pragma once
+// Export macro of the base library.
+#define BASEKIT_API __attribute__((visibility("default")))

@@ -1,0 +1,59 @@
+// Writing and reading one million mixed values through CDataPack, beside a plain memcpy
+// of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CDataPack.h"
+
+namespace {
+
+constexpr int kValues = 1000000;  // in groups of four: int, double, bool, string
+
+void fillPack(CDataPack& p) {
+  const std::string text = "vela";
+  for (int i = 0; i < kValues / 4; ++i) {
+    p.writeInt(i);
+    p.writeDouble(i * 0.5);
+    p.writeBool((i & 1) != 0);
+    p.writeString(text);
+  }
+}
+
+void BM_DataPackWriteRead(benchmark::State& state) {
+  for (auto _ : state) {
+    CDataPack p;
+    fillPack(p);
+    long long sum = 0;
+    for (int i = 0; i < kValues / 4; ++i) {
+      sum += p.readInt();
+      sum += static_cast<long long>(p.readDouble());
+      sum += p.readBool();
+      sum += static_cast<long long>(p.readString().size());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(state.bytes_processed() + p.size());
+  }
+}
+BENCHMARK(BM_DataPackWriteRead)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpySameBytes(benchmark::State& state) {
+  CDataPack p;
+  fillPack(p);
+  std::vector<unsigned char> out(p.size());
+  std::vector<unsigned char> back(p.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), p.data(), p.size());
+    std::memcpy(back.data(), out.data(), out.size());
+    benchmark::DoNotOptimize(back.data());
+    benchmark::ClobberMemory();
+    state.SetBytesProcessed(state.bytes_processed() + p.size());
+  }
+}
+BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

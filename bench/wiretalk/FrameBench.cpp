@@ -1,0 +1,80 @@
+// Frame build, seal (encipher or compress) and read-back for 64 B, 1 KiB and
+// 16 KiB frames, next to zlib's own compress and uncompress of the same bodies.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "wiretalk/codec/Frame.h"
+
+namespace {
+
+// Text-like bodies: repeated words with a counter, so zlib has real work.
+std::vector<uint8_t> Body(size_t n) {
+    static const char kWords[] = "room lobby song mic gift chat user ";
+    std::vector<uint8_t> b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(kWords[i % (sizeof kWords - 1)] + (i / 97) % 3);
+    return b;
+}
+
+size_t BuildFrame(const std::vector<uint8_t>& body, std::vector<uint8_t>& frame) {
+    ac::BinaryWriteStream w(frame.data(), int32_t(frame.size()));
+    ac::BeginTypedFrame(w, ac::kLobbyTag, 0x0301, 42);
+    w.WriteString(body.data(), uint32_t(body.size() - 11));
+    return w.Finish();
+}
+
+void BM_FrameRoundTrip(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(size_t(state.range(0)));
+    const ac::CipherKey key = ac::KeyFromText("bench-session");
+    std::vector<uint8_t> frame(ac::kMaxFrame), wire(ac::kMaxFrame), plain(ac::kMaxFrame);
+    for (auto _ : state) {
+        const size_t length = BuildFrame(body, frame);
+        uint32_t cap = ac::kMaxFrame;
+        const bool compressed = ac::SendForm(uint32_t(length)) == ac::kCompressed;
+        bool ok = compressed ? ac::CompressFrame(frame.data(), uint32_t(length), wire.data(), cap)
+                             : ac::EncipherFrame(frame.data(), uint32_t(length), wire.data(), cap, key, ac::kSessionMode);
+        uint32_t pcap = ac::kMaxFrame;
+        ok = ok && ac::OpenFrame(ac::FrameSource::kLobby, wire.data(), cap, &key, plain.data(), pcap);
+        if (!ok) state.SkipWithError("frame round trip failed");
+        benchmark::DoNotOptimize(plain.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+// The encipher path alone (what frames under 256 bytes take), at every size.
+void BM_SessionCipherRoundTrip(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(size_t(state.range(0)));
+    const ac::CipherKey key = ac::KeyFromText("bench-session");
+    std::vector<uint8_t> frame(ac::kMaxFrame), wire(ac::kMaxFrame), plain(ac::kMaxFrame);
+    for (auto _ : state) {
+        const size_t length = BuildFrame(body, frame);
+        uint32_t cap = ac::kMaxFrame, pcap = ac::kMaxFrame;
+        bool ok = ac::EncipherFrame(frame.data(), uint32_t(length), wire.data(), cap, key, ac::kSessionMode) &&
+                  ac::DecipherFrame(wire.data(), cap, plain.data(), pcap, key, ac::kSessionMode);
+        if (!ok) state.SkipWithError("cipher round trip failed");
+        benchmark::DoNotOptimize(plain.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_ZlibBaseline(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(size_t(state.range(0)));
+    std::vector<uint8_t> packed(compressBound(body.size())), back(body.size());
+    for (auto _ : state) {
+        uLongf n = packed.size();
+        compress2(packed.data(), &n, body.data(), body.size(), Z_DEFAULT_COMPRESSION);
+        uLongf m = back.size();
+        if (uncompress(back.data(), &m, packed.data(), n) != Z_OK) state.SkipWithError("zlib failed");
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameRoundTrip)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_SessionCipherRoundTrip)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_ZlibBaseline)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK_MAIN();

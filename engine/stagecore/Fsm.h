@@ -1,0 +1,47 @@
+#pragma once
+// A table-driven state machine: (event, state) -> action returning the next state.
+#include <map>
+#include <utility>
+
+#include <boost/function.hpp>
+
+#include "stagecore/StagecoreApi.h"
+
+namespace Ci {
+
+// Base of the records that carry an event's data to an action.
+class STAGECORE_API CFsmParam {
+ public:
+  CFsmParam& operator=(const CFsmParam&);
+};
+
+class STAGECORE_API CFsm {
+ public:
+  typedef boost::function<short(CFsmParam*)> Action;
+
+  explicit CFsm(short initialState);
+  CFsm(const CFsm& other);
+  CFsm& operator=(const CFsm& other);
+  virtual ~CFsm();
+
+  // Stores the action for (event, state), replacing an earlier one.
+  CFsm& add(short event, short state, const Action& action);
+  // Runs the action of (event, current state), if any; its result becomes the state.
+  // An empty action throws boost::bad_function_call and leaves the state unchanged.
+  void processEvent(short event, CFsmParam* param);
+  short getState() const;
+
+ private:
+  // Ordered by state first, then by event.
+  struct Key {
+    short event;
+    short state;
+    bool operator<(const Key& o) const {
+      return state != o.state ? state < o.state : event < o.event;
+    }
+  };
+  std::map<Key, Action> m_transitions;
+  short m_state;
+};
+
+}  // namespace Ci

@@ -1,0 +1,3 @@
+#pragma once
+// Export macro of the game protocol client.
+#define WIRETALK_API __attribute__((visibility("default")))

@@ -1,0 +1,7 @@
+#include "wiretalk/replies/ReplyContext.h"
+
+namespace ac {
+
+ReplyContext::~ReplyContext() = default;
+
+}  // namespace ac

@@ -1,0 +1,104 @@
+#pragma once
+// The client's single state behind RequestBase: the network thread with its
+// connections and the decoders of the four servers.
+#include <memory>
+
+#include "ResponseBase.h"
+#include "wiretalk/WiretalkApi.h"
+#include "wiretalk/codec/Frame.h"
+#include "wiretalk/replies/ReplyContext.h"
+#include "wiretalk/transport/NetApp.h"
+
+namespace ac {
+
+// Request types of the queue.
+enum RequestType : int32_t {
+    kReqConnectAuth = 1,
+    kReqDisconnectAuth = 2,
+    kReqIdPassAuth = 3,
+    kReqIdxPassAuth = 4,
+    kReqNewestToken = 5,
+    kReqConnectLobby = 6,
+    kReqDisconnectLobby = 7,
+    kReqConnectChannelList = 8,
+    kReqDisconnectChannelList = 9,
+    kReqLoginLobby = 10,
+    kReqLobbyKeepAlive = 12,
+    kReqChannelList = 23,
+    kReqLobbyOnlineNum = 40,
+    kReqConnectRoomInfo = 58,  // mode 99
+    kReqConnectRoom = 59,      // mode 2
+    kReqDisconnectRoom = 60,
+    kReqConfirmToken = 61,
+    kReqWebPage = 144,
+};
+
+class WIRETALK_API AuthDataDecoder : public DataDecoder {
+public:
+    explicit AuthDataDecoder(NetApp& app) : app_(app) {}
+    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+private:
+    NetApp& app_;
+};
+
+class WIRETALK_API ChannellistDataDecoder : public DataDecoder {
+public:
+    explicit ChannellistDataDecoder(NetApp& app) : app_(app) {}
+    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+private:
+    NetApp& app_;
+};
+
+// Lobby and room decoders: decipher, read the header, hand the body to the
+// command catalogue through the reply context of their tunnel.
+class WIRETALK_API TunnelDataDecoder : public DataDecoder, public ReplyContext {
+public:
+    TunnelDataDecoder(NetApp& app, Tunnel& tunnel, FrameSource source) : app_(app), tunnel_(tunnel), source_(source) {}
+    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+
+    ResponseBase* handler() override { return app_.responder(); }
+    bool findPending(uint32_t sequence, PendingRequest& out) override;
+    void releasePending(uint32_t sequence) override;
+    void setSessionKey(const uint8_t (&key)[16]) override;
+    void clearSessionKey() override { tunnel_.ClearSessionKey(); }
+    void setOwnIdx(int32_t idx) override { app_.ownIdx.store(idx); }
+    bool isOwnIdx(int32_t idx) const override { return app_.ownIdx.load() == idx; }
+    void storeToken(const char* token, uint32_t length) override;
+    char roomMode() const override;
+    void trace(const char* text) override;
+
+protected:
+    NetApp& app_;
+    Tunnel& tunnel_;
+    FrameSource source_;
+};
+
+class WIRETALK_API LobbyDataDecoder : public TunnelDataDecoder {
+public:
+    explicit LobbyDataDecoder(NetApp& app) : TunnelDataDecoder(app, app.lobby(), FrameSource::kLobby) {}
+};
+
+class WIRETALK_API RoomDataDecoder : public TunnelDataDecoder {
+public:
+    explicit RoomDataDecoder(NetApp& app) : TunnelDataDecoder(app, app.room(), FrameSource::kRoom) {}
+};
+
+// The time-out report of an expired pending record (room records only).
+WIRETALK_API void ReportExpired(ResponseBase* handler, const ReserveDataS& record);
+
+// Encodes one queued request onto its connection.
+WIRETALK_API void EncodeRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t extra);
+
+struct WIRETALK_API ClientState {
+    ClientState();
+    NetApp app;
+    AuthDataDecoder authDecoder{app};
+    ChannellistDataDecoder channelDecoder{app};
+    LobbyDataDecoder lobbyDecoder{app};
+    RoomDataDecoder roomDecoder{app};
+    bool started = false;
+};
+
+WIRETALK_API ClientState& Client();
+
+}  // namespace ac

@@ -1,0 +1,251 @@
+#include "wiretalk/transport/HttpSocket.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "wiretalk/transport/NetTrace.h"
+#include "wiretalk/transport/Reactor.h"
+
+namespace ac {
+namespace {
+
+bool HostChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == ':';
+}
+
+// Name lookup on a helper thread; the caller waits a bounded time.
+bool Resolve(const std::string& host, in_addr& out, int waitMs) {
+    if (::inet_pton(AF_INET, host.c_str(), &out) == 1) return true;
+    struct Lookup {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool ok = false;
+        in_addr addr{};
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, host] {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* result = nullptr;
+        const bool ok = ::getaddrinfo(host.c_str(), nullptr, &hints, &result) == 0 && result;
+        std::lock_guard<std::mutex> hold(lookup->lock);
+        if (ok) lookup->addr = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
+        if (result) ::freeaddrinfo(result);
+        lookup->ok = ok;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(lookup->lock);
+    if (!lookup->done.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return lookup->finished; }))
+        return false;
+    out = lookup->addr;
+    return lookup->ok;
+}
+
+// Content-Length of a response head, or -1.
+long ContentLength(const std::string& head) {
+    std::string lower(head);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos) return -1;
+    return std::strtol(lower.c_str() + at + 17, nullptr, 10);
+}
+
+}  // namespace
+
+bool ParseUrl(const char* url, ParsedUrl& out) {
+    out = ParsedUrl{};
+    if (!url) return false;
+    const std::string given(url);
+    std::string upper(given);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    size_t at = 0;
+    const size_t colon = upper.find(':');
+    if (colon != std::string::npos) {
+        out.scheme = upper.substr(0, colon);
+        at = colon + 1;
+    } else {
+        out.scheme = "HTTP";
+    }
+    if (upper.compare(at, 2, "//") == 0) at += 2;
+    size_t end = at;
+    while (end < upper.size() && HostChar(upper[end])) ++end;
+    out.host = upper.substr(at, end - at);
+    out.path = given.substr(end);
+    const size_t portColon = out.host.find(':');
+    if (portColon != std::string::npos) {
+        const std::string digits = out.host.substr(portColon + 1);
+        out.host.erase(portColon);
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const long port = std::strtol(digits.c_str(), nullptr, 10);
+        if (port < 1 || port > 65535) return false;
+        out.port = uint16_t(port);
+    }
+    return out.scheme.size() <= ParsedUrl::kSchemeMax && out.host.size() <= ParsedUrl::kHostMax &&
+           out.path.size() <= ParsedUrl::kPathMax;
+}
+
+std::string BuildHttpRequest(const ParsedUrl& url, const char* extraHeader, const uint8_t* body,
+                             size_t bodyLength) {
+    std::string r = body ? "POST " : "GET ";
+    r += url.path.empty() ? "/" : url.path;
+    r += " HTTP/1.1\r\n";
+    if (bodyLength > 0) r += "Content-Length: " + std::to_string(bodyLength) + "\r\n";
+    r += "Host: " + url.host + "\r\n";
+    if (extraHeader && *extraHeader) r += extraHeader;
+    r += "\r\n";
+    if (body && bodyLength > 0) {
+        r.append(reinterpret_cast<const char*>(body), bodyLength);
+        r += "\r\n";
+    }
+    r += "\r\n";
+    return r;
+}
+
+int CHttpDataDecoder::Deliver(const uint8_t* bytes, size_t n) {
+    if (ResponseBase* r = responder_ ? responder_->load() : nullptr) {
+        // A terminated copy, for receivers that read the page as text.
+        const std::string page(reinterpret_cast<const char*>(bytes), n);
+        r->RecvWebPage(page.c_str(), int(page.size()));
+    }
+    return 0;
+}
+
+CHttpSocket::CHttpSocket(ResponderSlot* responder) : responder_(responder) {}
+
+CHttpSocket::~CHttpSocket() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool CHttpSocket::Request(const char* url, const uint8_t* body, size_t bodyLength) {
+    const bool ok = bodyLength == 0
+        ? SendRequest(url, nullptr, nullptr, 0)
+        : SendRequest(url, "Content-Type: application/x-www-form-urlencoded\r\n", body, bodyLength);
+    if (!ok) return false;
+    response_.Clear();
+    return true;
+}
+
+bool CHttpSocket::SendRequest(const char* url, const char* extraHeader, const uint8_t* body,
+                              size_t bodyLength) {
+    ParsedUrl parsed;
+    if (!ParseUrl(url, parsed) || parsed.scheme != "HTTP") return false;
+    if (fd_ >= 0) HandleClose();
+    in_addr ip{};
+    if (!Resolve(parsed.host, ip, kResolveWaitMs)) {
+        NetTrace("http: cannot resolve host");
+        return false;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(parsed.port);
+    addr.sin_addr = ip;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    outgoing_ = BuildHttpRequest(parsed, extraHeader, body, bodyLength);
+    sent_ = 0;
+    connecting_ = true;
+    if (auto* r = dynamic_cast<SltReactor*>(reactor())) {
+        r->RegisterHttpWrite(this);
+        r->ScheduleTimer(this, timeoutSeconds_);
+    }
+    return true;
+}
+
+void CHttpSocket::HandleOutput() {
+    if (connecting_) {
+        int error = 0;
+        socklen_t len = sizeof error;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
+            NetTrace("http: connect failed %d", error);
+            HandleClose();
+            return;
+        }
+        connecting_ = false;
+    }
+    while (sent_ < outgoing_.size()) {
+        const ssize_t n = ::send(fd_, outgoing_.data() + sent_, outgoing_.size() - sent_, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+            HandleClose();
+            return;
+        }
+        sent_ += size_t(n);
+    }
+    if (auto* r = dynamic_cast<SltReactor*>(reactor())) {
+        r->RemoveHttpWrite(this);
+        r->RegisterHttpRead(this);
+    }
+}
+
+bool CHttpSocket::Complete() const {
+    const std::string text(reinterpret_cast<const char*>(response_.data()), response_.length());
+    const size_t headEnd = text.find("\r\n\r\n");
+    if (headEnd == std::string::npos) return false;
+    const long length = ContentLength(text.substr(0, headEnd + 2));
+    return length >= 0 && text.size() - (headEnd + 4) >= size_t(length);
+}
+
+void CHttpSocket::Finish() {
+    if (decoder_ && response_.length() > 0) decoder_->Deliver(response_.data(), response_.length());
+    HandleClose();
+}
+
+void CHttpSocket::HandleInput() {
+    if (connecting_ || sent_ < outgoing_.size()) return;  // readiness before the request left
+    uint8_t buf[16384];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        // A reset ends the response like a close.
+        if (errno == ECONNRESET && response_.length() > 0) Finish();
+        else HandleClose();
+        return;
+    }
+    if (n == 0) {
+        Finish();  // the peer closed: the response is whole
+        return;
+    }
+    if (response_.Append(buf, size_t(n)) != 0) {
+        NetTrace("http: response exceeds its block");
+        Finish();
+        return;
+    }
+    if (Complete()) Finish();
+}
+
+void CHttpSocket::HandleTimeout() {
+    if (reactor()) reactor()->CancelTimer(this);
+    if (fd_ < 0) return;
+    if (ResponseBase* r = responder_ ? responder_->load() : nullptr) r->OnLog("http request is time out!");
+    HandleClose();
+}
+
+void CHttpSocket::HandleClose() {
+    if (reactor()) reactor()->CancelTimer(this);
+    connecting_ = false;
+    HttpEventHandler::HandleClose();
+}
+
+}  // namespace ac

@@ -1,0 +1,75 @@
+#pragma once
+// One web request at a time over the reactor: non-blocking connect, the
+// request written by hand, the response gathered until the peer closes or
+// its Content-Length is reached, with a time-out.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "ResponseBase.h"
+#include "wiretalk/WiretalkApi.h"
+#include "wiretalk/transport/ClientSocket.h"
+#include "wiretalk/transport/DataBlock.h"
+#include "wiretalk/transport/EventHandler.h"
+
+namespace ac {
+
+struct WIRETALK_API ParsedUrl {
+    static constexpr size_t kSchemeMax = 19, kHostMax = 255, kPathMax = 1023;
+    std::string scheme, host, path;
+    uint16_t port = 80;
+};
+
+// False when a part is longer than its field or the port is not a number.
+WIRETALK_API bool ParseUrl(const char* url, ParsedUrl& out);
+// The request bytes as they are written.
+WIRETALK_API std::string BuildHttpRequest(const ParsedUrl& url, const char* extraHeader,
+                                          const uint8_t* body, size_t bodyLength);
+
+// Passes the gathered response to the reply interface.
+class WIRETALK_API CHttpDataDecoder : public DataDecoder {
+public:
+    explicit CHttpDataDecoder(ResponderSlot* responder) : responder_(responder) {}
+    int DecodeAll(ClientSocketBase&, const uint8_t*, uint32_t) override { return 0; }
+    int Deliver(const uint8_t* bytes, size_t n);
+private:
+    ResponderSlot* responder_;
+};
+
+class WIRETALK_API CHttpSocket : public HttpEventHandler, public TMEventHandler {
+public:
+    static constexpr int kDefaultTimeoutSeconds = 30;
+    static constexpr int kResolveWaitMs = 2000;
+
+    explicit CHttpSocket(ResponderSlot* responder);
+    ~CHttpSocket() override;
+
+    // A GET when bodyLength is 0, else a form POST. False when refused or the
+    // connection cannot start; nothing is reported then.
+    bool Request(const char* url, const uint8_t* body, size_t bodyLength);
+
+    void HandleInput() override;
+    void HandleOutput() override;
+    void HandleTimeout() override;
+    void HandleClose() override;
+
+    void setDecoder(CHttpDataDecoder* decoder) { decoder_ = decoder; }
+    void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
+    bool busy() const { return fd_ >= 0; }
+    const DataBlock& response() const { return response_; }
+
+private:
+    bool SendRequest(const char* url, const char* extraHeader, const uint8_t* body, size_t bodyLength);
+    bool Complete() const;
+    void Finish();
+
+    ResponderSlot* responder_;
+    CHttpDataDecoder* decoder_ = nullptr;
+    DataBlock response_;
+    std::string outgoing_;
+    size_t sent_ = 0;
+    bool connecting_ = false;
+    int timeoutSeconds_ = kDefaultTimeoutSeconds;
+};
+
+}  // namespace ac
