@@ -13,6 +13,12 @@ namespace CeguiCompat {
 STAGECORE_API CEGUI::String imageName(const CEGUI::String& value);
 // The image named in either form, or null (empty text, unknown image).
 STAGECORE_API const CEGUI::Image* findImage(const CEGUI::String& value);
+// Image Y of imageset X: "X/Y".
+STAGECORE_API CEGUI::String imageName(const CEGUI::String& imageset, const CEGUI::String& image);
+// Image Y of imageset X; CEGUI's UnknownObjectException when there is none.
+STAGECORE_API const CEGUI::Image& getImage(const CEGUI::String& imageset, const CEGUI::String& image);
+// The size of the image's area on its texture (the rendered size for other kinds).
+STAGECORE_API CEGUI::Sizef imageAreaSize(const CEGUI::Image& image);
 
 // A 0.7 property name under its 0.8 name.
 STAGECORE_API CEGUI::String propertyName(const CEGUI::String& name);

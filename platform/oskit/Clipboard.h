@@ -1,6 +1,8 @@
 #pragma once
-// The clipboard as the game sees it: ANSI (GBK) text. This is the in-process clipboard
-// used when there is no display; the X11 CLIPBOARD selection is not wired in yet.
+// The clipboard as the game sees it: ANSI (GBK) text. While a main window is open this is
+// the CLIPBOARD selection of its display (UTF-8 towards other programs, served by the
+// window's pump while we own it; reading another owner waits at most a second).
+// Without a main window it is an in-process clipboard.
 #include <string>
 
 #include "oskit/OskitApi.h"

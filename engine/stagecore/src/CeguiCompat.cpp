@@ -35,6 +35,25 @@ const CEGUI::Image* findImage(const CEGUI::String& value) {
   return images.isDefined(name) ? &images.get(name) : nullptr;
 }
 
+CEGUI::String imageName(const CEGUI::String& imageset, const CEGUI::String& image) {
+  return imageset + "/" + image;
+}
+
+const CEGUI::Image& getImage(const CEGUI::String& imageset, const CEGUI::String& image) {
+  return CEGUI::ImageManager::getSingleton().get(imageName(imageset, image));
+}
+
+namespace {
+struct AreaPeek : CEGUI::BasicImage {
+  static const CEGUI::Rectf& of(const CEGUI::BasicImage& image) { return image.*(&AreaPeek::d_area); }
+};
+}  // namespace
+
+CEGUI::Sizef imageAreaSize(const CEGUI::Image& image) {
+  if (const auto* basic = dynamic_cast<const CEGUI::BasicImage*>(&image)) return AreaPeek::of(*basic).getSize();
+  return image.getRenderedSize();
+}
+
 CEGUI::String propertyName(const CEGUI::String& name) {
   if (name == "UnifiedAreaRect") return "Area";
   return name;

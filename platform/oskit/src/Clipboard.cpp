@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "X11Clipboard.h"
+
 namespace Os {
 namespace {
 
@@ -18,21 +20,29 @@ Store& store() {
 }  // namespace
 
 void setClipboardText(const std::string& gbk) {
-  Store& s = store();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.text = gbk;
+  {
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.text = gbk;
+  }
+  detail::x11SetClipboard(gbk);
 }
 
 std::string clipboardText() {
+  std::string fromDisplay;
+  if (detail::x11ClipboardText(fromDisplay)) return fromDisplay;
   Store& s = store();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.text;
 }
 
 void clearClipboard() {
-  Store& s = store();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.text.clear();
+  {
+    Store& s = store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.text.clear();
+  }
+  detail::x11ClearClipboard();
 }
 
 }  // namespace Os

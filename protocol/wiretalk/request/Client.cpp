@@ -6,6 +6,7 @@
 
 #include "wiretalk/codec/Frame.h"
 #include "wiretalk/request/Blocks.h"
+#include "wiretalk/request/Catalogue.h"
 #include "wiretalk/transport/NetTrace.h"
 #include "wiretalk/transport/WallClock.h"
 
@@ -284,7 +285,8 @@ void Connect(ClientSocket& socket, const RequestBlock* block) {
 
 }  // namespace
 
-void EncodeRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t) {
+void EncodeRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t extra) {
+    if (EncodeCatalogueRequest(app, type, block, extra)) return;  // lobby and room catalogue
     switch (type) {
         case kReqConnectAuth: Connect(app.auth(), block); return;
         case kReqConnectLobby: Connect(app.lobby(), block); return;

@@ -11,7 +11,7 @@ struct HttpPeer::Impl {
     std::mutex lock;
     std::vector<HttpHit> hits;
     std::string body;
-    size_t piece;
+    size_t chunk;
 
     void Record(const httplib::Request& req) {
         std::lock_guard<std::mutex> hold(lock);
@@ -25,15 +25,15 @@ struct HttpPeer::Impl {
     }
 };
 
-HttpPeer::HttpPeer(std::string body, size_t piece) : impl_(new Impl) {
+HttpPeer::HttpPeer(std::string body, size_t chunk) : impl_(new Impl) {
     impl_->body = std::move(body);
-    impl_->piece = piece ? piece : 1;
+    impl_->chunk = chunk ? chunk : 1;
     auto serve = [this](const httplib::Request& req, httplib::Response& res) {
         impl_->Record(req);
         Impl* impl = impl_.get();
         res.set_content_provider(impl->body.size(), "text/plain",
                                  [impl](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     const size_t n = std::min(length, impl->piece);
+                                     const size_t n = std::min(length, impl->chunk);
                                      sink.write(impl->body.data() + offset, n);
                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                      return true;

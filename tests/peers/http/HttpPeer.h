@@ -1,6 +1,6 @@
 #pragma once
 // A loopback HTTP server for tests: 127.0.0.1, ephemeral port, serves a page
-// whose body it sends in several pieces, and records each request it got.
+// whose body it sends in several chunks, and records each request it got.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,8 +17,8 @@ struct HttpHit {
 
 class HttpPeer {
 public:
-    // Serves /page: `body` sent in pieces of `piece` bytes with a short pause between.
-    HttpPeer(std::string body, size_t piece);
+    // Serves /page: `body` sent in chunks of `chunk` bytes with a short pause between.
+    HttpPeer(std::string body, size_t chunk);
     ~HttpPeer();
     HttpPeer(const HttpPeer&) = delete;
     HttpPeer& operator=(const HttpPeer&) = delete;

@@ -10,6 +10,7 @@
 #include "SyncedResponse.h"
 #include "gameserver/GameServerPeer.h"
 #include "http/HttpPeer.h"
+#include "wiretalk/request/Blocks.h"
 #include "wiretalk/request/Client.h"
 #include "wiretalk/transport/WallClock.h"
 
@@ -111,7 +112,23 @@ TEST_F(RequestFlow, IdPassAuthStoresTokenAndReports) {
     Bytes t = Receive(server);
     EXPECT_EQ(t[5], 8);
     EXPECT_EQ(std::string(t.begin() + 12, t.end()), kToken);
+    // A token reply whose request is unknown closes the authentication tunnel.
+    Bytes late;
+    peer::PutU32(late, 0);
+    peer::PutText(late, "other");
+    ASSERT_TRUE(server.SendRaw(peer::PlainAuth(8, 999999, late)));
+    EXPECT_EQ(replies.WaitFor("OnAuthClosed("), "OnAuthClosed(4)");
+    EXPECT_EQ(std::string(api.GetToken()), kToken);
     ExpectNoSecretsLogged({kPassword, std::string(kPassword, 32), kToken});
+}
+
+TEST(RequestBlocks, HostTextKeepsNineteenCharacters) {
+    ac::ConnectBlock block;
+    ac::CopyField(block.host, "1234567890123456789012345");
+    EXPECT_EQ(std::string(block.host), "1234567890123456789");
+    ac::AuthBlock auth;
+    ac::CopyField(auth.userId, nullptr);
+    EXPECT_EQ(auth.userId[0], 0);
 }
 
 TEST_F(RequestFlow, ChannelListIsDecipheredWithTheFixedKey) {
@@ -139,6 +156,16 @@ TEST_F(RequestFlow, ChannelListIsDecipheredWithTheFixedKey) {
     ASSERT_TRUE(server.SendRaw(sealed));
     EXPECT_EQ(replies.WaitFor("RecvChannellist("),
               "RecvChannellist(0, 2000, {count=1 [11 \"South\" 12 \"Lobby A\" \"10.1.2.3\":7001 \"10.1.2.4\"]}, 0)");
+
+    // Online counts: a request-bound reply.
+    ASSERT_EQ(api.GetLobbyOnlineNum(), 0);
+    Bytes online = Receive(server);
+    EXPECT_EQ((online[2] << 8) | online[3], 1001);
+    Bytes counts;
+    peer::PutU16(counts, 2);
+    for (uint32_t v : {12u, 340u, 13u, 5u}) peer::PutU32(counts, v);
+    ASSERT_TRUE(server.SendRaw(peer::SealFixed(peer::PlainTyped(1001, Seq(online, 4), counts), ac::LobbyFixedKey())));
+    EXPECT_EQ(replies.WaitFor("RecvLobbyOnlineNum("), "RecvLobbyOnlineNum(0, 2000, {count=2 [12 340] [13 5]})");
 
     // Flag 5 reports nothing; a frame enciphered with another key closes the tunnel.
     Bytes odd;

@@ -1,0 +1,95 @@
+#pragma once
+// The engine application: OGRE root and render window in a host X window, one viewport,
+// resource locations, input over OIS, CEGUI, unique engine object names.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <OgreFrameListener.h>
+
+#include "stagecore/InputListener.h"
+#include "stagecore/StagecoreApi.h"
+
+typedef struct _XDisplay Display;
+
+namespace Ogre {
+class Root;
+class RenderWindow;
+class Viewport;
+}  // namespace Ogre
+
+namespace Ci {
+
+class CInputMgr;
+class CUiMgr;
+class CUniqueId;
+class CMovieMgr;
+
+class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener {
+ public:
+  CCoreApp();
+  virtual ~CCoreApp();
+
+  // `window`: in the host X window, out the window drawn into. Paths are wide text.
+  // Without a reachable X display it throws std::runtime_error; engine errors pass through.
+  void create(uintptr_t& window, const std::wstring& pluginFile, const std::wstring& configFile,
+              const std::wstring& resourceFile, const std::wstring& logFile, const std::wstring& guiLogFile,
+              const std::vector<std::string>& aniFiles, int width, int height, bool followSystemCursor,
+              bool fullScreen);
+  void destroy();
+  void render();
+
+  uintptr_t getWindowHandle() const { return m_window; }
+  uintptr_t getFrameHWnd() const { return m_frameWindow; }
+  Ogre::Root* getOgreRoot() const { return m_root; }
+  Ogre::RenderWindow* getRenderWnd() const { return m_renderWindow; }
+  Ogre::Viewport* getViewport() const { return m_viewport; }
+  CUiMgr* getUiMgr() const { return m_uiMgr; }
+  CInputMgr* getInputMgr() const { return m_inputMgr; }
+  // The movie manager is not part of this build yet: always null.
+  CMovieMgr* getMovieMgr() const { return m_movieMgr; }
+  // The X connection of the engine's own window queries (null before create).
+  Display* getDisplay() const { return m_display; }
+
+  // "cicore_" and a new id in decimal.
+  std::string genUniqueName();
+  // Gives the name's id back; throws std::invalid_argument when the rest is no decimal integer.
+  void freeUniqueName(const std::string& name);
+
+  void windowResized(bool fullScreen, int width, int height);
+  void _onWindowResized();
+  void onWindowMsg(unsigned message, unsigned wParam, long lParam, int& result);
+
+  bool frameStarted(const Ogre::FrameEvent& evt) override;
+  bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;
+  bool frameEnded(const Ogre::FrameEvent& evt) override;
+
+  bool onMouseMoved(const OIS::MouseEvent& evt) override;
+  bool onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  bool onMouseReleased(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  bool onKeyPressed(const OIS::KeyEvent& evt) override;
+  bool onKeyReleased(const OIS::KeyEvent& evt) override;
+
+  // The folder of the running program (from /proc/self/exe), with a trailing '/'.
+  static std::string programFolder();
+
+ protected:
+  void _setupResources(const std::wstring& resourceFile);
+  void _loadProgramPlugins(const std::string& pluginFile);
+
+ private:
+  bool m_created;
+  uintptr_t m_window;
+  uintptr_t m_frameWindow;
+  std::string m_namePrefix;
+  Ogre::Root* m_root;
+  Ogre::RenderWindow* m_renderWindow;
+  CInputMgr* m_inputMgr;
+  CUiMgr* m_uiMgr;
+  CMovieMgr* m_movieMgr;
+  CUniqueId* m_uniqueId;
+  Ogre::Viewport* m_viewport;
+  Display* m_display;
+};
+
+}  // namespace Ci

@@ -1,0 +1,61 @@
+#pragma once
+// Keyboard, mouse and joysticks of the engine window through OIS, buffered; their
+// events go to one input listener during each capture.
+#include <cstdint>
+
+#include <OIS/OISInputManager.h>
+#include <OIS/OISJoyStick.h>
+#include <OIS/OISKeyboard.h>
+#include <OIS/OISMouse.h>
+
+#include "stagecore/InputListener.h"
+#include "stagecore/StagecoreApi.h"
+
+namespace Ci {
+
+class CCoreApp;
+
+class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListener, public OIS::JoyStickListener {
+ public:
+  enum { MaxJoySticks = 4 };
+
+  explicit CInputMgr(CCoreApp* owner);
+  virtual ~CInputMgr();
+
+  // Opens the devices of the X window `window`; events go to `listener`.
+  void create(uintptr_t window, IInputListener* listener);
+  void destroy();
+  // Captures the keyboard, then the mouse.
+  void update(float seconds);
+  void onWindowResized(int width, int height);
+
+  bool keyPressed(const OIS::KeyEvent& evt) override;
+  bool keyReleased(const OIS::KeyEvent& evt) override;
+  bool mouseMoved(const OIS::MouseEvent& evt) override;
+  bool mousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  bool mouseReleased(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  bool buttonPressed(const OIS::JoyStickEvent& evt, int button) override;
+  bool buttonReleased(const OIS::JoyStickEvent& evt, int button) override;
+  bool axisMoved(const OIS::JoyStickEvent& evt, int axis) override;
+  bool sliderMoved(const OIS::JoyStickEvent& evt, int index) override;
+  bool povMoved(const OIS::JoyStickEvent& evt, int index) override;
+
+  bool isCreated() const { return m_created; }
+  OIS::InputManager* getInputSystem() const { return m_inputSystem; }
+  OIS::Mouse* getMouse() const { return m_mouse; }
+  OIS::Keyboard* getKeyboard() const { return m_keyboard; }
+  OIS::JoyStick* getJoyStick(int index) const;
+  int getJoyStickCount() const { return m_joyStickCount; }
+
+ private:
+  bool m_created;
+  CCoreApp* m_owner;
+  IInputListener* m_listener;
+  OIS::InputManager* m_inputSystem;
+  OIS::Mouse* m_mouse;
+  OIS::Keyboard* m_keyboard;
+  OIS::JoyStick* m_joySticks[MaxJoySticks];
+  int m_joyStickCount;
+};
+
+}  // namespace Ci

@@ -1,0 +1,40 @@
+#pragma once
+// Decorations hung on an avatar.
+#include <string>
+#include <vector>
+
+#include "stagecore/avatar/AvatarTypes.h"
+
+namespace Ogre {
+class Entity;
+class SceneNode;
+}
+
+namespace Ci {
+
+class CAvatarSystem;
+class CAvatar;
+
+class STAGECORE_API CAppearanceDecoration {
+ public:
+  CAppearanceDecoration(CAvatarSystem* system, CAvatar* avatar);
+  CAppearanceDecoration(const CAppearanceDecoration&) = delete;
+  CAppearanceDecoration& operator=(const CAppearanceDecoration&) = delete;
+  ~CAppearanceDecoration();
+
+  Ogre::SceneNode* addDecoration(const std::string& link, const std::string& factory,
+                                 const std::vector<std::string>& params);
+  void removeDecoration(Ogre::SceneNode* node);
+  void removeDecoration(const std::string& link);
+  void removeAllDecoration();
+  const std::vector<_tDecoration>& getDecorationList() const { return m_decorations; }
+  void updateDecoration();
+  void castShadows(bool cast);
+
+ private:
+  CAvatarSystem* m_system;
+  CAvatar* m_avatar;
+  std::vector<_tDecoration> m_decorations;
+};
+
+}  // namespace Ci

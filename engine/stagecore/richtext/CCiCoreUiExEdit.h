@@ -1,0 +1,247 @@
+#pragma once
+// The rich-text edit window: a chat line made of characters, images, animated images
+// and links, with caret, selection, limits, keys, clipboard and the chat markup writer.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <CEGUI/CEGUI.h>
+
+#include "stagecore/StagecoreApi.h"
+
+namespace Ci {
+
+class CUiAni;
+class CUiAniMgr;
+class CUiMgr;
+
+// Limits and counts of an edit window, as told to its input callback.
+struct _tInputStat {
+  int maxTextNumber;
+  int textNumber;
+  int maxImageNumber;
+  int imageNumber;
+};
+
+class STAGECORE_API CCiCoreUiExEdit : public CEGUI::Window {
+ public:
+  static const CEGUI::String WidgetTypeName;  // "CiCoreUiExEdit"
+
+  // Markup pieces of CEGUI's text: "[colour='", "']", "[font='", "']", "[image='", "']".
+  static const CEGUI::String MarkColourOpen, MarkColourClose, MarkFontOpen, MarkFontClose, MarkImageOpen,
+      MarkImageClose;
+
+  // One piece of the content. Boxes are in the window's layout coordinates.
+  class STAGECORE_API ItemObject {
+   public:
+    enum { Text = 0, Image = 1, Link = 2, ImageAni = 3 };
+    ItemObject() = default;
+    ItemObject(const ItemObject&) = delete;
+    ItemObject& operator=(const ItemObject&) = delete;
+    virtual ~ItemObject();
+    virtual CEGUI::String getShowText();
+    virtual CEGUI::String getProtocolText();
+    virtual CEGUI::String getFilterText();
+    virtual void setFilterText(std::wstring& filtered);
+    virtual void updateSize();
+
+    float top = -1.0f;
+    float left = -1.0f;
+    float bottom = -1.0f;
+    float right = -1.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    int number = 0;  // weight against the limits: GBK bytes of text, 1 for images
+    int type = 0;
+  };
+
+  class STAGECORE_API ItemText : public ItemObject {
+   public:
+    ItemText(const CEGUI::String& fontId, const CEGUI::String& fontName, const CEGUI::String& colour,
+             const CEGUI::String& text);
+    CEGUI::String getShowText() override;
+    CEGUI::String getProtocolText() override;
+    CEGUI::String getFilterText() override;
+    void setFilterText(std::wstring& filtered) override;
+    void updateSize() override;
+
+    CEGUI::String fontId;
+    CEGUI::String fontName;
+    CEGUI::String colour;  // AARRGGBB
+    CEGUI::String text;    // one character
+  };
+
+  class STAGECORE_API ItemImage : public ItemObject {
+   public:
+    ItemImage(const CEGUI::String& imageset, const CEGUI::String& image, const CEGUI::String& src);
+    CEGUI::String getShowText() override;
+    CEGUI::String getProtocolText() override;
+    CEGUI::String getFilterText() override;
+    void setFilterText(std::wstring& filtered) override;
+    void updateSize() override;
+
+    CEGUI::String imageset;
+    CEGUI::String image;
+    CEGUI::String src;
+  };
+
+  class STAGECORE_API ItemLink : public ItemObject {
+   public:
+    ItemLink(const CEGUI::String& fontName, const CEGUI::String& colour, const CEGUI::String& showText,
+             const CEGUI::String& link);
+    CEGUI::String getShowText() override;
+    CEGUI::String getProtocolText() override;
+    CEGUI::String getFilterText() override;
+    void setFilterText(std::wstring& filtered) override;
+    void updateSize() override;
+
+    CEGUI::String fontName;
+    CEGUI::String colour;
+    CEGUI::String showText;
+    CEGUI::String link;
+  };
+
+  // An image with its own animation on the owner's animation manager.
+  class STAGECORE_API ItemImageAni : public ItemObject {
+   public:
+    ItemImageAni(const CEGUI::String& imageset, const CEGUI::String& image, CCiCoreUiExEdit* owner,
+                 const CEGUI::String& aniXml);
+    ~ItemImageAni() override;
+    CEGUI::String getShowText() override;
+    CEGUI::String getProtocolText() override;
+    CEGUI::String getFilterText() override;
+    void setFilterText(std::wstring& filtered) override;
+    void updateSize() override;
+
+    // Numbers the animations: 1 .. 999999, then 0 again.
+    static int aniCounter;
+
+    CEGUI::String imageset;
+    CEGUI::String image;
+    CEGUI::String aniName;
+    CEGUI::String aniTemplate;
+    CEGUI::String aniXml;
+    CUiAni* ani = nullptr;
+    CCiCoreUiExEdit* owner = nullptr;
+  };
+
+  CCiCoreUiExEdit(const CEGUI::String& type, const CEGUI::String& name);
+  ~CCiCoreUiExEdit() override;
+
+  void init(CUiMgr* mgr);
+  // For hosts without a UI manager: the animation manager itself.
+  void init(CUiAniMgr* mgr);
+  // The animation manager of the UI manager given to init (or the one given directly).
+  CUiAniMgr* getUiAniMgr() const;
+  void setReadOnly(bool on) { readOnly = on; }
+  void setMulti(bool on) { multi = on; }
+  int setFont(const std::string& fontId, const std::string& fontName, const std::string& colour);
+  int setFontColour(const std::string& colour);
+  int setCursorImage(const std::string& imageset, const std::string& image);
+
+  // 0, or -1 when a limit refused an item (or a character of the text).
+  int insertText(const std::string& text);
+  int insertImage(const std::string& imageset, const std::string& image, const std::string& src);
+  int insertImageAni(const std::string& imageset, const std::string& image, const std::string& aniXml);
+  int insertLink(const std::string& unused, const std::string& colour, const std::string& showText,
+                 const std::string& link);
+
+  void setMaxTextNumber(int limit) { maxTextNumber = limit; }
+  void setMaxImageNumber(int limit) { maxImageNumber = limit; }
+  _tInputStat getInputStat() const { return {maxTextNumber, textNumber, maxImageNumber, imageNumber}; }
+
+  void setKeyDownCallBack(std::function<void(CEGUI::Key::Scan)> cb) { keyDownCallBack = std::move(cb); }
+  void setInputCallBack(std::function<void(_tInputStat*)> cb) { inputCallBack = std::move(cb); }
+  void setClickCallBack(std::function<void(CEGUI::MouseEventArgs&)> cb) { clickCallBack = std::move(cb); }
+
+  void clean();
+  bool isEmpty() const { return items.empty(); }
+  // The content as chat markup (GBK); "" when empty.
+  std::string getNetProtocolMsg();
+  // The plain text the word filter sees: images as "0", links as their show text.
+  std::string getShowContentForFilter();
+  // Hands the filtered text (same length in characters) back to the items.
+  void replaceLawlessWord(const std::string& filtered);
+  void setEditAction() { _activate(); }
+  // Caret blink; also CEGUI's per-window update.
+  void update(float elapsed) override;
+
+  // Read access for owners and layouts.
+  const std::vector<ItemObject*>& getItems() const { return items; }
+  int getCaret() const { return caret; }
+  int getSelectStart() const { return selectStart; }
+  int getSelectEnd() const { return selectEnd; }
+  bool isCaretVisible() const { return caretVisible; }
+  bool isEditActive() const { return active; }
+
+ protected:
+  void onActivated(CEGUI::ActivationEventArgs& e) override;
+  void onDeactivated(CEGUI::ActivationEventArgs& e) override;
+  void onMouseMove(CEGUI::MouseEventArgs& e) override;
+  void onMouseButtonDown(CEGUI::MouseEventArgs& e) override;
+  void onMouseButtonUp(CEGUI::MouseEventArgs& e) override;
+  void onKeyDown(CEGUI::KeyEventArgs& e) override;
+  void onCharacter(CEGUI::KeyEventArgs& e) override;
+  void populateGeometryBuffer() override;
+
+  // The layout pass: places the items; nothing here.
+  virtual void _updateShow();
+
+  void _deleteSelectObject();
+  void _deleteSelect();
+  bool isSelect() const;
+  int getSelectedLowObject() const;
+  int getSelectedHighObject() const;
+  void _setSelectObjectFont();
+  void _setSelectObjectColour();
+  void _updateTxtNumber(int delta);
+  void _updateImageNumber(int delta);
+
+  void _activate();
+  // Removes the item at the index, updates and tells the counts, destroys it.
+  void _deleteItem(int index);
+  // Puts the item at the caret when the limit allows; else deletes it. 0 or -1.
+  int _placeItem(ItemObject* item, bool isImage);
+  // Copies the selected characters to the clipboard; true when something was copied.
+  bool _copySelection();
+
+  std::function<void(CEGUI::Key::Scan)> keyDownCallBack;
+  std::function<void(_tInputStat*)> inputCallBack;
+  std::function<void(CEGUI::MouseEventArgs&)> clickCallBack;
+  int maxTextNumber = -1;
+  int maxImageNumber = -1;
+  int textNumber = 0;
+  int imageNumber = 0;
+  int caret = 0;
+  bool active = false;
+  float blinkTime = 0.0f;
+  float blinkPeriod = 0.5f;
+  bool caretVisible = true;
+  int firstVisible = 0;
+  CEGUI::String cursorImageset;
+  CEGUI::String cursorImage;
+  float cursorWidth = 0.0f;
+  float cursorHeight = 0.0f;
+  float caretX = 0.0f;
+  float caretY = 0.0f;
+  bool multi = false;
+  CEGUI::String fontId;
+  CEGUI::String fontName;
+  CEGUI::String colour;
+  int selectStart = -1;
+  int selectEnd = -1;
+  bool readOnly = false;
+  CUiMgr* uiMgr = nullptr;
+  CUiAniMgr* aniMgr = nullptr;
+  std::vector<ItemObject*> items;
+};
+
+class STAGECORE_API CCiCoreUiExEditFactory : public CEGUI::WindowFactory {
+ public:
+  CCiCoreUiExEditFactory() : CEGUI::WindowFactory(CCiCoreUiExEdit::WidgetTypeName) {}
+  CEGUI::Window* createWindow(const CEGUI::String& name) override;
+  // Deletes any window given; the factories of the other rich-text windows share it.
+  void destroyWindow(CEGUI::Window* window) override;
+};
+
+}  // namespace Ci

@@ -1,0 +1,161 @@
+#include "stagecore/UiMgr.h"
+
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <OgreRenderWindow.h>
+
+#include "basekit/CUtility.h"
+#include "stagecore/CoreApp.h"
+#include "stagecore/UiAniMgr.h"
+#include "stagecore/UiLoggerFix.h"
+
+// Last: Xlib macros clash with CEGUI names.
+#include <X11/Xlib.h>
+
+namespace Ci {
+
+CUiMgr::CUiMgr(CCoreApp* owner)
+    : m_created(false),
+      m_followSystemCursor(false),
+      m_owner(owner),
+      m_renderWindow(nullptr),
+      m_system(nullptr),
+      m_renderer(nullptr),
+      m_renderingRoot(nullptr),
+      m_imageManager(nullptr),
+      m_windowManager(nullptr),
+      m_aniMgr(nullptr) {}
+
+CUiMgr::~CUiMgr() {}
+
+void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
+                    const std::vector<std::string>& aniFiles, bool followSystemCursor) {
+  destroy();
+  m_created = true;
+  m_renderWindow = window;
+  m_followSystemCursor = followSystemCursor;
+
+  // Stays CEGUI's logger until the process ends; a later one takes over.
+  CEGUI::CUiLoggerFix* logger = new CEGUI::CUiLoggerFix();
+  std::string utf8;
+  Co::CUtility::wc2utf(guiLogFile.c_str(), utf8);
+  try {
+    logger->setLogFilename(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str())), false);
+  } catch (...) {
+    m_created = false;
+    m_renderWindow = nullptr;
+    throw;
+  }
+  logger->setLoggingLevel(CEGUI::Informative);
+
+  m_renderer = &CEGUI::OgreRenderer::bootstrapSystem(*window);
+  m_system = CEGUI::System::getSingletonPtr();
+  m_imageManager = CEGUI::ImageManager::getSingletonPtr();
+  m_windowManager = CEGUI::WindowManager::getSingletonPtr();
+  if (m_system) m_renderingRoot = &m_system->getDefaultGUIContext();
+
+  m_aniMgr = new CUiAniMgr();
+  m_aniMgr->setup(aniFiles);
+}
+
+void CUiMgr::destroy() {
+  if (!m_created) return;
+  m_created = false;
+  delete m_aniMgr;
+  m_aniMgr = nullptr;
+  if (m_renderer) {
+    CEGUI::OgreRenderer::destroySystem();
+    m_renderer = nullptr;
+  }
+  m_system = nullptr;
+  m_renderingRoot = nullptr;
+  m_imageManager = nullptr;
+  m_windowManager = nullptr;
+  m_renderWindow = nullptr;
+}
+
+void CUiMgr::update(float seconds) {
+  if (m_aniMgr) {
+    m_aniMgr->update(seconds);
+    m_aniMgr->render();
+  }
+  _updateCeguiCursor();
+}
+
+bool CUiMgr::onMouseMoved(const OIS::MouseEvent& evt) {
+  if (!m_system) return false;
+  CEGUI::GUIContext& context = m_system->getDefaultGUIContext();
+  const float wheel = static_cast<float>(evt.state.Z.rel);
+  if (wheel != 0.0f) context.injectMouseWheelChange(wheel);
+  return context.injectMousePosition(static_cast<float>(evt.state.X.abs), static_cast<float>(evt.state.Y.abs));
+}
+
+CEGUI::MouseButton CUiMgr::_convertOISMouseButtonToCegui(int button) {
+  switch (button) {
+    case 1: return CEGUI::RightButton;
+    case 2: return CEGUI::MiddleButton;
+    case 3: return CEGUI::X1Button;
+    default: return CEGUI::LeftButton;
+  }
+}
+
+bool CUiMgr::onMousePressed(const OIS::MouseEvent&, OIS::MouseButtonID id) {
+  if (!m_system) return false;
+  return m_system->getDefaultGUIContext().injectMouseButtonDown(_convertOISMouseButtonToCegui(id));
+}
+
+bool CUiMgr::onMouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID id) {
+  if (!m_system) return false;
+  return m_system->getDefaultGUIContext().injectMouseButtonUp(_convertOISMouseButtonToCegui(id));
+}
+
+bool CUiMgr::onKeyPressed(const OIS::KeyEvent& evt) {
+  if (!m_system) return false;
+  return m_system->getDefaultGUIContext().injectKeyDown(static_cast<CEGUI::Key::Scan>(evt.key));
+}
+
+bool CUiMgr::onKeyReleased(const OIS::KeyEvent& evt) {
+  if (!m_system) return false;
+  return m_system->getDefaultGUIContext().injectKeyUp(static_cast<CEGUI::Key::Scan>(evt.key));
+}
+
+void CUiMgr::onWindowResized(int width, int height) {
+  if (m_system) m_system->notifyDisplaySizeChanged(CEGUI::Sizef(static_cast<float>(width), static_cast<float>(height)));
+}
+
+bool CUiMgr::propertyCallback(CEGUI::Window* window, CEGUI::String& name, CEGUI::String& value, void* userData) {
+  return CUiAniMgr::propertyCallback(window, name, value, userData);
+}
+
+void CUiMgr::freeFontData(const std::string& fontName) {
+  CEGUI::Font& font = CEGUI::FontManager::getSingleton().get(CEGUI::String(fontName.c_str()));
+  // Re-setting the size drops the glyph pages; they are rasterised again when drawn.
+  // A change of size drops the glyph pages (the same size is ignored by the font).
+  if (font.isPropertyPresent("PointSize")) {
+    const CEGUI::String size = font.getProperty("PointSize");
+    font.setProperty("PointSize", size == "1" ? "2" : "1");
+    font.setProperty("PointSize", size);
+  }
+}
+
+void CUiMgr::_updateCeguiCursor() {
+  if (!m_followSystemCursor || !m_system || !m_owner) return;
+  Display* display = m_owner->getDisplay();
+  if (!display) return;
+  const Window window = static_cast<Window>(m_owner->getWindowHandle());
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return;
+
+  CEGUI::MouseCursor& cursor = m_system->getDefaultGUIContext().getMouseCursor();
+  if (x >= 0 && x <= attributes.width && y >= 0 && y <= attributes.height) {
+    if (!cursor.isVisible()) cursor.show();
+    cursor.setPosition(CEGUI::Vector2f(static_cast<float>(x), static_cast<float>(y)));
+  } else if (cursor.isVisible()) {
+    cursor.hide();
+  }
+}
+
+}  // namespace Ci

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(RichPending2, Builds) { EXPECT_TRUE(true); }

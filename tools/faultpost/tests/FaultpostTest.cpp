@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ChildRun.h"
+#include "DumpReport.h"
+
+namespace {
+
+TEST(Faultpost, ReportOfRealCrashNamesTheCrashingFunction) {
+  crashtest::TempDir dir;
+  const std::string child = crashtest::copyProgram(CRASH_CHILD, dir.path(), "crashchild");
+  crashtest::Outcome crash = crashtest::runChild(child, {"segv"}, dir.path());
+  ASSERT_TRUE(crash.signaled);
+  const auto dumps = crashtest::filesEndingWith(dir.path(), ".dmp");
+  ASSERT_EQ(dumps.size(), 1u);
+
+  crashtest::Outcome post = crashtest::runChild(FAULTPOST, {dumps[0], "4711"}, dir.path());
+  ASSERT_EQ(post.exitCode, 0);
+  const std::string reportPath = dumps[0].substr(0, dumps[0].size() - 4) + ".txt";
+  const std::string report = crashtest::readFile(reportPath);
+  EXPECT_NE(report.find("\nuser: 4711\n"), std::string::npos);
+  EXPECT_NE(report.find("\nsignal: 11 SIGSEGV (code 1) at 0x0000000000000010\n"), std::string::npos);
+  EXPECT_NE(report.find("\ncrashed in: vela_crash_here+0x"), std::string::npos) << report;
+  // The backtrace passes through the crashing function and main.
+  EXPECT_NE(report.find(" vela_crash_here+0x", report.find("\nbacktrace:\n")), std::string::npos);
+  EXPECT_NE(report.find(" main+0x"), std::string::npos);
+  EXPECT_NE(report.find("\nmodules:\n"), std::string::npos);
+  EXPECT_NE(report.find(" " + child + "\n"), std::string::npos);  // a path with a blank, whole
+}
+
+struct BadInput {
+  const char* name;
+  const char* content;  // nullptr: no file at all
+  const char* user;
+  const char* error;
+};
+
+TEST(Faultpost, BadInputGivesClearErrorAndNoReport) {
+  const BadInput cases[] = {
+      {"missing", nullptr, "", "cannot open the dump"},
+      {"foreign", "MZ\x90\x00 something else\n", "", "not a crash dump"},
+      {"cut", "VELA-CRASHDUMP 1\nreason signal\nframe 0x1\nmaps\n", "", "cut short"},
+      {"user", "VELA-CRASHDUMP 1\nreason request\nend\n", "12; rm -rf /", "not a number"},
+  };
+  crashtest::TempDir dir;
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dump = dir.path() + "/" + c.name + ".dmp";
+    if (c.content) crashtest::writeFile(dump, c.content);
+    std::string report, error;
+    EXPECT_EQ(faultpost::run(dump, c.user, &report, &error), 1);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(crashtest::filesEndingWith(dir.path(), std::string(c.name) + ".txt").empty());
+  }
+}
+
+TEST(Faultpost, UnresolvableAddressesAreMarkedNotGuessed) {
+  const std::string text =
+      "VELA-CRASHDUMP 1\nreason signal\nsignal 7 SIGBUS\ncode 2\naddress 0x0000000000000000\npc 0x0000000000001000\n"
+      "frame 0x0000000000500010\nmaps\n"
+      "00500000-00501000 rw-p 00000000 00:00 0 \n"
+      "00600000-00601000 r-xp 00000000 08:01 42                         /no/such/lib with blank.so\n"
+      "end\n";
+  faultpost::Dump dump;
+  std::string error;
+  ASSERT_TRUE(faultpost::parseDump(text, &dump, &error)) << error;
+  ASSERT_EQ(dump.maps.size(), 2u);
+  EXPECT_EQ(dump.maps[1].path, "/no/such/lib with blank.so");
+  const std::string report = faultpost::buildReport(dump, "/x.dmp", "");
+  EXPECT_NE(report.find("\nuser: unknown\n"), std::string::npos);
+  EXPECT_NE(report.find("\ncrashed in: ? at 0x0000000000001000\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("#0 0x0000000000500010 ? (anonymous)\n"), std::string::npos) << report;
+  EXPECT_EQ(faultpost::reportPathFor("/a/b c.dmp"), "/a/b c.txt");
+  EXPECT_EQ(faultpost::reportPathFor("/a/core"), "/a/core.txt");
+}
+
+}  // namespace
