@@ -90,6 +90,8 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   CUniqueId* m_uniqueId;
   Ogre::Viewport* m_viewport;
   Display* m_display;
+  class ViewportPrep;
+  ViewportPrep* m_viewportPrep;  // readies the camera-less viewport for CEGUI
 };
 
 }  // namespace Ci

@@ -40,9 +40,15 @@ class STAGECORE_API CMiniDump {
   };
 
   // Stores the listener (not owned) and installs the handlers for SIGSEGV, SIGBUS,
-  // SIGFPE, SIGILL and SIGABRT on an alternate stack of the calling thread.
+  // SIGFPE, SIGILL and SIGABRT. The calling thread gets an alternate signal stack (so a
+  // stack overflow is dumped too); other threads run the handler on their own stacks.
+  // After the dump the signal's default action ends the process.
   static void setup(IListener* listener);
-  // When set, a crash also leaves a core file with the whole memory of the process.
+  // When set, a crash also leaves a core file with the whole memory of the process: the
+  // core-size limit goes up to the hard limit, the process is made dumpable and every kind
+  // of mapping is put in the core (/proc/self/coredump_filter 0x7f). The core's name and
+  // place follow the system's core_pattern. Switching off restores the former limit and
+  // filter. Dumps on request write no core.
   static void setCreateFulldumpFile(bool on);
   // Writes a dump now (no signal information); true when the dump file was created.
   static bool writeMiniDump();

@@ -14,7 +14,8 @@ namespace CEGUI {
 
 class STAGECORE_API CUiLoggerFix : public Logger {
  public:
-  // Becomes CEGUI's logger singleton, taking over from a logger made before.
+  // Becomes CEGUI's logger singleton; while another logger holds it, call
+  // releaseSingleton() first (CEGUI asserts a single instance).
   CUiLoggerFix();
   virtual ~CUiLoggerFix();
 
@@ -26,6 +27,10 @@ class STAGECORE_API CUiLoggerFix : public Logger {
   // "dd/mm/yyyy hh:mm:ss <level word><message>\n"
   static std::string formatLine(const struct tm& when, const String& message, LoggingLevel level);
   static const char* levelWord(LoggingLevel level);
+
+  // Lets a new logger take over the singleton; the logger that held it stays alive
+  // (undeleted) to the end of the process.
+  static void releaseSingleton();
 
  private:
   std::vector<std::pair<std::string, LoggingLevel>> m_cache;

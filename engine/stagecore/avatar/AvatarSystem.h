@@ -17,7 +17,7 @@ class STAGECORE_API CAvatarSystem : public IAvatarSystem {
                 const std::string& uniquePrefix);
   CAvatarSystem(const CAvatarSystem&) = delete;
   CAvatarSystem& operator=(const CAvatarSystem&) = delete;
-  // Destroys the root node; the owner destroys the avatars first.
+  // Deletes avatars still registered, then destroys the root node.
   ~CAvatarSystem() override;
 
   void setAnimTrans(_eAnimTrans trans) override;

@@ -27,11 +27,11 @@ class STAGECORE_API CCiCoreUiExEdit : public CEGUI::Window {
  public:
   static const CEGUI::String WidgetTypeName;  // "CiCoreUiExEdit"
 
-  // Markup pieces of CEGUI's text: "[colour='", "']", "[font='", "']", "[image='", "']".
+  // CEGUI text markup tags: "[colour='", "']", "[font='", "']", "[image='", "']".
   static const CEGUI::String MarkColourOpen, MarkColourClose, MarkFontOpen, MarkFontClose, MarkImageOpen,
       MarkImageClose;
 
-  // One piece of the content. Boxes are in the window's layout coordinates.
+  // One item of the content. Boxes are in the window's layout coordinates.
   class STAGECORE_API ItemObject {
    public:
     enum { Text = 0, Image = 1, Link = 2, ImageAni = 3 };

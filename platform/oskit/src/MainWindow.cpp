@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <X11/XKBlib.h>
@@ -24,7 +25,9 @@
 namespace Os {
 namespace {
 
-constexpr int kClipboardWaitMs = 1000;
+constexpr int kClipboardWaitMs = 1000;       // for the owner's answer
+constexpr int kClipboardChunkWaitMs = 1000;  // for each piece of an incremental transfer
+constexpr size_t kClipboardMaxBytes = 16u << 20;
 
 std::recursive_mutex& xMutex() {
   static std::recursive_mutex m;
@@ -157,6 +160,7 @@ struct CMainWindow::Impl {
   void keyEvent(XKeyEvent& ke, bool press, std::vector<Pending>& out);
   void textEvent(const std::string& utf8, intptr_t keyLParam, bool sys, std::vector<Pending>& out);
   void serveSelection(const XSelectionRequestEvent& r);
+  Time serverTime();
   bool readClipboard(std::string& utf8Out);
 };
 
@@ -383,6 +387,59 @@ void CMainWindow::Impl::serveSelection(const XSelectionRequestEvent& r) {
   XFlush(dpy);
 }
 
+// A time stamp from the server: a zero-length append to one of our properties.
+Time CMainWindow::Impl::serverTime() {
+  XChangeProperty(dpy, win, clipProperty, utf8, 8, PropModeAppend, nullptr, 0);
+  XFlush(dpy);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  XEvent ev;
+  for (;;) {
+    if (XCheckTypedWindowEvent(dpy, win, PropertyNotify, &ev)) {
+      lastTime = ev.xproperty.time;
+      if (ev.xproperty.atom == clipProperty) return ev.xproperty.time;
+      continue;
+    }
+    const int left = remainingMs(end);
+    if (left == 0) return CurrentTime;
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    if (poll(&p, 1, left > 50 ? 50 : left) > 0) XEventsQueued(dpy, QueuedAfterReading);
+  }
+}
+
+namespace {
+
+struct EventMatch {
+  ::Window win;
+  Atom property;         // PropertyNotify: the property that got a new value
+  unsigned long serial;  // ... generated at or after this request
+};
+
+Bool isSelectionNotify(Display*, XEvent* ev, XPointer arg) {
+  const EventMatch* m = reinterpret_cast<const EventMatch*>(arg);
+  return ev->type == SelectionNotify && ev->xselection.requestor == m->win;
+}
+
+Bool isNewChunk(Display*, XEvent* ev, XPointer arg) {
+  const EventMatch* m = reinterpret_cast<const EventMatch*>(arg);
+  return ev->type == PropertyNotify && ev->xproperty.window == m->win && ev->xproperty.atom == m->property &&
+         ev->xproperty.state == PropertyNewValue && ev->xproperty.serial >= m->serial;
+}
+
+// Waits up to timeoutMs for an event `match` accepts; other events stay queued.
+bool waitForEvent(Display* dpy, XEvent& ev, int timeoutMs, Bool (*match)(Display*, XEvent*, XPointer),
+                  const EventMatch& m) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (XCheckIfEvent(dpy, &ev, match, reinterpret_cast<XPointer>(const_cast<EventMatch*>(&m)))) return true;
+    const int left = remainingMs(end);
+    if (left == 0) return false;
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    if (poll(&p, 1, left > 50 ? 50 : left) > 0) XEventsQueued(dpy, QueuedAfterReading);
+  }
+}
+
+}  // namespace
+
 bool CMainWindow::Impl::readClipboard(std::string& utf8Out) {
   utf8Out.clear();
   if (ownsClipboard && XGetSelectionOwner(dpy, clipboard) != win) ownsClipboard = false;
@@ -392,41 +449,55 @@ bool CMainWindow::Impl::readClipboard(std::string& utf8Out) {
   }
   if (XGetSelectionOwner(dpy, clipboard) == None) return true;
   XDeleteProperty(dpy, win, clipProperty);
-  XConvertSelection(dpy, clipboard, utf8, clipProperty, win, lastTime);
+  XConvertSelection(dpy, clipboard, utf8, clipProperty, win, CurrentTime);
   XFlush(dpy);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClipboardWaitMs);
+  EventMatch match{win, clipProperty, 0};
   XEvent ev;
-  bool got = false;
-  for (;;) {
-    if (XCheckTypedWindowEvent(dpy, win, SelectionNotify, &ev) && ev.xselection.selection == clipboard) {
-      got = true;
-      break;
-    }
-    const int left = remainingMs(end);
-    if (left == 0) break;
-    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-    if (poll(&p, 1, left > 50 ? 50 : left) > 0) XEventsQueued(dpy, QueuedAfterReading);
-  }
-  if (!got) {
+  if (!waitForEvent(dpy, ev, kClipboardWaitMs, isSelectionNotify, match)) {
     trace("clipboard: the owner did not answer within %d ms", kClipboardWaitMs);
     return true;
   }
   if (ev.xselection.property == None) return true;  // the owner refused UTF8_STRING
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy, win, clipProperty, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count,
-                         &after, &data) != Success) {
+
+  // Reads and deletes the property; deleting it asks an incremental sender for more.
+  auto take = [&](std::string& bytes, Atom& type) {
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bytes.clear();
+    type = None;
+    if (XGetWindowProperty(dpy, win, clipProperty, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count,
+                           &after, &data) != Success) {
+      return false;
+    }
+    if (data && format == 8) bytes.assign(reinterpret_cast<const char*>(data), count);
+    if (data) XFree(data);
     return true;
-  }
+  };
+  std::string bytes;
+  Atom type = None;
+  match.serial = NextRequest(dpy);  // chunks come after this request
+  if (!take(bytes, type)) return true;
   if (type == incr) {
-    trace("clipboard: incremental transfers are not taken");
-  } else if (data && format == 8) {
-    if (type == XA_STRING) utf8Out = latin1ToUtf8(data, count);
-    else utf8Out.assign(reinterpret_cast<const char*>(data), count);
+    std::string all;
+    for (;;) {
+      if (!waitForEvent(dpy, ev, kClipboardChunkWaitMs, isNewChunk, match)) {
+        trace("clipboard: an incremental transfer stalled after %zu bytes", all.size());
+        return true;
+      }
+      match.serial = NextRequest(dpy);
+      if (!take(bytes, type)) return true;
+      if (bytes.empty()) break;
+      all += bytes;
+      if (all.size() > kClipboardMaxBytes) {
+        trace("clipboard: more than %zu bytes offered, not taken", kClipboardMaxBytes);
+        return true;
+      }
+    }
+    bytes.swap(all);
   }
-  if (data) XFree(data);
+  utf8Out = type == XA_STRING ? latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())
+                              : bytes;
   return true;
 }
 
@@ -439,9 +510,9 @@ bool x11SetClipboard(const std::string& gbk) {
   std::string utf8Text;
   convert(Encoding::Gbk, Encoding::Utf8, gbk, utf8Text, OnInvalid::Replace);
   w->clipUtf8 = utf8Text;
-  XSetSelectionOwner(w->dpy, w->clipboard, w->win, w->lastTime);
+  w->ownTime = w->serverTime();
+  XSetSelectionOwner(w->dpy, w->clipboard, w->win, w->ownTime);
   w->ownsClipboard = XGetSelectionOwner(w->dpy, w->clipboard) == w->win;
-  w->ownTime = w->lastTime;
   if (!w->ownsClipboard) trace("clipboard: could not take the CLIPBOARD selection");
   return w->ownsClipboard;
 }
@@ -462,8 +533,9 @@ bool x11ClearClipboard() {
   CMainWindow::Impl* w = gLive;
   if (!w || !w->dpy) return false;
   if (w->ownsClipboard) {
-    XSetSelectionOwner(w->dpy, w->clipboard, None, w->lastTime);
-    XFlush(w->dpy);
+    if (XGetSelectionOwner(w->dpy, w->clipboard) == w->win)
+      XSetSelectionOwner(w->dpy, w->clipboard, None, CurrentTime);
+    XSync(w->dpy, False);
   }
   w->ownsClipboard = false;
   w->clipUtf8.clear();
@@ -488,7 +560,12 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
       error_ = "cannot open the X display: DISPLAY is not set";
       return false;
     }
-    Display* dpy = XOpenDisplay(nullptr);
+    // A busy server may turn a connection away; a few quick tries before giving up.
+    Display* dpy = nullptr;
+    for (int attempt = 0; attempt < 5 && !dpy; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+      dpy = XOpenDisplay(nullptr);
+    }
     if (!dpy) {
       error_ = std::string("cannot open the X display \"") + name + "\"";
       return false;

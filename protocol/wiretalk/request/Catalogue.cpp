@@ -310,15 +310,6 @@ void Register(NetApp& app, const Row& row, const CatalogueBlock& b, int32_t sequ
 
 }  // namespace
 
-bool BuildCatalogueFrame(int32_t type, const CatalogueBlock& block, uint32_t sequence, std::vector<uint8_t>& frame) {
-    const Row* row = FindRow(type);
-    if (!row) return false;
-    BinaryWriteStream w(Scratch(), Capacity(*row));
-    if (!Build(*row, block, sequence, w)) return false;
-    frame.assign(w.Data(), w.Data() + w.Length());
-    return true;
-}
-
 int AdmitCatalogue(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra) {
     NetApp& app = Client().app;
     if (!block) return -1;

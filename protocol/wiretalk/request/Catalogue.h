@@ -162,11 +162,6 @@ constexpr uint32_t kMessageCut = 65523;
 // 0 queued; -1 refused.
 WIRETALK_API int AdmitCatalogue(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra = 0);
 
-// Builds the plain frame of a catalogue type (before ciphering) into buffer;
-// false for an unknown type or when a field does not fit the row's buffer.
-WIRETALK_API bool BuildCatalogueFrame(int32_t type, const CatalogueBlock& block, uint32_t sequence,
-                                      std::vector<uint8_t>& frame);
-
 // Network thread: encodes, sends and registers one catalogue request.
 // Returns whether the type belongs to the catalogue (its block is then done).
 WIRETALK_API bool EncodeCatalogueRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t extra);

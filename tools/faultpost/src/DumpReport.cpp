@@ -207,14 +207,16 @@ int run(const std::string& dumpPath, const std::string& userId, std::string* rep
     *error = "cannot open the dump " + dumpPath;
     return 1;
   }
-  std::string text;
-  text.resize(kMaxDumpSize + 1);
-  in.read(&text[0], static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxDumpSize) {
-    *error = dumpPath + ": the dump is too large";
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxDumpSize) {
+    *error = dumpPath + ": the dump is too large or unreadable";
     return 1;
   }
+  in.seekg(0);
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(&text[0], size);
+  text.resize(static_cast<size_t>(in.gcount()));
   Dump dump;
   std::string why;
   if (!parseDump(text, &dump, &why)) {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include <OgreConfigFile.h>
+#include <OgreRenderSystem.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -36,6 +38,24 @@ bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 
 }  // namespace
 
+// A viewport without camera is neither made current nor cleared by OGRE, and CEGUI's
+// renderer needs a current viewport: this does both before each update of the window.
+class CCoreApp::ViewportPrep : public Ogre::RenderTargetListener {
+ public:
+  explicit ViewportPrep(Ogre::Viewport* viewport) : m_viewport(viewport) {}
+  void preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) override {
+    if (evt.source != m_viewport || m_viewport->getCamera()) return;
+    Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem();
+    system->_setViewport(m_viewport);
+    if (m_viewport->getClearEveryFrame()) {
+      system->clearFrameBuffer(m_viewport->getClearBuffers(), m_viewport->getBackgroundColour());
+    }
+  }
+
+ private:
+  Ogre::Viewport* m_viewport;
+};
+
 CCoreApp::CCoreApp()
     : m_created(false),
       m_window(0),
@@ -48,7 +68,8 @@ CCoreApp::CCoreApp()
       m_movieMgr(nullptr),
       m_uniqueId(nullptr),
       m_viewport(nullptr),
-      m_display(nullptr) {}
+      m_display(nullptr),
+      m_viewportPrep(nullptr) {}
 
 CCoreApp::~CCoreApp() {}
 
@@ -106,6 +127,8 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
   m_viewport = m_renderWindow->addViewport(nullptr, 1, 0.0f, 0.0f, 1.0f, 1.0f);
   m_viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 1.0f));
   m_viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+  m_viewportPrep = new ViewportPrep(m_viewport);
+  m_renderWindow->addListener(m_viewportPrep);
 
   m_root->addFrameListener(this);
   _setupResources(resourceFile);
@@ -167,6 +190,9 @@ void CCoreApp::destroy() {
   }
   delete m_uniqueId;
   m_uniqueId = nullptr;
+  if (m_renderWindow && m_viewportPrep) m_renderWindow->removeListener(m_viewportPrep);
+  delete m_viewportPrep;
+  m_viewportPrep = nullptr;
   delete m_root;
   m_root = nullptr;
   m_renderWindow = nullptr;

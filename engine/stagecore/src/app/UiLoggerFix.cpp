@@ -32,6 +32,8 @@ CUiLoggerFix::~CUiLoggerFix() {
   }
 }
 
+void CUiLoggerFix::releaseSingleton() { ms_Singleton = nullptr; }
+
 const char* CUiLoggerFix::levelWord(LoggingLevel level) {
   switch (level) {
     case Errors: return "(Error)\t";

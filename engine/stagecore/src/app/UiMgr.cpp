@@ -35,6 +35,7 @@ void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
   m_followSystemCursor = followSystemCursor;
 
   // Stays CEGUI's logger until the process ends; a later one takes over.
+  CEGUI::CUiLoggerFix::releaseSingleton();
   CEGUI::CUiLoggerFix* logger = new CEGUI::CUiLoggerFix();
   std::string utf8;
   Co::CUtility::wc2utf(guiLogFile.c_str(), utf8);

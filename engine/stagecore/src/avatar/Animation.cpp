@@ -38,7 +38,14 @@ void CAnimationBase::loadAnimation(const std::string& name, const std::string& f
   if (!skin || !skin->getSkeleton()) return;
   Ogre::AnimationStateSet* states = skin->getAllAnimationStates();
   if (states && states->hasAnimationState(name)) return;
-  skin->getSkeleton()->addLinkedSkeletonAnimationSource(skeleton->getName(), 1.0f);
+  Ogre::SkeletonInstance* instance = skin->getSkeleton();
+  instance->addLinkedSkeletonAnimationSource(skeleton->getName(), 1.0f);
+  // OGRE resolves a link only while the linking skeleton loads; ours is
+  // loaded already, so hand the entry the skeleton found above.
+  auto& links = const_cast<Ogre::Skeleton::LinkedSkeletonAnimSourceList&>(
+      instance->getLinkedSkeletonAnimationSources());
+  for (Ogre::LinkedSkeletonAnimationSource& link : links)
+    if (link.skeletonName == skeleton->getName() && !link.pSkeleton) link.pSkeleton = skeleton;
   skin->refreshAvailableAnimationState();
 }
 

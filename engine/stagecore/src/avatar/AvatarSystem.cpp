@@ -38,6 +38,9 @@ CAvatarSystem::CAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* pare
       m_listener(nullptr) {}
 
 CAvatarSystem::~CAvatarSystem() {
+  // Avatars the owner left behind go first, while their nodes still exist.
+  for (auto& entry : m_avatars) delete entry.second;
+  m_avatars.clear();
   m_parent->removeAndDestroyChild(m_root);
 }
 

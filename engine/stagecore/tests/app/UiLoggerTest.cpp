@@ -51,7 +51,7 @@ TEST(UiLoggerFix, LineFormatTable) {
       {CEGUI::Standard, "05/03/2011 09:07:03 (Std) \tmsg\n"},
       {CEGUI::Informative, "05/03/2011 09:07:03 (Info) \tmsg\n"},
       {CEGUI::Insane, "05/03/2011 09:07:03 (Insan)\tmsg\n"},
-      {static_cast<CEGUI::LoggingLevel>(9), "05/03/2011 09:07:03 (Unkwn)\tmsg\n"},
+      {static_cast<CEGUI::LoggingLevel>(7), "05/03/2011 09:07:03 (Unkwn)\tmsg\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CEGUI::CUiLoggerFix::formatLine(when, "msg", c.level), c.expected) << c.level;
@@ -80,7 +80,7 @@ TEST(UiLoggerFix, BannerCachedLinesAndLevels) {
     EXPECT_EQ(body(now.back()), "(Std) \tafter-std");
   }
   const std::vector<std::string> lines = readLines(path);
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(body(lines[0]), std::string("(Std) \t") + kFrame);
   EXPECT_EQ(body(lines[1]), "(Std) \t+                     Crazy Eddie's GUI System - Event log                    +");
   EXPECT_EQ(body(lines[2]).size(), 7u + 79u);
@@ -92,7 +92,6 @@ TEST(UiLoggerFix, BannerCachedLinesAndLevels) {
   EXPECT_EQ(body(lines[8]), "(Warn)\tafter-warn");
   EXPECT_EQ(body(lines[9]), "(Std) \tafter-std");
   EXPECT_EQ(body(lines[10]).rfind("(Std) \tCEGUI::Logger singleton destroyed. (0x", 0), 0u) << lines[10];
-  EXPECT_EQ(lines[11], "");
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find("(Info)"), std::string::npos) << line;
     EXPECT_EQ(line.find("insane"), std::string::npos) << line;

@@ -65,7 +65,9 @@ void run(const Scenario& sc) {
     }
     expectAnim("A", rig.anim("A"), r.a);
     expectAnim("B", rig.anim("B"), r.b);
-    if (r.state >= 0) EXPECT_EQ(fsmState(rig.player()), r.state);
+    if (r.state >= 0) {
+      EXPECT_EQ(fsmState(rig.player()), r.state);
+    }
     EXPECT_NEAR(rig.state->getLeftRate(), r.rate, 1e-5);
     EXPECT_NEAR(rig.state->getLeftTime(), r.left, 1e-5);
   }

@@ -1,6 +1,7 @@
 #include "OgreFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include <Ogre.h>
@@ -34,7 +35,9 @@ void addAnimation(Ogre::Skeleton* skeleton, const char* name, float length) {
 }
 
 Ogre::SkeletonPtr makeSkeleton(const char* name) {
-  return Ogre::SkeletonManager::getSingleton().create(name, kGenGroup, true);
+  Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(name, kGenGroup, true);
+  skeleton->load();  // marks it loaded, so that removing it frees what we add
+  return skeleton;
 }
 
 }  // namespace
@@ -56,6 +59,7 @@ void writeAssets(const std::string& folder) {
 
   // A quad, bottom vertices on "root", top ones on "tip".
   Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(kMeshFile, kGenGroup);
+  mesh->load();
   mesh->sharedVertexData = new Ogre::VertexData();
   Ogre::VertexData* vd = mesh->sharedVertexData;
   vd->vertexCount = 4;
@@ -111,6 +115,12 @@ Engine::Engine() {
   char templ[] = "/tmp/avatar_assets_XXXXXX";
   if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
   m_folder = templ;
+  static std::string folderToRemove;
+  folderToRemove = m_folder;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folderToRemove, ec);
+  });
   writeAssets(m_folder);
 
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();

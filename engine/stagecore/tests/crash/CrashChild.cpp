@@ -1,5 +1,5 @@
 // Crashes on purpose, or writes dumps on request, as the first argument says.
-//   crash-child segv|abort|fpe|ill [listener-file]
+//   crash-child segv|abort|fpe|ill|overflow [listener-file]
 //   crash-child request [listener-file]
 //   crash-child fullcore
 #include <fcntl.h>
@@ -70,6 +70,15 @@ vela_crash_here(int kind) {
   return zero;
 }
 
+// Endless recursion: the handler has to run on the alternate stack.
+__attribute__((noinline, no_sanitize("address", "undefined"))) int recurse(int depth) {
+  static volatile int never = -1;
+  if (depth == never) return 0;
+  volatile char pad[1024];
+  pad[depth % 1024] = static_cast<char>(depth);
+  return recurse(depth + 1) + pad[0];
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string mode = argv[1];
@@ -88,6 +97,10 @@ int main(int argc, char** argv) {
     Ci::CMiniDump::setCreateFulldumpFile(false);
     printCoreState("off");
     return 0;
+  }
+  if (mode == "overflow") {
+    Ci::CMiniDump::setup(&listener);
+    return recurse(0);
   }
   static const char* const kKinds[] = {"segv", "abort", "fpe", "ill"};
   for (int i = 0; i < 4; ++i) {

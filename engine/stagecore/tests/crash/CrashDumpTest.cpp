@@ -66,7 +66,8 @@ TEST_P(CrashDumpTest, CrashWritesNamedDumpAndTellsListener) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashDumpTest,
                          ::testing::Values(CrashCase{"segv", SIGSEGV, "SIGSEGV"}, CrashCase{"abort", SIGABRT, "SIGABRT"},
-                                           CrashCase{"fpe", SIGFPE, "SIGFPE"}, CrashCase{"ill", SIGILL, "SIGILL"}),
+                                           CrashCase{"fpe", SIGFPE, "SIGFPE"}, CrashCase{"ill", SIGILL, "SIGILL"},
+                                           CrashCase{"overflow", SIGSEGV, "SIGSEGV"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 TEST(CrashDumpRequest, TwoDumpsAreNumberedZeroAndOne) {

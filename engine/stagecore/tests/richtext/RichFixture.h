@@ -94,7 +94,7 @@ class CeguiEnv : public ::testing::Environment {
 
 // A root window, an animation manager and one active RowEdit with font "Dejavu".
 class EditTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     logs().mgr.log.lines.clear();
     Os::clearClipboard();

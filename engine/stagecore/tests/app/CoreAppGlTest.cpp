@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+
+#include "GuiTestEnv.h"
+#include "bundlezip/PkgWriter.h"
+#include "stagecore/CoreApp.h"
+#include "stagecore/InputMgr.h"
+#include "stagecore/UiMgr.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// Records the input that reaches the application, then lets the base feed CEGUI.
+class RecordingApp : public Ci::CCoreApp {
+ public:
+  bool onKeyPressed(const OIS::KeyEvent& evt) override {
+    keys.push_back(evt.key);
+    texts.push_back(evt.text);
+    return CCoreApp::onKeyPressed(evt);
+  }
+  bool onMouseMoved(const OIS::MouseEvent& evt) override {
+    if (evt.state.Z.rel != 0) wheels.push_back(evt.state.Z.rel);
+    return CCoreApp::onMouseMoved(evt);
+  }
+  std::vector<OIS::KeyCode> keys;
+  std::vector<unsigned> texts;
+  std::vector<int> wheels;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+class CoreAppGl : public ::testing::Test {
+ protected:
+  static constexpr int kX = 100, kY = 80, kWidth = 320, kHeight = 240;
+
+  void SetUp() override {
+    if (!GuiTest::useTestDisplay()) GTEST_SKIP() << "no display: set VELA_TEST_DISPLAY or DISPLAY";
+    host.reset(new GuiTest::HostWindow(kX, kY, kWidth, kHeight));
+    ASSERT_TRUE(host->ok()) << "cannot open the test display";
+  }
+  void TearDown() override {
+    app.destroy();
+    host.reset();
+  }
+
+  // The engine on the host window, with the probe layout read from a package.
+  void createEngine(const std::string& tag, bool followCursor = true) {
+    files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout(tag));
+    uintptr_t window = host->id();
+    app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 800, 600,
+               followCursor, false);
+    EXPECT_EQ(window, host->id());
+    ASSERT_TRUE(GuiTest::setupGui("Probe.layout"));
+  }
+
+  std::string packLayout(const std::string& tag) {
+    const std::string pkg = "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + tag + ".pkg";
+    std::remove(pkg.c_str());
+    Bundle::CPkgWriter writer;
+    EXPECT_TRUE(writer.open(pkg));
+    EXPECT_TRUE(writer.addFile(std::string(STAGECORE_MEDIA) + "gui/layouts/Probe.layout", "Probe.layout"));
+    EXPECT_TRUE(writer.close());
+    return pkg;
+  }
+
+  void renderFrames(int count) {
+    for (int i = 0; i < count; ++i) app.render();
+  }
+
+  // Moves the system cursor to a point of the host window's client area.
+  void movePointer(int x, int y) {
+    Display* display = host->display();
+    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, kX + x, kY + y);
+    XSync(display, False);
+  }
+
+  std::unique_ptr<GuiTest::HostWindow> host;
+  GuiTest::EngineFiles files;
+  RecordingApp app;
+};
+
+TEST_F(CoreAppGl, RendersCeguiIntoTheHostWindow) {
+  createEngine("render");
+  ASSERT_NE(app.getRenderWnd(), nullptr);
+  EXPECT_EQ(app.getWindowHandle(), host->id());
+  EXPECT_EQ(app.getFrameHWnd(), host->id());
+  // Embedded: the host's size, not the width and height arguments.
+  EXPECT_EQ(app.getRenderWnd()->getWidth(), static_cast<unsigned>(kWidth));
+  EXPECT_EQ(app.getRenderWnd()->getHeight(), static_cast<unsigned>(kHeight));
+  ASSERT_NE(app.getViewport(), nullptr);
+  EXPECT_EQ(app.getMovieMgr(), nullptr);
+  EXPECT_NE(app.getUiMgr()->getGuiRenderer(), nullptr);
+  EXPECT_NE(app.getUiMgr()->getUiAniMgr(), nullptr);
+
+  renderFrames(4);
+  const double lit = GuiTest::litShare(app.getRenderWnd());
+  EXPECT_GT(lit, 0.05) << "the frame is blank";
+  const std::string shot = files.dir + "shot.png";
+  app.getRenderWnd()->writeContentsToFile(shot);
+  EXPECT_GT(readFile(shot).size(), 100u);
+
+  // The GUI event log: banner first, dated standard lines, no informative ones.
+  const std::string log = readFile(narrow(files.guiLog));
+  const size_t second = log.find('\n') + 1;
+  EXPECT_EQ(log.find("Crazy Eddie's GUI System - Event log"), second + 27 + 22) << log.substr(0, 300);
+  EXPECT_EQ(log.substr(second + 2, 1), "/");
+  EXPECT_NE(log.find("(Std) \t"), std::string::npos);
+  EXPECT_EQ(log.find("(Info)"), std::string::npos);
+
+  // Font data can be dropped and is drawn again; an unknown font is an error.
+  app.getUiMgr()->freeFontData("simhei12");
+  renderFrames(1);
+  EXPECT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05);
+  EXPECT_THROW(app.getUiMgr()->freeFontData("nosuchfont"), CEGUI::UnknownObjectException);
+}
+
+TEST_F(CoreAppGl, SecondCreateReplacesTheFirstEngine) {
+  createEngine("first");
+  app.genUniqueName();
+  app.genUniqueName();
+  const std::wstring firstLog = files.guiLog;
+  createEngine("second");
+  EXPECT_NE(files.guiLog, firstLog);
+  ASSERT_NE(Ogre::Root::getSingletonPtr(), nullptr);
+  EXPECT_EQ(Ogre::Root::getSingletonPtr(), app.getOgreRoot());
+  // A new pool: names start again.
+  EXPECT_EQ(app.genUniqueName(), "cicore_1");
+  renderFrames(3);
+  EXPECT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05);
+  EXPECT_NE(readFile(narrow(files.guiLog)).find("Event log"), std::string::npos);
+  app.destroy();
+  EXPECT_EQ(app.getOgreRoot(), nullptr);
+  EXPECT_EQ(Ogre::Root::getSingletonPtr(), nullptr);
+  app.destroy();  // twice: harmless
+}
+
+TEST_F(CoreAppGl, UniqueNameSequence) {
+  createEngine("names");
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) names.push_back(app.genUniqueName());
+  EXPECT_EQ(names, (std::vector<std::string>{"cicore_1", "cicore_2", "cicore_3"}));
+  app.freeUniqueName("cicore_2");
+  EXPECT_EQ(app.genUniqueName(), "cicore_2");
+  EXPECT_EQ(app.genUniqueName(), "cicore_4");
+  EXPECT_EQ(app.genUniqueName(), "cicore_5");
+  app.freeUniqueName("cicore_5");
+  app.freeUniqueName("cicore_3");
+  EXPECT_EQ(app.genUniqueName(), "cicore_3");
+  EXPECT_EQ(app.genUniqueName(), "cicore_5");
+  EXPECT_EQ(app.genUniqueName(), "cicore_6");
+
+  // Names whose rest is not a decimal integer are refused; the pool is unchanged.
+  for (const char* bad : {"cicore_", "cicore_x", "cicore_7x", "entity", "cicore_99999999999"}) {
+    EXPECT_THROW(app.freeUniqueName(bad), std::invalid_argument) << bad;
+  }
+  EXPECT_EQ(app.genUniqueName(), "cicore_7");
+}
+
+TEST_F(CoreAppGl, KeyPressReachesTheListenerWithItsText) {
+  createEngine("keys");
+  ASSERT_NE(app.getInputMgr()->getKeyboard(), nullptr);
+  Display* display = host->display();
+  XSetInputFocus(display, static_cast<Window>(host->id()), RevertToParent, CurrentTime);
+  movePointer(kWidth / 2, kHeight / 2);
+  renderFrames(1);
+  const KeyCode code = XKeysymToKeycode(display, XK_a);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XSync(display, False);
+  for (int i = 0; i < 50 && app.keys.empty(); ++i) {
+    app.render();
+    usleep(10000);
+  }
+  ASSERT_FALSE(app.keys.empty());
+  EXPECT_EQ(app.keys[0], OIS::KC_A);
+  EXPECT_EQ(app.texts[0], static_cast<unsigned>('a'));
+}
+
+TEST_F(CoreAppGl, WheelNotchInjects120) {
+  createEngine("wheel");
+  ASSERT_NE(app.getInputMgr()->getMouse(), nullptr);
+  std::vector<float> injected;
+  CEGUI::Event::Connection hook = CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
+      CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventMouseWheel,
+      [&injected](const CEGUI::EventArgs& args) {
+        injected.push_back(static_cast<const CEGUI::MouseEventArgs&>(args).wheelChange);
+        return true;
+      });
+  Display* display = host->display();
+  movePointer(kWidth / 2, kHeight / 2);
+  XTestFakeMotionEvent(display, -1, kX + kWidth / 2 + 1, kY + kHeight / 2 + 1, 0);
+  XSync(display, False);
+  renderFrames(2);
+  XTestFakeButtonEvent(display, 4, True, 0);
+  XTestFakeButtonEvent(display, 4, False, 0);
+  XSync(display, False);
+  for (int i = 0; i < 50 && app.wheels.empty(); ++i) {
+    app.render();
+    usleep(10000);
+  }
+  hook->disconnect();
+  ASSERT_FALSE(app.wheels.empty());
+  EXPECT_EQ(app.wheels[0], 120);
+  ASSERT_FALSE(injected.empty());
+  EXPECT_EQ(injected[0], 120.0f);
+}
+
+TEST_F(CoreAppGl, UiMgrInjectsWheelThenPosition) {
+  createEngine("inject", false);
+  CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+  struct {
+    int wheel, x, y;
+    size_t wheelEvents;
+  } cases[] = {{120, 50, 60, 1}, {0, 70, 80, 0}, {-120, 90, 100, 1}};
+  for (const auto& c : cases) {
+    std::vector<float> injected;
+    CEGUI::Event::Connection hook = CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
+        CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventMouseWheel,
+        [&injected](const CEGUI::EventArgs& args) {
+          injected.push_back(static_cast<const CEGUI::MouseEventArgs&>(args).wheelChange);
+          return true;
+        });
+    OIS::MouseState state;
+    state.width = kWidth;
+    state.height = kHeight;
+    state.X.abs = c.x;
+    state.Y.abs = c.y;
+    state.Z.rel = c.wheel;
+    app.getUiMgr()->onMouseMoved(OIS::MouseEvent(nullptr, state));
+    hook->disconnect();
+    ASSERT_EQ(injected.size(), c.wheelEvents) << c.wheel;
+    if (c.wheelEvents) EXPECT_EQ(injected[0], static_cast<float>(c.wheel));
+    EXPECT_EQ(context.getMouseCursor().getPosition(), CEGUI::Vector2f(c.x, c.y));
+  }
+  // Not following the system cursor: a pointer outside does not hide the CEGUI cursor.
+  movePointer(kWidth + 50, kHeight / 2);
+  renderFrames(2);
+  EXPECT_TRUE(context.getMouseCursor().isVisible());
+}
+
+TEST_F(CoreAppGl, CursorShowsInsideAndHidesBeyondTheEdges) {
+  createEngine("cursor");
+  CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();
+  const struct {
+    int x, y;
+    bool visible;
+  } cases[] = {
+      {160, 120, true},          {kWidth, kHeight, true},  {kWidth + 1, 120, false}, {0, 0, true},
+      {160, kHeight + 1, false}, {-1, 120, false},         {kWidth, 0, true},        {160, -1, false},
+  };
+  for (const auto& c : cases) {
+    movePointer(c.x, c.y);
+    app.render();
+    EXPECT_EQ(cursor.isVisible(), c.visible) << c.x << "," << c.y;
+    // CEGUI keeps its cursor inside the display: the far edges read one pixel less.
+    if (c.visible && c.x < kWidth && c.y < kHeight) {
+      EXPECT_EQ(cursor.getPosition(), CEGUI::Vector2f(c.x, c.y)) << c.x << "," << c.y;
+    }
+  }
+}
+
+TEST_F(CoreAppGl, InputMgrLifecycle) {
+  Ci::CCoreApp owner;  // not created: no display of its own
+  RecordingApp listener;
+  Ci::CInputMgr input(&owner);
+  input.update(0.0f);  // nothing open: nothing happens
+  input.destroy();
+  EXPECT_FALSE(input.isCreated());
+  input.create(host->id(), &listener);
+  input.create(host->id(), &listener);  // reopens once
+  EXPECT_TRUE(input.isCreated());
+  ASSERT_NE(input.getInputSystem(), nullptr);
+  EXPECT_NE(input.getKeyboard(), nullptr);
+  EXPECT_NE(input.getMouse(), nullptr);
+  EXPECT_EQ(input.getJoyStickCount(), 0);
+  EXPECT_EQ(input.getJoyStick(0), nullptr);
+  input.onWindowResized(111, 77);
+  EXPECT_EQ(input.getMouse()->getMouseState().width, 111);
+  EXPECT_EQ(input.getMouse()->getMouseState().height, 77);
+  input.update(0.0f);
+  input.destroy();
+  input.destroy();
+  EXPECT_EQ(input.getInputSystem(), nullptr);
+  EXPECT_EQ(input.getKeyboard(), nullptr);
+  EXPECT_EQ(input.getMouse(), nullptr);
+}
+
+TEST_F(CoreAppGl, WindowResizeReachesEngineGuiAndMouse) {
+  createEngine("resize");
+  // The mouse area starts as the whole window.
+  EXPECT_EQ(app.getInputMgr()->getMouse()->getMouseState().width, kWidth);
+  Display* display = host->display();
+  XResizeWindow(display, static_cast<Window>(host->id()), 400, 300);
+  XSync(display, False);
+  app._onWindowResized();
+  EXPECT_EQ(app.getRenderWnd()->getWidth(), 400u);
+  EXPECT_EQ(app.getRenderWnd()->getHeight(), 300u);
+  EXPECT_EQ(CEGUI::System::getSingleton().getRenderer()->getDisplaySize(), CEGUI::Sizef(400, 300));
+  EXPECT_EQ(app.getInputMgr()->getMouse()->getMouseState().width, 400);
+  EXPECT_EQ(app.getInputMgr()->getMouse()->getMouseState().height, 300);
+  renderFrames(2);
+  EXPECT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05);
+}
+
+}  // namespace
