@@ -38,16 +38,15 @@ struct CoreEngine {
   Ci::CCoreApp app;
 };
 
-// OGRE and CEGUI alone: root, embedded window, camera-less viewport, CEGUI on top.
+// OGRE and CEGUI alone: root, child window of the host, camera-less viewport, CEGUI on top.
 struct BareEngine {
   BareEngine(const GuiTest::EngineFiles& f, uintptr_t window) {
     root.reset(new Ogre::Root(narrow(f.plugins), narrow(f.config), narrow(f.log)));
     root->restoreConfig();
     root->initialise(false);
     Ogre::NameValuePairList params;
-    params["externalWindowHandle"] = std::to_string(window);
-    Ogre::RenderWindow* target = root->createRenderWindow("bare", 0, 0, false, &params);
-    target->windowMovedOrResized();
+    params["parentWindowHandle"] = std::to_string(window);
+    Ogre::RenderWindow* target = root->createRenderWindow("bare", kWidth, kHeight, false, &params);
     Ogre::Viewport* viewport = target->addViewport(nullptr);
     root->getRenderSystem()->_setViewport(viewport);
     Ogre::ConfigFile cfg;

@@ -4,30 +4,20 @@
 #include <vector>
 
 #include "ICommonMgr.h"
+#include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
 // Records everything written to it; a line is closed by "\n".
-class RecordingLog : public ICommonLog {
+class RecordingLog : public testlog::RecordingLog {
  public:
-  void setErrorMode(int error) override { errorMode = error; }
-  ICommonLog& operator<<(const std::string& text) override {
-    current += text;
-    if (!text.empty() && text.back() == '\n') {
-      lines.push_back(current);
-      current.clear();
-    }
-    return *this;
+  RecordingLog() : testlog::RecordingLog(&records, 0) {}
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (const testlog::Line& l : records) out.push_back(l.text);
+    return out;
   }
-  ICommonLog& operator<<(float v) override { return *this << std::to_string(v); }
-  ICommonLog& operator<<(int v) override { return *this << std::to_string(v); }
-  ICommonLog& operator<<(_eLogColour c) override {
-    current += "<" + std::to_string(static_cast<int>(c)) + ">";
-    return *this;
-  }
-  int errorMode = 0;
-  std::string current;
-  std::vector<std::string> lines;
+  std::vector<testlog::Line> records;
 };
 
 class RecordingMgr : public ICommonMgr {
@@ -53,7 +43,7 @@ class TestFactory : public ICommonMgrFactory {
   }
   void destroy(ICommonMgr* mgr) override {
     ++destroys;
-    linesAtDestroy = m_log->lines.size();
+    linesAtDestroy = m_log->records.size();
     delete mgr;
   }
   int creates = 0;
@@ -76,8 +66,8 @@ TEST(CommonMgr, RegistryLifecycleAndItsTwoLines) {
   ICommonMgr* mgr = getCommonMgr();
   ASSERT_NE(mgr, nullptr);
   EXPECT_EQ(factory.creates, 1);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], std::string("<1>base  ：createCommonMgr()\n"));
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.lines()[0], std::string("<1>base  ：createCommonMgr()\n"));
   EXPECT_EQ(static_cast<RecordingMgr*>(mgr)->kinds, std::vector<int>{0});
 
   // A second factory is neither used nor replaces the manager.
@@ -90,14 +80,14 @@ TEST(CommonMgr, RegistryLifecycleAndItsTwoLines) {
   // Destroy with a null factory is ignored and writes nothing.
   destroyCommonMgr(nullptr);
   EXPECT_EQ(getCommonMgr(), mgr);
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.records.size(), 1u);
 
   destroyCommonMgr(&factory);
   EXPECT_EQ(getCommonMgr(), nullptr);
   EXPECT_EQ(factory.destroys, 1);
-  ASSERT_EQ(log.lines.size(), 2u);
+  ASSERT_EQ(log.records.size(), 2u);
   EXPECT_EQ(factory.linesAtDestroy, 2u);  // written before the manager went
-  EXPECT_EQ(log.lines[1], std::string("<1>base  ：destroyCommonMgr()\n"));
+  EXPECT_EQ(log.lines()[1], std::string("<1>base  ：destroyCommonMgr()\n"));
 
   // Nothing registered: destroy is ignored.
   destroyCommonMgr(&factory);

@@ -1,7 +1,10 @@
 #pragma once
 // The rich-text display window and its items. The items write themselves as CEGUI
 // markup and as unescaped chat text; the window fills itself through its insertions.
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 
@@ -15,6 +18,7 @@ class CUiMgr;
 
 class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
  public:
+  static const CEGUI::String WidgetTypeName;  // "CiCoreUiExShow"
   static const CEGUI::String MarkColourOpen, MarkColourClose, MarkFontOpen, MarkFontClose, MarkImageOpen,
       MarkImageClose;
 
@@ -116,11 +120,80 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void init(CUiAniMgr* mgr) { aniMgr = mgr; }
   CUiAniMgr* getUiAniMgr() const;
 
-  // The display window's own operations and fields follow here.
+  // One message: its height after layout and its items (owned), relative to its top.
+  struct _tRow {
+    float height = 0.0f;
+    std::vector<ItemObject*> items;
+  };
+  typedef std::function<void(std::string)> LinkCallBack;
+
+  ~CCiCoreUiExShow() override;
+
+  // Creates the vertical scrollbar child of that type and name at the right edge.
+  void init(CUiMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& scrollbarName, float scrollbarWidth,
+            LinkCallBack linkCallBack);
+  void init(CUiAniMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& scrollbarName,
+            float scrollbarWidth, LinkCallBack linkCallBack);
+
+  // Texts are GBK. Each insertion appends to the open row; CEGUI's exception for an
+  // unknown font or image. All answer 0.
+  int insertBeginRow();
+  int insertText(const std::string& fontName, const std::string& colour, const std::string& text);
+  int insertImage(const std::string& imageset, const std::string& image);
+  int insertImageAni(const std::string& imageset, const std::string& image, const std::string& aniXml);
+  int insertLink(const std::string& fontName, const std::string& colour, const std::string& unused1,
+                 const std::string& unused2, const std::string& showText, const std::string& link);
+  int insertEndRow();
+  void clean();
+  void cleanFirst();
+  // Values of 0 or less are ignored.
+  void setMaxRow(const int& count);
+
+  // Read access for owners and tests.
+  const std::map<int, _tRow>& getRows() const { return rows; }
+  CEGUI::Scrollbar* getScrollbar() const { return scrollbar; }
+  float getScrollbarWidth() const { return scrollbarWidth; }
+  int getRowNumber() const { return rowNumber; }
+  int getMaxRow() const { return maxRow; }
+  bool isOverflowed() const { return overflowed; }
 
  protected:
+  void onMouseWheel(CEGUI::MouseEventArgs& e) override;
+  void onMouseButtonDown(CEGUI::MouseEventArgs& e) override;
+  void populateGeometryBuffer() override;
+
+  void _init(const CEGUI::String& scrollbarType, const CEGUI::String& scrollbarName, float scrollbarWidth,
+             LinkCallBack linkCallBack);
+  // The open row of that number, created empty on first use.
+  _tRow& _row(int number) { return rows[number]; }
+  void _appendItem(ItemObject* item);
+  void _updateRowShow(_tRow& row);
+  void _renderRow(_tRow& row, float offset);
+  void _stopAniInRow(_tRow& row);
+  // Sets the animation's "Position" key frame 0 (created when missing).
+  void _placeAni(ItemImageAni* item, const CEGUI::String& value);
+  float _getAllRowsHeight() const;
+  bool _eventScrollPositionChanged(const CEGUI::EventArgs& e);
+  // The scrollbar child by its name, or null once it is gone.
+  CEGUI::Scrollbar* _findScrollbar() const;
+
   CUiMgr* uiMgr = nullptr;
   CUiAniMgr* aniMgr = nullptr;
+  LinkCallBack linkCallBack;
+  std::map<int, _tRow> rows;
+  CEGUI::Scrollbar* scrollbar = nullptr;
+  CEGUI::String scrollbarName;
+  float scrollbarWidth = 20.0f;
+  int rowNumber = 0;
+  bool overflowed = false;
+  int maxRow = 500;
+};
+
+class STAGECORE_API CCiCoreUiExShowFactory : public CEGUI::WindowFactory {
+ public:
+  CCiCoreUiExShowFactory() : CEGUI::WindowFactory(CCiCoreUiExShow::WidgetTypeName) {}
+  CEGUI::Window* createWindow(const CEGUI::String& name) override;
+  void destroyWindow(CEGUI::Window* window) override;
 };
 
 }  // namespace Ci

@@ -26,7 +26,7 @@ namespace Os {
 namespace {
 
 constexpr int kClipboardWaitMs = 1000;       // for the owner's answer
-constexpr int kClipboardChunkWaitMs = 1000;  // for each piece of an incremental transfer
+constexpr int kClipboardChunkWaitMs = 1000;  // for each chunk of an incremental transfer
 constexpr size_t kClipboardMaxBytes = 16u << 20;
 
 std::recursive_mutex& xMutex() {
@@ -356,7 +356,7 @@ void CMainWindow::Impl::serveSelection(const XSelectionRequestEvent& r) {
                     (r.time == CurrentTime || ownTime == CurrentTime || r.time >= ownTime);
   if (ours) {
     const bool ascii = isAscii(clipUtf8);
-    // Largest property we write in one piece (no incremental transfers).
+    // Largest property we write in one chunk (no incremental transfers).
     long maxRequest = XExtendedMaxRequestSize(dpy);
     if (maxRequest == 0) maxRequest = XMaxRequestSize(dpy);
     const size_t maxBytes = static_cast<size_t>(maxRequest) * 4 - 256;

@@ -190,14 +190,14 @@ TEST_F(ClipboardX11, WeReadWhatAnotherProgramOffersAsGbk) {
   EXPECT_GE(served.load(), 1);
 }
 
-TEST_F(ClipboardX11, LargeTextArrivesInPieces) {
+TEST_F(ClipboardX11, LargeTextArrivesInChunks) {
   std::string utf8Text, gbkText;
   for (int i = 0; i < 20000; ++i) {
     utf8Text += u8"唱歌abc";
     gbkText += "唱歌abc";
   }
   std::atomic<bool> ready{false}, failed{false}, stop{false};
-  std::atomic<int> pieces{0};
+  std::atomic<int> chunks{0};
   std::thread owner([&] {
     OtherClient o;
     if (!o.open()) {
@@ -211,7 +211,7 @@ TEST_F(ClipboardX11, LargeTextArrivesInPieces) {
     ::Window requestor = 0;
     Atom property = None;
     size_t sent = 0;
-    const size_t piece = 64 * 1024;
+    const size_t chunk = 64 * 1024;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!stop && std::chrono::steady_clock::now() < end) {
       while (XPending(o.dpy)) {
@@ -236,13 +236,13 @@ TEST_F(ClipboardX11, LargeTextArrivesInPieces) {
           XFlush(o.dpy);
         } else if (ev.type == PropertyNotify && ev.xproperty.window == requestor && ev.xproperty.atom == property &&
                    ev.xproperty.state == PropertyDelete && requestor) {
-          // The requestor took the last piece: send the next, or the empty end.
-          const size_t n = std::min(piece, utf8Text.size() - sent);
+          // The requestor took the last chunk: send the next, or the empty end.
+          const size_t n = std::min(chunk, utf8Text.size() - sent);
           XChangeProperty(o.dpy, requestor, property, o.utf8, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(utf8Text.data() + sent), static_cast<int>(n));
           XFlush(o.dpy);
           sent += n;
-          ++pieces;
+          ++chunks;
           if (n == 0) requestor = 0;
         }
       }
@@ -260,7 +260,7 @@ TEST_F(ClipboardX11, LargeTextArrivesInPieces) {
   owner.join();
   EXPECT_EQ(got.size(), gbkText.size());
   EXPECT_TRUE(got == gbkText);
-  EXPECT_GE(pieces.load(), 3);
+  EXPECT_GE(chunks.load(), 3);
 }
 
 TEST_F(ClipboardX11, AnOwnerThatNeverAnswersGivesEmptyText) {

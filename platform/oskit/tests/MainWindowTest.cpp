@@ -392,6 +392,49 @@ TEST(MainWindowCreate, AHandlerRefusingWmCreateLeavesNoWindow) {
   EXPECT_GE(window.connectionFd(), 0);
 }
 
+TEST(MainWindowCreate, SizesAndTitleAsAsked) {
+  if (!x11test::useTestDisplay()) GTEST_SKIP() << "no display: set VELA_TEST_DISPLAY or DISPLAY";
+  struct Case {
+    Os::MainWindowOptions options;
+    bool screenSized;
+  };
+  Os::MainWindowOptions small;
+  small.width = 640;
+  small.height = 480;
+  Os::MainWindowOptions full;
+  full.fullScreen = true;
+  for (const Case& c : {Case{Os::MainWindowOptions(), false}, Case{small, false}, Case{full, true}}) {
+    Os::CMainWindow window;
+    ASSERT_TRUE(window.create("卡拉OK", c.options)) << window.lastError();
+    Display* dpy = window.display();
+    ASSERT_NE(dpy, nullptr);
+    int w = 0, h = 0;
+    ASSERT_TRUE(window.clientSize(w, h));
+    EXPECT_EQ(w, c.screenSized ? DisplayWidth(dpy, DefaultScreen(dpy)) : c.options.width);
+    EXPECT_EQ(h, c.screenSized ? DisplayHeight(dpy, DefaultScreen(dpy)) : c.options.height);
+
+    const ::Window xid = static_cast<::Window>(window.xid());
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(dpy, xid, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 256, False,
+                                 XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), std::string(u8"卡拉OK"));
+    XFree(data);
+    data = nullptr;
+    XGetWindowProperty(dpy, xid, XInternAtom(dpy, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format,
+                       &count, &after, &data);
+    const bool fullState = data && count == 1 &&
+                           reinterpret_cast<long*>(data)[0] ==
+                               static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
+    if (data) XFree(data);
+    EXPECT_EQ(fullState, c.options.fullScreen);
+  }
+}
+
 TEST(KeyTranslation, KeysymsMapToVirtualKeys) {
   struct Case {
     KeySym ks;

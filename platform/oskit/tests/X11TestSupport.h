@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the tests that run on a display.
+// Helpers shared by the tests that run on a display.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>

@@ -115,11 +115,17 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
     m_renderWindow->getCustomAttribute("WINDOW", &xid);
     window = static_cast<uintptr_t>(xid);
   } else {
+    // OGRE's GLX window keeps no size of an "externalWindowHandle" window; as a child
+    // filling the host ("parentWindowHandle") it follows the host's size.
+    unsigned width = 0, height = 0;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(m_display, static_cast<Window>(window), &attributes)) {
+      width = static_cast<unsigned>(attributes.width);
+      height = static_cast<unsigned>(attributes.height);
+    }
     Ogre::NameValuePairList params;
-    params["externalWindowHandle"] = std::to_string(window);
-    m_renderWindow = m_root->createRenderWindow(plugins, 0, 0, false, &params);
-    // Take the host window's size.
-    m_renderWindow->windowMovedOrResized();
+    params["parentWindowHandle"] = std::to_string(window);
+    m_renderWindow = m_root->createRenderWindow(plugins, width, height, false, &params);
   }
   m_window = window;
   m_frameWindow = window;
@@ -241,7 +247,15 @@ void CCoreApp::_onWindowResized() {
       height = attributes.height;
     }
   }
-  if (m_renderWindow && !m_renderWindow->isClosed()) m_renderWindow->windowMovedOrResized();
+  if (m_renderWindow && !m_renderWindow->isClosed()) {
+    m_renderWindow->windowMovedOrResized();
+    // The child window takes the host's new size.
+    if (width > 0 && height > 0 &&
+        (m_renderWindow->getWidth() != static_cast<unsigned>(width) ||
+         m_renderWindow->getHeight() != static_cast<unsigned>(height))) {
+      m_renderWindow->resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+  }
   if (m_uiMgr) m_uiMgr->onWindowResized(width, height);
   if (m_inputMgr && m_inputMgr->getMouse()) m_inputMgr->onWindowResized(width, height);
 }

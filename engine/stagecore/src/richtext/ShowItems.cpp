@@ -124,14 +124,3 @@ void Owner::ItemImageAni::setFilterText(std::wstring& filtered) { RichItemKit::d
 void Owner::ItemImageAni::updateSize() { RichItemKit::measureImage(imageset, image, width, height); }
 
 }  // namespace Ci
-
-namespace Ci {
-
-CCiCoreUiExShow::CCiCoreUiExShow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {
-  setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-  setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-}
-
-CUiAniMgr* CCiCoreUiExShow::getUiAniMgr() const { return uiMgr ? uiMgr->getUiAniMgr() : aniMgr; }
-
-}  // namespace Ci

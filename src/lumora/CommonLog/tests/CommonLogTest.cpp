@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../../frame/tests/RecordingLog.h"
+#include "vela_root/testing/RecordingLog.h"
 #include "../../frame/tests/TempDir.h"
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "oskit/Text.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingLog.h"
+#include "vela_root/testing/RecordingLog.h"
 #include "TempDir.h"
 #include "lumora/frame/CForbiddenWord.h"
 #include "lumora/frame/CFrameMedia.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingLog.h"
+#include "vela_root/testing/RecordingLog.h"
 #include "lumora/frame/StateMachine.h"
 
 // A small tree: SmTop with the children SmA and SmB; SmA has SmAA and SmAB.

@@ -1,5 +1,6 @@
 #pragma once
 // A common manager for tests: keeps every finished line with its kind.
+// Shared by the tests of every library that logs through the common manager.
 #include <string>
 #include <vector>
 
