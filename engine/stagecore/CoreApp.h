@@ -58,7 +58,8 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
 
   void windowResized(bool fullScreen, int width, int height);
   void _onWindowResized();
-  void onWindowMsg(unsigned message, unsigned wParam, long lParam, int& result);
+  // Message parameters as the main window hands them out.
+  void onWindowMsg(uint32_t message, uintptr_t wParam, intptr_t lParam, int& result);
 
   bool frameStarted(const Ogre::FrameEvent& evt) override;
   bool frameRenderingQueued(const Ogre::FrameEvent& evt) override;

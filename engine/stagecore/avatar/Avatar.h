@@ -30,6 +30,8 @@ class STAGECORE_API CAvatar {
   CAnimation* getAnimation() const { return m_animation.get(); }
   // Makes the entity the owner of the avatar's skeleton instance (averaging blend).
   void setSkinSource(Ogre::Entity* entity);
+  // Leaves the avatar without a skin source (its last part went away).
+  void resetSkinSource() { m_skinSource = nullptr; }
 
  private:
   CAvatarSystem* m_system;

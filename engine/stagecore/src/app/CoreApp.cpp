@@ -183,6 +183,7 @@ void CCoreApp::_setupResources(const std::wstring& resourceFile) {
 void CCoreApp::destroy() {
   if (!m_created) return;
   m_created = false;
+  // The movie manager, once there is one, loses its video manager and goes first.
   m_movieMgr = nullptr;
   if (m_uiMgr) {
     m_uiMgr->destroy();
@@ -260,7 +261,7 @@ void CCoreApp::_onWindowResized() {
   if (m_inputMgr && m_inputMgr->getMouse()) m_inputMgr->onWindowResized(width, height);
 }
 
-void CCoreApp::onWindowMsg(unsigned, unsigned, long, int& result) { result = 0; }
+void CCoreApp::onWindowMsg(uint32_t, uintptr_t, intptr_t, int& result) { result = 0; }
 
 bool CCoreApp::frameStarted(const Ogre::FrameEvent&) { return true; }
 bool CCoreApp::frameEnded(const Ogre::FrameEvent&) { return true; }

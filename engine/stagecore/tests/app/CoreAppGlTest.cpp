@@ -10,6 +10,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 
 #include "GuiTestEnv.h"
@@ -65,8 +66,8 @@ class CoreAppGl : public ::testing::Test {
   }
 
   // The engine on the host window, with the probe layout read from a package.
-  void createEngine(const std::string& tag, bool followCursor = true) {
-    files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout(tag));
+  void createEngine(const std::string& tag, bool followCursor = true, const std::string& preamble = "") {
+    files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout(tag), preamble);
     uintptr_t window = host->id();
     app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 800, 600,
                followCursor, false);
@@ -250,7 +251,9 @@ TEST_F(CoreAppGl, UiMgrInjectsWheelThenPosition) {
     app.getUiMgr()->onMouseMoved(OIS::MouseEvent(nullptr, state));
     hook->disconnect();
     ASSERT_EQ(injected.size(), c.wheelEvents) << c.wheel;
-    if (c.wheelEvents) EXPECT_EQ(injected[0], static_cast<float>(c.wheel));
+    if (c.wheelEvents) {
+      EXPECT_EQ(injected[0], static_cast<float>(c.wheel));
+    }
     EXPECT_EQ(context.getMouseCursor().getPosition(), CEGUI::Vector2f(c.x, c.y));
   }
   // Not following the system cursor: a pointer outside does not hide the CEGUI cursor.
@@ -278,6 +281,40 @@ TEST_F(CoreAppGl, CursorShowsInsideAndHidesBeyondTheEdges) {
       EXPECT_EQ(cursor.getPosition(), CEGUI::Vector2f(c.x, c.y)) << c.x << "," << c.y;
     }
   }
+}
+
+TEST_F(CoreAppGl, ResourceConfigurationDeclaresEveryLocation) {
+  // A setting before the first section belongs to the group with the empty name.
+  const std::string loose = std::string(STAGECORE_MEDIA) + "gui/fonts";
+  createEngine("resources", true, "FileSystem=" + loose + "\n");
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  EXPECT_TRUE(groups.resourceLocationExists(loose, ""));
+  EXPECT_TRUE(groups.resourceLocationExists("/usr/share/fonts/truetype/wqy", "Fonts"));
+  EXPECT_TRUE(groups.resourceLocationExists(loose, "Fonts"));
+  // The layout came from the package through the "Pkg" archive type.
+  EXPECT_TRUE(groups.resourceExists("Layouts", "Probe.layout"));
+  EXPECT_NE(CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow(), nullptr);
+  // The base frame listener never stops rendering.
+  Ogre::FrameEvent evt{};
+  EXPECT_TRUE(app.frameStarted(evt));
+  EXPECT_TRUE(app.frameRenderingQueued(evt));
+  EXPECT_TRUE(app.frameEnded(evt));
+}
+
+TEST_F(CoreAppGl, FullScreenMakesItsOwnWindow) {
+  files = GuiTest::writeEngineFiles("full", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout("full"));
+  uintptr_t window = host->id();
+  app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 1024, 768, false,
+             true);
+  EXPECT_NE(window, 0u);
+  EXPECT_NE(window, host->id());
+  EXPECT_EQ(app.getWindowHandle(), window);
+  EXPECT_EQ(app.getFrameHWnd(), window);
+  EXPECT_EQ(app.getRenderWnd()->getWidth(), 1024u);
+  ASSERT_TRUE(GuiTest::setupGui("Probe.layout"));
+  // Without a window manager the full-screen window reads back black: frames only.
+  renderFrames(2);
+  EXPECT_FALSE(app.getRenderWnd()->isClosed());
 }
 
 TEST_F(CoreAppGl, InputMgrLifecycle) {

@@ -66,7 +66,7 @@ HostWindow::~HostWindow() {
 }
 
 EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, const std::string& pluginDir,
-                             const std::string& layoutPackage) {
+                             const std::string& layoutPackage, const std::string& preamble) {
   EngineFiles files;
   files.dir = "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + tag + "/";
   mkdir(files.dir.c_str(), 0755);
@@ -76,7 +76,7 @@ EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, c
   std::ifstream config(media + "ogre.cfg");
   std::ofstream(files.dir + "ogre.cfg") << config.rdbuf();
   std::ofstream resources(files.dir + "resources.cfg");
-  resources << "[Schemes]\nFileSystem=" << media << "gui/schemes\n"
+  resources << preamble << "[Schemes]\nFileSystem=" << media << "gui/schemes\n"
             << "[Imagesets]\nFileSystem=" << media << "gui/imagesets\n"
             << "[Fonts]\nFileSystem=" << media << "gui/fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
             << "[LookNFeel]\nFileSystem=" << media << "gui/looknfeel\n"
@@ -110,10 +110,10 @@ bool setupGui(const std::string& layout) {
     }
     Ci::CeguiCompat::setGuiSheet(sheet);
     return true;
-  } catch (const std::exception& e) {
-    std::cerr << "GUI set-up failed: " << e.what() << "\n";
   } catch (const CEGUI::Exception& e) {
     std::cerr << "GUI set-up failed: " << e.getMessage() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "GUI set-up failed: " << e.what() << "\n";
   }
   return false;
 }

@@ -28,13 +28,14 @@ class HostWindow {
 };
 
 // A folder with plugins.cfg, ogre.cfg and resources.cfg for an engine built from the
-// repo's engine media; `layoutPackage` (optional) is added as a "Pkg" location.
+// repo's engine media; `layoutPackage` (optional) is added as a "Pkg" location and
+// `preamble` is written before the first section of the resource configuration.
 struct EngineFiles {
   std::string dir;
   std::wstring plugins, config, resources, log, guiLog;
 };
 EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, const std::string& pluginDir,
-                             const std::string& layoutPackage);
+                             const std::string& layoutPackage, const std::string& preamble = "");
 
 // Initialises the resource groups, loads the scheme, sets the cursor image and the
 // probe layout as the GUI sheet. False (with a message on stderr) when it fails.

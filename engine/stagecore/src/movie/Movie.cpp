@@ -1,0 +1,185 @@
+#include "stagecore/movie/Movie.h"
+
+#include <vector>
+
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
+#include <OgreOverlaySystem.h>
+#include <OgrePass.h>
+#include <OgreRoot.h>
+#include <OgreTechnique.h>
+
+#include "basekit/CUtility.h"
+#include "stagecore/CoreApp.h"
+#include "stagecore/movie/TheoraVideo.h"
+
+namespace Ci {
+
+namespace {
+
+void logLine(const std::string& text) {
+  if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr()) log->logMessage(text);
+}
+
+}  // namespace
+
+CMovie::CMovie(CCoreApp* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file)
+    : m_owner(owner),
+      m_videoMgr(videoMgr),
+      m_clip(nullptr),
+      m_file(file),
+      m_overlay(nullptr),
+      m_panel(nullptr),
+      m_loop(true) {}
+
+CMovie::~CMovie() { stop(); }
+
+void CMovie::playInOverlay(int x, int y, int width, int height) {
+  if (m_clip || !m_videoMgr || !m_owner) return;
+  Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
+  if (!overlays) {
+    logLine("CMovie::playInOverlay(), no overlay system");
+    return;
+  }
+
+  const std::string name = m_owner->genUniqueName();
+  m_material = Ogre::MaterialManager::getSingleton().create(name, Ogre::RGN_DEFAULT);
+  m_material->getTechnique(0)->getPass(0)->createTextureUnitState("aaaaadsfasfaa");
+
+  std::string file;
+  Co::CUtility::wc2mbc(m_file.c_str(), file);
+  m_videoMgr->setInputName(file);
+  m_videoMgr->createDefinedTexture(name, Ogre::RGN_DEFAULT);
+  m_clip = m_videoMgr->getVideoClipByName(file);
+  if (!m_clip) {
+    Ogre::MaterialManager::getSingleton().remove(m_material);
+    m_material.reset();
+    m_owner->freeUniqueName(name);
+    return;
+  }
+  m_clip->setAutoRestart(false);
+
+  // Names from the owner's pool, so that several movies can be shown at once.
+  m_overlayName = m_owner->genUniqueName();
+  m_panelName = m_owner->genUniqueName();
+  m_overlay = overlays->create(m_overlayName);
+  m_panel = overlays->createOverlayElement("Panel", m_panelName);
+  m_panel->setMetricsMode(Ogre::GMM_PIXELS);
+  m_panel->setPosition(static_cast<Ogre::Real>(x), static_cast<Ogre::Real>(y));
+  m_panel->setDimensions(static_cast<Ogre::Real>(width), static_cast<Ogre::Real>(height));
+  m_panel->setMaterialName(name, Ogre::RGN_DEFAULT);
+  m_overlay->add2D(static_cast<Ogre::OverlayContainer*>(m_panel));
+  m_overlay->show();
+}
+
+void CMovie::playInCeguiWnd(const std::wstring&) {}
+
+void CMovie::stop() {
+  if (!m_clip) return;
+  if (Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr()) {
+    if (m_panel) overlays->destroyOverlayElement(m_panel);
+    if (m_overlay) overlays->destroy(m_overlay);
+  }
+  m_panel = nullptr;
+  m_overlay = nullptr;
+  const std::string name = m_material ? m_material->getName() : std::string();
+  if (m_material) {
+    Ogre::MaterialManager::getSingleton().remove(m_material);
+    m_material.reset();
+  }
+  if (m_owner && !name.empty()) m_owner->freeUniqueName(name);
+  _releaseNames();
+  if (m_videoMgr) m_videoMgr->destroyVideoClip(m_clip);
+  m_clip = nullptr;
+}
+
+void CMovie::_releaseNames() {
+  if (!m_owner) return;
+  if (!m_overlayName.empty()) m_owner->freeUniqueName(m_overlayName);
+  if (!m_panelName.empty()) m_owner->freeUniqueName(m_panelName);
+  m_overlayName.clear();
+  m_panelName.clear();
+}
+
+void CMovie::_update(float) {
+  if (!m_clip || m_clip->getAutoRestart()) return;
+  const double left = m_clip->getDuration() - m_clip->getTimePosition();
+  if (left <= static_cast<double>(1e-6f)) stop();
+}
+
+CMovieMgr::CMovieMgr(CCoreApp* owner)
+    : m_owner(owner), m_videoMgr(nullptr), m_ownVideoMgr(nullptr), m_ownOverlays(nullptr) {}
+
+CMovieMgr::~CMovieMgr() {
+  destroyAll();
+  destroy();
+}
+
+void CMovieMgr::create() {
+  destroy();
+  if (!Ogre::TheoraVideoManager::getSingletonPtr()) m_ownVideoMgr = new Ogre::TheoraVideoManager();
+  m_videoMgr = Ogre::TheoraVideoManager::getSingletonPtr();
+  if (!Ogre::OverlayManager::getSingletonPtr() && Ogre::Root::getSingletonPtr())
+    m_ownOverlays = new Ogre::OverlaySystem();
+}
+
+void CMovieMgr::destroy() {
+  // Movies hold clips of the video manager and overlays of the overlay system.
+  if (m_ownVideoMgr || m_ownOverlays) {
+    for (CMovie* movie : m_movies) movie->stop();
+  }
+  m_videoMgr = nullptr;
+  delete m_ownVideoMgr;
+  m_ownVideoMgr = nullptr;
+  if (m_ownOverlays) {
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) {
+      for (const auto& entry : root->getSceneManagers())
+        if (m_overlayScenes.count(entry.second)) entry.second->removeRenderQueueListener(m_ownOverlays);
+    }
+    delete m_ownOverlays;
+    m_ownOverlays = nullptr;
+  }
+  m_overlayScenes.clear();
+}
+
+CMovie* CMovieMgr::createMovie(const std::wstring& file) {
+  CMovie* movie = new CMovie(m_owner, m_videoMgr, file);
+  m_movies.insert(movie);
+  return movie;
+}
+
+void CMovieMgr::destroyMovie(CMovie* movie) {
+  auto it = m_movies.find(movie);
+  if (it == m_movies.end()) return;
+  m_movies.erase(it);
+  delete movie;
+}
+
+void CMovieMgr::destroyAll() {
+  std::set<CMovie*> movies;
+  movies.swap(m_movies);
+  for (CMovie* movie : movies) delete movie;
+}
+
+void CMovieMgr::attachOverlays() {
+  if (!m_ownOverlays) return;
+  Ogre::Root* root = Ogre::Root::getSingletonPtr();
+  if (!root) return;
+  std::set<Ogre::SceneManager*> current;
+  for (const auto& entry : root->getSceneManagers()) {
+    if (!m_overlayScenes.count(entry.second)) entry.second->addRenderQueueListener(m_ownOverlays);
+    current.insert(entry.second);
+  }
+  m_overlayScenes.swap(current);
+}
+
+void CMovieMgr::update(float t) {
+  attachOverlays();
+  if (m_videoMgr) m_videoMgr->update();
+  for (CMovie* movie : m_movies) movie->_update(t);
+}
+
+}  // namespace Ci

@@ -1,0 +1,363 @@
+// The chat history window: rows of items wrapped to the width, a scrollbar that follows
+// new rows, link clicks and animated images parked while out of view.
+#include "stagecore/richtext/CCiCoreUiExShow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "basekit/CUtility.h"
+#include "stagecore/CUtility.h"
+#include "stagecore/CeguiCompat.h"
+#include "stagecore/UiAni.h"
+#include "stagecore/UiAniMgr.h"
+#include "stagecore/UiMgr.h"
+
+namespace Ci {
+
+const CEGUI::String CCiCoreUiExShow::WidgetTypeName("CiCoreUiExShow");
+
+namespace {
+CEGUI::Colour colourOf(const CEGUI::String& argb) {
+  CEGUI::Colour c;
+  c.setARGB(static_cast<CEGUI::argb_t>(std::strtoul(argb.c_str(), nullptr, 16)));
+  return c;
+}
+std::wstring wide(const std::string& gbk) {
+  std::wstring out;
+  Co::CUtility::mbc2wc(gbk.c_str(), out);
+  return out;
+}
+CEGUI::String oneChar(wchar_t c) { return CEGUI::String(1, static_cast<CEGUI::utf32>(c)); }
+// Where a parked animation waits: outside the window on both axes.
+const char* const kParkedPosition = "x:-100 y:-100";
+}  // namespace
+
+CCiCoreUiExShow::CCiCoreUiExShow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {
+  setPosition(CEGUI::UVector2(CEGUI::UDim(0, 5), CEGUI::UDim(0, 5)));
+  setSize(CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
+  clean();
+}
+
+CCiCoreUiExShow::~CCiCoreUiExShow() {
+  clean();
+  linkCallBack = nullptr;
+}
+
+CUiAniMgr* CCiCoreUiExShow::getUiAniMgr() const { return uiMgr ? uiMgr->getUiAniMgr() : aniMgr; }
+
+void CCiCoreUiExShow::init(CUiMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& name, float width,
+                           LinkCallBack callBack) {
+  uiMgr = mgr;
+  _init(scrollbarType, name, width, std::move(callBack));
+}
+
+void CCiCoreUiExShow::init(CUiAniMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& name,
+                           float width, LinkCallBack callBack) {
+  aniMgr = mgr;
+  _init(scrollbarType, name, width, std::move(callBack));
+}
+
+void CCiCoreUiExShow::_init(const CEGUI::String& scrollbarType, const CEGUI::String& name, float width,
+                            LinkCallBack callBack) {
+  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+  if (CEGUI::Scrollbar* old = _findScrollbar()) {
+    removeChild(old);
+    wm.destroyWindow(old);
+  }
+  scrollbar = nullptr;
+  scrollbarName = name;
+  scrollbarWidth = width;
+  CEGUI::Window* created = wm.createWindow(scrollbarType, name);
+  auto* bar = dynamic_cast<CEGUI::Scrollbar*>(created);
+  if (!bar) {
+    wm.destroyWindow(created);
+    CEGUI_THROW(CEGUI::InvalidRequestException("window type '" + scrollbarType + "' is no scrollbar"));
+  }
+  bar->setVisible(true);
+  bar->setDocumentSize(0);
+  bar->setScrollPosition(0);
+  addChild(bar);
+  bar->setArea(CEGUI::URect(CEGUI::UDim(1, -width), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, -1)));
+  bar->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
+                      CEGUI::Event::Subscriber(&CCiCoreUiExShow::_eventScrollPositionChanged, this));
+  scrollbar = bar;
+  linkCallBack = std::move(callBack);
+}
+
+CEGUI::Scrollbar* CCiCoreUiExShow::_findScrollbar() const {
+  if (scrollbarName.empty() || !isChild(scrollbarName)) return nullptr;
+  return dynamic_cast<CEGUI::Scrollbar*>(getChild(scrollbarName));
+}
+
+// ---------------------------------------------------------------- insertions
+
+int CCiCoreUiExShow::insertBeginRow() {
+  if (maxRow > 0 && static_cast<int>(rows.size()) >= maxRow) cleanFirst();
+  return 0;
+}
+
+void CCiCoreUiExShow::_appendItem(ItemObject* item) {
+  std::unique_ptr<ItemObject> owned(item);
+  _row(rowNumber).items.push_back(owned.get());
+  owned.release();
+}
+
+int CCiCoreUiExShow::insertText(const std::string& fontName, const std::string& colour, const std::string& text) {
+  const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
+  const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
+  _row(rowNumber);
+  for (wchar_t c : wide(text)) _appendItem(new ItemText("1", font, argb, oneChar(c)));
+  return 0;
+}
+
+int CCiCoreUiExShow::insertImage(const std::string& imageset, const std::string& image) {
+  _appendItem(new ItemImage(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), "empty"));
+  return 0;
+}
+
+int CCiCoreUiExShow::insertImageAni(const std::string& imageset, const std::string& image, const std::string& aniXml) {
+  _appendItem(new ItemImageAni(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), this,
+                               CUtility::mbc2CeguiString(aniXml)));
+  return 0;
+}
+
+int CCiCoreUiExShow::insertLink(const std::string& fontName, const std::string& colour, const std::string&,
+                                const std::string&, const std::string& showText, const std::string& link) {
+  const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
+  const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
+  const CEGUI::String target = CUtility::mbc2CeguiString(link);
+  _row(rowNumber);
+  for (wchar_t c : wide(showText)) _appendItem(new ItemLink(font, argb, oneChar(c), target));
+  return 0;
+}
+
+int CCiCoreUiExShow::insertEndRow() {
+  const float d0 = scrollbar ? scrollbar->getDocumentSize() : 0.0f;
+  const float p0 = scrollbar ? scrollbar->getScrollPosition() : 0.0f;
+  _updateRowShow(_row(rowNumber));
+  const float total = _getAllRowsHeight();
+  const float view = getPixelSize().d_height;
+  if (scrollbar) {
+    scrollbar->setDocumentSize(total);
+    scrollbar->setPageSize(view);
+  }
+  if (view < total) {
+    bool toBottom = false;
+    if (!overflowed) {
+      overflowed = true;
+      toBottom = true;
+    } else {
+      toBottom = d0 <= view + p0;
+    }
+    if (toBottom && scrollbar) scrollbar->setScrollPosition(total - view);
+  } else {
+    overflowed = false;
+  }
+  ++rowNumber;
+  invalidate();
+  return 0;
+}
+
+void CCiCoreUiExShow::clean() {
+  for (auto& row : rows)
+    for (ItemObject* item : row.second.items) delete item;
+  rows.clear();
+  if (CEGUI::Scrollbar* bar = _findScrollbar()) {
+    bar->setScrollPosition(0);
+    bar->setDocumentSize(0);
+  }
+  invalidate();
+}
+
+void CCiCoreUiExShow::cleanFirst() {
+  if (rows.empty()) return;
+  auto first = rows.begin();
+  const float height = first->second.height;
+  for (ItemObject* item : first->second.items) delete item;
+  rows.erase(first);
+  if (scrollbar) {
+    const float document = scrollbar->getDocumentSize() - height;
+    const float position = scrollbar->getScrollPosition() - height;
+    if (document >= 0) scrollbar->setDocumentSize(document);
+    if (position >= 0) scrollbar->setScrollPosition(position);
+  }
+  invalidate();
+}
+
+void CCiCoreUiExShow::setMaxRow(const int& count) {
+  if (count > 0) maxRow = count;
+}
+
+float CCiCoreUiExShow::_getAllRowsHeight() const {
+  float total = 0;
+  for (const auto& row : rows) total += row.second.height;
+  return total;
+}
+
+// ---------------------------------------------------------------- layout
+
+void CCiCoreUiExShow::_updateRowShow(_tRow& row) {
+  const float lineWidth = getPixelSize().d_width - scrollbarWidth - 7;
+  float lineTop = 0;
+  size_t lineStart = 0;
+  float x = 0;
+  float lineHeight = 0;
+  auto closeLine = [&](size_t end) {
+    const float baseline = lineTop + lineHeight;
+    float left = 0;
+    for (size_t i = lineStart; i < end; ++i) {
+      ItemObject* item = row.items[i];
+      item->top = baseline - (item->height + 2);
+      item->bottom = item->top + item->height + 2;
+      item->left = left;
+      item->right = left + item->width;
+      left = item->right;
+    }
+    lineTop += lineHeight;
+    lineStart = end;
+    x = 0;
+    lineHeight = 0;
+  };
+  for (size_t i = 0; i < row.items.size(); ++i) {
+    ItemObject* item = row.items[i];
+    if (x + item->width > lineWidth && i > lineStart) closeLine(i);
+    x += item->width;
+    lineHeight = std::max(lineHeight, item->height + 2);
+  }
+  if (lineStart < row.items.size()) closeLine(row.items.size());
+  row.height = lineTop;
+}
+
+// ---------------------------------------------------------------- scrolling and mouse
+
+bool CCiCoreUiExShow::_eventScrollPositionChanged(const CEGUI::EventArgs&) {
+  if (!scrollbar) return true;
+  const float document = scrollbar->getDocumentSize();
+  const float position = scrollbar->getScrollPosition();
+  const float view = getPixelSize().d_height;
+  if (document < position + view)
+    scrollbar->setScrollPosition(document - view);
+  else
+    invalidate();
+  return true;
+}
+
+void CCiCoreUiExShow::onMouseWheel(CEGUI::MouseEventArgs& e) {
+  CEGUI::Window::onMouseWheel(e);
+  if (scrollbar && scrollbar->isVisible() && scrollbar->getPageSize() < scrollbar->getDocumentSize())
+    scrollbar->setScrollPosition(scrollbar->getScrollPosition() - scrollbar->getStepSize() * e.wheelChange);
+  ++e.handled;
+}
+
+void CCiCoreUiExShow::onMouseButtonDown(CEGUI::MouseEventArgs& e) {
+  CEGUI::Window::onMouseButtonDown(e);
+  const CEGUI::Rectf outer = getUnclippedOuterRect().get();
+  const float x = e.position.d_x - outer.left();
+  const float y = e.position.d_y - outer.top() + (scrollbar ? scrollbar->getScrollPosition() : 0.0f);
+  float rowTop = 0;
+  for (auto& entry : rows) {
+    _tRow& row = entry.second;
+    if (rowTop < y && y <= rowTop + row.height) {
+      const float inRow = y - rowTop;
+      for (ItemObject* item : row.items) {
+        if (x < item->left || x > item->right || inRow < item->top || inRow > item->bottom) continue;
+        if (item->type == ItemObject::Link && linkCallBack)
+          linkCallBack(CUtility::CeguiString2mbc(static_cast<ItemLink*>(item)->link));
+        return;
+      }
+      return;
+    }
+    rowTop += row.height;
+  }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CCiCoreUiExShow::populateGeometryBuffer() {
+  const float position = scrollbar ? scrollbar->getScrollPosition() : 0.0f;
+  const float view = getPixelSize().d_height;
+  float rowTop = 0;
+  for (auto& entry : rows) {
+    _tRow& row = entry.second;
+    if (position > rowTop + row.height || position + view < rowTop)
+      _stopAniInRow(row);
+    else
+      _renderRow(row, rowTop - position);
+    rowTop += row.height;
+  }
+}
+
+void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
+  CEGUI::GeometryBuffer& buffer = getGeometryBuffer();
+  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+  const CEGUI::ColourRect white(CEGUI::Colour(1, 1, 1, 1));
+  for (ItemObject* item : row.items) {
+    const CEGUI::Rectf clip(item->left, offset + item->top, item->right, offset + item->bottom);
+    const CEGUI::Vector2f at(item->left, offset + item->top);
+    switch (item->type) {
+      case ItemObject::Text: {
+        auto* text = static_cast<ItemText*>(item);
+        if (fonts.isDefined(text->fontName))
+          fonts.get(text->fontName).drawText(buffer, text->text, at, &clip, CEGUI::ColourRect(colourOf(text->colour)));
+        break;
+      }
+      case ItemObject::Link: {
+        auto* link = static_cast<ItemLink*>(item);
+        if (fonts.isDefined(link->fontName))
+          fonts.get(link->fontName).drawText(buffer, link->showText, at, &clip,
+                                             CEGUI::ColourRect(colourOf(link->colour)));
+        break;
+      }
+      case ItemObject::Image: {
+        auto* image = static_cast<ItemImage*>(item);
+        if (const CEGUI::Image* img = CeguiCompat::findImage(CeguiCompat::imageName(image->imageset, image->image)))
+          img->render(buffer, CEGUI::Rectf(at, CeguiCompat::imageAreaSize(*img)), &clip, white);
+        break;
+      }
+      case ItemObject::ImageAni: {
+        char value[64];
+        std::snprintf(value, sizeof value, "x:%d y:%d", static_cast<int>(item->left),
+                      static_cast<int>(offset + item->top));
+        _placeAni(static_cast<ItemImageAni*>(item), value);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void CCiCoreUiExShow::_stopAniInRow(_tRow& row) {
+  for (ItemObject* item : row.items)
+    if (item->type == ItemObject::ImageAni) _placeAni(static_cast<ItemImageAni*>(item), kParkedPosition);
+}
+
+void CCiCoreUiExShow::_placeAni(ItemImageAni* item, const CEGUI::String& value) {
+  if (!item->ani) return;
+  typedef CUiAniProp<std::string> PointProp;
+  const PointProp::KeyFrame frame{0, value.c_str()};
+  auto* prop = dynamic_cast<PointProp*>(item->ani->getProp("Position"));
+  if (prop && !prop->getKeyFrames().empty()) {
+    prop->modifyKeyFrame(0, frame);
+    return;
+  }
+  if (!prop) {
+    CUiAniMgr* mgr = getUiAniMgr();
+    if (!mgr) return;
+    prop = dynamic_cast<PointProp*>(mgr->createAniProp(item->ani, "Position"));
+    if (!prop) return;
+  }
+  prop->addKeyFrame(frame, -1);
+}
+
+// ---------------------------------------------------------------- factory
+
+CEGUI::Window* CCiCoreUiExShowFactory::createWindow(const CEGUI::String& name) {
+  return new CCiCoreUiExShow(d_type, name);
+}
+
+void CCiCoreUiExShowFactory::destroyWindow(CEGUI::Window* window) { delete window; }
+
+}  // namespace Ci

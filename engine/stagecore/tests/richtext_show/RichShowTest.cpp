@@ -1,0 +1,438 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include "richtext/RichFixture.h"
+#include "stagecore/CeguiCompat.h"
+#include "stagecore/UiAni.h"
+#include "stagecore/richtext/CCiCoreUiExShow.h"
+
+namespace {
+
+using namespace richtest;
+using Show = Ci::CCiCoreUiExShow;
+
+// TaharezLook from CEGUI's data and the display window's factory, on top of the
+// fonts and images of the items' environment.
+class ShowEnv : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    rp->setResourceGroupDirectory("schemes", CEGUI_DATA_DIR "schemes/");
+    rp->setResourceGroupDirectory("imagesets", CEGUI_DATA_DIR "imagesets/");
+    rp->setResourceGroupDirectory("fonts", CEGUI_DATA_DIR "fonts/");
+    rp->setResourceGroupDirectory("looknfeels", CEGUI_DATA_DIR "looknfeel/");
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
+    CEGUI::Font::setDefaultResourceGroup("fonts");
+    CEGUI::Scheme::setDefaultResourceGroup("schemes");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+    CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);
+  }
+  void TearDown() override { CEGUI::WindowFactoryManager::getSingleton().removeFactory(Show::WidgetTypeName); }
+  Ci::CCiCoreUiExShowFactory factory;
+};
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new CeguiEnv);
+const auto* const g_showEnv = ::testing::AddGlobalTestEnvironment(new ShowEnv);
+
+const float kBar = 20;  // scrollbar width; lines are the window width - kBar - 7 wide
+
+class ShowTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    aniMgr = new Ci::CUiAniMgr;
+    root = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "ShowRoot");
+    ctx().setRootWindow(root);
+    show = static_cast<Show*>(CEGUI::WindowManager::getSingleton().createWindow(Show::WidgetTypeName, "Show"));
+    root->addChild(show);
+    show->init(aniMgr, "TaharezLook/VerticalScrollbar", "ShowBar", kBar,
+               [this](std::string link) { links.push_back(link); });
+  }
+  void TearDown() override {
+    ctx().setRootWindow(nullptr);
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    delete aniMgr;
+  }
+  static CEGUI::GUIContext& ctx() { return CEGUI::System::getSingleton().getDefaultGUIContext(); }
+  // A window whose lines are `line` pixels wide and `height` pixels high.
+  void resize(float line, float height) {
+    show->setSize(CEGUI::USize(CEGUI::UDim(0, line + kBar + 7), CEGUI::UDim(0, height)));
+  }
+  void imageRow(std::initializer_list<const char*> images) {
+    show->insertBeginRow();
+    for (const char* image : images) show->insertImage("RichSet", image);
+    show->insertEndRow();
+  }
+  CEGUI::Scrollbar* bar() { return show->getScrollbar(); }
+  float position() { return bar()->getScrollPosition(); }
+  void render() { CEGUI::System::getSingleton().renderAllGUIContexts(); }
+  void clickAt(float x, float y) {
+    const CEGUI::Rectf outer = show->getUnclippedOuterRect().get();
+    ctx().injectMousePosition(outer.left() + x, outer.top() + y);
+    ctx().injectMouseButtonDown(CEGUI::LeftButton);
+    ctx().injectMouseButtonUp(CEGUI::LeftButton);
+  }
+  const Show::_tRow& row(int number) { return show->getRows().at(number); }
+
+  Ci::CUiAniMgr* aniMgr = nullptr;
+  CEGUI::Window* root = nullptr;
+  Show* show = nullptr;
+  std::vector<std::string> links;
+};
+
+TEST_F(ShowTest, PlacedInsideItsParentWithTheScrollbarAtTheRight) {
+  const CEGUI::Rectf outer = show->getUnclippedOuterRect().get();
+  EXPECT_EQ(outer, CEGUI::Rectf(5, 5, 795, 595));
+  ASSERT_NE(bar(), nullptr);
+  EXPECT_EQ(bar()->getName(), "ShowBar");
+  EXPECT_TRUE(bar()->isVisible());
+  const CEGUI::Rectf barRect = bar()->getUnclippedOuterRect().get();
+  EXPECT_EQ(barRect, CEGUI::Rectf(795 - kBar, 5, 795, 594));
+  EXPECT_EQ(bar()->getDocumentSize(), 0.0f);
+  EXPECT_EQ(show->getMaxRow(), 500);
+  EXPECT_EQ(show->getRowNumber(), 0);
+}
+
+// Images: Face 20x18, Wide 32x16, Caret 2x14; lines are as high as their highest item + 2.
+struct LayoutCase {
+  const char* name;
+  float line;
+  std::vector<const char*> images;
+  std::vector<std::array<float, 2>> leftTop;
+  float rowHeight;
+};
+
+const LayoutCase kLayouts[] = {
+    {"break before the item that ends beyond", 100, {"Face", "Wide", "Face", "Wide"},
+     {{{0, 0}}, {{20, 2}}, {{52, 0}}, {{0, 20}}}, 38},
+    {"exact fit stays on the line", 54, {"Caret", "Wide", "Face"}, {{{0, 4}}, {{2, 2}}, {{34, 0}}}, 20},
+    {"one pixel less breaks", 53, {"Caret", "Wide", "Face"}, {{{0, 2}}, {{2, 0}}, {{0, 18}}}, 38},
+    {"wider item stands alone in the middle", 25, {"Face", "Wide", "Face"}, {{{0, 0}}, {{0, 20}}, {{0, 38}}}, 58},
+    {"wider item stands alone first", 25, {"Wide", "Caret"}, {{{0, 0}}, {{0, 18}}}, 34},
+};
+
+TEST_F(ShowTest, RowLayoutTable) {
+  resize(1000, 400);
+  int number = 0;
+  for (const LayoutCase& c : kLayouts) {
+    SCOPED_TRACE(c.name);
+    resize(c.line, 400);
+    show->insertBeginRow();
+    for (const char* image : c.images) show->insertImage("RichSet", image);
+    show->insertEndRow();
+    const Show::_tRow& r = row(number++);
+    ASSERT_EQ(r.items.size(), c.leftTop.size());
+    EXPECT_EQ(r.height, c.rowHeight);
+    for (size_t i = 0; i < r.items.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Show::ItemObject* item = r.items[i];
+      EXPECT_EQ(item->left, c.leftTop[i][0]);
+      EXPECT_EQ(item->top, c.leftTop[i][1]);
+      EXPECT_EQ(item->right, item->left + item->width);
+      EXPECT_EQ(item->bottom, item->top + item->height + 2);
+    }
+  }
+}
+
+TEST_F(ShowTest, TextAndImagesShareTheBaseline) {
+  resize(1000, 400);
+  show->insertBeginRow();
+  show->insertText("Dejavu", "FFFF0000", "ab");
+  show->insertImage("RichSet", "Face");
+  show->insertText("simhei", "FFFF0000", "你");
+  show->insertEndRow();
+  const Show::_tRow& r = row(0);
+  ASSERT_EQ(r.items.size(), 4u);
+  float lineHeight = 0;
+  for (const Show::ItemObject* item : r.items) lineHeight = std::max(lineHeight, item->height + 2);
+  EXPECT_EQ(r.height, lineHeight);
+  float x = 0;
+  for (const Show::ItemObject* item : r.items) {
+    EXPECT_EQ(item->bottom, lineHeight);
+    EXPECT_EQ(item->left, x);
+    x = item->right;
+  }
+  auto* wide = static_cast<const Show::ItemText*>(r.items[3]);
+  EXPECT_EQ(mbc(wide->text), "你");
+  EXPECT_EQ(mbc(wide->fontId), "1");
+  EXPECT_EQ(mbc(wide->colour), "FFFF0000");
+}
+
+TEST_F(ShowTest, MaxRowDropsTheOldestAndMovesThePositionUp) {
+  resize(1000, 30);
+  show->setMaxRow(3);
+  show->setMaxRow(0);
+  show->setMaxRow(-4);
+  EXPECT_EQ(show->getMaxRow(), 3);
+  for (int i = 0; i < 3; ++i) imageRow({"Face"});  // rows of 20, view 30
+  EXPECT_EQ(bar()->getDocumentSize(), 60.0f);
+  EXPECT_EQ(position(), 30.0f);
+
+  show->insertBeginRow();  // drops row 0: 60 - 20, 30 - 20
+  EXPECT_EQ(show->getRows().size(), 2u);
+  EXPECT_EQ(show->getRows().begin()->first, 1);
+  EXPECT_EQ(bar()->getDocumentSize(), 40.0f);
+  EXPECT_EQ(position(), 10.0f);
+  show->insertImage("RichSet", "Face");
+  show->insertEndRow();
+  EXPECT_EQ(position(), 30.0f);  // was at the bottom: follows
+
+  bar()->setScrollPosition(0);
+  show->insertBeginRow();  // 0 - 20 would be negative: stays
+  EXPECT_EQ(position(), 0.0f);
+  show->insertImage("RichSet", "Face");
+  show->insertEndRow();
+  EXPECT_EQ(position(), 0.0f);
+  EXPECT_EQ(show->getRows().size(), 3u);
+  EXPECT_EQ(show->getRows().begin()->first, 2);
+  EXPECT_EQ(bar()->getDocumentSize(), 60.0f);
+}
+
+TEST_F(ShowTest, BottomReaderFollowsTopReaderStays) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  EXPECT_FALSE(show->isOverflowed());
+  EXPECT_EQ(position(), 0.0f);
+  bar()->setScrollPosition(0);
+  imageRow({"Face"});  // first overflow: to the bottom
+  EXPECT_TRUE(show->isOverflowed());
+  EXPECT_EQ(bar()->getPageSize(), 30.0f);
+  EXPECT_EQ(position(), 10.0f);
+  imageRow({"Face"});
+  EXPECT_EQ(position(), 30.0f);
+  bar()->setScrollPosition(0);
+  imageRow({"Face"});
+  imageRow({"Face"});
+  EXPECT_EQ(position(), 0.0f);
+  EXPECT_EQ(bar()->getDocumentSize(), 100.0f);
+  bar()->setScrollPosition(70);
+  imageRow({"Face"});
+  EXPECT_EQ(position(), 90.0f);
+}
+
+TEST_F(ShowTest, ScrollPositionBeyondTheEndIsPulledBack) {
+  resize(1000, 30);
+  for (int i = 0; i < 4; ++i) imageRow({"Face"});
+  bar()->setPageSize(10);  // the bar alone would allow 70
+  bar()->setScrollPosition(70);
+  EXPECT_EQ(position(), 50.0f);
+}
+
+TEST_F(ShowTest, WheelScrollsOnlyWhenTheContentOverflows) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  const CEGUI::Rectf outer = show->getUnclippedOuterRect().get();
+  ctx().injectMousePosition(outer.left() + 5, outer.top() + 5);
+  ctx().injectMouseWheelChange(-1);
+  EXPECT_EQ(position(), 0.0f);
+  for (int i = 0; i < 3; ++i) imageRow({"Face"});
+  EXPECT_EQ(position(), 50.0f);
+  bar()->setStepSize(7);
+  ctx().injectMouseWheelChange(1);
+  EXPECT_EQ(position(), 43.0f);
+}
+
+TEST_F(ShowTest, ClicksOnLinksReportTheWholeLink) {
+  resize(1000, 100);
+  show->insertBeginRow();
+  show->insertText("Dejavu", "FFFFFFFF", "ab");
+  show->insertLink("Dejavu", "FF00FF00", "", "", "xyz", "http://host/a b");
+  show->insertImage("RichSet", "Face");
+  show->insertLink("simhei", "FF00FF00", "", "", "歌手", "歌手链接");
+  show->insertEndRow();
+  imageRow({"Wide"});
+  const Show::_tRow& r = row(0);
+  ASSERT_EQ(r.items.size(), 8u);
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    const Show::ItemObject* item = r.items[i];
+    links.clear();
+    clickAt((item->left + item->right) / 2, (item->top + item->bottom) / 2);
+    SCOPED_TRACE(i);
+    if (i >= 2 && i <= 4) {
+      EXPECT_EQ(links, std::vector<std::string>{"http://host/a b"});
+    } else if (i >= 6) {
+      EXPECT_EQ(links, std::vector<std::string>{"歌手链接"});
+    } else {
+      EXPECT_TRUE(links.empty());
+    }
+  }
+  links.clear();
+  clickAt(r.items[4]->right, r.items[4]->bottom);  // box edges count; the earlier item wins a shared edge
+  EXPECT_EQ(links.size(), 1u);
+  links.clear();
+  clickAt(300, 5);  // beside the items
+  clickAt(5, r.height + 8);  // the next row's image
+  clickAt(5, 90);  // below every row
+  EXPECT_TRUE(links.empty());
+}
+
+TEST_F(ShowTest, ClicksFollowTheScrollPosition) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  show->insertBeginRow();
+  show->insertLink("Dejavu", "FF00FF00", "", "", "L", "second");
+  show->insertEndRow();
+  imageRow({"Face"});
+  bar()->setScrollPosition(row(0).height);
+  clickAt(2, 3);  // the top of the view is row 1
+  EXPECT_EQ(links, std::vector<std::string>{"second"});
+}
+
+std::string positionFrame(const Show::ItemObject* item, size_t* frames = nullptr) {
+  auto* ani = static_cast<const Show::ItemImageAni*>(item)->ani;
+  if (!ani) return "no animation";
+  auto* prop = dynamic_cast<Ci::CUiAniProp<std::string>*>(ani->getProp("Position"));
+  if (!prop || prop->getKeyFrames().empty()) return "no position";
+  if (frames) *frames = prop->getKeyFrames().size();
+  EXPECT_EQ(prop->getKeyFrames()[0].time, 0);
+  return prop->getKeyFrames()[0].value;
+}
+
+TEST_F(ShowTest, AnimationsOutOfViewAreParkedAndComeBack) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  show->insertBeginRow();
+  show->insertImage("RichSet", "Face");
+  show->insertImageAni("RichSet", "Wide", starXml());
+  show->insertEndRow();
+  imageRow({"Face"});
+  imageRow({"Face"});
+  const Show::ItemObject* ani = row(1).items[1];
+  ASSERT_EQ(ani->type, Show::ItemObject::ImageAni);
+  ASSERT_NE(static_cast<const Show::ItemImageAni*>(ani)->ani, nullptr);
+  EXPECT_EQ(mbc(static_cast<const Show::ItemImageAni*>(ani)->aniName).rfind("show_ani_Star_", 0), 0u);
+
+  bar()->setScrollPosition(0);
+  render();
+  size_t frames = 0;
+  EXPECT_EQ(positionFrame(ani, &frames), "x:20 y:22");  // row 1 at 20, the image 2 below the line top
+  EXPECT_EQ(frames, 1u);
+
+  bar()->setScrollPosition(50);  // row 1 spans 20..40: wholly above
+  render();
+  const std::string parked = positionFrame(ani, &frames);
+  EXPECT_EQ(parked, "x:-100 y:-100");
+  CEGUI::Vector2f at;
+  ASSERT_TRUE(Ci::CeguiCompat::readPoint(parked.c_str(), at));
+  EXPECT_EQ(at, CEGUI::Vector2f(-100, -100));
+  const CEGUI::Vector2f read = CEGUI::PropertyHelper<CEGUI::Vector2f>::fromString(parked.c_str());
+  EXPECT_EQ(read, CEGUI::Vector2f(-100, -100));
+
+  bar()->setScrollPosition(10);
+  render();
+  EXPECT_EQ(positionFrame(ani, &frames), "x:20 y:12");
+  EXPECT_EQ(frames, 1u);
+
+  EXPECT_EQ(aniMgr->_getWndAniMap()[show].size(), 1u);
+  show->clean();
+  EXPECT_TRUE(aniMgr->_getWndAniMap()[show].empty());
+}
+
+TEST_F(ShowTest, CleanKeepsCountingRows) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  imageRow({"Face"});
+  show->clean();
+  EXPECT_TRUE(show->getRows().empty());
+  EXPECT_EQ(bar()->getDocumentSize(), 0.0f);
+  EXPECT_EQ(position(), 0.0f);
+  EXPECT_EQ(show->getRowNumber(), 2);
+  imageRow({"Wide"});
+  ASSERT_EQ(show->getRows().size(), 1u);
+  EXPECT_EQ(show->getRows().begin()->first, 2);
+  EXPECT_EQ(bar()->getDocumentSize(), 18.0f);
+}
+
+TEST_F(ShowTest, ResizingKeepsClosedRowsAsLaidOut) {
+  resize(100, 300);
+  imageRow({"Face", "Wide", "Face"});
+  resize(30, 300);
+  render();
+  imageRow({"Face", "Wide", "Face"});
+  const float before[] = {0, 20, 52};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(row(0).items[i]->left, before[i]);
+    EXPECT_EQ(row(1).items[i]->left, 0.0f);
+  }
+  EXPECT_EQ(row(0).height, 20.0f);
+  EXPECT_EQ(row(1).height, 58.0f);
+  EXPECT_EQ(bar()->getDocumentSize(), 78.0f);
+}
+
+TEST_F(ShowTest, ItemsAfterTheEndStartTheNextRow) {
+  resize(1000, 300);
+  imageRow({"Face"});
+  show->insertImage("RichSet", "Wide");
+  show->insertText("Dejavu", "FFFFFFFF", "q");
+  show->insertEndRow();
+  ASSERT_EQ(show->getRows().size(), 2u);
+  EXPECT_EQ(row(0).items.size(), 1u);
+  ASSERT_EQ(row(1).items.size(), 2u);
+  EXPECT_EQ(row(1).items[0]->width, 32.0f);
+  show->insertEndRow();  // an empty row
+  EXPECT_EQ(row(2).height, 0.0f);
+  EXPECT_EQ(show->getRowNumber(), 3);
+}
+
+TEST_F(ShowTest, UnknownFontOrImageThrowsAndShownRowsStay) {
+  resize(1000, 300);
+  imageRow({"Face", "Wide"});
+  show->insertBeginRow();
+  EXPECT_THROW(show->insertText("NoSuchFont", "FFFFFFFF", "ab"), CEGUI::UnknownObjectException);
+  EXPECT_THROW(show->insertLink("NoSuchFont", "FFFFFFFF", "", "", "ab", "x"), CEGUI::UnknownObjectException);
+  EXPECT_THROW(show->insertImage("RichSet", "Nope"), CEGUI::UnknownObjectException);
+  EXPECT_THROW(show->insertImage("NoSet", "Face"), CEGUI::UnknownObjectException);
+  EXPECT_THROW(show->insertImageAni("RichSet", "Nope", starXml()), CEGUI::UnknownObjectException);
+  EXPECT_TRUE(aniMgr->_getWndAniMap()[show].empty());
+  show->insertText("Dejavu", "FFFFFFFF", "ok");
+  show->insertEndRow();
+  render();
+  ASSERT_EQ(show->getRows().size(), 2u);
+  EXPECT_EQ(row(0).items.size(), 2u);
+  EXPECT_EQ(row(0).items[1]->left, 20.0f);
+  EXPECT_EQ(row(1).items.size(), 2u);
+}
+
+TEST_F(ShowTest, DrawingPutsGeometryOnlyForVisibleRows) {
+  resize(1000, 30);
+  for (int i = 0; i < 6; ++i) imageRow({"Face"});
+  render();
+  EXPECT_EQ(VertexPeek::of(show).size(), 12u);  // rows 4 and 5 of 20..120 under the view at 90
+  show->clean();
+  render();
+  EXPECT_EQ(VertexPeek::of(show).size(), 0u);
+  imageRow({"Face"});
+  render();
+  EXPECT_EQ(VertexPeek::of(show).size(), 6u);  // one quad
+}
+
+TEST(ShowWindow, DestroyingTheWindowDestroysItsAnimations) {
+  Ci::CUiAniMgr aniMgr;
+  auto* show = static_cast<Show*>(CEGUI::WindowManager::getSingleton().createWindow(Show::WidgetTypeName, "Lone"));
+  show->init(&aniMgr, "TaharezLook/VerticalScrollbar", "LoneBar", 16, nullptr);
+  show->insertBeginRow();
+  show->insertImageAni("RichSet", "Face", starXml());
+  show->insertImageAni("RichSet", "Face", starXml());
+  show->insertEndRow();
+  EXPECT_EQ(aniMgr._getWndAniMap()[show].size(), 2u);
+  CEGUI::WindowManager::getSingleton().destroyWindow(show);
+  CEGUI::WindowManager::getSingleton().cleanDeadPool();
+  EXPECT_TRUE(aniMgr._getWndAniMap()[show].empty());
+}
+
+TEST(ShowWindow, InitRefusesAWindowTypeThatIsNoScrollbar) {
+  auto* show = static_cast<Show*>(CEGUI::WindowManager::getSingleton().createWindow(Show::WidgetTypeName, "NoBar"));
+  EXPECT_THROW(show->init(static_cast<Ci::CUiAniMgr*>(nullptr), "DefaultWindow", "Bar", 16, nullptr),
+               CEGUI::InvalidRequestException);
+  EXPECT_EQ(show->getScrollbar(), nullptr);
+  EXPECT_EQ(show->getChildCount(), 0u);
+  show->insertBeginRow();
+  show->insertImage("RichSet", "Face");
+  EXPECT_EQ(show->insertEndRow(), 0);
+  CEGUI::WindowManager::getSingleton().destroyWindow(show);
+  CEGUI::WindowManager::getSingleton().cleanDeadPool();
+}
+
+}  // namespace

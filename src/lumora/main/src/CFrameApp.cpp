@@ -1,0 +1,488 @@
+#include "lumora/main/CFrameApp.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <OgreCamera.h>
+#include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreViewport.h>
+#include <X11/Xlib.h>
+
+#include "lumora/CommonLog/CCommonMgr.h"
+#include "lumora/frame/FrameHelpers.h"
+#include "oskit/Profile.h"
+#include "oskit/Text.h"
+#include "stagecore/CrashDump.h"
+#include "stagecore/ProfilerLink.h"
+
+CFrameApp* CFrameApp::s_instance = nullptr;
+std::atomic<bool> CFrameApp::s_closeRequested{false};
+
+namespace {
+
+const int kWindowWidth = 1024;
+const int kWindowHeight = 768;
+
+std::wstring widePath(const std::string& utf8) { return Os::utf8ToWide(utf8); }
+
+}  // namespace
+
+void CFrameApp::logInfo(const std::string& text) {
+  if (ICommonMgr* mgr = getCommonMgr())
+    *mgr->getLog(0) << ICommonLog::LC_YELLOW << std::string("game  ：") << text << std::string("\n");
+}
+
+void CFrameApp::logError(const std::string& text) {
+  if (ICommonMgr* mgr = getCommonMgr())
+    *mgr->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << text << std::string("\n");
+}
+
+void CTimerListener::onTimer() {
+  CFrameApp* app = CFrameApp::getSingletonPtr();
+  if (!app || !app->m_running) return;
+  app->render();
+}
+
+CFrameApp::CFrameApp() : m_media(Frame::programFolder()) {
+  if (!s_instance) s_instance = this;
+}
+
+CFrameApp::~CFrameApp() {
+  _shutdown();
+  // A frame that never reached the running state still gives its services back.
+  m_loading.stop();
+  m_loading.join();
+  // The engine's render window lives inside the main window: the engine goes first.
+  if (getOgreRoot()) {
+    m_sceneMgr = nullptr;
+    destroy();
+  }
+  if (m_window.isCreated()) m_window.destroy();
+  if (m_factory) {
+    destroyCommonMgr(m_factory);
+    delete m_factory;
+    m_factory = nullptr;
+  }
+  delete m_timerListener;
+  m_timerListener = nullptr;
+  delete m_profile;
+  m_profile = nullptr;
+  if (s_instance == this) s_instance = nullptr;
+}
+
+uint32_t CFrameApp::framePeriod(int fps) {
+  if (fps <= 0) return 1;
+  return static_cast<uint32_t>(static_cast<float>(1000.0 / fps));
+}
+
+void CFrameApp::setFrameLimit(int fps) {
+  m_config.iFrameLimit = fps;
+  m_timerPeriod = framePeriod(fps);
+  m_timer.setTimer(m_timerPeriod);
+}
+
+void CFrameApp::close() { postMessage(WM_CLOSE); }
+
+void CFrameApp::requestClose() { s_closeRequested.store(true); }
+
+void CFrameApp::postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  m_posted.push_back({message, wParam, lParam});
+  m_timer.postWake();
+}
+
+void CFrameApp::showMainWindow() {
+  m_loading.stop();
+  if (!m_window.isCreated()) return;
+  if (!m_config.bFullScreen)
+    m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
+  m_window.show(SW_SHOW);
+  m_window.activate();
+}
+
+void CFrameApp::_makeDirs(const std::string& path) {
+  std::string p = path;
+  // Every folder of the path in turn, then the whole path.
+  for (size_t i = 1; i < p.size(); ++i) {
+    if (p[i] == '/') ::mkdir(p.substr(0, i).c_str(), 0755);
+  }
+  ::mkdir(p.c_str(), 0755);
+}
+
+void CFrameApp::_loadConfig() { Frame::loadConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), m_config); }
+
+void CFrameApp::_loadNetConfig() {
+  Frame::loadNetConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgNetConfig), m_config);
+}
+
+void CFrameApp::_writeConfig() {
+  Frame::writeConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), m_config);
+}
+
+void CFrameApp::_writeNetConfig() {
+  Frame::writeNetConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgNetConfig), m_config);
+}
+
+void CFrameApp::Run() {
+  if (m_running) return;
+  m_exitCode = 0;
+  // Sockets need no start-up here; the flag stays false.
+
+  _makeDirs(m_media.path(CFrameMedia::DirUserLog));
+  _makeDirs(m_media.path(CFrameMedia::DirUserPhoto));
+  _makeDirs(m_media.path(CFrameMedia::DirUserSong));
+
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "lumora: cannot open the X display %s%s%s; start it on a desktop or set DISPLAY.\n",
+                 name && *name ? "\"" : "", name && *name ? name : "(DISPLAY is not set)", name && *name ? "\"" : "");
+    m_exitCode = 2;
+    return;
+  }
+  m_screenWidth = DisplayWidth(display, DefaultScreen(display));
+  m_screenHeight = DisplayHeight(display, DefaultScreen(display));
+  XCloseDisplay(display);
+
+  if (!m_factory) {
+    m_factory = new CCommonMgrFactory();
+    createCommonMgr(m_factory);
+  }
+
+  _loadConfig();
+  _loadNetConfig();
+  Ci::CMiniDump::setCreateFulldumpFile(m_config.bCreateFulldumpFile);
+  _writeConfig();
+  _writeNetConfig();
+
+  Os::MainWindowOptions options;
+  options.fullScreen = m_config.bFullScreen;
+  options.width = m_config.bFullScreen ? m_screenWidth : kWindowWidth;
+  options.height = m_config.bFullScreen ? m_screenHeight : kWindowHeight;
+  options.pointerInput = false;  // OIS reads the mouse from this window
+  m_window.setHandler([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return wndProc(m_window.xid(), message, wParam, lParam);
+  });
+  if (!m_window.create("Vivra", options)) {
+    logError("CFrameApp::Run - the main window was not created: " + m_window.lastError());
+    std::fprintf(stderr, "lumora: the main window was not created: %s\n", m_window.lastError().c_str());
+    m_exitCode = 1;
+    return;
+  }
+  if (!m_config.bFullScreen)
+    m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
+  m_window.setMinSize(kWindowWidth, kWindowHeight);
+
+  // The message loop: posted and window messages first, the render timer when idle.
+  for (;;) {
+    const int events = m_window.isCreated() ? m_window.pump() : 0;
+    if (!_dispatchPosted()) break;
+    if (events > 0) continue;
+    if (m_timer.isRunning())
+      m_timer.processTimer();
+    else if (m_window.isCreated())
+      m_window.pumpWait(10);
+  }
+  logError("CFrameApp::Run - exiting");
+}
+
+bool CFrameApp::_dispatchPosted() {
+  if (s_closeRequested.exchange(false)) m_posted.push_back({WM_CLOSE, 0, 0});
+  while (!m_posted.empty() && !m_quit) {
+    const Posted message = m_posted.front();
+    m_posted.pop_front();
+    wndProc(m_hWnd, message.message, message.wParam, message.lParam);
+  }
+  return !m_quit;
+}
+
+intptr_t CFrameApp::_defWindowProc(uintptr_t, uint32_t message, uintptr_t, intptr_t) {
+  if (message == WM_CLOSE) {
+    // The X window stays until the engine is gone (its render window lives inside);
+    // it is hidden now and destroyed with the frame.
+    // Without an engine nothing else would end the loop: the quit comes in every case.
+    m_window.show(SW_HIDE);
+    m_quit = true;
+  }
+  return 0;
+}
+
+intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  CFrameApp* app = getSingletonPtr();
+  if (!app) {
+    logError("Invalid handle value.");
+    return 0;
+  }
+  if (app->m_running && (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_KEYDOWN ||
+                         message == WM_KEYUP || message == WM_CHAR || message == WM_IME_COMPOSITION)) {
+    Machine* machine = app->m_machine;
+    if (!machine || !machine->current() || machine->pending()) {
+      logError("State machine invalid.");
+    } else if ((*machine)->eventWindowMessage(window, message, wParam, lParam) != 0) {
+      return 1;
+    }
+  }
+  switch (message) {
+    case WM_CREATE:
+      return app->_onCreate(window);
+    case WM_ERASEBKGND:
+      return app->_onEraseBkgnd(window);
+    case WM_SETCURSOR:
+      return app->_onSetCursor(window);
+    case WM_GETMINMAXINFO:
+      app->m_window.setMinSize(kWindowWidth, kWindowHeight);
+      break;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          if (!app->m_running) return 1;
+          logInfo("最小化");
+          break;
+        case SC_MAXIMIZE:
+          logInfo("最大化");
+          break;
+        case SC_RESTORE:
+          logInfo("还原");
+          break;
+        default:
+          break;
+      }
+      break;
+    case WM_DESTROY:
+      if (app->getRenderWnd()) app->m_quit = true;
+      break;
+    case WM_ACTIVATE:
+      if (app->getRenderWnd()) app->m_active = (wParam & 0xFFFF) != 0;
+      break;
+    case WM_CLOSE:
+      if (app->getRenderWnd()) {
+        if (app->m_closeDirectly) return app->_onClose(window);
+        if (app->m_machine) {
+          (*app->m_machine)->eventWindowClose();
+          return 0;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return app->_defWindowProc(window, message, wParam, lParam);
+}
+
+intptr_t CFrameApp::_onCreate(uintptr_t window) {
+  if (!m_createdOnce) {
+    m_window.show(m_config.bFullScreen ? SW_SHOW : SW_HIDE);
+    const std::string loadingMedia = m_media.path(CFrameMedia::DirMedia);
+    m_loading.start(m_screenWidth, m_screenHeight, m_config.bFullScreen, Frame::joinPath(loadingMedia, "loading/"));
+    try {
+      _create(window);
+    } catch (const std::exception& e) {
+      logError(std::string("Create coreapp failed: ") + e.what());
+      std::fprintf(stderr, "lumora: the engine did not start: %s\n", e.what());
+      m_loading.stop();
+      return -1;
+    }
+    m_createdOnce = true;
+  }
+  return 0;
+}
+
+void CFrameApp::_create(uintptr_t window) {
+  _shutdown();
+  m_hWnd = window;
+  logInfo("Create coreapp begin.");
+  const std::wstring plugins = widePath(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgOgrePluginRelease));
+  const std::wstring config = widePath(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgOgre));
+  const std::wstring resources = widePath(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgOgreResource));
+  const std::wstring ogreLog = widePath(m_media.file(CFrameMedia::DirUserLog, CFrameMedia::FileLogOgre));
+  const std::wstring guiLog = widePath(m_media.file(CFrameMedia::DirUserLog, CFrameMedia::FileLogCegui));
+  uintptr_t handle = window;
+  create(handle, plugins, config, resources, ogreLog, guiLog, std::vector<std::string>{"test.ani"}, 0, 0, true,
+         false);
+  logInfo("Create coreapp end.");
+  logInfo("Init resource begin.");
+  _initResource();
+  logInfo("Init resource end.");
+
+  logInfo("Create state machine.");
+  _startMachine(StateMachine::makeAlias<CStateGameNew>());
+  logInfo("Create state machine end.");
+}
+
+void CFrameApp::_startMachine(const StateMachine::Alias& alias) {
+  m_machine = new Machine(alias);
+  (*m_machine)->eventAppStart();
+
+  if (m_hWnd) m_profile = new Ci::CProfile(static_cast<uint32_t>(m_hWnd));
+  if (!m_timerListener) m_timerListener = new CTimerListener();
+  m_timer.setListener(m_timerListener);
+  setFrameLimit(getFrameLimit());
+  _readLauncherFiles();
+  m_running = true;
+}
+
+void CFrameApp::_readLauncherFiles() {
+  const std::string folder = Frame::programFolder();
+  m_clientVersion = readVersionFile(Frame::joinPath(folder, "version.dat"));
+  Os::CProfile introducer(Frame::joinPath(folder, "Introducer.ini"));
+  char buffer[128];
+  introducer.getString("Introducer", "Name", "", buffer, sizeof buffer);
+  m_introducerName = buffer;
+  introducer.getString("Introducer", "SubName", "", buffer, sizeof buffer);
+  m_introducerSubName = buffer;
+  introducer.getString("Introducer", "MacAddr", "", buffer, sizeof buffer);
+  m_introducerMacAddr = buffer;
+}
+
+uint32_t CFrameApp::readVersionFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::ofstream create(path, std::ios::binary | std::ios::app);
+    return 0;
+  }
+  unsigned char bytes[8] = {0};
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 8) return 0;
+  in.seekg(8);
+  in.read(reinterpret_cast<char*>(bytes), 8);
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void CFrameApp::_initResource() {
+  Ogre::Root* root = getOgreRoot();
+  m_sceneMgr = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "scenemgr_main");
+  m_sceneMgr->setDisplaySceneNodes(false);
+
+  Ogre::Camera* camera = m_sceneMgr->createCamera("camera_main");
+  camera->setNearClipDistance(1);
+  Ogre::SceneNode* cameraNode = m_sceneMgr->getRootSceneNode()->createChildSceneNode("scenenode_camera");
+  cameraNode->attachObject(camera);
+  cameraNode->setPosition(0, 0, 5);
+  cameraNode->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
+  Ogre::Viewport* viewport = getViewport();
+  viewport->setCamera(camera);
+  if (viewport->getActualHeight() > 0)
+    camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) / Ogre::Real(viewport->getActualHeight()));
+
+  m_sceneMgr->getRootSceneNode()->createChildSceneNode("scenenode_main");
+  m_sceneMgr->getRootSceneNode()->createChildSceneNode("scenenode_temp");
+
+  logInfo("Init ogre resource groups.");
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  for (const char* group : {"Ogre", "Cegui", "Sound", "Movie"}) {
+    if (groups.resourceGroupExists(group))
+      groups.initialiseResourceGroup(group);
+    else
+      logError(std::string("Resource group missing: ") + group);
+  }
+  logInfo("Init ogre resource groups end.");
+}
+
+intptr_t CFrameApp::_onClose(uintptr_t window) {
+  m_timer.killTimer();
+  m_timer.setListener(nullptr);
+  delete m_timerListener;
+  m_timerListener = nullptr;
+  m_createdOnce = false;
+  return _defWindowProc(window, WM_CLOSE, 0, 0);
+}
+
+intptr_t CFrameApp::_onSetCursor(uintptr_t) { return 1; }
+
+intptr_t CFrameApp::_onEraseBkgnd(uintptr_t) {
+  if (!m_createdOnce) m_createdOnce = true;
+  return 1;
+}
+
+void CFrameApp::_shutdown() {
+  if (!m_running) return;
+  m_running = false;
+  if (m_framesRendered > 0) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_firstFrame).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "Rendered %llu frames in %.2f s.",
+                  static_cast<unsigned long long>(m_framesRendered), seconds);
+    logInfo(text);
+  }
+  logInfo("Write config.");
+  _writeConfig();
+  if (m_machine) {
+    logInfo("Release state machine.");
+    (*m_machine)->eventAppRelease();
+    delete m_machine;
+    m_machine = nullptr;
+    logInfo("State machine destroyed.");
+  }
+  if (m_servicesCreated) {
+    logInfo("Destroy coreapp.");
+    m_sceneMgr = nullptr;
+    destroy();
+    logInfo("Coreapp destroyed.");
+  }
+  logInfo("Destroy common manager.");
+  destroyCommonMgr(m_factory);
+  delete m_factory;
+  m_factory = nullptr;
+}
+
+bool CFrameApp::frameStarted(const Ogre::FrameEvent& evt) {
+  const bool result = Ci::CCoreApp::frameStarted(evt);
+  if (m_framesRendered++ == 0) m_firstFrame = std::chrono::steady_clock::now();
+  if (m_sceneMgr) m_sceneMgr->getRootSceneNode()->_update(false, true);
+  return result;
+}
+
+bool CFrameApp::frameRenderingQueued(const Ogre::FrameEvent& evt) {
+  if (m_machine) (*m_machine)->eventFrameUpdate(evt.timeSinceLastFrame);
+  return Ci::CCoreApp::frameRenderingQueued(evt);
+}
+
+bool CFrameApp::frameEnded(const Ogre::FrameEvent& evt) {
+  if (m_machine) (*m_machine)->eventFrameEnded();
+  return Ci::CCoreApp::frameEnded(evt);
+}
+
+bool CFrameApp::onMouseMoved(const OIS::MouseEvent& evt) {
+  bool result = true;
+  if (m_active) result = Ci::CCoreApp::onMouseMoved(evt);
+  if (m_machine) (*m_machine)->eventMouseInput(evt);
+  return result;
+}
+
+bool CFrameApp::onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
+  const OIS::MouseState& state = evt.state;
+  if (state.X.abs > 0 && state.X.abs < state.width && state.Y.abs > 0 && state.Y.abs < state.height)
+    return Ci::CCoreApp::onMousePressed(evt, id);
+  return false;
+}
+
+bool CFrameApp::onKeyPressed(const OIS::KeyEvent& evt) {
+  switch (evt.key) {
+    case OIS::KC_BACK:
+    case OIS::KC_TAB:
+    case OIS::KC_HOME:
+    case OIS::KC_UP:
+    case OIS::KC_LEFT:
+    case OIS::KC_RIGHT:
+    case OIS::KC_END:
+    case OIS::KC_DOWN:
+    case OIS::KC_DELETE:
+      return true;
+    default:
+      break;
+  }
+  const bool result = Ci::CCoreApp::onKeyPressed(evt);
+  if (m_machine) (*m_machine)->eventKeyInput(static_cast<uint16_t>(evt.key));
+  return result;
+}
