@@ -46,23 +46,35 @@ function(vela_library name kind)
   vela_warnings(${name})
 endfunction()
 
-# vela_test(<name> LABEL <deliverable> SOURCES ... [DEPS ...] [ENV ...])
+# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...])
 # GoogleTest cases are discovered at test time so sanitizer builds stay fast to link.
 function(vela_test name)
   if(NOT VELA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS;ENV" ${ARGN})
+  # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
+  cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VELA_CONTRACT_INCLUDE})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VELA_BIN_DIR}")
   vela_warnings(${name})
+  set(properties)
+  if(ARG_ENV)
+    string(REPLACE ";" "\\;" environment "${ARG_ENV}")
+    set(properties PROPERTIES ENVIRONMENT "${environment}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENV}")
+    ${properties})
+  # Labels are set once the cases are known: a list value does not survive
+  # the discovery script's own argument handling.
+  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${label_file}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # vela_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target, built only with VELA_FUZZ.

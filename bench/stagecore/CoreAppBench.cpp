@@ -24,7 +24,7 @@ const int kWidth = 640, kHeight = 480;
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 GuiTest::EngineFiles files(const char* tag) {
-  return GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, "");
+  return GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA, "");
 }
 
 // The engine application on a host window.

@@ -46,7 +46,7 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   Ogre::Viewport* getViewport() const { return m_viewport; }
   CUiMgr* getUiMgr() const { return m_uiMgr; }
   CInputMgr* getInputMgr() const { return m_inputMgr; }
-  // The movie manager is not part of this build yet: always null.
+  // The movie manager (null before create).
   CMovieMgr* getMovieMgr() const { return m_movieMgr; }
   // The X connection of the engine's own window queries (null before create).
   Display* getDisplay() const { return m_display; }

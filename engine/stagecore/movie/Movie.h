@@ -75,14 +75,11 @@ class STAGECORE_API CMovieMgr {
   void update(float);
 
  private:
-  void attachOverlays();
-
   std::set<CMovie*> m_movies;
   CCoreApp* m_owner;
   Ogre::TheoraVideoManager* m_videoMgr;
   Ogre::TheoraVideoManager* m_ownVideoMgr;
   Ogre::OverlaySystem* m_ownOverlays;
-  std::set<Ogre::SceneManager*> m_overlayScenes;
 };
 
 }  // namespace Ci

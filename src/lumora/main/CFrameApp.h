@@ -100,6 +100,10 @@ class CFrameApp : public Ci::CCoreApp {
 
   bool onMouseMoved(const OIS::MouseEvent& evt) override;
   bool onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  // True when the absolute position lies strictly inside the mouse area.
+  static bool isInsideWindow(const OIS::MouseState& state);
+  // True for the keys the window messages already carry to the state and the windows.
+  static bool isConsumedKey(OIS::KeyCode key);
   bool onKeyPressed(const OIS::KeyEvent& evt) override;
 
  protected:

@@ -1,2 +1,169 @@
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) { EXPECT_TRUE(true); }
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Screen.h"
+
+extern char** environ;
+
+namespace {
+
+// The staged program started with "-console"; its output goes to a file.
+class Program {
+ public:
+  Program() : m_out("/tmp/lumora_run_" + std::to_string(getpid()) + ".txt") {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + LUMORA_LSAN_SUPP);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string program = LUMORA_PROGRAM, console = "-console";
+    char* argv[] = {&program[0], &console[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Program() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    std::remove(m_out.c_str());
+  }
+  bool started() const { return m_pid > 0; }
+  std::string output() const {
+    std::ifstream in(m_out, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Polls the output for `text`, at most `seconds`.
+  bool waitFor(const std::string& text, int seconds) const {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (output().find(text) != std::string::npos) return true;
+      if (exited()) return output().find(text) != std::string::npos;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool exited() const {
+    if (m_status >= 0) return true;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_status = status;
+      m_pid = -1;
+      return true;
+    }
+    return false;
+  }
+  void terminate() const { kill(m_pid, SIGTERM); }
+  // The exit status after the end, -1 when it did not end within `seconds`.
+  int waitExit(int seconds) const {
+    for (int i = 0; i < seconds * 20 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!exited()) return -1;
+    return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : 128 + WTERMSIG(m_status);
+  }
+
+ private:
+  std::string m_out;
+  mutable pid_t m_pid = -1;
+  mutable int m_status = -1;
+};
+
+// The index after which each text appears in turn; npos when one is missing.
+size_t inOrder(const std::string& text, const std::vector<std::string>& parts, std::string* missing) {
+  size_t at = 0;
+  for (const std::string& part : parts) {
+    at = text.find(part, at);
+    if (at == std::string::npos) {
+      *missing = part;
+      return at;
+    }
+    at += part.size();
+  }
+  return at;
+}
+
+void saveShot(const Shot::Image& shot, const char* name) {
+  const char* folder = std::getenv("LUMORA_SCREENSHOT_DIR");
+  if (folder && *folder) Shot::savePng(shot, std::string(folder) + "/" + name);
+}
+
+TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
+  if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
+  Program program;
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("Create coreapp begin.", 30)) << program.output();
+
+  // The loading window is up while the client starts: its picture, then its dots.
+  Shot::Image shot;
+  bool dots = false;
+  for (int i = 0; i < 100 && !dots && !program.exited(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Shot::grabRoot(shot));
+    const uint32_t p = shot.at(898, 720);
+    dots = Shot::red(p) > 200 && Shot::green(p) > 170 && Shot::blue(p) < 150;
+  }
+  saveShot(shot, "loading.png");
+  EXPECT_TRUE(dots);
+  EXPECT_GT(shot.litShare(), 0.5);
+
+  ASSERT_TRUE(program.waitFor("Client ready.", 60)) << program.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (Shot::grabRoot(shot)) saveShot(shot, "main.png");
+  program.terminate();
+  EXPECT_EQ(program.waitExit(60), 0) << program.output();
+
+  const std::string out = program.output();
+  std::string missing;
+  EXPECT_NE(inOrder(out,
+                    {"Create coreapp begin.", "Create coreapp end.", "Init ogre resource groups end.",
+                     "Create state machine.", "CStateGame - init() ", "CStateInit - init() ",
+                     "Create state machine end.", "Client ready.", "Exit confirmed.", "CFrameApp::Run - exiting",
+                     "Rendered ", "Write config.", "Release state machine.", "CStateReleaseNew - init()",
+                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.",
+                     "Destroy common manager."},
+                    &missing),
+            std::string::npos)
+      << "missing or out of order: " << missing << "\n"
+      << out;
+  // Frames were rendered: the start-up state itself counts 60 of them before it is ready.
+  const size_t at = out.find("Rendered ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_GE(std::strtol(out.c_str() + at + 9, nullptr, 10), 60);
+}
+
+TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
+  if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
+  Program program;
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("Create state machine end.", 60)) << program.output();
+  program.terminate();
+  EXPECT_EQ(program.waitExit(60), 0) << program.output();
+  const std::string out = program.output();
+  std::string missing;
+  EXPECT_NE(inOrder(out, {"CFrameApp::Run - exiting", "Write config.", "CStateReleaseNew - init()",
+                          "Destroy common manager."},
+                    &missing),
+            std::string::npos)
+      << missing << "\n"
+      << out;
+  EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);  // close directly: the state is not asked
+  EXPECT_EQ(out.find("Destroy coreapp."), std::string::npos);  // the services were never created
+}
+
+}  // namespace

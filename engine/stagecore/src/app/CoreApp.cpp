@@ -19,6 +19,7 @@
 #include "stagecore/UiAniMgr.h"
 #include "stagecore/UiMgr.h"
 #include "stagecore/UniqueId.h"
+#include "stagecore/movie/Movie.h"
 
 // Last: Xlib macros clash with CEGUI names.
 #include <X11/Xlib.h>
@@ -147,8 +148,8 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
   m_uiMgr = new CUiMgr(this);
   m_uiMgr->create(m_renderWindow, guiLogFile, aniFiles, followSystemCursor);
 
-  // Movie playback joins here once the movie manager exists; until then there is none.
-  m_movieMgr = nullptr;
+  m_movieMgr = new CMovieMgr(this);
+  m_movieMgr->create();
 }
 
 void CCoreApp::_loadProgramPlugins(const std::string& pluginFile) {
@@ -183,8 +184,12 @@ void CCoreApp::_setupResources(const std::wstring& resourceFile) {
 void CCoreApp::destroy() {
   if (!m_created) return;
   m_created = false;
-  // The movie manager, once there is one, loses its video manager and goes first.
-  m_movieMgr = nullptr;
+  // The movie manager loses its video manager and goes first.
+  if (m_movieMgr) {
+    m_movieMgr->destroy();
+    delete m_movieMgr;
+    m_movieMgr = nullptr;
+  }
   if (m_uiMgr) {
     m_uiMgr->destroy();
     delete m_uiMgr;
@@ -278,7 +283,7 @@ bool CCoreApp::frameRenderingQueued(const Ogre::FrameEvent& evt) {
     }
     m_uiMgr->_updateCeguiCursor();
   }
-  // Movies are updated here once the movie manager exists.
+  if (m_movieMgr) m_movieMgr->update(evt.timeSinceLastFrame);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "stagecore/avatar/Appearance.h"
 #include "stagecore/avatar/Avatar.h"
+#include "RenderTechnique.h"
 
 namespace Ci {
 
@@ -69,10 +70,11 @@ void CAppearanceDecal::removeDecal(const std::string& part, int subEntity, int l
   if (index >= pass->getNumTextureUnitStates()) return;
 
   Ogre::TextureUnitState* unit = pass->getTextureUnitState(index);
-  Ogre::TexturePtr texture = unit->_getTexturePtr();
-  Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr();
-  if (texture && textures && textures->resourceExists(texture->getHandle()))
-    textures->remove(texture->getHandle());
+  // Looked up by name, so that an unloaded texture is not loaded just to go away.
+  if (Ogre::TextureManager* textures = Ogre::TextureManager::getSingletonPtr()) {
+    Ogre::TexturePtr texture = textures->getByName(unit->getTextureName(), Ogre::RGN_AUTODETECT);
+    if (texture) textures->remove(texture->getHandle());
+  }
   pass->removeTextureUnitState(index);
 
   for (auto it = m_decals.begin(); it != m_decals.end(); ++it) {
@@ -87,7 +89,7 @@ Ogre::Pass* CAppearanceDecal::_getPass(const std::string& part, int subEntity) c
   Ogre::Entity* entity = m_avatar->getAppearance()->getSkin(part);
   if (!entity || subEntity < 0 || static_cast<size_t>(subEntity) >= entity->getNumSubEntities())
     return nullptr;
-  Ogre::Technique* tech = entity->getSubEntity(subEntity)->getTechnique();
+  Ogre::Technique* tech = renderTechnique(entity->getSubEntity(subEntity));
   if (!tech || tech->getNumPasses() == 0) return nullptr;
   return tech->getPass(0);
 }

@@ -116,8 +116,10 @@ void CAppearanceMesh::castShadows(bool cast, bool receive) {
     Ogre::Entity* entity = entry.second.entity;
     entity->setCastShadows(cast);
     for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
-      const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
-      if (material) material->setReceiveShadows(receive);
+      Ogre::SubEntity* sub = entity->getSubEntity(i);
+      // The engine's default material, shown for a missing one, is not ours to change.
+      if (sub->getSubMesh()->getMaterial() && sub->getMaterial())
+        sub->getMaterial()->setReceiveShadows(receive);
     }
   }
 }
@@ -188,7 +190,8 @@ void CAppearanceMesh::_cloneEntityMaterial(Ogre::Entity* entity) {
   std::map<std::string, std::vector<Ogre::SubEntity*>> groups;
   for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
     Ogre::SubEntity* sub = entity->getSubEntity(i);
-    groups[sub->getMaterialName()].push_back(sub);
+    // A sub-mesh whose material is missing shows the engine's default one: left alone.
+    if (sub->getSubMesh()->getMaterial()) groups[sub->getMaterialName()].push_back(sub);
   }
   Ogre::MaterialManager& mm = Ogre::MaterialManager::getSingleton();
   for (auto& group : groups) {
@@ -212,6 +215,7 @@ void CAppearanceMesh::_destroyEntityClonedMaterial(Ogre::Entity* entity) {
   std::set<std::string> copies;
   for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
     Ogre::SubEntity* sub = entity->getSubEntity(i);
+    if (!sub->getSubMesh()->getMaterial()) continue;  // never the engine's default material
     if (sub->getMaterialName() != sub->getSubMesh()->getMaterialName())
       copies.insert(sub->getMaterialName());
   }

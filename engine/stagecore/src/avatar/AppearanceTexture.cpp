@@ -7,11 +7,13 @@
 #include <OgrePass.h>
 #include <OgreStringConverter.h>
 #include <OgreSubEntity.h>
+#include <OgreSubMesh.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
 #include "stagecore/avatar/Appearance.h"
 #include "stagecore/avatar/Avatar.h"
+#include "RenderTechnique.h"
 
 namespace Ci {
 
@@ -60,7 +62,7 @@ void CAppearanceTexture::setSkinTexture(const _tTexture& texture) {
   }
 
   for (auto& user : firstUsers) {
-    Ogre::Technique* tech = user.second->getTechnique();
+    Ogre::Technique* tech = renderTechnique(user.second);
     if (!tech || tech->getNumPasses() == 0) continue;
     Ogre::Pass* pass = tech->getPass(0);
     const size_t count = pass->getNumTextureUnitStates();
@@ -91,8 +93,10 @@ void CAppearanceTexture::setSkinTexture(const _tTexture& texture) {
   }
 
   for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
-    const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
-    if (material) material->setReceiveShadows(false);
+    Ogre::SubEntity* sub = entity->getSubEntity(i);
+    // The engine's default material, shown for a missing one, is left alone.
+    if (sub->getSubMesh()->getMaterial() && sub->getMaterial())
+      sub->getMaterial()->setReceiveShadows(false);
   }
 }
 

@@ -192,12 +192,11 @@ void CHeatVisionListener::notifyMaterialRender(Ogre::uint32 passId, Ogre::Materi
 }
 
 CGlowMaterialListener::CGlowMaterialListener() {
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  if (!groups.resourceGroupExists("Internal")) groups.createResourceGroup("Internal");
+  // A second listener shares the material.
   m_black = Ogre::MaterialManager::getSingleton().getByName("mGlowBlack", "Internal");
-  if (!m_black) {
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists("Internal")) groups.createResourceGroup("Internal");
-    m_black = Ogre::MaterialManager::getSingleton().create("mGlowBlack", "Internal");
-  }
+  if (!m_black) m_black = Ogre::MaterialManager::getSingleton().create("mGlowBlack", "Internal");
   Ogre::Pass* pass = m_black->getTechnique(0)->getPass(0);
   pass->setDiffuse(0, 0, 0, 0);
   pass->setSpecular(0, 0, 0, 0);

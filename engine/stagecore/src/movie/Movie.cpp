@@ -24,6 +24,21 @@ void logLine(const std::string& text) {
   if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr()) log->logMessage(text);
 }
 
+// The overlay system a movie manager made, and the scene managers that draw it.
+Ogre::OverlaySystem* g_overlays = nullptr;
+std::set<Ogre::SceneManager*> g_overlayScenes;
+
+void attachOverlays() {
+  Ogre::Root* root = Ogre::Root::getSingletonPtr();
+  if (!g_overlays || !root) return;
+  std::set<Ogre::SceneManager*> current;
+  for (const auto& entry : root->getSceneManagers()) {
+    if (!g_overlayScenes.count(entry.second)) entry.second->addRenderQueueListener(g_overlays);
+    current.insert(entry.second);
+  }
+  g_overlayScenes.swap(current);
+}
+
 }  // namespace
 
 CMovie::CMovie(CCoreApp* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file)
@@ -44,6 +59,7 @@ void CMovie::playInOverlay(int x, int y, int width, int height) {
     logLine("CMovie::playInOverlay(), no overlay system");
     return;
   }
+  attachOverlays();
 
   const std::string name = m_owner->genUniqueName();
   m_material = Ogre::MaterialManager::getSingleton().create(name, Ogre::RGN_DEFAULT);
@@ -85,13 +101,14 @@ void CMovie::stop() {
   }
   m_panel = nullptr;
   m_overlay = nullptr;
+  // The material's name goes back last, so that the next movie takes it again.
+  _releaseNames();
   const std::string name = m_material ? m_material->getName() : std::string();
   if (m_material) {
     Ogre::MaterialManager::getSingleton().remove(m_material);
     m_material.reset();
   }
   if (m_owner && !name.empty()) m_owner->freeUniqueName(name);
-  _releaseNames();
   if (m_videoMgr) m_videoMgr->destroyVideoClip(m_clip);
   m_clip = nullptr;
 }
@@ -122,8 +139,11 @@ void CMovieMgr::create() {
   destroy();
   if (!Ogre::TheoraVideoManager::getSingletonPtr()) m_ownVideoMgr = new Ogre::TheoraVideoManager();
   m_videoMgr = Ogre::TheoraVideoManager::getSingletonPtr();
-  if (!Ogre::OverlayManager::getSingletonPtr() && Ogre::Root::getSingletonPtr())
+  if (!Ogre::OverlayManager::getSingletonPtr() && Ogre::Root::getSingletonPtr()) {
     m_ownOverlays = new Ogre::OverlaySystem();
+    g_overlays = m_ownOverlays;
+    g_overlayScenes.clear();
+  }
 }
 
 void CMovieMgr::destroy() {
@@ -137,12 +157,13 @@ void CMovieMgr::destroy() {
   if (m_ownOverlays) {
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) {
       for (const auto& entry : root->getSceneManagers())
-        if (m_overlayScenes.count(entry.second)) entry.second->removeRenderQueueListener(m_ownOverlays);
+        if (g_overlayScenes.count(entry.second)) entry.second->removeRenderQueueListener(m_ownOverlays);
     }
+    if (g_overlays == m_ownOverlays) g_overlays = nullptr;
+    g_overlayScenes.clear();
     delete m_ownOverlays;
     m_ownOverlays = nullptr;
   }
-  m_overlayScenes.clear();
 }
 
 CMovie* CMovieMgr::createMovie(const std::wstring& file) {
@@ -162,18 +183,6 @@ void CMovieMgr::destroyAll() {
   std::set<CMovie*> movies;
   movies.swap(m_movies);
   for (CMovie* movie : movies) delete movie;
-}
-
-void CMovieMgr::attachOverlays() {
-  if (!m_ownOverlays) return;
-  Ogre::Root* root = Ogre::Root::getSingletonPtr();
-  if (!root) return;
-  std::set<Ogre::SceneManager*> current;
-  for (const auto& entry : root->getSceneManagers()) {
-    if (!m_overlayScenes.count(entry.second)) entry.second->addRenderQueueListener(m_ownOverlays);
-    current.insert(entry.second);
-  }
-  m_overlayScenes.swap(current);
 }
 
 void CMovieMgr::update(float t) {

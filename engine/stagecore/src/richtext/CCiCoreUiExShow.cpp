@@ -82,6 +82,11 @@ void CCiCoreUiExShow::_init(const CEGUI::String& scrollbarType, const CEGUI::Str
   bar->setArea(CEGUI::URect(CEGUI::UDim(1, -width), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, -1)));
   bar->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
                       CEGUI::Event::Subscriber(&CCiCoreUiExShow::_eventScrollPositionChanged, this));
+  // An owner may destroy the bar on its own: forget it then.
+  bar->subscribeEvent(CEGUI::Window::EventDestructionStarted, CEGUI::Event::Subscriber([this, bar](const CEGUI::EventArgs&) {
+    if (scrollbar == bar) scrollbar = nullptr;
+    return true;
+  }));
   scrollbar = bar;
   linkCallBack = std::move(callBack);
 }

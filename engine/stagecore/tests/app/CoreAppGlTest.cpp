@@ -57,17 +57,20 @@ class CoreAppGl : public ::testing::Test {
 
   void SetUp() override {
     if (!GuiTest::useTestDisplay()) GTEST_SKIP() << "no display: set VELA_TEST_DISPLAY or DISPLAY";
+    lock.reset(new GuiTest::DisplayLock());
     host.reset(new GuiTest::HostWindow(kX, kY, kWidth, kHeight));
     ASSERT_TRUE(host->ok()) << "cannot open the test display";
   }
   void TearDown() override {
     app.destroy();
     host.reset();
+    lock.reset();
   }
 
   // The engine on the host window, with the probe layout read from a package.
   void createEngine(const std::string& tag, bool followCursor = true, const std::string& preamble = "") {
-    files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout(tag), preamble);
+    files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA, packLayout(tag),
+                                      preamble);
     uintptr_t window = host->id();
     app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 800, 600,
                followCursor, false);
@@ -80,7 +83,7 @@ class CoreAppGl : public ::testing::Test {
     std::remove(pkg.c_str());
     Bundle::CPkgWriter writer;
     EXPECT_TRUE(writer.open(pkg));
-    EXPECT_TRUE(writer.addFile(std::string(STAGECORE_MEDIA) + "gui/layouts/Probe.layout", "Probe.layout"));
+    EXPECT_TRUE(writer.addFile(std::string(STAGECORE_APP_DATA) + "Probe.layout", "Probe.layout"));
     EXPECT_TRUE(writer.close());
     return pkg;
   }
@@ -96,6 +99,7 @@ class CoreAppGl : public ::testing::Test {
     XSync(display, False);
   }
 
+  std::unique_ptr<GuiTest::DisplayLock> lock;
   std::unique_ptr<GuiTest::HostWindow> host;
   GuiTest::EngineFiles files;
   RecordingApp app;
@@ -302,7 +306,8 @@ TEST_F(CoreAppGl, ResourceConfigurationDeclaresEveryLocation) {
 }
 
 TEST_F(CoreAppGl, FullScreenMakesItsOwnWindow) {
-  files = GuiTest::writeEngineFiles("full", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, packLayout("full"));
+  files = GuiTest::writeEngineFiles("full", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA,
+                                    packLayout("full"));
   uintptr_t window = host->id();
   app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 1024, 768, false,
              true);

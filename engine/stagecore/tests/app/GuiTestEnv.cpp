@@ -1,8 +1,11 @@
 #include "GuiTestEnv.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +41,18 @@ bool useTestDisplay() {
   return true;
 }
 
+DisplayLock::DisplayLock() {
+  const char* display = std::getenv("DISPLAY");
+  std::string name = "/tmp/vela_gl_display";
+  for (const char* c = display ? display : ""; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  m_fd = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (m_fd >= 0) flock(m_fd, LOCK_EX);
+}
+
+DisplayLock::~DisplayLock() {
+  if (m_fd >= 0) close(m_fd);
+}
+
 HostWindow::HostWindow(int x, int y, int width, int height) : m_x(x), m_y(y) {
   m_display = XOpenDisplay(nullptr);
   if (!m_display) {
@@ -66,7 +81,8 @@ HostWindow::~HostWindow() {
 }
 
 EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, const std::string& pluginDir,
-                             const std::string& layoutPackage, const std::string& preamble) {
+                             const std::string& layouts, const std::string& layoutPackage,
+                             const std::string& preamble) {
   EngineFiles files;
   files.dir = "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + tag + "/";
   mkdir(files.dir.c_str(), 0755);
@@ -82,7 +98,7 @@ EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, c
             << "[LookNFeel]\nFileSystem=" << media << "gui/looknfeel\n"
             << "[Layouts]\n";
   if (!layoutPackage.empty()) resources << "Pkg=" << layoutPackage << "\n";
-  else resources << "FileSystem=" << media << "gui/layouts\n";
+  else resources << "FileSystem=" << layouts << "\n";
   resources.close();
   files.plugins = wide(files.dir + "plugins.cfg");
   files.config = wide(files.dir + "ogre.cfg");

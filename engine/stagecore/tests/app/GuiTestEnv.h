@@ -10,6 +10,17 @@ namespace GuiTest {
 // Makes VELA_TEST_DISPLAY the DISPLAY of this process; false when neither is set.
 bool useTestDisplay();
 
+// Holds an exclusive lock on the display for tests that move the pointer or the focus,
+// so that tests run in parallel (ctest -j) do not disturb each other.
+class DisplayLock {
+ public:
+  DisplayLock();
+  ~DisplayLock();
+
+ private:
+  int m_fd = -1;
+};
+
 // A plain mapped X window of its own connection.
 class HostWindow {
  public:
@@ -28,14 +39,15 @@ class HostWindow {
 };
 
 // A folder with plugins.cfg, ogre.cfg and resources.cfg for an engine built from the
-// repo's engine media; `layoutPackage` (optional) is added as a "Pkg" location and
-// `preamble` is written before the first section of the resource configuration.
+// repo's engine media; layouts come from `layoutPackage` (a "Pkg" location) when given,
+// else from the folder `layouts`; `preamble` goes before the first section.
 struct EngineFiles {
   std::string dir;
   std::wstring plugins, config, resources, log, guiLog;
 };
 EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, const std::string& pluginDir,
-                             const std::string& layoutPackage, const std::string& preamble = "");
+                             const std::string& layouts, const std::string& layoutPackage,
+                             const std::string& preamble = "");
 
 // Initialises the resource groups, loads the scheme, sets the cursor image and the
 // probe layout as the GUI sheet. False (with a message on stderr) when it fails.

@@ -121,6 +121,8 @@ void writeQuadMesh(const QuadMesh& q, const std::string& folder,
 }
 
 void writeSkinAssets(const std::string& folder, const Ogre::SkeletonPtr& body) {
+  // Sub-meshes store only names of existing materials; this one is gone after writing.
+  Ogre::MaterialManager::getSingleton().create("mat_missing", kGenGroup);
   Ogre::SkeletonPtr many = makeSkeleton(kManySkeletonFile);
   for (unsigned short b = 0; b < 6; ++b) many->createBone("bone" + std::to_string(b), b);
   many->setBindingPose();
@@ -259,12 +261,12 @@ Engine::Engine() {
     std::error_code ec;
     std::filesystem::remove_all(folderToRemove, ec);
   });
+  createSkinMaterials();  // before the meshes that name them
   writeAssets(m_folder);
 
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
   groups.addResourceLocation(m_folder, "FileSystem", Ogre::RGN_DEFAULT);
   groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
-  createSkinMaterials();
 }
 
 }  // namespace avatar_test

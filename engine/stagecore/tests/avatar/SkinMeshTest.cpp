@@ -64,6 +64,10 @@ TEST(SkinMesh, SetSkinTable) {
   EXPECT_EQ(mesh->getSkin("head")->getMesh()->getName(), "part_torso.mesh");
   rig.remove(avatar);
   EXPECT_EQ(rig.entityCount(), baseEntities);
+  // A destroyed avatar keeps its ids: the next entity takes a fresh one.
+  Ci::CAvatar* next = rig.add();
+  meshOf(next)->setSkin("head", "part_head");
+  EXPECT_EQ(meshOf(next)->getSkin("head")->getName(), "skin3");
 }
 
 TEST(SkinMesh, SameMeshTwiceKeepsTheEntityAndUpperCaseExtensionIsKept) {
@@ -100,7 +104,6 @@ TEST(SkinMesh, ReplacingTheSkinSourceHandsItToTheFirstRemainingPart) {
   Ogre::Entity* newBody = mesh->getSkin("body");
   ASSERT_NE(newBody, body);
   EXPECT_EQ(avatar->getSkinSource(), arm);  // "arm" < "leg"
-  EXPECT_FALSE(arm->sharesSkeletonInstance());
   EXPECT_EQ(arm->getSkeleton()->getBlendMode(), Ogre::ANIMBLEND_AVERAGE);
   for (Ogre::Entity* e : {leg, newBody}) {
     EXPECT_TRUE(e->sharesSkeletonInstance());
@@ -135,13 +138,14 @@ TEST(SkinMesh, MaterialCopiesPerAvatarAndPerDistinctMaterial) {
   ASSERT_TRUE(mm.resourceExists("mat_shared"));
   meshOf(first)->setSkin("body", "multi_sub");
   Ogre::Entity* e1 = meshOf(first)->getSkin("body");
-  std::cerr << "DBG " << e1->getSubEntity(0)->getSubMesh()->getMaterialName() << " " << e1->getMesh()->getGroup() << "\n";
   EXPECT_EQ(materialCount(), base + 1);  // mat_shared only; mat_missing does not exist
   EXPECT_EQ(e1->getSubEntity(0)->getMaterialName(), "mat_shared_0");
   EXPECT_EQ(e1->getSubEntity(0)->getMaterial(), e1->getSubEntity(1)->getMaterial());
   EXPECT_EQ(e1->getSubEntity(0)->getMaterial()->getOrigin(), kMaterialOrigin);
   EXPECT_EQ(e1->getSubEntity(0)->getMaterial()->getGroup(), mm.getByName("mat_shared")->getGroup());
-  EXPECT_EQ(e1->getSubEntity(2)->getMaterialName().find("_0"), std::string::npos);
+  // The sub-entity whose material is missing keeps the engine's stand-in, uncopied.
+  EXPECT_EQ(e1->getSubEntity(2)->getMaterialName(),
+            Ogre::MaterialManager::getSingleton().getDefaultMaterial()->getName());
 
   Ogre::Mesh* shared = e1->getMesh().get();
   ASSERT_TRUE(shared->isEdgeListBuilt());
@@ -240,6 +244,20 @@ TEST(SkinMesh, ShadowSwitchReachesEntitiesAndMaterials) {
     EXPECT_FALSE(e->getSubEntity(0)->getMaterial()->getReceiveShadows()) << part;
   }
   EXPECT_FALSE(rig.sceneMgr->getShadowTextureSelfShadow());
+
+  // The engine's default material, standing in for a missing one, stays as it was.
+  const Ogre::MaterialPtr& fallback = Ogre::MaterialManager::getSingleton().getDefaultMaterial();
+  ASSERT_TRUE(fallback->getReceiveShadows());
+  meshOf(avatar)->setSkin("cape", "multi_sub");
+  rig.system->setCastShadows(true, false);
+  avatar->getAvatarState()->setSkinTexture([] {
+    Ci::_tTexture t;
+    t.part = "cape";
+    t.texture = "cape_texbasic_1.png";
+    return t;
+  }());
+  EXPECT_TRUE(fallback->getReceiveShadows());
+  EXPECT_FALSE(meshOf(avatar)->getSkin("cape")->getSubEntity(0)->getMaterial()->getReceiveShadows());
 }
 
 TEST(SkinMesh, MissingMeshThrowsAndTheAvatarGoesOn) {

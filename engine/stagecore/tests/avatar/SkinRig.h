@@ -43,7 +43,7 @@ struct SkinRig {
 inline Ci::CAppearanceMesh* meshOf(Ci::CAvatar* a) { return a->getAppearance()->getMesh(); }
 
 inline Ogre::Pass* firstPass(Ogre::Entity* e, size_t sub = 0) {
-  return e->getSubEntity(sub)->getTechnique()->getPass(0);
+  return e->getSubEntity(sub)->getMaterial()->getTechnique(0)->getPass(0);
 }
 
 inline std::vector<std::string> unitNames(Ogre::Pass* pass) {

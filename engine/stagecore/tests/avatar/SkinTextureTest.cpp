@@ -132,8 +132,13 @@ TEST_F(Decals, RemovalBeyondThePassKeepsTheRecord) {
   EXPECT_EQ(unitNames(pass), (Names{"plain.png", "far.png"}));
 }
 
+// The engine's default: the texture modulating the current colour.
+bool isDefault(const Ogre::LayerBlendModeEx& mode) {
+  return mode.operation == Ogre::LBX_MODULATE && mode.source1 == Ogre::LBS_TEXTURE &&
+         mode.source2 == Ogre::LBS_CURRENT;
+}
+
 TEST_F(Decals, BlendOperationsFollowTheFlags) {
-  const Ogre::TextureUnitState plain(nullptr);
   struct Case {
     bool alpha;
     bool colour;
@@ -161,7 +166,7 @@ TEST_F(Decals, BlendOperationsFollowTheFlags) {
       EXPECT_EQ(alpha.alphaArg2, 1.0f);
       EXPECT_EQ(alpha.factor, 0.0f);
     } else {
-      EXPECT_TRUE(alpha == plain.getAlphaBlendMode());
+      EXPECT_TRUE(isDefault(alpha));
     }
     if (c.colour) {
       EXPECT_EQ(colour.operation, Ogre::LBX_BLEND_TEXTURE_ALPHA);
@@ -171,7 +176,7 @@ TEST_F(Decals, BlendOperationsFollowTheFlags) {
       EXPECT_EQ(colour.colourArg2, Ogre::ColourValue::White);
       EXPECT_EQ(colour.factor, 0.0f);
     } else {
-      EXPECT_TRUE(colour == plain.getColourBlendMode());
+      EXPECT_TRUE(isDefault(colour));
     }
     ++layer;
   }
@@ -181,8 +186,8 @@ TEST_F(Decals, BlendOperationsFollowTheFlags) {
   bad.blend.operation = 99;
   avatar->getAvatarState()->addDecal(bad);
   Ogre::TextureUnitState* unit = pass->getTextureUnitState(layer);
-  EXPECT_TRUE(unit->getColourBlendMode() == plain.getColourBlendMode());
-  EXPECT_TRUE(unit->getAlphaBlendMode() == plain.getAlphaBlendMode());
+  EXPECT_TRUE(isDefault(unit->getColourBlendMode()));
+  EXPECT_TRUE(isDefault(unit->getAlphaBlendMode()));
 }
 
 TEST_F(Decals, NothingRecordedWithoutPartSubEntityOrPass) {

@@ -6,17 +6,19 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <OgreCamera.h>
 #include <OgreMaterialManager.h>
 #include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreViewport.h>
 
-#include "GuiTestEnv.h"
+#include "EngineEnv.h"
 #include "TheoraGen.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/movie/Movie.h"
@@ -31,15 +33,10 @@ std::wstring wide(const std::string& text) { return std::wstring(text.begin(), t
 class MovieGl : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!GuiTest::useTestDisplay()) return;
-    host = new GuiTest::HostWindow(40, 40, 320, 240);
-    if (!host->ok()) return;
-    GuiTest::EngineFiles files =
-        GuiTest::writeEngineFiles("movie", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, "");
-    app = new Ci::CCoreApp();
-    uintptr_t window = host->id();
-    app->create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 320, 240,
-                false, false);
+    if (!engine_test::useTestDisplay()) return;
+    engine = new engine_test::Engine("movie", "", 320, 240);
+    if (!engine->ok()) return;
+    app = engine->app();
     Ogre::SceneManager* scene = app->getOgreRoot()->createSceneManager();
     Ogre::Camera* camera = scene->createCamera("movie_test_camera");
     scene->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
@@ -55,11 +52,9 @@ class MovieGl : public ::testing::Test {
   static void TearDownTestSuite() {
     delete mgr;
     mgr = nullptr;
-    if (app) app->destroy();
-    delete app;
+    delete engine;
+    engine = nullptr;
     app = nullptr;
-    delete host;
-    host = nullptr;
     std::remove(clip.c_str());
   }
   void SetUp() override {
@@ -68,7 +63,7 @@ class MovieGl : public ::testing::Test {
     clock = 100.0;
   }
 
-  static GuiTest::HostWindow* host;
+  static engine_test::Engine* engine;
   static Ci::CCoreApp* app;
   static Ci::CMovieMgr* mgr;
   static std::string clip;
@@ -76,7 +71,7 @@ class MovieGl : public ::testing::Test {
   static double clock;
 };
 
-GuiTest::HostWindow* MovieGl::host = nullptr;
+engine_test::Engine* MovieGl::engine = nullptr;
 Ci::CCoreApp* MovieGl::app = nullptr;
 Ci::CMovieMgr* MovieGl::mgr = nullptr;
 std::string MovieGl::clip;
@@ -101,6 +96,7 @@ TEST_F(MovieGl, PlaysInOverlayAndStopsAtItsEnd) {
     bool playing;
     int frame;
   } steps[] = {{0.0, true, 0}, {1.0, true, 10}, {1.95, true, 19}, {1.999, true, 19}, {2.0, false, -1}};
+  std::vector<unsigned char> previous;
   for (const Step& s : steps) {
     clock = 100.0 + s.at;
     Ogre::TheoraVideoClip* shown = movie->clip();
@@ -109,7 +105,10 @@ TEST_F(MovieGl, PlaysInOverlayAndStopsAtItsEnd) {
     if (s.playing) {
       EXPECT_EQ(shown->getShownFrame(), s.frame) << "at " << s.at;
       app->render();
-      EXPECT_GT(GuiTest::litShare(app->getRenderWnd()), 0.5) << "the panel shows the video at " << s.at;
+      EXPECT_GT(engine_test::litShare(app->getRenderWnd()), 0.5) << "the panel shows the video at " << s.at;
+      std::vector<unsigned char> pixels = engine_test::grab(app->getRenderWnd());
+      if (s.at == 1.0) EXPECT_NE(pixels, previous) << "frame 10 differs from frame 0";
+      previous.swap(pixels);
     }
   }
   EXPECT_EQ(mgr->movieCount(), 1u);  // stopped, still held
@@ -121,7 +120,7 @@ TEST_F(MovieGl, PlaysInOverlayAndStopsAtItsEnd) {
   app->freeUniqueName(next);
 
   app->render();
-  EXPECT_LT(GuiTest::litShare(app->getRenderWnd()), 0.01) << "the overlay is gone";
+  EXPECT_LT(engine_test::litShare(app->getRenderWnd()), 0.01) << "the overlay is gone";
   mgr->destroyMovie(movie);
 }
 

@@ -422,6 +422,19 @@ TEST(ShowWindow, DestroyingTheWindowDestroysItsAnimations) {
   EXPECT_TRUE(aniMgr._getWndAniMap()[show].empty());
 }
 
+TEST_F(ShowTest, RowsGoOnWhenTheScrollbarIsDestroyed) {
+  resize(1000, 30);
+  imageRow({"Face"});
+  CEGUI::WindowManager::getSingleton().destroyWindow(bar());
+  CEGUI::WindowManager::getSingleton().cleanDeadPool();
+  EXPECT_EQ(show->getScrollbar(), nullptr);
+  for (int i = 0; i < 3; ++i) imageRow({"Face"});
+  render();
+  show->cleanFirst();
+  show->clean();
+  EXPECT_TRUE(show->getRows().empty());
+}
+
 TEST(ShowWindow, InitRefusesAWindowTypeThatIsNoScrollbar) {
   auto* show = static_cast<Show*>(CEGUI::WindowManager::getSingleton().createWindow(Show::WidgetTypeName, "NoBar"));
   EXPECT_THROW(show->init(static_cast<Ci::CUiAniMgr*>(nullptr), "DefaultWindow", "Bar", 16, nullptr),

@@ -81,7 +81,8 @@ CFrameApp::~CFrameApp() {
 
 uint32_t CFrameApp::framePeriod(int fps) {
   if (fps <= 0) return 1;
-  return static_cast<uint32_t>(static_cast<float>(1000.0 / fps));
+  const uint32_t period = static_cast<uint32_t>(static_cast<float>(1000.0 / fps));
+  return period > 0 ? period : 1;  // limits above 1000 would stop the timer
 }
 
 void CFrameApp::setFrameLimit(int fps) {
@@ -430,10 +431,12 @@ void CFrameApp::_shutdown() {
     destroy();
     logInfo("Coreapp destroyed.");
   }
-  logInfo("Destroy common manager.");
-  destroyCommonMgr(m_factory);
-  delete m_factory;
-  m_factory = nullptr;
+  if (m_factory) {
+    logInfo("Destroy common manager.");
+    destroyCommonMgr(m_factory);
+    delete m_factory;
+    m_factory = nullptr;
+  }
 }
 
 bool CFrameApp::frameStarted(const Ogre::FrameEvent& evt) {
@@ -461,14 +464,16 @@ bool CFrameApp::onMouseMoved(const OIS::MouseEvent& evt) {
 }
 
 bool CFrameApp::onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
-  const OIS::MouseState& state = evt.state;
-  if (state.X.abs > 0 && state.X.abs < state.width && state.Y.abs > 0 && state.Y.abs < state.height)
-    return Ci::CCoreApp::onMousePressed(evt, id);
+  if (isInsideWindow(evt.state)) return Ci::CCoreApp::onMousePressed(evt, id);
   return false;
 }
 
-bool CFrameApp::onKeyPressed(const OIS::KeyEvent& evt) {
-  switch (evt.key) {
+bool CFrameApp::isInsideWindow(const OIS::MouseState& state) {
+  return state.X.abs > 0 && state.X.abs < state.width && state.Y.abs > 0 && state.Y.abs < state.height;
+}
+
+bool CFrameApp::isConsumedKey(OIS::KeyCode key) {
+  switch (key) {
     case OIS::KC_BACK:
     case OIS::KC_TAB:
     case OIS::KC_HOME:
@@ -480,8 +485,12 @@ bool CFrameApp::onKeyPressed(const OIS::KeyEvent& evt) {
     case OIS::KC_DELETE:
       return true;
     default:
-      break;
+      return false;
   }
+}
+
+bool CFrameApp::onKeyPressed(const OIS::KeyEvent& evt) {
+  if (isConsumedKey(evt.key)) return true;
   const bool result = Ci::CCoreApp::onKeyPressed(evt);
   if (m_machine) (*m_machine)->eventKeyInput(static_cast<uint16_t>(evt.key));
   return result;
