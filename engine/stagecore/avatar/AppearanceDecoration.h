@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <OgreVector.h>
+
 #include "stagecore/avatar/AvatarTypes.h"
 
 namespace Ogre {
@@ -32,6 +34,12 @@ class STAGECORE_API CAppearanceDecoration {
   void castShadows(bool cast);
 
  private:
+  void _destroy(const _tDecoration& decoration);
+  template <typename Pred>
+  void _removeIf(Pred pred);
+  // "top", "center" and "bottom" of the part entities, in the avatar node's space.
+  bool _anchors(Ogre::Vector3& top, Ogre::Vector3& center, Ogre::Vector3& bottom) const;
+
   CAvatarSystem* m_system;
   CAvatar* m_avatar;
   std::vector<_tDecoration> m_decorations;

@@ -114,7 +114,7 @@ TEST_F(CoreAppGl, RendersCeguiIntoTheHostWindow) {
   EXPECT_EQ(app.getRenderWnd()->getWidth(), static_cast<unsigned>(kWidth));
   EXPECT_EQ(app.getRenderWnd()->getHeight(), static_cast<unsigned>(kHeight));
   ASSERT_NE(app.getViewport(), nullptr);
-  EXPECT_EQ(app.getMovieMgr(), nullptr);
+  EXPECT_NE(app.getMovieMgr(), nullptr);
   EXPECT_NE(app.getUiMgr()->getGuiRenderer(), nullptr);
   EXPECT_NE(app.getUiMgr()->getUiAniMgr(), nullptr);
 

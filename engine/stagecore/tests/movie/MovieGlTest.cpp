@@ -183,3 +183,23 @@ TEST_F(MovieGl, UnreadableFilesLeaveTheMovieIdle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine makes its own movie manager, updated every frame, on the one video manager.
+TEST_F(MovieGl, EngineOwnsAMovieManager) {
+  Ci::CMovieMgr* own = app->getMovieMgr();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->videoMgr(), mgr->videoMgr());
+  Ci::CMovie* movie = own->createMovie(wide(clip));
+  movie->playInOverlay(0, 0, 320, 240);
+  ASSERT_TRUE(movie->playing());
+  app->render();
+  EXPECT_GT(engine_test::litShare(app->getRenderWnd()), 0.5);
+  clock = 102.0;
+  app->render();  // the frame's update ends the clip
+  EXPECT_FALSE(movie->playing());
+  own->destroyMovie(movie);
+}
+
+}  // namespace

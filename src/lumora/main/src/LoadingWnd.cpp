@@ -1,7 +1,5 @@
 #include "lumora/main/LoadingWnd.h"
 
-#include <dlfcn.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -49,10 +47,6 @@ void LoadingWnd::join() {
 }
 
 void LoadingWnd::_threadProc(Params params) {
-  // SDL opens D-Bus by name and closes it at quit, which leaves the connection it never
-  // frees without a name in leak reports; keeping the library mapped keeps them named.
-  static void* dbus = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NODELETE);
-  (void)dbus;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     CFrameApp::logError(std::string("LoadingWnd - no video: ") + SDL_GetError());
     m_drawing.store(false);
@@ -106,4 +100,5 @@ void LoadingWnd::_threadProc(Params params) {
   if (window) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
+
 }
