@@ -200,6 +200,10 @@ CUiAni* CUiAniLoader::loadXmlFile(const std::string& file, bool registerIt) {
   } catch (const CEGUI::Exception& e) {
     stageLog(1, "UI animation file not loaded: " + file + ": " + Os::utf8ToGbk(e.getMessage().c_str()));
     return nullptr;
+  } catch (const std::exception& e) {
+    // The OGRE resource provider reports a missing file with its own exception.
+    stageLog(1, "UI animation file not loaded: " + file + ": " + Os::utf8ToGbk(e.what()));
+    return nullptr;
   }
   CUiAni* ani = loadXmlInMemory(text.c_str(), registerIt);
   if (!ani) stageLog(1, "UI animation file holds no animation: " + file);

@@ -366,3 +366,15 @@ TEST_F(CoreAppGl, WindowResizeReachesEngineGuiAndMouse) {
 }
 
 }  // namespace
+
+// A missing UI animation file is logged and skipped; the engine still starts.
+TEST_F(CoreAppGl, MissingAnimationFileDoesNotStopTheEngine) {
+  files = GuiTest::writeEngineFiles("noani", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA,
+                                    packLayout("noani"));
+  uintptr_t window = host->id();
+  ASSERT_NO_THROW(app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog,
+                             {"no_such_animation.ani"}, 800, 600, false, false));
+  ASSERT_NE(app.getRenderWnd(), nullptr);
+  renderFrames(1);
+  EXPECT_FALSE(app.getRenderWnd()->isClosed());
+}
