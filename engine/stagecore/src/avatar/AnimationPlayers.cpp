@@ -1,5 +1,7 @@
 #include <OgreAnimationState.h>
 
+#include <array>
+
 #include "stagecore/avatar/Animation.h"
 
 namespace Ci {
@@ -23,6 +25,20 @@ float leftFraction(const Ogre::AnimationState* state) {
   float length = state->getLength();
   if (length <= 0.0f) return 0.0f;
   return (length - state->getTimePosition()) / length;
+}
+
+// Wires a player's handlers into its machine: for the events play, stop and update
+// in turn, the handlers of the states None, One and TwoDiff.
+template <class Player>
+void wireMachine(CFsm& fsm, Player* self, const std::array<short (Player::*)(CFsmParam*), 9>& handlers) {
+  const short events[] = {ANIM_EVENT_PLAY, ANIM_EVENT_STOP, ANIM_EVENT_UPDATE};
+  const short states[] = {ANIM_STATE_NONE, ANIM_STATE_ONE, ANIM_STATE_TWODIFF};
+  for (size_t e = 0; e < 3; ++e) {
+    for (size_t s = 0; s < 3; ++s) {
+      short (Player::*handler)(CFsmParam*) = handlers[e * 3 + s];
+      fsm.add(events[e], states[s], [self, handler](CFsmParam* p) { return (self->*handler)(p); });
+    }
+  }
 }
 
 }  // namespace
@@ -68,16 +84,10 @@ float CAnimationSwitch::getLeftTime() {
 
 CAnimationBlend::CAnimationBlend(CAvatar* avatar)
     : CAnimationBase(avatar), m_blendStart(0.0f), m_blendDuration(0.0f), m_fsm(ANIM_STATE_NONE) {
-  m_fsm.add(ANIM_EVENT_PLAY, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onPlayNone(p); })
-      .add(ANIM_EVENT_PLAY, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onPlayOne(p); })
-      .add(ANIM_EVENT_PLAY, ANIM_STATE_TWODIFF, [this](CFsmParam* p) { return _onPlayTwoDiff(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_TWODIFF, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onUpdateNone(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onUpdateOne(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_TWODIFF,
-           [this](CFsmParam* p) { return _onUpdateTwoDiff(p); });
+  using P = CAnimationBlend;
+  wireMachine<P>(m_fsm, this,
+                 {&P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
+                  &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff});
 }
 
 CAnimationBlend::~CAnimationBlend() = default;
@@ -213,16 +223,10 @@ short CAnimationBlend::_onUpdateTwoDiff(CFsmParam* p) {
 
 CAnimationFadeout::CAnimationFadeout(CAvatar* avatar)
     : CAnimationBase(avatar), m_repeat(0), m_fadeStart(0.0f), m_fsm(ANIM_STATE_NONE) {
-  m_fsm.add(ANIM_EVENT_PLAY, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onPlayNone(p); })
-      .add(ANIM_EVENT_PLAY, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onPlayOne(p); })
-      .add(ANIM_EVENT_PLAY, ANIM_STATE_TWODIFF, [this](CFsmParam* p) { return _onPlayTwoDiff(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_STOP, ANIM_STATE_TWODIFF, [this](CFsmParam* p) { return _onStop(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_NONE, [this](CFsmParam* p) { return _onUpdateNone(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_ONE, [this](CFsmParam* p) { return _onUpdateOne(p); })
-      .add(ANIM_EVENT_UPDATE, ANIM_STATE_TWODIFF,
-           [this](CFsmParam* p) { return _onUpdateTwoDiff(p); });
+  using P = CAnimationFadeout;
+  wireMachine<P>(m_fsm, this,
+                 {&P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
+                  &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff});
 }
 
 CAnimationFadeout::~CAnimationFadeout() = default;
