@@ -221,4 +221,27 @@ bool OpenClientFrame(const Bytes& frame, const ac::CipherKey* sessionKey, Bytes&
     return true;
 }
 
+Bytes LobbyLoginReply(const std::string& sessionKey) {
+    Bytes b;
+    PutU32(b, 0);
+    PutText(b, sessionKey);
+    PutU32(b, 900);
+    for (const char* t : {"nameA", "nickB", "C", "D", "E", "F"}) PutText(b, t);
+    PutU32(b, 5);
+    PutU8(b, 1);
+    for (const char* t : {"H", "I", "J", "K"}) PutText(b, t);
+    PutU8(b, 2);
+    PutText(b, "G");
+    PutU8(b, 0);
+    PutU32(b, 1);
+    PutU32(b, 3);
+    PutText(b, "10.0.0.1");
+    PutU16(b, 7000);
+    PutU32(b, 4);
+    PutText(b, "10.0.0.2");
+    PutU16(b, 5);
+    PutU32(b, 99);
+    return b;
+}
+
 }  // namespace peer

@@ -83,4 +83,8 @@ void PutU16(Bytes& b, uint16_t v);
 void PutU32(Bytes& b, uint32_t v);
 void PutText(Bytes& b, const std::string& text);
 
+// The fields of a successful lobby login reply: result 0, the session key text, a
+// user record, the two addresses and the extras.
+Bytes LobbyLoginReply(const std::string& sessionKey);
+
 }  // namespace peer

@@ -45,30 +45,6 @@ inline Expected ParseHex(const char* hex) {
     return e;
 }
 
-// Empty lobby login reply fields after the key.
-inline Bytes LoginReply(const std::string& key) {
-    Bytes b;
-    peer::PutU32(b, 0);
-    peer::PutText(b, key);
-    peer::PutU32(b, 900);
-    for (const char* t : {"nameA", "nickB", "C", "D", "E", "F"}) peer::PutText(b, t);
-    peer::PutU32(b, 5);
-    peer::PutU8(b, 1);
-    for (const char* t : {"H", "I", "J", "K"}) peer::PutText(b, t);
-    peer::PutU8(b, 2);
-    peer::PutText(b, "G");
-    peer::PutU8(b, 0);
-    peer::PutU32(b, 1);
-    peer::PutU32(b, 3);
-    peer::PutText(b, "10.0.0.1");
-    peer::PutU16(b, 7000);
-    peer::PutU32(b, 4);
-    peer::PutText(b, "10.0.0.2");
-    peer::PutU16(b, 5);
-    peer::PutU32(b, 99);
-    return b;
-}
-
 class LoggedInClient : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,7 +68,7 @@ protected:
         Bytes f;
         ASSERT_TRUE(lobby.ReadFrame(f));
         ASSERT_TRUE(lobby.SendRaw(
-            peer::SealFixed(peer::PlainTyped(1, Seq(f, 4), LoginReply(kLobbyKey)), ac::LobbyFixedKey())));
+            peer::SealFixed(peer::PlainTyped(1, Seq(f, 4), peer::LobbyLoginReply(kLobbyKey)), ac::LobbyFixedKey())));
         ASSERT_FALSE(replies.WaitFor("RecvLoginLobby(0, 2000").empty());
 
         ASSERT_EQ(api.ConnectRoom("127.0.0.1", short(room.port()), 99, 5), 0);

@@ -178,30 +178,6 @@ TEST_F(RequestFlow, ChannelListIsDecipheredWithTheFixedKey) {
     EXPECT_EQ(lists, 1);
 }
 
-// A lobby login reply: result, session key text, user record, addresses, extras.
-Bytes LoginReply(const std::string& key) {
-    Bytes b;
-    peer::PutU32(b, 0);
-    peer::PutText(b, key);
-    peer::PutU32(b, 900);
-    for (const char* t : {"nameA", "nickB", "C", "D", "E", "F"}) peer::PutText(b, t);
-    peer::PutU32(b, 5);
-    peer::PutU8(b, 1);
-    for (const char* t : {"H", "I", "J", "K"}) peer::PutText(b, t);
-    peer::PutU8(b, 2);
-    peer::PutText(b, "G");
-    peer::PutU8(b, 0);
-    peer::PutU32(b, 1);
-    peer::PutU32(b, 3);
-    peer::PutText(b, "10.0.0.1");
-    peer::PutU16(b, 7000);
-    peer::PutU32(b, 4);
-    peer::PutText(b, "10.0.0.2");
-    peer::PutU16(b, 5);
-    peer::PutU32(b, 99);
-    return b;
-}
-
 TEST_F(RequestFlow, LoginLobbyInstallsTheSessionKey) {
     peer::GameServerPeer server;
     Open(server, &RequestBase::ConnectLobby, "OnLobbyConnected()");
@@ -214,7 +190,7 @@ TEST_F(RequestFlow, LoginLobbyInstallsTheSessionKey) {
     EXPECT_EQ(std::string(f.begin() + 12, f.end()), "1.000000");
 
     const std::string key = "0123456789abcdefXYZ";
-    ASSERT_TRUE(server.SendRaw(peer::SealFixed(peer::PlainTyped(1, Seq(f, 4), LoginReply(key)), ac::LobbyFixedKey())));
+    ASSERT_TRUE(server.SendRaw(peer::SealFixed(peer::PlainTyped(1, Seq(f, 4), peer::LobbyLoginReply(key)), ac::LobbyFixedKey())));
     ASSERT_FALSE(replies.WaitFor("RecvLoginLobby(0, 2000").empty());
     EXPECT_TRUE(api.IsConnectLobby());
     EXPECT_EQ(api.LoginLobby(7), -1) << "already logged in";
