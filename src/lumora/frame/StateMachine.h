@@ -26,7 +26,7 @@ namespace StateMachine {
 
 class _MachineBase;
 class _StateInstance;
-class _StateSpecification;
+class _StateBase;
 class _Initializer;
 
 // Log lines of the framework go to the common manager's log.
@@ -159,7 +159,7 @@ class _StateInstance {
 
   _MachineBase& machine() const { return m_machine; }
   _StateInstance* parent() const { return m_parent; }
-  _StateSpecification* specification() const;
+  _StateBase* stateObject() const;
   void* box() const;
   void* rawBox() const { return m_box; }
   void setBox(void* box);
@@ -180,11 +180,11 @@ class _StateInstance {
 
  protected:
   void setName(const char* name);
-  void _constructSpecification();
-  virtual _StateSpecification* _newSpecification() = 0;
+  void _constructStateObject();
+  virtual _StateBase* _newStateObject() = 0;
 
   _MachineBase& m_machine;
-  _StateSpecification* m_specification = nullptr;
+  _StateBase* m_stateObject = nullptr;
   _StateInstance* m_history = nullptr;
   _StateInstance* m_parent;
   void* m_box = nullptr;
@@ -196,12 +196,12 @@ class _StateInstance {
 
 // ---------------------------------------------------------------------------------------
 // The base of every state class.
-class _StateSpecification {
+class _StateBase {
  public:
-  _StateSpecification();
-  virtual ~_StateSpecification() = default;
-  _StateSpecification(const _StateSpecification&) = delete;
-  _StateSpecification& operator=(const _StateSpecification&) = delete;
+  _StateBase();
+  virtual ~_StateBase() = default;
+  _StateBase(const _StateBase&) = delete;
+  _StateBase& operator=(const _StateBase&) = delete;
 
   // Makes `instance` the machine's current state.
   virtual void _setInstance(_StateInstance& instance);
@@ -289,7 +289,7 @@ class _MachineBase {
   std::vector<_StateInstance*> m_instances;
   bool m_busy = false;
 
-  friend class _StateSpecification;
+  friend class _StateBase;
 };
 
 // The root of every machine: id 0, no parent, no box, nothing on entry or exit.
@@ -303,7 +303,7 @@ class _RootInstance : public _StateInstance {
   bool hasOwnBox() const override { return false; }
 
  protected:
-  _StateSpecification* _newSpecification() override;
+  _StateBase* _newStateObject() override;
 };
 
 // Ids of one family of states: the root is 0, the others count from 1.
@@ -327,7 +327,7 @@ struct _TopParentTag {
 // ---------------------------------------------------------------------------------------
 // Base of a machine's top state.
 template <class T>
-class TopBase : public _StateSpecification {
+class TopBase : public _StateBase {
  public:
   typedef T _Top;
   typedef _EmptyBox Box;
@@ -405,7 +405,7 @@ class _SubstateInstance : public _StateInstance {
       : _StateInstance(machine, parent) {
     if (!parent) _logError("_SubstateInstance() : parent is null");
     setName(S::_stateName());
-    _constructSpecification();
+    _constructStateObject();
   }
   ~_SubstateInstance() override {
     if (kOwnBox && m_box) {
@@ -449,7 +449,7 @@ class _SubstateInstance : public _StateInstance {
   }
 
  protected:
-  _StateSpecification* _newSpecification() override { return new S(); }
+  _StateBase* _newStateObject() override { return new S(); }
 
  private:
   // Destroys the box and keeps its storage for the next entry.
@@ -524,7 +524,7 @@ class Machine : public _MachineBase {
   void dispatch(R (C::*event)(P...), A&&... args) {
     _CallGuard<Top> guard = operator->();
     if (!m_current || m_current == &rootInstance()) return;
-    (static_cast<Top*>(m_current->specification())->*event)(std::forward<A>(args)...);
+    (static_cast<Top*>(m_current->stateObject())->*event)(std::forward<A>(args)...);
   }
 
   TopBox* box() const { return static_cast<TopBox*>(_MachineBase::box()); }
@@ -550,18 +550,18 @@ Top* _CallGuard<Top>::operator->() const {
   _StateInstance* current = m_machine.current();
   // Without a current state (or at the root) the top state's object stands in.
   if (!current || current == &m_machine.rootInstance()) current = &Top::getInstance(m_machine);
-  return static_cast<Top*>(current->specification());
+  return static_cast<Top*>(current->stateObject());
 }
 
 template <class S, class... A>
 void _InitializerArgs<S, A...>::execute(_StateInstance& instance) {
-  S* state = static_cast<S*>(instance.specification());
+  S* state = static_cast<S*>(instance.stateObject());
   if (!state) return;
   std::apply([state](A&... args) { state->init(args...); }, m_args);
 }
 
 template <class S, class... A>
-void _StateSpecification::setState(const A&... args) {
+void _StateBase::setState(const A&... args) {
   _MachineBase& machine = _machine();
   _StateInstance& target = S::getInstance(machine);
   if constexpr (sizeof...(A) == 0) {
@@ -573,14 +573,14 @@ void _StateSpecification::setState(const A&... args) {
 }
 
 template <class S>
-void _StateSpecification::setStateHistory() {
+void _StateBase::setStateHistory() {
   _MachineBase& machine = _machine();
   machine.setPendingState(S::getInstance(machine), _historyInitializer());
 }
 
 template <class T>
 _StateInstance& TopBase<T>::_findLevel(Key key) {
-  _StateInstance* i = _StateSpecification::s_constructing;
+  _StateInstance* i = _StateBase::s_constructing;
   while (i && i->key() != key) i = i->parent();
   return *i;
 }

@@ -41,15 +41,15 @@ void _DefaultInitializer::execute(_StateInstance& instance) { instance.init(fals
 void _HistoryInitializer::execute(_StateInstance& instance) { instance.init(true); }
 
 // ---------------------------------------------------------------------------------------
-thread_local _StateInstance* _StateSpecification::s_constructing = nullptr;
+thread_local _StateInstance* _StateBase::s_constructing = nullptr;
 
-_StateSpecification::_StateSpecification() : m_self(s_constructing) {}
+_StateBase::_StateBase() : m_self(s_constructing) {}
 
-void _StateSpecification::_setInstance(_StateInstance& instance) {
+void _StateBase::_setInstance(_StateInstance& instance) {
   instance.machine().m_current = &instance;
 }
 
-void _StateSpecification::_shutdown() {
+void _StateBase::_shutdown() {
   _MachineBase& machine = _machine();
   machine.setPendingState(machine.rootInstance(), _defaultInitializer());
 }
@@ -60,7 +60,7 @@ _StateInstance::_StateInstance(_MachineBase& machine, _StateInstance* parent)
   m_name[0] = '\0';
 }
 
-_StateInstance::~_StateInstance() { delete m_specification; }
+_StateInstance::~_StateInstance() { delete m_stateObject; }
 
 void _StateInstance::setName(const char* name) {
   const size_t length = name ? std::strlen(name) : 0;
@@ -71,21 +71,21 @@ void _StateInstance::setName(const char* name) {
   std::memcpy(m_name, name, length + 1);
 }
 
-void _StateInstance::_constructSpecification() {
-  _StateInstance* outer = _StateSpecification::s_constructing;
-  _StateSpecification::s_constructing = this;
+void _StateInstance::_constructStateObject() {
+  _StateInstance* outer = _StateBase::s_constructing;
+  _StateBase::s_constructing = this;
   try {
-    m_specification = _newSpecification();
+    m_stateObject = _newStateObject();
   } catch (...) {
-    _StateSpecification::s_constructing = outer;
+    _StateBase::s_constructing = outer;
     throw;
   }
-  _StateSpecification::s_constructing = outer;
+  _StateBase::s_constructing = outer;
 }
 
-_StateSpecification* _StateInstance::specification() const {
-  if (!m_specification) _logError("specification() : Specification is null");
-  return m_specification;
+_StateBase* _StateInstance::stateObject() const {
+  if (!m_stateObject) _logError("stateObject() : the state object is null");
+  return m_stateObject;
 }
 
 void* _StateInstance::box() const {
@@ -123,11 +123,11 @@ _StateInstance* _StateInstance::boxOwner() {
 
 void _StateInstance::entry() {
   createBox();
-  if (m_specification) m_specification->entry();
+  if (m_stateObject) m_stateObject->entry();
 }
 
 void _StateInstance::exit() {
-  if (m_specification) m_specification->exit();
+  if (m_stateObject) m_stateObject->exit();
   if (m_box != _getEmptyBox()) deleteBox();
 }
 
@@ -139,16 +139,16 @@ void _StateInstance::init(bool history) {
     return;
   }
   m_history = nullptr;
-  if (m_specification) m_specification->init();
+  if (m_stateObject) m_stateObject->init();
 }
 
 // ---------------------------------------------------------------------------------------
 _RootInstance::_RootInstance(_MachineBase& machine) : _StateInstance(machine, nullptr) {
   setName("Root");
-  _constructSpecification();
+  _constructStateObject();
 }
 
-_StateSpecification* _RootInstance::_newSpecification() { return new _StateSpecification(); }
+_StateBase* _RootInstance::_newStateObject() { return new _StateBase(); }
 
 // ---------------------------------------------------------------------------------------
 _MachineBase::_MachineBase(int stateCount) {
@@ -191,7 +191,7 @@ void _MachineBase::start(const Alias& alias) {
 }
 
 void _MachineBase::_startRoot(const Alias& alias) {
-  m_instances[0]->specification()->_setInstance(*m_instances[0]);
+  m_instances[0]->stateObject()->_setInstance(*m_instances[0]);
   start(alias);
 }
 
@@ -210,11 +210,11 @@ void _MachineBase::rattleOn() {
       if (target->isStrictChild(stop)) break;
       _StateInstance* parent = stop->parent();
       stop->exit();
-      if (parent->m_specification) parent->m_specification->_saveHistory(*parent, *stop, *left);
+      if (parent->m_stateObject) parent->m_stateObject->_saveHistory(*parent, *stop, *left);
       stop = parent;
     }
 
-    target->specification()->_setInstance(*target);
+    target->stateObject()->_setInstance(*target);
 
     // Enter from below the stop down to the target.
     if (target->parent()) {
@@ -239,8 +239,8 @@ void _MachineBase::_shutdown() {
   if (m_pendingInit) m_pendingInit->destroy();
   m_pending = nullptr;
   m_pendingInit = nullptr;
-  if (m_current && m_current->m_specification) {
-    m_current->m_specification->_shutdown();
+  if (m_current && m_current->m_stateObject) {
+    m_current->m_stateObject->_shutdown();
     const bool wasBusy = m_busy;
     m_busy = true;
     rattleOn();
