@@ -22,7 +22,7 @@ class VELA_ROOT_API CDataPack {
     VT_POINTER = 9,
   };
 
-  // Thrown on a tag mismatch, a bad string length or a read past the buffer.
+  // Thrown on a tag mismatch, a bad string length or a read past the written data.
   class VELA_ROOT_API Error : public std::exception {
    public:
     const char* what() const noexcept override;
@@ -56,7 +56,8 @@ class VELA_ROOT_API CDataPack {
   std::wstring readWString();
   void* readPointer();
 
-  // Rewinds reading and writing to the start; the buffer and its capacity stay.
+  // Rewinds reading and writing to the start; the buffer, its bytes and its capacity
+  // stay, so what was written before can be read again.
   void reset();
 
   const unsigned char* data() const { return m_buffer; }
@@ -72,4 +73,5 @@ class VELA_ROOT_API CDataPack {
   int32_t m_readPos;
   int32_t m_used;
   int32_t m_capacity;
+  int32_t m_written;  // end of the bytes ever written since the buffer was made; reads stop there
 };

@@ -49,8 +49,8 @@ class BASEKIT_API CBmwAttr {
   double _getValueAsDouble() const;
   std::string _getValueAsUtfString() const;
   std::wstring _getValueAsWString() const;
-  // False when the stream ended before the record did (what is missing reads as 0).
-  bool _load(FILE* file);
+  // Reads one attribute record from the block; false when it does not hold one.
+  bool _load(const char* data, size_t length);
   // Throws boost::bad_any_cast when the value does not hold the type's C++ type.
   void _save(FILE* file) const;
   bool _fits() const;
@@ -94,9 +94,10 @@ class BASEKIT_API CBmwNode {
   friend class CBmwDoc;
 
   const CBmwAttr& _attr(const std::string& key) const;
-  // Reads this node and its subtree. With stopAtEnd the read ends at the first short
-  // read; otherwise missing data reads as 0. False when the stream ended early.
-  bool _load(FILE* file, bool stopAtEnd = false);
+  // Reads this node and its subtree from the block, which must hold exactly one node
+  // record. Every count is checked against the bytes left before anything is built.
+  // False, with the reason in `why`, when the block does not hold the record.
+  bool _load(const char* data, size_t length, std::string* why);
   void _save(FILE* file) const;
   // Whether every length and count of the subtree fits the file's 16-bit fields.
   bool _fits() const;
@@ -116,11 +117,12 @@ class BASEKIT_API CBmwDoc {
   CBmwNode* get() const { return mRoot; }
   void clear();
 
-  // False when the file cannot be opened (the document is kept). A truncated file
-  // loads what it holds; the rest are empty nodes.
+  // Reads the file as the block below. False when the file cannot be opened, or (with
+  // a log line) when it does not hold a document; the document is kept then.
   bool load(const std::string& fileName);
-  // Parses a block as the file's bytes. False, with the document kept, when the
-  // block is null or empty, ends inside the root record, or has bytes after it.
+  // Parses a block as the file's bytes. False, with the document kept and a log line,
+  // when the block is null or empty, ends inside the root record, announces more
+  // attributes or children than its bytes can hold, or has bytes after the record.
   bool load(const char* data, unsigned long length);
   // False when the file cannot be created, or when a name, key, string or count of
   // the tree exceeds 32767 units (nothing is written then).
@@ -129,6 +131,8 @@ class BASEKIT_API CBmwDoc {
   bool saveToBuffer(std::string& bytes) const;
 
  private:
+  bool _parse(const char* data, size_t length, const std::string& source);
+
   CBmwNode* mRoot;
 };
 

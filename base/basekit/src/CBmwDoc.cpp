@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ICommonMgr.h"
 #include "oskit/Text.h"
 
 namespace Co {
@@ -13,43 +14,55 @@ namespace {
 
 constexpr size_t kMaxUnits = 32767;
 
-// Reading side: every short read yields zero and is remembered.
+// Reading side: a block of bytes; anything that does not fit what is left fails the
+// whole load with the reason.
 struct Reader {
-  FILE* file;
-  bool stopAtEnd;
-  bool shortRead = false;
+  const unsigned char* p;
+  size_t left;
+  std::string why;
 
-  bool stopped() const { return stopAtEnd && shortRead; }
-
-  size_t bytes(void* out, size_t n) {
-    if (n == 0 || stopped()) return 0;
-    const size_t got = std::fread(out, 1, n, file);
-    if (got < n) shortRead = true;
-    return got;
+  bool failed() const { return !why.empty(); }
+  bool fail(const std::string& reason) {
+    if (why.empty()) why = reason;
+    return false;
   }
-  int16_t i16() {
+  bool bytes(void* out, size_t n, const char* what) {
+    if (failed()) return false;
+    if (n > left)
+      return fail(std::string(what) + " needs " + std::to_string(n) + " bytes, " + std::to_string(left) + " left");
+    if (n) std::memcpy(out, p, n);
+    p += n;
+    left -= n;
+    return true;
+  }
+  int16_t i16(const char* what) {
     unsigned char b[2];
-    if (bytes(b, 2) < 2) return 0;
+    if (!bytes(b, 2, what)) return 0;
     return static_cast<int16_t>(b[0] | (b[1] << 8));
   }
-  uint32_t u32() {
+  uint32_t u32(const char* what) {
     unsigned char b[4];
-    if (bytes(b, 4) < 4) return 0;
+    if (!bytes(b, 4, what)) return 0;
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
   }
-  uint64_t u64() {
+  uint64_t u64(const char* what) {
     unsigned char b[8];
-    if (bytes(b, 8) < 8) return 0;
+    if (!bytes(b, 8, what)) return 0;
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
     return v;
   }
   // A 16-bit length, then that many bytes; 0 or negative reads nothing.
-  std::string text() {
-    const int16_t n = i16();
-    if (n <= 0) return std::string();
-    std::string s(static_cast<size_t>(n), '\0');
-    s.resize(bytes(&s[0], s.size()));
+  std::string text(const char* what) {
+    const int16_t n = i16(what);
+    if (n <= 0 || failed()) return std::string();
+    if (static_cast<size_t>(n) > left) {
+      fail(std::string(what) + " of " + std::to_string(n) + " bytes, " + std::to_string(left) + " left");
+      return std::string();
+    }
+    std::string s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    p += n;
+    left -= static_cast<size_t>(n);
     return s;
   }
 };
@@ -89,6 +102,16 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+void logError(const std::string& text) {
+  ICommonMgr* mgr = getCommonMgr();
+  ICommonLog* log = mgr ? mgr->getLog(1) : nullptr;
+  if (!log) {
+    std::fprintf(stderr, "basekit: %s\n", text.c_str());
+    return;
+  }
+  *log << ICommonLog::LC_LIGHTRED << text << std::string("\n");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CBmwAttr
@@ -112,56 +135,59 @@ std::wstring CBmwAttr::_getValueAsWString() const { return boost::any_cast<std::
 namespace {
 
 bool loadAttr(Reader& r, std::string& key, CBmwAttr::_eValueType& type, boost::any& value) {
-  key = r.text();
-  type = static_cast<CBmwAttr::_eValueType>(r.i16());
+  key = r.text("attribute key");
+  type = static_cast<CBmwAttr::_eValueType>(r.i16("attribute type"));
   switch (type) {
     case CBmwAttr::kBool: {
       unsigned char b = 0;
-      r.bytes(&b, 1);
+      r.bytes(&b, 1, "bool value");
       value = bool(b != 0);
       break;
     }
-    case CBmwAttr::kShort: value = r.i16(); break;
+    case CBmwAttr::kShort: value = r.i16("short value"); break;
     case CBmwAttr::kInt:
-    case CBmwAttr::kLong: value = static_cast<int32_t>(r.u32()); break;
+    case CBmwAttr::kLong: value = static_cast<int32_t>(r.u32("int value")); break;
     case CBmwAttr::kFloat: {
-      const uint32_t bits = r.u32();
+      const uint32_t bits = r.u32("float value");
       float f;
       std::memcpy(&f, &bits, 4);
       value = f;
       break;
     }
     case CBmwAttr::kDouble: {
-      const uint64_t bits = r.u64();
+      const uint64_t bits = r.u64("double value");
       double d;
       std::memcpy(&d, &bits, 8);
       value = d;
       break;
     }
-    case CBmwAttr::kUtfString: value = r.text(); break;
+    case CBmwAttr::kUtfString: value = r.text("string value"); break;
     case CBmwAttr::kWString: {
-      const int16_t n = r.i16();
+      const int16_t n = r.i16("wide string length");
       std::u16string units;
-      if (n > 0) {
-        std::string raw(static_cast<size_t>(n) * 2, '\0');
-        raw.resize(r.bytes(&raw[0], raw.size()) / 2 * 2);
-        units.resize(raw.size() / 2);
-        for (size_t i = 0; i < units.size(); ++i)
-          units[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                           (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+      if (n > 0 && !r.failed()) {
+        if (static_cast<size_t>(n) * 2 > r.left) {
+          r.fail("wide string of " + std::to_string(n) + " units, " + std::to_string(r.left) + " bytes left");
+        } else {
+          units.resize(static_cast<size_t>(n));
+          for (size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>(r.p[2 * i] | (r.p[2 * i + 1] << 8));
+          r.p += 2 * units.size();
+          r.left -= 2 * units.size();
+        }
       }
       value = units.empty() ? std::wstring() : Os::utf16ToWide(units);
       break;
     }
     default: value = boost::any(); break;
   }
-  return !r.shortRead;
+  return !r.failed();
 }
 
 }  // namespace
 
-bool CBmwAttr::_load(FILE* file) {
-  Reader r{file, false};
+bool CBmwAttr::_load(const char* data, size_t length) {
+  Reader r{reinterpret_cast<const unsigned char*>(data), length, {}};
   return loadAttr(r, mKey, mType, mValue);
 }
 
@@ -281,47 +307,67 @@ std::wstring CBmwNode::getAttrWString(const std::string& key) const {
 
 namespace {
 
+// The smallest records: an attribute is a key length and a type, a node a name length
+// and two counts. Counts are checked against them before anything is built.
+constexpr size_t kMinAttrBytes = 4;
+constexpr size_t kMinNodeBytes = 6;
+
 // Name and attributes of one node record; returns the child count that follows.
-int readNodeHead(Reader& r, std::string& name, std::map<std::string, CBmwAttr*>& attrs) {
-  name = r.text();
-  const int16_t attrCount = r.i16();
-  for (int i = 0; i < attrCount && !r.stopped(); ++i) {
+// `owed` is what the records still announced by the enclosing nodes need at least.
+int readNodeHead(Reader& r, size_t owed, std::string& name, std::map<std::string, CBmwAttr*>& attrs) {
+  name = r.text("node name");
+  const int16_t attrCount = r.i16("attribute count");
+  if (attrCount > 0 && !r.failed() && static_cast<size_t>(attrCount) * kMinAttrBytes + owed > r.left) {
+    r.fail("node claims " + std::to_string(attrCount) + " attributes, " + std::to_string(r.left) + " bytes left");
+    return 0;
+  }
+  for (int i = 0; i < attrCount && !r.failed(); ++i) {
     std::string key;
     CBmwAttr::_eValueType type;
     boost::any value;
-    loadAttr(r, key, type, value);
-    if (r.stopped()) break;
+    if (!loadAttr(r, key, type, value)) break;
     CBmwAttr*& slot = attrs[key];
     delete slot;
     slot = new CBmwAttr(key, type, value);
   }
-  const int16_t childCount = r.i16();
-  return childCount > 0 ? childCount : 0;
+  const int16_t childCount = r.i16("child count");
+  if (childCount > 0 && !r.failed() && static_cast<size_t>(childCount) * kMinNodeBytes + owed > r.left) {
+    r.fail("node claims " + std::to_string(childCount) + " children, " + std::to_string(r.left) + " bytes left");
+    return 0;
+  }
+  return r.failed() || childCount < 0 ? 0 : childCount;
 }
 
 }  // namespace
 
-bool CBmwNode::_load(FILE* file, bool stopAtEnd) {
-  Reader r{file, stopAtEnd};
+bool CBmwNode::_load(const char* data, size_t length, std::string* why) {
+  Reader r{reinterpret_cast<const unsigned char*>(data), length, {}};
   struct Pending {
     CBmwNode* node;
     int left;
   };
   std::vector<Pending> stack;
-  stack.push_back({this, readNodeHead(r, mName, mAttrs)});
-  while (!stack.empty() && !r.stopped()) {
+  size_t owed = 0;  // kMinNodeBytes for every child announced and not yet read
+  const int rootChildren = readNodeHead(r, 0, mName, mAttrs);
+  stack.push_back({this, rootChildren});
+  owed += static_cast<size_t>(rootChildren) * kMinNodeBytes;
+  while (!stack.empty() && !r.failed()) {
     Pending& top = stack.back();
     if (top.left <= 0) {
       stack.pop_back();
       continue;
     }
     --top.left;
+    owed -= kMinNodeBytes;
     CBmwNode* child = new CBmwNode;
     top.node->mChildren.push_back(child);
-    const int count = readNodeHead(r, child->mName, child->mAttrs);
+    const int count = readNodeHead(r, owed, child->mName, child->mAttrs);
     stack.push_back({child, count});
+    owed += static_cast<size_t>(count) * kMinNodeBytes;
   }
-  return !r.shortRead;
+  if (!r.failed() && r.left > 0) r.fail(std::to_string(r.left) + " bytes after the root record");
+  if (why) *why = r.why;
+  return !r.failed();
 }
 
 bool CBmwNode::_fits() const {
@@ -378,18 +424,29 @@ void CBmwDoc::clear() {
 bool CBmwDoc::load(const std::string& fileName) {
   FilePtr file(std::fopen(fileName.c_str(), "rb"));
   if (!file) return false;
-  clear();
-  mRoot->_load(file.get());
-  return true;
+  std::string bytes;
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, n);
+  if (std::ferror(file.get())) {
+    logError("Bmw document " + fileName + " cannot be read");
+    return false;
+  }
+  return _parse(bytes.data(), bytes.size(), fileName);
 }
 
 bool CBmwDoc::load(const char* data, unsigned long length) {
   if (data == nullptr || length == 0) return false;
-  FilePtr file(fmemopen(const_cast<char*>(data), length, "rb"));
-  if (!file) return false;
+  return _parse(data, length, "in memory");
+}
+
+bool CBmwDoc::_parse(const char* data, size_t length, const std::string& source) {
   auto root = std::make_unique<CBmwNode>();
-  if (!root->_load(file.get(), true)) return false;
-  if (std::fgetc(file.get()) != EOF) return false;  // bytes after the root record
+  std::string why;
+  if (!root->_load(data, length, &why)) {
+    logError("Bmw document " + source + " not loaded: " + why);
+    return false;
+  }
   delete mRoot;
   mRoot = root.release();
   return true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "basekit/CBmwDoc.h"
+#include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
@@ -137,29 +138,6 @@ TEST_F(CBmwDocTest, GettersDoNotConvertBetweenTypes) {
   EXPECT_EQ(doc.get()->getAttrDouble("s"), 2.0);
 }
 
-TEST_F(CBmwDocTest, TruncatedFileGivesEmptyNodesForTheRest) {
-  // Root "r" with three children; the file stops after the first child's name.
-  writeFile(bytes({1, 0, 'r', 0, 0, 3, 0, 1, 0, 'x'}));
-  CBmwDoc doc;
-  ASSERT_TRUE(doc.load(path));
-  const CBmwNode* root = doc.get();
-  EXPECT_EQ(root->getName(), "r");
-  ASSERT_EQ(root->getChildNodeNum(), 3);
-  EXPECT_EQ(root->getChildNode(0)->getName(), "x");
-  for (short i = 0; i < 3; ++i) {
-    EXPECT_EQ(root->getChildNode(i)->getChildNodeNum(), 0);
-    EXPECT_TRUE(root->getChildNode(i)->getAttrs().empty());
-  }
-  EXPECT_EQ(root->getChildNode(2)->getName(), "");
-}
-
-TEST_F(CBmwDocTest, TruncatedStringValueKeepsWhatIsThere) {
-  writeFile(bytes({0, 0, 1, 0, 1, 0, 'k', 7, 0, 9, 0, 'a', 'b'}));
-  CBmwDoc doc;
-  ASSERT_TRUE(doc.load(path));
-  EXPECT_EQ(doc.get()->getAttrUtfString("k"), "ab");
-}
-
 TEST_F(CBmwDocTest, MissingFileKeepsTheTree) {
   CBmwDoc doc;
   doc.get()->appendChildNode("kept");
@@ -168,30 +146,62 @@ TEST_F(CBmwDocTest, MissingFileKeepsTheTree) {
   EXPECT_EQ(doc.get()->getChildNode(0)->getName(), "kept");
 }
 
-TEST_F(CBmwDocTest, MemoryBlockThatIsNotADocumentIsRefused) {
+// Root "r" whose every child claims `claim` children of its own, `depth` levels deep.
+std::string nestedClaims(int depth, int claim) {
+  std::string s = bytes({1, 0, 'r', 0, 0});
+  for (int i = 0; i < depth; ++i) s += bytes({claim & 0xFF, claim >> 8, 0, 0, 0, 0});
+  return s;
+}
+
+TEST_F(CBmwDocTest, BlocksAndFilesThatAreNotADocumentAreRefusedWithTheReason) {
   const struct {
     const char* name;
     std::string block;
+    const char* reason;
   } bad[] = {
-      {"empty", ""},
-      {"one byte", bytes({0})},
-      {"ends inside the child list", bytes({1, 0, 'r', 0, 0, 3, 0, 1, 0, 'x'})},
-      {"ends inside a value", bytes({0, 0, 1, 0, 1, 0, 'k', 3, 0, 7, 0})},
-      {"bytes after the root", bytes({0, 0, 0, 0, 0, 0, 0})},
+      {"one byte", bytes({0}), "node name needs 2 bytes, 1 left"},
+      {"ends inside the child list", bytes({1, 0, 'r', 0, 0, 3, 0, 1, 0, 'x'}), "claims 3 children, 3 bytes left"},
+      {"ends inside a child", bytes({1, 0, 'r', 0, 0, 1, 0, 1, 0, 'x', 0, 0, 0}), "child count needs 2 bytes, 1 left"},
+      {"ends inside a value", bytes({0, 0, 1, 0, 1, 0, 'k', 3, 0, 7, 0}), "int value needs 4 bytes, 2 left"},
+      {"string longer than the block", bytes({0, 0, 1, 0, 1, 0, 'k', 7, 0, 9, 0, 'a', 'b'}),
+       "string value of 9 bytes, 2 left"},
+      {"wide string longer than the block", bytes({0, 0, 1, 0, 1, 0, 'k', 8, 0, 3, 0, 'a', 0, 0, 0}),
+       "wide string of 3 units, 4 bytes left"},
+      {"name longer than the block", bytes({0x10, 0, 'a', 'b'}), "node name of 16 bytes, 2 left"},
+      {"attributes beyond the block", bytes({0, 0, 0x40, 0x1F, 0, 0, 0, 0}), "claims 8000 attributes, 4 bytes left"},
+      {"children beyond the block", nestedClaims(1, 32767), "claims 32767 children, 4 bytes left"},
+      {"children beyond the block, level by level", nestedClaims(300, 300), "claims 300 children"},
+      {"bytes after the root", bytes({0, 0, 0, 0, 0, 0, 0}), "1 bytes after the root record"},
   };
   for (const auto& c : bad) {
-    SCOPED_TRACE(c.name);
-    CBmwDoc doc;
-    doc.get()->appendChildNode("kept");
-    EXPECT_FALSE(doc.load(c.block.data(), c.block.size()));
-    ASSERT_EQ(doc.get()->getChildNodeNum(), 1);
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromFile ? " (file)" : " (block)"));
+      testlog::Scope log;
+      CBmwDoc doc;
+      doc.get()->appendChildNode("kept");
+      if (fromFile) {
+        writeFile(c.block);
+        EXPECT_FALSE(doc.load(path));
+      } else {
+        EXPECT_FALSE(doc.load(c.block.data(), c.block.size()));
+      }
+      ASSERT_EQ(doc.get()->getChildNodeNum(), 1);
+      EXPECT_EQ(doc.get()->getChildNode(0)->getName(), "kept");
+      EXPECT_TRUE(log.contains(1, c.reason)) << (log.lines().empty() ? "no line" : log.lines().back().text);
+      EXPECT_TRUE(log.contains(1, fromFile ? path : "in memory"));
+    }
   }
   CBmwDoc doc;
   EXPECT_FALSE(doc.load(nullptr, 6));
+  EXPECT_FALSE(doc.load("", 0));
   const std::string good = bytes({1, 0, 'r', 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
   ASSERT_TRUE(doc.load(good.data(), good.size()));
   EXPECT_EQ(doc.get()->getName(), "r");
   EXPECT_EQ(doc.get()->getChildNodeNum(), 1);
+  writeFile(good);
+  CBmwDoc fromFile;
+  ASSERT_TRUE(fromFile.load(path));
+  EXPECT_EQ(fromFile.get()->getChildNodeNum(), 1);
 }
 
 TEST_F(CBmwDocTest, DeepTreeSavesLoadsAndIsDestroyed) {

@@ -10,7 +10,7 @@ constexpr int kMaxStringUnits = 0x8000;
 
 const char* CDataPack::Error::what() const noexcept { return ""; }
 
-CDataPack::CDataPack() : m_buffer(nullptr), m_readPos(0), m_used(0), m_capacity(0) {}
+CDataPack::CDataPack() : m_buffer(nullptr), m_readPos(0), m_used(0), m_capacity(0), m_written(0) {}
 
 CDataPack::CDataPack(int capacity) : CDataPack() {
   if (capacity > 0) {
@@ -21,7 +21,7 @@ CDataPack::CDataPack(int capacity) : CDataPack() {
 
 CDataPack::CDataPack(const CDataPack& other)
     : m_buffer(nullptr), m_readPos(other.m_readPos), m_used(other.m_used),
-      m_capacity(other.m_capacity) {
+      m_capacity(other.m_capacity), m_written(other.m_written) {
   if (m_capacity > 0) {
     m_buffer = new unsigned char[m_capacity];
     std::memcpy(m_buffer, other.m_buffer, m_capacity);
@@ -40,6 +40,7 @@ CDataPack& CDataPack::operator=(const CDataPack& other) {
   m_readPos = other.m_readPos;
   m_used = other.m_used;
   m_capacity = other.m_capacity;
+  m_written = other.m_written;
   return *this;
 }
 
@@ -58,15 +59,17 @@ void CDataPack::_write(int tag, const void* src, int count) {
   std::memcpy(m_buffer + m_used, &tag32, 4);
   if (count > 0) std::memcpy(m_buffer + m_used + 4, src, count);
   m_used += count + 4;
+  if (m_used > m_written) m_written = m_used;
 }
 
 void CDataPack::_read(int tag, void* dst, int count) {
-  if (m_readPos < 0 || m_capacity - m_readPos < 4) throw Error();
+  // Bounded by what was written: the bytes beyond it were never set.
+  if (m_readPos < 0 || m_written - m_readPos < 4) throw Error();
   int32_t stored;
   std::memcpy(&stored, m_buffer + m_readPos, 4);
   m_readPos += 4;
   if (stored != tag) throw Error();
-  if (count < 0 || m_capacity - m_readPos < count) throw Error();
+  if (count < 0 || m_written - m_readPos < count) throw Error();
   if (count > 0) std::memcpy(dst, m_buffer + m_readPos, count);
   m_readPos += count;
 }

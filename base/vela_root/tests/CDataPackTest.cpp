@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "CDataPack.h"
@@ -88,6 +89,46 @@ TEST(CDataPack, ReadPastBufferThrows) {
   shortPayload.writeBool(true);  // 5 bytes used of 8
   shortPayload.readBool();
   EXPECT_THROW(shortPayload.readDouble(), CDataPack::Error);
+}
+
+TEST(CDataPack, ReadsStopAtTheWrittenDataNotTheCapacity) {
+  // Leave values on the heap that a pack of the same size may be given back.
+  {
+    std::unique_ptr<unsigned char[]> stale(new unsigned char[64]);
+    for (int at = 0; at < 64; at += 8) {
+      const int32_t tag = CDataPack::VT_INT, value = 7;
+      std::memcpy(stale.get() + at, &tag, 4);
+      std::memcpy(stale.get() + at + 4, &value, 4);
+    }
+  }
+  CDataPack p(64);
+  EXPECT_THROW(p.readInt(), CDataPack::Error);  // nothing written yet
+  p.writeInt(1);
+  p.writeInt(2);
+  EXPECT_EQ(p.readInt(), 1);
+  EXPECT_EQ(p.readInt(), 2);
+  EXPECT_THROW(p.readInt(), CDataPack::Error);
+  EXPECT_EQ(p.capacity(), 64);
+
+  // After a reset the earlier values are still written data, and nothing beyond them.
+  p.reset();
+  p.writeInt(3);
+  EXPECT_EQ(p.readInt(), 3);
+  EXPECT_EQ(p.readInt(), 2);
+  EXPECT_THROW(p.readInt(), CDataPack::Error);
+
+  // A copy keeps the same bound.
+  CDataPack copy(p);
+  copy.reset();
+  EXPECT_EQ(copy.readInt(), 3);
+  EXPECT_EQ(copy.readInt(), 2);
+  EXPECT_THROW(copy.readInt(), CDataPack::Error);
+  CDataPack assigned;
+  assigned = p;
+  assigned.reset();
+  assigned.readInt();
+  assigned.readInt();
+  EXPECT_THROW(assigned.readBool(), CDataPack::Error);
 }
 
 TEST(CDataPack, MixedValuesRoundTrip) {
