@@ -6,15 +6,18 @@
 
 // ---------------------------------------------------------------------------
 // Records. Text fields are zero-filled and always hold a terminating zero.
+// A field written as [N + 1] keeps the whole wire text of up to N bytes (a
+// two-byte field holds one whole GBK character); the other text fields keep
+// at most their size minus one.
 
 struct ChannelLobbyRecord {
     int32_t sectionId;
-    char sectionName[50];
+    char sectionName[50 + 1];
     int32_t lobbyId;
-    char lobbyName[50];
-    char lobbyIp1[20];
+    char lobbyName[50 + 1];
+    char lobbyIp1[20 + 1];
     uint16_t lobbyPort1;
-    char lobbyIp2[20];
+    char lobbyIp2[20 + 1];
 };
 
 struct ChannelLobbyList {
@@ -35,19 +38,19 @@ struct LobbyOnlineList {
 struct UserRecord {
     int32_t result;
     int32_t idx;
-    char textA[21];
-    char textB[64];
-    char textC[21];
-    char textD[11];
-    char textE[2];
-    char textF[4];
+    char textA[21 + 1];
+    char textB[64 + 1];
+    char textC[21 + 1];
+    char textD[11 + 1];
+    char textE[2 + 1];
+    char textF[4 + 1];
     int32_t userValue;
-    char textG[51];
+    char textG[51 + 1];
     uint8_t byteA;
-    char textH[51];
-    char textI[10];
-    char textJ[4];
-    char textK[50];
+    char textH[51 + 1];
+    char textI[10 + 1];
+    char textJ[4 + 1];
+    char textK[50 + 1];
     uint8_t byteB;
     uint8_t byteC;
     uint8_t listCount;
@@ -56,9 +59,9 @@ struct UserRecord {
 
 struct LoginAddressEntry {
     int32_t id;
-    char address1[20];
+    char address1[20 + 1];
     uint16_t port;
-    char address2[20];
+    char address2[20 + 1];
     int32_t value;
 };
 
@@ -117,7 +120,7 @@ struct ClubList {
 struct ApplyEntry {
     int32_t id;
     int32_t idx;
-    char time[32];
+    char time[32 + 1];
 };
 
 struct ApplyList {
@@ -151,9 +154,9 @@ struct PartInfoRecord {
     int32_t idx;
     uint8_t sex;
     uint16_t age;
-    char province[21];
-    char city[11];
-    char nick[64];
+    char province[21 + 1];
+    char city[11 + 1];
+    char nick[64 + 1];
     uint8_t singLevel;
     int32_t gold;  // gold, silver and money3: own player only
     int32_t silver;
@@ -162,7 +165,7 @@ struct PartInfoRecord {
 
 struct LobbyRoomEntry {
     int32_t roomId;
-    char roomName[50];
+    char roomName[50 + 1];
 };
 
 struct LobbyRoomList {
@@ -174,10 +177,10 @@ struct LobbyRoomList {
 struct RoomEntryRecord {
     int32_t playerId;
     int32_t roomId;
-    char ip[20];
+    char ip[20 + 1];
     uint16_t port;
-    char ip2[20];
-    char name[21];
+    char ip2[20 + 1];
+    char name[21 + 1];
     uint8_t hasPwd;
     uint8_t scoreFlag;
     uint8_t voteFlag;
@@ -192,7 +195,7 @@ struct RoomEntryList {
 
 struct RoomSimpleRecord {
     int32_t roomId;
-    char roomName[50];
+    char roomName[50 + 1];
     uint8_t pwdFlag;
     int16_t clientNum;
     int16_t boy;
@@ -239,20 +242,20 @@ struct PackItem {
     uint16_t goodsId;
     uint8_t status;
     int32_t dayNum;
-    char buyDay[51];
+    char buyDay[51 + 1];
     uint8_t isUse;
 };
 
 struct GiftTopEntry {
     int32_t giftType;
     int32_t idx;
-    char name[64];
+    char name[64 + 1];
     int32_t value;
 };
 
 struct GiftTopRecord {
     int16_t count;
-    char title[51];
+    char title[51 + 1];
     GiftTopEntry entries[50];
 };
 
@@ -316,6 +319,8 @@ struct RoomMemberList {
     const RoomMemberEntry* entries;
 };
 
+// Command 1086: count idx values 4 bytes apart. Command 1087: count entries
+// 8 bytes apart whose first int32 is the idx (idx[2 * i]).
 struct RoomIdxList {
     int32_t count;
     const int32_t* idx;
@@ -336,8 +341,8 @@ struct RoomAllInfoRecord {
     int32_t managerCount;
     const RoomManagerEntry* managers;
     const char* text;
-    char telecomIp[20];
-    char netcomIp[20];
+    char telecomIp[20 + 1];
+    char netcomIp[20 + 1];
     uint16_t telecomPort;
     uint16_t netcomPort;
 };
@@ -349,12 +354,12 @@ struct RoomPanelRecord {
     uint8_t inOutFlag;
     uint8_t flagB;
     uint8_t flagC;
-    char name[50];
-    char notice[512];
+    char name[50 + 1];
+    char notice[512 + 1];
     uint8_t chatFlag;
-    char salutatory[256];
-    char logoPath[256];
-    char pwd[64];
+    char salutatory[256 + 1];
+    char logoPath[256 + 1];
+    char pwd[64 + 1];
 };
 
 struct IncomeRecord {

@@ -17,30 +17,34 @@ constexpr int kUserListCapacity = 76;
 // Pending replies whose sequence is unknown: reject or consume.
 int missingPending(uint16_t command) {
     switch (command) {
-    case 1: case 39: case 40: case 42: case 46: case 47: case 62: case 73:
+    case cmd::kLobbyLogin: case cmd::kLobbySpeakerToAllSent: case cmd::kLobbySpeakerToLobbySent:
+    case cmd::kLobbyLobbyInfo: case cmd::kLobbyFriendLocation: case cmd::kLobbyPartInfo: case cmd::kLobbyDelPack:
+    case cmd::kLobbyUsePack:
         return -1;
     default:
         return 0;
     }
 }
 
-int relation(Reply& r, uint16_t command) {
+int relation(Reply& r) {
+    const uint16_t command = r.command;
     RelationRecord who{};
     AC_READ(r.u32f(who.idx, "read idx error"));
     AC_READ(r.u8f(who.relation, "read relation error"));
     AC_READ(r.u32f(who.lobbyId, "read lobbyid error"));
-    if (command == 2) AC_REPORT(r, RecvFriendLogin(0, &who));
+    if (command == cmd::kLobbyFriendLogin) AC_REPORT(r, RecvFriendLogin(0, &who));
     else AC_REPORT(r, RecvFriendLogout(0, &who));
     return 0;
 }
 
-int relationState(Reply& r, uint16_t command) {
+int relationState(Reply& r) {
+    const uint16_t command = r.command;
     RelationStateRecord who{};
     AC_READ(r.u32f(who.idx, "read idx error"));
     AC_READ(r.u8f(who.relation, "read relation error"));
     AC_READ(r.u32f(who.lobbyId, "read lobbyid error"));
     AC_READ(r.u32f(who.value, "read value error"));
-    if (command == 33) AC_REPORT(r, RecvUserInfoNotify(0, &who));
+    if (command == cmd::kLobbyUserInfoNotify) AC_REPORT(r, RecvUserInfoNotify(0, &who));
     else AC_REPORT(r, RecvUserStateNotify(0, &who));
     return 0;
 }
@@ -117,7 +121,8 @@ int userInfo(Reply& r) {
 }
 
 // Chat-like notices: idx then a whole text.
-int chat(Reply& r, uint16_t command) {
+int chat(Reply& r) {
+    const uint16_t command = r.command;
     int idx;
     std::string text;
     int len;
@@ -165,14 +170,15 @@ int addFriend(Reply& r) {
 }
 
 // Replies to a request that carry a single result.
-int pendingResult(Reply& r, uint16_t command) {
+int pendingResult(Reply& r) {
+    const uint16_t command = r.command;
     Pending p(r.ctx, r.sequence);
     if (!p.found()) return missingPending(command);
     int ret;
-    AC_READ(r.u32(ret, command == 24 ? "read count error" : "read ret error"));
+    AC_READ(r.u32(ret, command == cmd::kLobbyApplyListCount ? "read count error" : "read ret error"));
     const int ctx = p.ctx();
     switch (command) {
-    case 13: {
+    case cmd::kLobbyAddBlack: {
         int flag = -1, code;
         switch (ret) {
         case -99: code = 2022; break;
@@ -184,32 +190,32 @@ int pendingResult(Reply& r, uint16_t command) {
         AC_REPORT(r, RecvAddBlack(flag, code, ctx));
         break;
     }
-    case 14:
+    case cmd::kLobbyDelFriend:
         if (ret > 0) AC_REPORT(r, RecvDelFriend(0, 2006, ctx));
         else AC_REPORT(r, RecvDelFriend(-1, 2020, ctx));
         break;
-    case 15:
+    case cmd::kLobbyDelBlack:
         if (ret > 0) AC_REPORT(r, RecvDelBlack(0, 2021, ctx));
         else AC_REPORT(r, RecvDelBlack(-1, 2026, ctx));
         break;
-    case 18: AC_REPORT(r, RecvCreateClub(0, 0, ret, ctx)); break;
-    case 19: AC_REPORT(r, RecvDismissClub(ret, ret, ctx)); break;
-    case 22: AC_REPORT(r, RecvApplyAddClub(0, ret, ctx)); break;
-    case 23: AC_REPORT(r, RecvApplyExitClub(0, ret, ctx)); break;
-    case 24: AC_REPORT(r, RecvApplyListCount(0, 0, ret, ctx)); break;
-    case 38:
+    case cmd::kLobbyCreateClub: AC_REPORT(r, RecvCreateClub(0, 0, ret, ctx)); break;
+    case cmd::kLobbyDismissClub: AC_REPORT(r, RecvDismissClub(ret, ret, ctx)); break;
+    case cmd::kLobbyApplyAddClub: AC_REPORT(r, RecvApplyAddClub(0, ret, ctx)); break;
+    case cmd::kLobbyApplyExitClub: AC_REPORT(r, RecvApplyExitClub(0, ret, ctx)); break;
+    case cmd::kLobbyApplyListCount: AC_REPORT(r, RecvApplyListCount(0, 0, ret, ctx)); break;
+    case cmd::kLobbyCreateAvatar:
         if (ret == 0) AC_REPORT(r, RecvCreateAvatar(0, 0));
         else if (ret == 1) AC_REPORT(r, RecvCreateAvatar(-1, 2031));
         break;
-    case 57:
+    case cmd::kLobbyChangeAvatar:
         if (ret == 0) AC_REPORT(r, RecvChangeAvatar(0, 0));
         else AC_REPORT(r, RecvChangeAvatar(-1, 2032));
         break;
-    case 62:
+    case cmd::kLobbyDelPack:
         if (ret == 0) AC_REPORT(r, RecvDelPack(0, 0, ctx));
         else AC_REPORT(r, RecvDelPack(-1, 2041, ctx));
         break;
-    case 73:
+    case cmd::kLobbyUsePack:
         if (ret == 0) AC_REPORT(r, RecvUsePack(0, 0, ctx));
         else AC_REPORT(r, RecvUsePack(-1, 2042, ctx));
         break;
@@ -224,7 +230,8 @@ bool readBlob(Reply& r, std::string& blob) {
     return r.string(blob, len, "read blob error");
 }
 
-int relationList(Reply& r, uint16_t command) {
+int relationList(Reply& r) {
+    const uint16_t command = r.command;
     Pending p(r.ctx, r.sequence);
     if (!p.found()) return 0;
     std::string blob;
@@ -241,7 +248,7 @@ int relationList(Reply& r, uint16_t command) {
         AC_READ(inner.u32f(e.roomId, "read roomid error"));
     }
     RelationList list{count, entries.empty() ? nullptr : entries.data()};
-    if (command == 16) AC_REPORT(r, RecvFriendList(0, 2000, &list));
+    if (command == cmd::kLobbyFriendList) AC_REPORT(r, RecvFriendList(0, 2000, &list));
     else AC_REPORT(r, RecvBlackList(0, 2000, &list));
     return 0;
 }
@@ -283,11 +290,12 @@ int applyList(Reply& r) {
     return 0;
 }
 
-int approvel(Reply& r, uint16_t command) {
+int approvel(Reply& r) {
+    const uint16_t command = r.command;
     RetIdRecord record{};
     AC_READ(r.u32f(record.ret, "read ret error"));
     AC_READ(r.u32f(record.id, "read id error"));
-    if (command == 26) {
+    if (command == cmd::kLobbyApprovelFlag1) {
         if (record.ret >= 0) AC_READ(r.u32f(record.idx, "read idx error"));
         AC_REPORT(r, RecvApprovelResultFlag1(0, &record));
     } else {
@@ -355,7 +363,8 @@ int roomInfo(Reply& r) {
     return 0;
 }
 
-int speakerSent(Reply& r, uint16_t command) {
+int speakerSent(Reply& r) {
+    const uint16_t command = r.command;
     Pending p(r.ctx, r.sequence);
     if (!p.found()) return -1;
     if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
@@ -369,7 +378,7 @@ int speakerSent(Reply& r, uint16_t command) {
     if (ret == 0) flag = 0, code = 2000;
     else if (ret == -1) flag = -1, code = 2030;
     else return 0;
-    if (command == 39) AC_REPORT(r, RecvSendSpeakerToAll(flag, code, v1, v2));
+    if (command == cmd::kLobbySpeakerToAllSent) AC_REPORT(r, RecvSendSpeakerToAll(flag, code, v1, v2));
     else AC_REPORT(r, RecvSendSpeakerToLobby(flag, code, v1, v2));
     return 0;
 }
@@ -407,21 +416,22 @@ int giftInfo(Reply& r) {
     return 0;
 }
 
-int speaker(Reply& r, uint16_t command) {
+int speaker(Reply& r) {
+    const uint16_t command = r.command;
     if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
     int ret = 0, idx, len;
     std::string text;
     bool ok = true;
     if (command != 44) ok = r.u32(ret, "read ret error");
-    ok = ok && r.u32(idx, command == 55 ? "read from_id error" : "read from_idx error");
-    ok = ok && r.string(text, len, command == 44 ? "read message error" : "read content error");
+    ok = ok && r.u32(idx, command == cmd::kLobbySystemSpeaker ? "read from_id error" : "read from_idx error");
+    ok = ok && r.string(text, len, command == cmd::kLobbySpeakerToAll ? "read message error" : "read content error");
     if (!ok) {
-        if (command == 56) AC_REPORT(r, RecvSpeakerToLobby(-1, 0, "", 0));
+        if (command == cmd::kLobbySpeakerToLobby) AC_REPORT(r, RecvSpeakerToLobby(-1, 0, "", 0));
         else AC_REPORT(r, RecvSpeakerToAll(-1, 0, 0, "", 0));
         return -1;
     }
-    if (command == 44) AC_REPORT(r, RecvSpeakerToAll(0, 0, idx, text.c_str(), len));
-    else if (command == 55) AC_REPORT(r, RecvSpeakerToAll(0, 1, idx, text.c_str(), len));
+    if (command == cmd::kLobbySpeakerToAll) AC_REPORT(r, RecvSpeakerToAll(0, 0, idx, text.c_str(), len));
+    else if (command == cmd::kLobbySystemSpeaker) AC_REPORT(r, RecvSpeakerToAll(0, 1, idx, text.c_str(), len));
     else AC_REPORT(r, RecvSpeakerToLobby(0, idx, text.c_str(), len));
     return 0;
 }
@@ -519,15 +529,16 @@ int roomSimpleEx(Reply& r) {
     return 0;
 }
 
-int clubNotice(Reply& r, uint16_t command) {
+int clubNotice(Reply& r) {
+    const uint16_t command = r.command;
     int idx, third, value, type = 0;
     std::vector<char> name;
     int len;
     AC_READ(r.u32(idx, "read idx error"));
     AC_READ(r.text(name, 50, len, "read name error"));
-    AC_READ(r.u32(third, command == 53 ? "read value error" : "read roomid error"));
+    AC_READ(r.u32(third, command == cmd::kLobbyAddClubMessage ? "read value error" : "read roomid error"));
     AC_READ(r.u32(value, "read value error"));
-    if (command == 53) {
+    if (command == cmd::kLobbyAddClubMessage) {
         AC_REPORT(r, RecvAddClubMessage(0, idx, name.data(), value));
         return 0;
     }
@@ -628,18 +639,19 @@ int presentGoods(Reply& r) {
     return 0;
 }
 
-int createRoom(Reply& r, uint16_t command) {
+int createRoom(Reply& r) {
+    const uint16_t command = r.command;
     int ret;
     AC_READ(r.u32(ret, "read ret error"));
     if (ret != 0) {
-        if (command == 65) AC_REPORT(r, RecvCreateRoom(-1, 3049, nullptr));
+        if (command == cmd::kLobbyCreateRoom) AC_REPORT(r, RecvCreateRoom(-1, 3049, nullptr));
         else AC_REPORT(r, RecvCreateRoomNotify(-1, 3049, nullptr));
         return 0;
     }
     RoomEntryRecord room{};
     const char* why = nullptr;
     if (readCreateRoomEntry(r.in, &room, &why) != 0) return r.fail(why), -1;
-    if (command == 65) AC_REPORT(r, RecvCreateRoom(0, 0, &room));
+    if (command == cmd::kLobbyCreateRoom) AC_REPORT(r, RecvCreateRoom(0, 0, &room));
     else AC_REPORT(r, RecvCreateRoomNotify(0, 0, &room));
     return 0;
 }
@@ -779,180 +791,305 @@ int roomListUpdate(Reply& r) {
     return 0;
 }
 
-int decode(uint16_t command, Reply& r) {
-    int a, b, c, d, len;
-    std::vector<char> text;
-    switch (command) {
-    case 1: return login(r);
-    case 2: case 3: return relation(r, command);
-    case 5: return userInfo(r);
-    case 6:
-        AC_READ(r.u32(a, "read ret error"));
-        if (a == 0) {
-            AC_READ(r.text(text, 64, len, "read name error"));
-            AC_REPORT(r, RecvChangeNickName(0, 0, text.data(), len));
-        } else {
-            AC_REPORT(r, RecvChangeNickName(-1, 2033, nullptr, 0));
-        }
-        return 0;
-    case 7: case 9: case 10: return chat(r, command);
-    case 8:
-        if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
-        return chatToClub(r);
-    case 11: return addFriend(r);
-    case 12:
-        AC_READ(r.u32(a, "read idx errer"));
-        AC_REPORT(r, RecvAddFriendNotice(0, a));
-        return 0;
-    case 13: case 14: case 15: case 18: case 19: case 22: case 23: case 24: case 38: case 57: case 62: case 73:
-        return pendingResult(r, command);
-    case 16: case 17: return relationList(r, command);
-    case 25: return applyList(r);
-    case 26: case 28: return approvel(r, command);
-    case 29: return clubList(r);
-    case 30: return clubInfo(r);
-    case 33: case 34: return relationState(r, command);
-    case 35: return roomIds35(r);
-    case 36: return roomInfo(r);
-    case 39: case 40: return speakerSent(r, command);
-    case 41: return systemNotice(r);
-    case 42: return lobbyInfo(r);
-    case 43: case 81: return giftInfo(r);
-    case 44: case 55: case 56: return speaker(r, command);
-    case 46: return friendLocation(r);
-    case 47: return partInfo(r);
-    case 48: return roomList(r);
-    case 49:
-        if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvApplyAddFriend(a));
-        return 0;
-    case 51: AC_REPORT(r, RecvLoginElsewhere()); return 0;
-    case 52: return roomSimple(r);
-    case 53: case 54: return clubNotice(r, command);
-    case 58:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u8(b, "read value error"));
-        AC_REPORT(r, RecvClubApplyNotify(a, b));
-        return 0;
-    case 59: return buyPack(r);
-    case 60: return getPack(r);
-    case 61: return packTimeout(r);
-    case 63: return giveBuyPack(r);
-    case 64: return presentGoods(r);
-    case 65: case 82: return createRoom(r, command);
-    case 67:
-        AC_READ(r.u32(a, "read del room id error"));
-        AC_REPORT(r, RecvLeaveRoom(a));
-        return 0;
-    case 68: return roomListEx(r);
-    case 69: return roomSimpleEx(r);
-    case 70:
-        AC_READ(r.u32(a, "read level up idx error"));
-        AC_READ(r.u8(b, "read level error"));
-        AC_REPORT(r, RecvLevelUp(a, b));
-        return 0;
-    case 71:
-        AC_READ(r.u32(a, "read vip level idx error"));
-        AC_READ(r.u32(b, "read vip level error"));
-        AC_READ(r.u8(c, "read is vip error"));
-        AC_REPORT(r, RecvVipChange(a, b, c));
-        return 0;
-    case 72:
-        AC_READ(r.u32(a, "read nexp error"));
-        AC_READ(r.u32(b, "read level error"));
-        AC_REPORT(r, RecvLevelExp(a, b));
-        return 0;
-    case 74: return giftTop(r);
-    case 75:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u32(b, "read current_day_time error"));
-        AC_READ(r.u32(c, "read current_online_time error"));
-        AC_REPORT(r, RecvGetOnlineTime(a, b, c));
-        return 0;
-    case 76:
-        AC_READ(r.u32(a, "read optidx error"));
-        AC_READ(r.u32(b, "read roomid error"));
-        AC_READ(r.u32(c, "read giftid error"));
-        AC_READ(r.u32(d, "read luckmultiple error"));
-        AC_REPORT(r, RecvLuckMultiple(b, a, c, d));
-        return 0;
-    case 77:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvAddFriend(-1, 2007, a));
-        return 0;
-    case 78:
-        AC_READ(r.u16(a, "read step error"));
-        AC_REPORT(r, RecvGetNewUserTask(a));
-        return 0;
-    case 79: return taskStep(r);
-    case 80: return taskGift(r);
-    case 83:
-        AC_READ(r.text(text, 256, len, "read message error"));
-        AC_REPORT(r, RecvSystemBroad(2, text.data(), len));
-        return 0;
-    case 84: return systemBroad84(r);
-    case 86: AC_REPORT(r, RecvPackClear()); return 0;
-    case 87:
-        AC_READ(r.u32(a, "read user idx error"));
-        AC_READ(r.u32(b, "read gift idx error"));
-        AC_REPORT(r, RecvGetUserSeel(a, b));
-        return 0;
-    case 88: AC_REPORT(r, RecvGetUserSeel(0, -1)); return 0;
-    case 90:
-        AC_READ(r.u32(a, "read versionid error"));
-        AC_REPORT(r, RecvGroupVersion(a));
-        return 0;
-    case 91: return groupInfo(r);
-    case 92: return roomsInGroup(r);
-    case 1000: {
-        std::string data;
-        AC_READ(r.string(data, len, "read shop data error"));
-        if (len == 0) return r.fail("read shop data is NULL"), -1;
-        AC_REPORT(r, RecvRenewShop(0, data.c_str(), len));
-        return 0;
+int changeNickName(Reply& r) {
+    int ret, len;
+    std::vector<char> name;
+    AC_READ(r.u32(ret, "read ret error"));
+    if (ret == 0) {
+        AC_READ(r.text(name, 64, len, "read name error"));
+        AC_REPORT(r, RecvChangeNickName(0, 0, name.data(), len));
+    } else {
+        AC_REPORT(r, RecvChangeNickName(-1, 2033, nullptr, 0));
     }
-    case 1002:
-        AC_READ(r.u32(a, "read room_idx error"));
-        AC_REPORT(r, RecvRoomListChange(a));
-        return 0;
-    case 1003:
-        AC_READ(r.u32(a, "read room_idx error"));
-        AC_REPORT(r, RecvLeaveRoom(a));
-        return 0;
-    case 1005: AC_REPORT(r, RecvUpdataMyInfo()); return 0;
-    case 1006:
-        AC_READ(r.u32(a, "read id error"));
-        AC_REPORT(r, RecvRoomUserCount(a));
-        return 0;
-    case 1007: AC_REPORT(r, RecvGoodsChange()); return 0;
-    case 1008: return roomListUpdate(r);
-    case 1009:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u16(b, "read state error"));
-        AC_REPORT(r, RecvUserFlagNotify(a, b));
-        return 0;
-    case 1010:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.text(text, 128, len, "read logo error"));
-        AC_REPORT(r, RecvRoomLogoNotify(a, text.data(), len));
-        return 0;
-    case 1011:
-        AC_READ(r.text(text, 20, len, "read server ip error"));
-        AC_READ(r.u16(a, "read server_port error"));
-        AC_REPORT(r, RecvUploadLogServer(text.data(), a));
-        return 0;
-    default:
-        return 0;  // unknown or ignored commands are consumed
-    }
+    return 0;
 }
+
+int clubChat(Reply& r) {
+    if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
+    return chatToClub(r);
+}
+
+int addFriendNotice(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx errer"));
+    AC_REPORT(r, RecvAddFriendNotice(0, idx));
+    return 0;
+}
+
+int applyAddFriend(Reply& r) {
+    if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvApplyAddFriend(idx));
+    return 0;
+}
+
+int loginElsewhere(Reply& r) {
+    AC_REPORT(r, RecvLoginElsewhere());
+    return 0;
+}
+
+int clubApplyNotify(Reply& r) {
+    int idx, value;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u8(value, "read value error"));
+    AC_REPORT(r, RecvClubApplyNotify(idx, value));
+    return 0;
+}
+
+int roomRemoved(Reply& r) {
+    int id;
+    AC_READ(r.u32(id, "read del room id error"));
+    AC_REPORT(r, RecvLeaveRoom(id));
+    return 0;
+}
+
+int levelUp(Reply& r) {
+    int idx, level;
+    AC_READ(r.u32(idx, "read level up idx error"));
+    AC_READ(r.u8(level, "read level error"));
+    AC_REPORT(r, RecvLevelUp(idx, level));
+    return 0;
+}
+
+int vipChange(Reply& r) {
+    int idx, level, isVip;
+    AC_READ(r.u32(idx, "read vip level idx error"));
+    AC_READ(r.u32(level, "read vip level error"));
+    AC_READ(r.u8(isVip, "read is vip error"));
+    AC_REPORT(r, RecvVipChange(idx, level, isVip));
+    return 0;
+}
+
+int levelExp(Reply& r) {
+    int exp, level;
+    AC_READ(r.u32(exp, "read nexp error"));
+    AC_READ(r.u32(level, "read level error"));
+    AC_REPORT(r, RecvLevelExp(exp, level));
+    return 0;
+}
+
+int onlineTime(Reply& r) {
+    int idx, day, online;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u32(day, "read current_day_time error"));
+    AC_READ(r.u32(online, "read current_online_time error"));
+    AC_REPORT(r, RecvGetOnlineTime(idx, day, online));
+    return 0;
+}
+
+int luckMultiple(Reply& r) {
+    int op, room, gift, multiple;
+    AC_READ(r.u32(op, "read optidx error"));
+    AC_READ(r.u32(room, "read roomid error"));
+    AC_READ(r.u32(gift, "read giftid error"));
+    AC_READ(r.u32(multiple, "read luckmultiple error"));
+    AC_REPORT(r, RecvLuckMultiple(room, op, gift, multiple));
+    return 0;
+}
+
+int addFriendRefused(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvAddFriend(-1, 2007, idx));
+    return 0;
+}
+
+int newUserTask(Reply& r) {
+    int step;
+    AC_READ(r.u16(step, "read step error"));
+    AC_REPORT(r, RecvGetNewUserTask(step));
+    return 0;
+}
+
+int systemBroad83(Reply& r) {
+    int len;
+    std::vector<char> text;
+    AC_READ(r.text(text, 256, len, "read message error"));
+    AC_REPORT(r, RecvSystemBroad(2, text.data(), len));
+    return 0;
+}
+
+int packClear(Reply& r) {
+    AC_REPORT(r, RecvPackClear());
+    return 0;
+}
+
+int userSeel(Reply& r) {
+    int user, gift;
+    AC_READ(r.u32(user, "read user idx error"));
+    AC_READ(r.u32(gift, "read gift idx error"));
+    AC_REPORT(r, RecvGetUserSeel(user, gift));
+    return 0;
+}
+
+int userSeelNone(Reply& r) {
+    AC_REPORT(r, RecvGetUserSeel(0, -1));
+    return 0;
+}
+
+int groupVersion(Reply& r) {
+    int version;
+    AC_READ(r.u32(version, "read versionid error"));
+    AC_REPORT(r, RecvGroupVersion(version));
+    return 0;
+}
+
+int renewShop(Reply& r) {
+    int len;
+    std::string data;
+    AC_READ(r.string(data, len, "read shop data error"));
+    if (len == 0) return r.fail("read shop data is NULL"), -1;
+    AC_REPORT(r, RecvRenewShop(0, data.c_str(), len));
+    return 0;
+}
+
+int roomIdNotice(Reply& r) {
+    int id;
+    AC_READ(r.u32(id, r.command == cmd::kLobbyRoomUserCount ? "read id error" : "read room_idx error"));
+    if (r.command == cmd::kLobbyRoomListChange) AC_REPORT(r, RecvRoomListChange(id));
+    else if (r.command == cmd::kLobbyRoomClosed) AC_REPORT(r, RecvLeaveRoom(id));
+    else AC_REPORT(r, RecvRoomUserCount(id));
+    return 0;
+}
+
+int updateMyInfo(Reply& r) {
+    AC_REPORT(r, RecvUpdataMyInfo());
+    return 0;
+}
+
+int goodsChange(Reply& r) {
+    AC_REPORT(r, RecvGoodsChange());
+    return 0;
+}
+
+int userFlagNotify(Reply& r) {
+    int idx, state;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u16(state, "read state error"));
+    AC_REPORT(r, RecvUserFlagNotify(idx, state));
+    return 0;
+}
+
+int roomLogoNotify(Reply& r) {
+    int idx, len;
+    std::vector<char> logo;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.text(logo, 128, len, "read logo error"));
+    AC_REPORT(r, RecvRoomLogoNotify(idx, logo.data(), len));
+    return 0;
+}
+
+int uploadLogServer(Reply& r) {
+    int port, len;
+    std::vector<char> ip;
+    AC_READ(r.text(ip, 20, len, "read server ip error"));
+    AC_READ(r.u16(port, "read server_port error"));
+    AC_REPORT(r, RecvUploadLogServer(ip.data(), port));
+    return 0;
+}
+
+// clang-format off
+const replies::Route kRoutes[] = {
+    {cmd::kLobbyLogin, login},
+    {cmd::kLobbyFriendLogin, relation},
+    {cmd::kLobbyFriendLogout, relation},
+    {cmd::kLobbyUserInfo, userInfo},
+    {cmd::kLobbyChangeNickName, changeNickName},
+    {cmd::kLobbyChatToUser, chat},
+    {cmd::kLobbyChatToClub, clubChat},
+    {cmd::kLobbyChatToLobby, chat},
+    {cmd::kLobbyChatToAll, chat},
+    {cmd::kLobbyAddFriend, addFriend},
+    {cmd::kLobbyAddFriendNotice, addFriendNotice},
+    {cmd::kLobbyAddBlack, pendingResult},
+    {cmd::kLobbyDelFriend, pendingResult},
+    {cmd::kLobbyDelBlack, pendingResult},
+    {cmd::kLobbyFriendList, relationList},
+    {cmd::kLobbyBlackList, relationList},
+    {cmd::kLobbyCreateClub, pendingResult},
+    {cmd::kLobbyDismissClub, pendingResult},
+    {cmd::kLobbyApplyAddClub, pendingResult},
+    {cmd::kLobbyApplyExitClub, pendingResult},
+    {cmd::kLobbyApplyListCount, pendingResult},
+    {cmd::kLobbyApplyList, applyList},
+    {cmd::kLobbyApprovelFlag1, approvel},
+    {cmd::kLobbyApprovelFlag0, approvel},
+    {cmd::kLobbyClubList, clubList},
+    {cmd::kLobbyClubInfo, clubInfo},
+    {cmd::kLobbyUserInfoNotify, relationState},
+    {cmd::kLobbyUserStateNotify, relationState},
+    {cmd::kLobbyRoomIds, roomIds35},
+    {cmd::kLobbyRoomInfo, roomInfo},
+    {cmd::kLobbyCreateAvatar, pendingResult},
+    {cmd::kLobbySpeakerToAllSent, speakerSent},
+    {cmd::kLobbySpeakerToLobbySent, speakerSent},
+    {cmd::kLobbySystemNotice, systemNotice},
+    {cmd::kLobbyLobbyInfo, lobbyInfo},
+    {cmd::kLobbyGiftInfo, giftInfo},
+    {cmd::kLobbySpeakerToAll, speaker},
+    {cmd::kLobbyFriendLocation, friendLocation},
+    {cmd::kLobbyPartInfo, partInfo},
+    {cmd::kLobbyRoomList, roomList},
+    {cmd::kLobbyApplyAddFriend, applyAddFriend},
+    {cmd::kLobbyLoginElsewhere, loginElsewhere},
+    {cmd::kLobbyRoomSimpleInfo, roomSimple},
+    {cmd::kLobbyAddClubMessage, clubNotice},
+    {cmd::kLobbyClubNotice, clubNotice},
+    {cmd::kLobbySystemSpeaker, speaker},
+    {cmd::kLobbySpeakerToLobby, speaker},
+    {cmd::kLobbyChangeAvatar, pendingResult},
+    {cmd::kLobbyClubApplyNotify, clubApplyNotify},
+    {cmd::kLobbyBuyPack, buyPack},
+    {cmd::kLobbyGetPack, getPack},
+    {cmd::kLobbyPackTimeout, packTimeout},
+    {cmd::kLobbyDelPack, pendingResult},
+    {cmd::kLobbyPresentPack, giveBuyPack},
+    {cmd::kLobbyPresentGoods, presentGoods},
+    {cmd::kLobbyCreateRoom, createRoom},
+    {cmd::kLobbyRoomRemoved, roomRemoved},
+    {cmd::kLobbyRoomListEx, roomListEx},
+    {cmd::kLobbyRoomSimpleInfoEx, roomSimpleEx},
+    {cmd::kLobbyLevelUp, levelUp},
+    {cmd::kLobbyVipChange, vipChange},
+    {cmd::kLobbyLevelExp, levelExp},
+    {cmd::kLobbyUsePack, pendingResult},
+    {cmd::kLobbyGiftTopList, giftTop},
+    {cmd::kLobbyOnlineTime, onlineTime},
+    {cmd::kLobbyLuckMultiple, luckMultiple},
+    {cmd::kLobbyAddFriendRefused, addFriendRefused},
+    {cmd::kLobbyNewUserTask, newUserTask},
+    {cmd::kLobbyTaskStep, taskStep},
+    {cmd::kLobbyTaskGift, taskGift},
+    {cmd::kLobbyGiftInfoReply, giftInfo},
+    {cmd::kLobbyTmpRoomInfo, createRoom},
+    {cmd::kLobbySystemBroad, systemBroad83},
+    {cmd::kLobbyGetSystemBroad, systemBroad84},
+    {cmd::kLobbyPackClear, packClear},
+    {cmd::kLobbyUserSeel, userSeel},
+    {cmd::kLobbyUserSeelNone, userSeelNone},
+    {cmd::kLobbyGroupVersion, groupVersion},
+    {cmd::kLobbyGroupInfo, groupInfo},
+    {cmd::kLobbyRoomListInGroup, roomsInGroup},
+    {cmd::kLobbyRenewShop, renewShop},
+    {cmd::kLobbyRoomListChange, roomIdNotice},
+    {cmd::kLobbyRoomClosed, roomIdNotice},
+    {cmd::kLobbyUpdateMyInfo, updateMyInfo},
+    {cmd::kLobbyRoomUserCount, roomIdNotice},
+    {cmd::kLobbyGoodsChange, goodsChange},
+    {cmd::kLobbyRoomListUpdate, roomListUpdate},
+    {cmd::kLobbyUserFlagNotify, userFlagNotify},
+    {cmd::kLobbyRoomLogoNotify, roomLogoNotify},
+    {cmd::kLobbyUploadLogServer, uploadLogServer},
+};
+// clang-format on
 
 }  // namespace
 
 int decodeLobbyCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx) {
-    Reply r{sequence, in, ctx};
+    Reply r{sequence, in, ctx, command};
     try {
-        return decode(command, r);
+        return replies::dispatch(kRoutes, r);
     } catch (const std::bad_alloc&) {
         ctx.trace("memory error");
         return -1;

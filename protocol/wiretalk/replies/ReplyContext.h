@@ -46,6 +46,12 @@ public:
     virtual void trace(const char* text) = 0;
 };
 
+// Decode one frame body of the authentication or channel-list server; `in`
+// stands behind the header. 0: consumed; -1: rejected, close the tunnel.
+WIRETALK_API int decodeAuthCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx);
+WIRETALK_API int decodeChannelListCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in,
+                                          ReplyContext& ctx);
+
 // Decode one lobby or room frame body; `in` stands behind the header
 // (type byte, command, sequence). 0: consumed; -1: rejected, close the tunnel.
 WIRETALK_API int decodeLobbyCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx);

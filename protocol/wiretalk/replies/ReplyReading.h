@@ -1,9 +1,11 @@
 #pragma once
 // Shared helpers of the lobby and room catalogues (internal).
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "wiretalk/replies/Commands.h"
 #include "wiretalk/replies/RecordReaders.h"
 #include "wiretalk/replies/ReplyContext.h"
 
@@ -14,6 +16,7 @@ struct Reply {
     uint32_t sequence;
     BinaryReadStream& in;
     ReplyContext& ctx;
+    uint16_t command = 0;
 
     bool fail(const char* text) {
         ctx.trace(text ? text : "read error");
@@ -86,6 +89,21 @@ struct Reply {
     }
     ResponseBase* handler() { return ctx.handler(); }
 };
+
+// One row of a catalogue: a command and the function that decodes it.
+using Handler = int (*)(Reply&);
+struct Route {
+    uint16_t command;
+    Handler decode;
+};
+
+// Runs the command's row; a command without one is consumed.
+template <size_t N>
+int dispatch(const Route (&routes)[N], Reply& r) {
+    for (const Route& route : routes)
+        if (route.command == r.command) return route.decode(r);
+    return 0;
+}
 
 // The pending request of a reply, released when the scope ends.
 class Pending {

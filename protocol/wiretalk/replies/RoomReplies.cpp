@@ -16,7 +16,8 @@ using replies::Reply;
 // Pending replies whose sequence is unknown: reject or consume.
 int missingPending(uint16_t command) {
     switch (command) {
-    case 1001: case 1002: case 1049: case 1055: case 1056: case 1085: case 1087: case 1091:
+    case cmd::kRoomConfirmToken: case cmd::kRoomEnter: case cmd::kRoomSendFlower: case cmd::kRoomApplyMember:
+    case cmd::kRoomAuditApply: case cmd::kRoomApplyList: case cmd::kRoomMemberList: case cmd::kRoomExitMember:
         return -1;
     default:
         return 0;
@@ -163,38 +164,40 @@ int sendFlower(Reply& r) {
 }
 
 // Replies to a request: result, optional idx or switch, the request's context.
-int pendingReply(Reply& r, uint16_t command) {
+int pendingReply(Reply& r) {
+    const uint16_t command = r.command;
     Pending p(r.ctx, r.sequence);
     if (!p.found()) return missingPending(command);
     const int ctx = p.ctx();
     int ret, idx = 0, sw = 0;
-    AC_READ(r.u32(ret, command == 1047 || command == 1067 || command == 1077 || command == 1081 || command == 1083
-                           ? "read value error"
-                           : "read ret error"));
+    const bool valueReply = command == cmd::kRoomSetAffiche || command == cmd::kRoomSetPassword ||
+                            command == cmd::kRoomModifyName || command == cmd::kRoomSetSalutatory ||
+                            command == cmd::kRoomSetLogo;
+    AC_READ(r.u32(ret, valueReply ? "read value error" : "read ret error"));
     switch (command) {
-    case 1047: AC_REPORT(r, RecvSetRoomAffiche(0, ret, ctx)); return 0;
-    case 1067: AC_REPORT(r, RecvSetRoomPassword(0, ret, ctx)); return 0;
-    case 1077: AC_REPORT(r, RecvModifyRoomName(0, ret, ctx)); return 0;
-    case 1081: AC_REPORT(r, RecvSetRoomSalutatory(0, ret, ctx)); return 0;
-    case 1083: AC_REPORT(r, RecvSetRoomLogo(0, ret, ctx)); return 0;
-    case 1055: {
+    case cmd::kRoomSetAffiche: AC_REPORT(r, RecvSetRoomAffiche(0, ret, ctx)); return 0;
+    case cmd::kRoomSetPassword: AC_REPORT(r, RecvSetRoomPassword(0, ret, ctx)); return 0;
+    case cmd::kRoomModifyName: AC_REPORT(r, RecvModifyRoomName(0, ret, ctx)); return 0;
+    case cmd::kRoomSetSalutatory: AC_REPORT(r, RecvSetRoomSalutatory(0, ret, ctx)); return 0;
+    case cmd::kRoomSetLogo: AC_REPORT(r, RecvSetRoomLogo(0, ret, ctx)); return 0;
+    case cmd::kRoomApplyMember: {
         static const int codes[] = {3043, 3040, 3035, 3032, 3031};
         if (ret == 5) AC_REPORT(r, RecvApplyRoomMember(0, 3000, ctx));
         else if (ret >= 0 && ret <= 4) AC_REPORT(r, RecvApplyRoomMember(-1, codes[ret], ctx));
         return 0;
     }
-    case 1091:
+    case cmd::kRoomExitMember:
         if (ret == 0) AC_REPORT(r, RecvExitRoomMember(0, 3000));
         else if (ret == 1) AC_REPORT(r, RecvExitRoomMember(-1, 3036));
         return 0;
-    case 1069: case 1071: case 1073: case 1075: case 1079: case 1126:
+    case cmd::kRoomSetSwitch: case cmd::kRoomSetPrivate: case cmd::kRoomSetInOutSwitch: case cmd::kRoomSetGetMicSwitch: case cmd::kRoomAllowAllChat: case cmd::kRoomSetOnMicSwitch:
         AC_READ(r.u8(sw, "read switch error"));
         switch (command) {
-        case 1069: AC_REPORT(r, RecvSetRoomSwitch(0, ret, sw, ctx)); break;
-        case 1071: AC_REPORT(r, RecvSetRoomPrivate(0, ret, sw, ctx)); break;
-        case 1073: AC_REPORT(r, RecvSetUserInOutSwitch(0, ret, sw, ctx)); break;
-        case 1075: AC_REPORT(r, RecvSetGetMicSwitch(0, ret, sw, ctx)); break;
-        case 1079: AC_REPORT(r, RecvAllowRoomAllChat(0, ret, sw, ctx)); break;
+        case cmd::kRoomSetSwitch: AC_REPORT(r, RecvSetRoomSwitch(0, ret, sw, ctx)); break;
+        case cmd::kRoomSetPrivate: AC_REPORT(r, RecvSetRoomPrivate(0, ret, sw, ctx)); break;
+        case cmd::kRoomSetInOutSwitch: AC_REPORT(r, RecvSetUserInOutSwitch(0, ret, sw, ctx)); break;
+        case cmd::kRoomSetGetMicSwitch: AC_REPORT(r, RecvSetGetMicSwitch(0, ret, sw, ctx)); break;
+        case cmd::kRoomAllowAllChat: AC_REPORT(r, RecvAllowRoomAllChat(0, ret, sw, ctx)); break;
         default: AC_REPORT(r, RecvSetOnMicSwitch(0, ret, sw, ctx)); break;
         }
         return 0;
@@ -202,25 +205,25 @@ int pendingReply(Reply& r, uint16_t command) {
     }
     AC_READ(r.u32(idx, "read idx error"));
     switch (command) {
-    case 1056:
+    case cmd::kRoomAuditApply:
         if (ret == 0) AC_REPORT(r, RecvAuditAddApply(0, 3000, idx, ctx));
         else if (ret == -1) AC_REPORT(r, RecvAuditAddApply(-1, 3031, idx, ctx));
         else if (ret == -2) AC_REPORT(r, RecvAuditAddApply(-1, 3032, idx, ctx));
         break;
-    case 1059:
+    case cmd::kRoomUnchainMember:
         if (ret == 0) AC_REPORT(r, RecvUnchainMember(0, 3000, idx, ctx));
         else if (ret == 1) AC_REPORT(r, RecvUnchainMember(-1, 3036, idx, ctx));
         break;
-    case 1061:
+    case cmd::kRoomSetPesideAssistant:
         if (ret == 0 || ret == -1) AC_REPORT(r, RecvSetRoomPesideAssistant(0, ret == 0 ? 3000 : 3039, idx, ctx));
         break;
-    case 1063:
+    case cmd::kRoomSetPeside:
         if (ret == 0 || ret == -1) AC_REPORT(r, RecvSetRoomPeside(0, ret == 0 ? 3000 : 3038, idx, ctx));
         break;
-    case 1065:
+    case cmd::kRoomSetSubHost:
         if (ret == 0 || ret == -1) AC_REPORT(r, RecvSetRoomSubHost(0, ret == 0 ? 3000 : 3037, idx, ctx));
         break;
-    case 1093:
+    case cmd::kRoomSetMember:
         if (ret == 0) AC_REPORT(r, RecvSetRoomMember(0, 3000, idx, ctx));
         else if (ret == -1) AC_REPORT(r, RecvSetRoomMember(-1, 3048, idx, ctx));
         break;
@@ -247,21 +250,25 @@ int memberList(Reply& r) {
     return 0;
 }
 
-int idxList(Reply& r, uint16_t command) {
+// The black list (1086) keeps idx values 4 bytes apart, the member list
+// (1087) in entries 8 bytes apart whose first int32 is the idx.
+int idxList(Reply& r) {
     Pending p(r.ctx, r.sequence);
-    if (!p.found()) return missingPending(command);
+    if (!p.found()) return missingPending(r.command);
+    const bool members = r.command == cmd::kRoomMemberList;
     int count;
-    AC_READ(r.u16(count, command == 1087 ? "read count is NULL" : "read count error"));
+    AC_READ(r.u16(count, members ? "read count is NULL" : "read count error"));
     AC_READ(r.fits(count, 4, "read count error"));
-    std::vector<int32_t> idx(size_t(count), 0);
+    const size_t stride = members ? 2 : 1;
+    std::vector<int32_t> idx(size_t(count) * stride, 0);
     for (int i = 0; i < count; ++i) {
         char trace[64];
         std::snprintf(trace, sizeof trace, "read idx is NULL,count=%d", i);
-        AC_READ(r.u32f(idx[size_t(i)], trace));
+        AC_READ(r.u32f(idx[size_t(i) * stride], trace));
     }
     RoomIdxList list{count, idx.empty() ? nullptr : idx.data()};
-    if (command == 1086) AC_REPORT(r, RecvRoomBlackList(0, 3000, &list, p.ctx()));
-    else AC_REPORT(r, RecvRoomApplyList(0, 3000, &list, p.ctx()));
+    if (members) AC_REPORT(r, RecvRoomApplyList(0, 3000, &list, p.ctx()));
+    else AC_REPORT(r, RecvRoomBlackList(0, 3000, &list, p.ctx()));
     return 0;
 }
 
@@ -296,7 +303,7 @@ int income(Reply& r) {
     return 0;
 }
 
-int giftLog(Reply& r, uint16_t command) {
+int giftLog(Reply& r) {
     int rows;
     AC_READ(r.u16(rows, "read rownum error"));
     AC_READ(r.fits(rows, 12, "read rownum error"));
@@ -307,312 +314,537 @@ int giftLog(Reply& r, uint16_t command) {
         AC_READ(r.u32f(e.value3, "read value3 error"));
     }
     const GiftLogEntry* list = rows > 0 ? entries.data() : nullptr;
-    if (command == 1124) AC_REPORT(r, RecvGetGiftSend(rows, list));
+    if (r.command == cmd::kRoomGiftSend) AC_REPORT(r, RecvGetGiftSend(rows, list));
     else AC_REPORT(r, RecvGetGiftRecv(rows, list));
     return 0;
 }
 
-int decode(uint16_t command, Reply& r) {
-    int a, b, c, d, e, len;
-    std::vector<char> text;
-    std::string whole;
-    switch (command) {
-    case 1001: return confirmToken(r);
-    case 1002: return enterRoom(r);
-    case 1005: {
-        UserIdentityRecord user{};
-        AC_READ(r.u32f(user.idx, "read idx error"));
-        AC_READ(r.u8f(user.identity, "read identity error"));
-        AC_REPORT(r, RecvUserEnterRoom(0, &user));
-        return 0;
-    }
-    case 1006:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvUserLeaveRoom(0, a));
-        if (r.ctx.isOwnIdx(a)) r.ctx.clearSessionKey();
-        return 0;
-    case 1007: return roomAllInfo(r);
-    case 1010: case 1014: case 1020: {
-        MicQueueRecord entry{};
-        AC_READ(readMic(r, entry, command != 1010));
-        if (command == 1010) AC_REPORT(r, RecvRoomWaitMic(0, &entry));
-        else if (command == 1014) AC_REPORT(r, RecvRoomWaitMicPK(0, &entry));
-        else AC_REPORT(r, RecvMicOrderChange(0, &entry));
-        return 0;
-    }
-    case 1011:
-        AC_READ(r.u32(a, "read opidx error"));
-        AC_READ(r.u32(b, "read bopidx error"));
-        AC_REPORT(r, RecvRoomCancleWaitMic(0, a, b));
-        return 0;
-    case 1015:
-        AC_READ(r.u32(a, "read bopidx error"));
-        AC_READ(r.u32(b, "read idx error"));
-        AC_REPORT(r, RecvRoomCancleWaitMicPK(0, b, a));
-        return 0;
-    case 1017: case 1019: {
-        MicMoveRecord move{};
-        AC_READ(r.u8f(move.tag, "read tag error"));
-        AC_READ(r.u32f(move.idx, "read idx error"));
-        AC_READ(r.u8f(move.flag, "read flag error"));
-        if (command == 1017) AC_REPORT(r, RecvRoomUpWaitMic(0, &move));
-        else AC_REPORT(r, RecvRoomDownWaitMic(0, &move));
-        return 0;
-    }
-    case 1022:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvRoomOnMicReadyOK(0, a));
-        return 0;
-    case 1026:
-        if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
-        AC_READ(r.u8(a, "read haspk error"));
-        AC_READ(r.u32(b, "read idx error"));
-        AC_READ(r.text(text, 1024, len, "read scoreinfo error"));
-        AC_REPORT(r, RecvRoomScore(b, 0, text.data(), len));
-        return 0;
-    case 1028:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u32(b, "read value error"));
-        AC_REPORT(r, RecvRoomKickSomeOne(b, a));
-        return 0;
-    case 1030: case 1032: case 1034: {
-        RoomFlagRecord record{};
-        AC_READ(r.u32f(record.idx, "read idx error"));
-        AC_READ(r.u8f(record.flag, "read flag error"));
-        if (command == 1034) AC_READ(r.u8f(record.identity, "read identity error"));
-        if (command == 1030) AC_REPORT(r, RecvRoomForbidenSomeOne(0, &record));
-        else if (command == 1032) AC_REPORT(r, RecvRoomReply1032(0, &record));
-        else AC_REPORT(r, RecvRoomUpdateMgrList(0, &record));
-        return 0;
-    }
-    case 1031:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_READ(r.u32(b, "read idx error"));
-        AC_READ(r.u8(c, "read type error"));
-        if (a == 0) AC_REPORT(r, RecvAddDelBlack(0, 3000, b, c));
-        else if (a == -1) AC_REPORT(r, RecvAddDelBlack(-1, 3033, b, c));
-        else if (a == -2) AC_REPORT(r, RecvAddDelBlack(-1, 3034, b, c));
-        return 0;
-    case 1036:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.string(whole, len, "read text error"));
-        AC_REPORT(r, RecvChatToUser(0, a, whole.c_str(), len));
-        return 0;
-    case 1037:
-        AC_READ(r.u32(a, "read ret error"));
-        if (a == 1) {
-            AC_READ(r.u32(b, "read from idx error"));
-            AC_READ(r.string(whole, len, "read text error"));
-            AC_REPORT(r, RecvChatToRoom(0, 3000, b, whole.c_str(), len));
-        } else if (a == 0) {
-            AC_REPORT(r, RecvChatToRoom(-1, 3042, 0, nullptr, 0));
-        } else if (a == -1) {
-            AC_REPORT(r, RecvChatToRoom(-1, 3041, 0, nullptr, 0));
-        }
-        return 0;
-    case 1039: case 1041: case 1046:
-        AC_READ(r.u32(a, "read idx error"));
-        if (command == 1039) AC_REPORT(r, RecvRoomOnvjMic(0, a));
-        else if (command == 1041) AC_REPORT(r, RecvRoomOffvjMic(0, a));
-        else AC_REPORT(r, RecvRoomGiveOffMic(0, a));
-        return 0;
-    case 1042:
-        AC_READ(r.u32(a, "read epchage error"));
-        AC_READ(r.u32(b, "read silverchange error"));
-        AC_REPORT(r, RecvSingReward(a, b));
-        return 0;
-    case 1043:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u8(b, "read value error"));
-        AC_REPORT(r, RecvGivOnevjMic(a, b));
-        return 0;
-    case 1047: case 1055: case 1056: case 1059: case 1061: case 1063: case 1065: case 1067: case 1069: case 1071:
-    case 1073: case 1075: case 1077: case 1079: case 1081: case 1083: case 1091: case 1093: case 1126:
-        return pendingReply(r, command);
-    case 1048:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_REPORT(r, RecvSetRoomAfficheNotify(a));
-        return 0;
-    case 1049: return sendFlower(r);
-    case 1050: {
-        FlowerRecord gift{};
-        AC_READ(r.u32f(gift.sIdx, "read s_idx error"));
-        AC_READ(r.u32f(gift.rIdx, "read r_idx error"));
-        AC_READ(r.u32f(gift.cateIdx, "read cate_idx error"));
-        AC_READ(r.u32f(gift.number, "read number error"));
-        AC_READ(r.u32f(gift.leavings, "read leavings error"));
-        AC_REPORT(r, RecvSendFlowerNotify(0, &gift));
-        return 0;
-    }
-    case 1052:
-        AC_READ(r.u32(a, "read from_idx error"));
-        AC_READ(r.string(whole, len, "read content error"));
-        AC_REPORT(r, RecvRoomNotice(0, whole.c_str(), len));
-        return 0;
-    case 1057:
-        AC_READ(r.u32(a, "read opidx error"));
-        AC_READ(r.u32(b, "read ret error"));
-        AC_REPORT(r, RecvRoomAddClubNotice(a, b));
-        return 0;
-    case 1058:
-        AC_READ(r.u32(a, "read value error"));
-        AC_REPORT(r, RecvRoomReply1058(0, a));
-        return 0;
-    case 1060:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u32(b, "read value error"));
-        AC_REPORT(r, RecvRoomDelClubNotice(a, b));
-        return 0;
-    case 1062: case 1064: case 1066: case 1094:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u32(b, "read value error"));
-        AC_READ(r.u8(c, "read flag error"));
-        if (command == 1062) AC_REPORT(r, RecvSetRoomPesideAssistantNotify(0, a, b));
-        else if (command == 1064) AC_REPORT(r, RecvSetRoomPesideNotify(0, a, b));
-        else if (command == 1066) AC_REPORT(r, RecvSetRoomSubHostNotify(0, a, b));
-        else AC_REPORT(r, RecvSetRoomMemberNotify(0, a, b));
-        return 0;
-    case 1068: case 1070: case 1072: case 1074: case 1076: case 1080: case 1127:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_READ(r.u32(b, "read idx error"));
-        AC_READ(r.u8(c, command == 1068 ? "read pwdflag error" : "read flag error"));
-        switch (command) {
-        case 1068: AC_REPORT(r, RecvSetRoomPasswordNotify(0, b, c)); break;
-        case 1070: AC_REPORT(r, RecvSetRoomSwitchNotify(a, b, c)); break;
-        case 1072: AC_REPORT(r, RecvSetRoomPrivateNotify(a, b, c)); break;
-        case 1074: AC_REPORT(r, RecvSetUserInOutSwitchNotify(0, b, c)); break;
-        case 1076: AC_REPORT(r, RecvSetGetMicSwitchNotify(a, b, c)); break;
-        case 1080: AC_REPORT(r, RecvAllowRoomAllChatNotify(a, b, c)); break;
-        default: AC_REPORT(r, RecvSetOnMicSwitchNotify(a, b, c)); break;
-        }
-        return 0;
-    case 1078:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_READ(r.u32(b, "read roomid error"));
-        AC_READ(r.text(text, 512, len, "read roomname error"));
-        AC_REPORT(r, RecvModifyRoomNameNotify(a, b, text.data(), len));
-        return 0;
-    case 1082: case 1084:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_READ(r.u32(b, "read idx error"));
-        if (command == 1082) AC_REPORT(r, RecvSetRoomSalutatoryNotify(a, b));
-        else AC_REPORT(r, RecvSetRoomLogoNotify(a, b));
-        return 0;
-    case 1085: return memberList(r);
-    case 1086: case 1087: return idxList(r, command);
-    case 1090: AC_REPORT(r, RecvRoomLoginElsewhere()); return 0;
-    case 1092: return roomPanel(r);
-    case 1095:
-        AC_READ(r.u32(a, "read value error"));
-        AC_REPORT(r, RecvRoomUserInfoNotify(0, a));
-        return 0;
-    case 1096:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvApplyGetVJmic(a));
-        return 0;
-    case 1097:
-        AC_READ(r.u32(a, "read level up idx error"));
-        AC_READ(r.u8(b, "read level error"));
-        AC_REPORT(r, RecvLevelUp(a, b));
-        return 0;
-    case 1098:
-        AC_READ(r.u32(a, "read vip level idx error"));
-        AC_READ(r.u16(b, "read vip level error"));
-        AC_READ(r.u8(c, "read is vip error"));
-        AC_REPORT(r, RecvVipChange(a, b, c));
-        return 0;
-    case 1099:
-        AC_READ(r.u32(a, "read r_gold error"));
-        AC_READ(r.u32(b, "read r_silver error"));
-        AC_REPORT(r, RecvCoinChange(a, b));
-        return 0;
-    case 1100: case 1101: case 1103:
-        AC_READ(r.u32(a, command == 1103 ? "read player_idx error" : "read room_idx error"));
-        if (command == 1100) AC_REPORT(r, RecvLeaveRoom(a));
-        else if (command == 1101) AC_REPORT(r, RecvRoomAttrNotify(a));
-        else AC_REPORT(r, RecvRoomDelete(a));
-        return 0;
-    case 1102: AC_REPORT(r, RecvRoomUserCount(0)); return 0;
-    case 1104: return fireworks(r);
-    case 1105: case 1107:
-        AC_READ(r.u32(a, "read player_idx error"));
-        AC_READ(r.u32(b, "read cate_idx error"));
-        AC_READ(r.u32(c, command == 1105 ? "read count error" : "read lotte error"));
-        if (command == 1105) AC_REPORT(r, RecvFireworksNotify(a, b, c));
-        else AC_REPORT(r, RecvLucky(a, b, c));
-        return 0;
-    case 1108: case 1109:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_READ(r.u32(b, "read value error"));
-        if (command == 1108) AC_REPORT(r, RecvRemoveStamp(a, b));
-        else AC_REPORT(r, RecvStampPlayerList(a, b));
-        return 0;
-    case 1110:
-        AC_READ(r.u32(a, "read income error"));
-        AC_REPORT(r, RecvShowRoomIncome(a));
-        return 0;
-    case 1111: return income(r);
-    case 1112:
-        AC_READ(r.u32(a, "read ret error"));
-        AC_REPORT(r, RecvGetRoomIncome(a));
-        return 0;
-    case 1113: AC_REPORT(r, RecvGiftChange()); return 0;
-    case 1114: AC_REPORT(r, RecvPowerChange()); return 0;
-    case 1115: {
-        std::vector<char> netcom;
-        AC_READ(r.text(text, 20, len, "read ip telcom error"));
-        AC_READ(r.u16(a, "read port telcom error"));
-        AC_READ(r.text(netcom, 20, len, "read ip netcom error"));
-        AC_READ(r.u16(b, "read port netcom error"));
-        AC_REPORT(r, RecvAvIpPort(text.data(), a, netcom.data(), b));
-        return 0;
-    }
-    case 1116:
-        AC_READ(r.u32(a, "read gm idx error"));
-        AC_READ(r.u8(b, "read is add error"));
-        AC_REPORT(r, RecvRoomManagerChange(a, b));
-        return 0;
-    case 1117:
-        AC_READ(r.u32(a, "read idx error"));
-        AC_REPORT(r, RecvRoomExitClubNotice(a));
-        return 0;
-    case 1119:
-        AC_READ(r.u32(a, "read value error"));
-        AC_READ(r.text(text, 1024, len, "read data error"));
-        AC_REPORT(r, RecvSendPcData(a, text.data(), len));
-        return 0;
-    case 1120: {
-        AC_READ(r.u32(a, "read ret error"));
-        const int seq = static_cast<int>(r.sequence);
-        if (a == 0) AC_REPORT(r, RecvInviteJoinRoom(seq, 0, 3000));
-        else if (a == -1) AC_REPORT(r, RecvInviteJoinRoom(seq, -1, 3031));
-        else if (a == -2) AC_REPORT(r, RecvInviteJoinRoom(seq, -1, 3032));
-        return 0;
-    }
-    case 1121:
-        AC_READ(r.u32(a, "read player_idx error"));
-        AC_READ(r.u32(d, "read my_idx error"));
-        AC_READ(r.u32(e, "read room_idx error"));
-        AC_REPORT(r, RecvInviteJoinRoomNotify(a));
-        return 0;
-    case 1124: case 1125: return giftLog(r, command);
-    case 1128: {
-        Pending p(r.ctx, r.sequence);  // released when one exists
-        AC_READ(r.u16(a, "read value error"));
-        AC_REPORT(r, RecvRoomReply1128(a));
-        return 0;
-    }
-    default:
-        return 0;  // unknown or ignored commands are consumed
-    }
+// Notices and replies read field by field.
+int userEnter(Reply& r) {
+    UserIdentityRecord user{};
+    AC_READ(r.u32f(user.idx, "read idx error"));
+    AC_READ(r.u8f(user.identity, "read identity error"));
+    AC_REPORT(r, RecvUserEnterRoom(0, &user));
+    return 0;
 }
+
+int userLeave(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvUserLeaveRoom(0, idx));
+    if (r.ctx.isOwnIdx(idx)) r.ctx.clearSessionKey();
+    return 0;
+}
+
+int micEntry(Reply& r) {
+    MicQueueRecord entry{};
+    AC_READ(readMic(r, entry, r.command != cmd::kRoomWaitMic));
+    if (r.command == cmd::kRoomWaitMic) AC_REPORT(r, RecvRoomWaitMic(0, &entry));
+    else if (r.command == cmd::kRoomWaitMicPk) AC_REPORT(r, RecvRoomWaitMicPK(0, &entry));
+    else AC_REPORT(r, RecvMicOrderChange(0, &entry));
+    return 0;
+}
+
+int cancelWaitMic(Reply& r) {
+    int op, bop;
+    AC_READ(r.u32(op, "read opidx error"));
+    AC_READ(r.u32(bop, "read bopidx error"));
+    AC_REPORT(r, RecvRoomCancleWaitMic(0, op, bop));
+    return 0;
+}
+
+int cancelWaitMicPk(Reply& r) {
+    int bop, idx;
+    AC_READ(r.u32(bop, "read bopidx error"));
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvRoomCancleWaitMicPK(0, idx, bop));
+    return 0;
+}
+
+int micMove(Reply& r) {
+    MicMoveRecord move{};
+    AC_READ(r.u8f(move.tag, "read tag error"));
+    AC_READ(r.u32f(move.idx, "read idx error"));
+    AC_READ(r.u8f(move.flag, "read flag error"));
+    if (r.command == cmd::kRoomUpWaitMic) AC_REPORT(r, RecvRoomUpWaitMic(0, &move));
+    else AC_REPORT(r, RecvRoomDownWaitMic(0, &move));
+    return 0;
+}
+
+int micReady(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvRoomOnMicReadyOK(0, idx));
+    return 0;
+}
+
+int score(Reply& r) {
+    if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
+    int hasPk, idx, len;
+    std::vector<char> text;
+    AC_READ(r.u8(hasPk, "read haspk error"));
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.text(text, 1024, len, "read scoreinfo error"));
+    AC_REPORT(r, RecvRoomScore(idx, 0, text.data(), len));
+    return 0;
+}
+
+int kick(Reply& r) {
+    int idx, value;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u32(value, "read value error"));
+    AC_REPORT(r, RecvRoomKickSomeOne(value, idx));
+    return 0;
+}
+
+int roomFlag(Reply& r) {
+    RoomFlagRecord record{};
+    AC_READ(r.u32f(record.idx, "read idx error"));
+    AC_READ(r.u8f(record.flag, "read flag error"));
+    if (r.command == cmd::kRoomUpdateMgrList) AC_READ(r.u8f(record.identity, "read identity error"));
+    if (r.command == cmd::kRoomForbid) AC_REPORT(r, RecvRoomForbidenSomeOne(0, &record));
+    else if (r.command == cmd::kRoomReply1032) AC_REPORT(r, RecvRoomReply1032(0, &record));
+    else AC_REPORT(r, RecvRoomUpdateMgrList(0, &record));
+    return 0;
+}
+
+int addDelBlack(Reply& r) {
+    int ret, idx, type;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u8(type, "read type error"));
+    if (ret == 0) AC_REPORT(r, RecvAddDelBlack(0, 3000, idx, type));
+    else if (ret == -1) AC_REPORT(r, RecvAddDelBlack(-1, 3033, idx, type));
+    else if (ret == -2) AC_REPORT(r, RecvAddDelBlack(-1, 3034, idx, type));
+    return 0;
+}
+
+int privateChat(Reply& r) {
+    int idx, len;
+    std::string text;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.string(text, len, "read text error"));
+    AC_REPORT(r, RecvChatToUser(0, idx, text.c_str(), len));
+    return 0;
+}
+
+int publicChat(Reply& r) {
+    int ret;
+    AC_READ(r.u32(ret, "read ret error"));
+    if (ret == 1) {
+        int from, len;
+        std::string text;
+        AC_READ(r.u32(from, "read from idx error"));
+        AC_READ(r.string(text, len, "read text error"));
+        AC_REPORT(r, RecvChatToRoom(0, 3000, from, text.c_str(), len));
+    } else if (ret == 0) {
+        AC_REPORT(r, RecvChatToRoom(-1, 3042, 0, nullptr, 0));
+    } else if (ret == -1) {
+        AC_REPORT(r, RecvChatToRoom(-1, 3041, 0, nullptr, 0));
+    }
+    return 0;
+}
+
+int vjMic(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    if (r.command == cmd::kRoomOnVjMic) AC_REPORT(r, RecvRoomOnvjMic(0, idx));
+    else if (r.command == cmd::kRoomOffVjMic) AC_REPORT(r, RecvRoomOffvjMic(0, idx));
+    else AC_REPORT(r, RecvRoomGiveOffMic(0, idx));
+    return 0;
+}
+
+int singReward(Reply& r) {
+    int exp, silver;
+    AC_READ(r.u32(exp, "read epchage error"));
+    AC_READ(r.u32(silver, "read silverchange error"));
+    AC_REPORT(r, RecvSingReward(exp, silver));
+    return 0;
+}
+
+int giveOnVjMic(Reply& r) {
+    int idx, value;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u8(value, "read value error"));
+    AC_REPORT(r, RecvGivOnevjMic(idx, value));
+    return 0;
+}
+
+int afficheNotify(Reply& r) {
+    int ret;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_REPORT(r, RecvSetRoomAfficheNotify(ret));
+    return 0;
+}
+
+int flowerNotify(Reply& r) {
+    FlowerRecord gift{};
+    AC_READ(r.u32f(gift.sIdx, "read s_idx error"));
+    AC_READ(r.u32f(gift.rIdx, "read r_idx error"));
+    AC_READ(r.u32f(gift.cateIdx, "read cate_idx error"));
+    AC_READ(r.u32f(gift.number, "read number error"));
+    AC_READ(r.u32f(gift.leavings, "read leavings error"));
+    AC_REPORT(r, RecvSendFlowerNotify(0, &gift));
+    return 0;
+}
+
+int notice(Reply& r) {
+    int from, len;
+    std::string text;
+    AC_READ(r.u32(from, "read from_idx error"));
+    AC_READ(r.string(text, len, "read content error"));
+    AC_REPORT(r, RecvRoomNotice(0, text.c_str(), len));
+    return 0;
+}
+
+int addClubNotice(Reply& r) {
+    int op, ret;
+    AC_READ(r.u32(op, "read opidx error"));
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_REPORT(r, RecvRoomAddClubNotice(op, ret));
+    return 0;
+}
+
+int reply1058(Reply& r) {
+    int value;
+    AC_READ(r.u32(value, "read value error"));
+    AC_REPORT(r, RecvRoomReply1058(0, value));
+    return 0;
+}
+
+int delClubNotice(Reply& r) {
+    int idx, value;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u32(value, "read value error"));
+    AC_REPORT(r, RecvRoomDelClubNotice(idx, value));
+    return 0;
+}
+
+// Role notices: idx, value and a dropped byte.
+int roleNotify(Reply& r) {
+    int idx, value, dropped;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u32(value, "read value error"));
+    AC_READ(r.u8(dropped, "read flag error"));
+    switch (r.command) {
+    case cmd::kRoomSetPesideAssistantNotify: AC_REPORT(r, RecvSetRoomPesideAssistantNotify(0, idx, value)); break;
+    case cmd::kRoomSetPesideNotify: AC_REPORT(r, RecvSetRoomPesideNotify(0, idx, value)); break;
+    case cmd::kRoomSetSubHostNotify: AC_REPORT(r, RecvSetRoomSubHostNotify(0, idx, value)); break;
+    default: AC_REPORT(r, RecvSetRoomMemberNotify(0, idx, value)); break;
+    }
+    return 0;
+}
+
+// Setting notices: ret, idx and the new flag.
+int settingNotify(Reply& r) {
+    int ret, idx, flag;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u8(flag, r.command == cmd::kRoomSetPasswordNotify ? "read pwdflag error" : "read flag error"));
+    switch (r.command) {
+    case cmd::kRoomSetPasswordNotify: AC_REPORT(r, RecvSetRoomPasswordNotify(0, idx, flag)); break;
+    case cmd::kRoomSetSwitchNotify: AC_REPORT(r, RecvSetRoomSwitchNotify(ret, idx, flag)); break;
+    case cmd::kRoomSetPrivateNotify: AC_REPORT(r, RecvSetRoomPrivateNotify(ret, idx, flag)); break;
+    case cmd::kRoomSetInOutSwitchNotify: AC_REPORT(r, RecvSetUserInOutSwitchNotify(0, idx, flag)); break;
+    case cmd::kRoomSetGetMicSwitchNotify: AC_REPORT(r, RecvSetGetMicSwitchNotify(ret, idx, flag)); break;
+    case cmd::kRoomAllowAllChatNotify: AC_REPORT(r, RecvAllowRoomAllChatNotify(ret, idx, flag)); break;
+    default: AC_REPORT(r, RecvSetOnMicSwitchNotify(ret, idx, flag)); break;
+    }
+    return 0;
+}
+
+int nameNotify(Reply& r) {
+    int ret, roomId, len;
+    std::vector<char> name;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_READ(r.u32(roomId, "read roomid error"));
+    AC_READ(r.text(name, 512, len, "read roomname error"));
+    AC_REPORT(r, RecvModifyRoomNameNotify(ret, roomId, name.data(), len));
+    return 0;
+}
+
+int retIdxNotify(Reply& r) {
+    int ret, idx;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_READ(r.u32(idx, "read idx error"));
+    if (r.command == cmd::kRoomSetSalutatoryNotify) AC_REPORT(r, RecvSetRoomSalutatoryNotify(ret, idx));
+    else AC_REPORT(r, RecvSetRoomLogoNotify(ret, idx));
+    return 0;
+}
+
+int loginElsewhere(Reply& r) {
+    AC_REPORT(r, RecvRoomLoginElsewhere());
+    return 0;
+}
+
+int userInfoNotify(Reply& r) {
+    int value;
+    AC_READ(r.u32(value, "read value error"));
+    AC_REPORT(r, RecvRoomUserInfoNotify(0, value));
+    return 0;
+}
+
+int applyVjMic(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvApplyGetVJmic(idx));
+    return 0;
+}
+
+int levelUp(Reply& r) {
+    int idx, level;
+    AC_READ(r.u32(idx, "read level up idx error"));
+    AC_READ(r.u8(level, "read level error"));
+    AC_REPORT(r, RecvLevelUp(idx, level));
+    return 0;
+}
+
+int vipChange(Reply& r) {
+    int idx, level, isVip;
+    AC_READ(r.u32(idx, "read vip level idx error"));
+    AC_READ(r.u16(level, "read vip level error"));
+    AC_READ(r.u8(isVip, "read is vip error"));
+    AC_REPORT(r, RecvVipChange(idx, level, isVip));
+    return 0;
+}
+
+int coinChange(Reply& r) {
+    int gold, silver;
+    AC_READ(r.u32(gold, "read r_gold error"));
+    AC_READ(r.u32(silver, "read r_silver error"));
+    AC_REPORT(r, RecvCoinChange(gold, silver));
+    return 0;
+}
+
+int roomNotice(Reply& r) {
+    int id;
+    AC_READ(r.u32(id, r.command == cmd::kRoomDelete ? "read player_idx error" : "read room_idx error"));
+    if (r.command == cmd::kRoomLeaveNotice) AC_REPORT(r, RecvLeaveRoom(id));
+    else if (r.command == cmd::kRoomAttrNotify) AC_REPORT(r, RecvRoomAttrNotify(id));
+    else AC_REPORT(r, RecvRoomDelete(id));
+    return 0;
+}
+
+int userCount(Reply& r) {
+    AC_REPORT(r, RecvRoomUserCount(0));
+    return 0;
+}
+
+int playerCategory(Reply& r) {
+    int player, cate, value;
+    AC_READ(r.u32(player, "read player_idx error"));
+    AC_READ(r.u32(cate, "read cate_idx error"));
+    AC_READ(r.u32(value, r.command == cmd::kRoomFireworksNotify ? "read count error" : "read lotte error"));
+    if (r.command == cmd::kRoomFireworksNotify) AC_REPORT(r, RecvFireworksNotify(player, cate, value));
+    else AC_REPORT(r, RecvLucky(player, cate, value));
+    return 0;
+}
+
+int stamp(Reply& r) {
+    int idx, value;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_READ(r.u32(value, "read value error"));
+    if (r.command == cmd::kRoomRemoveStamp) AC_REPORT(r, RecvRemoveStamp(idx, value));
+    else AC_REPORT(r, RecvStampPlayerList(idx, value));
+    return 0;
+}
+
+int showIncome(Reply& r) {
+    int value;
+    AC_READ(r.u32(value, "read income error"));
+    AC_REPORT(r, RecvShowRoomIncome(value));
+    return 0;
+}
+
+int getIncome(Reply& r) {
+    int ret;
+    AC_READ(r.u32(ret, "read ret error"));
+    AC_REPORT(r, RecvGetRoomIncome(ret));
+    return 0;
+}
+
+int giftChange(Reply& r) {
+    AC_REPORT(r, RecvGiftChange());
+    return 0;
+}
+
+int powerChange(Reply& r) {
+    AC_REPORT(r, RecvPowerChange());
+    return 0;
+}
+
+int avIpPort(Reply& r) {
+    int telecomPort, netcomPort, len;
+    std::vector<char> telecom, netcom;
+    AC_READ(r.text(telecom, 20, len, "read ip telcom error"));
+    AC_READ(r.u16(telecomPort, "read port telcom error"));
+    AC_READ(r.text(netcom, 20, len, "read ip netcom error"));
+    AC_READ(r.u16(netcomPort, "read port netcom error"));
+    AC_REPORT(r, RecvAvIpPort(telecom.data(), telecomPort, netcom.data(), netcomPort));
+    return 0;
+}
+
+int managerChange(Reply& r) {
+    int idx, isAdd;
+    AC_READ(r.u32(idx, "read gm idx error"));
+    AC_READ(r.u8(isAdd, "read is add error"));
+    AC_REPORT(r, RecvRoomManagerChange(idx, isAdd));
+    return 0;
+}
+
+int exitClubNotice(Reply& r) {
+    int idx;
+    AC_READ(r.u32(idx, "read idx error"));
+    AC_REPORT(r, RecvRoomExitClubNotice(idx));
+    return 0;
+}
+
+int pcData(Reply& r) {
+    int value, len;
+    std::vector<char> data;
+    AC_READ(r.u32(value, "read value error"));
+    AC_READ(r.text(data, 1024, len, "read data error"));
+    AC_REPORT(r, RecvSendPcData(value, data.data(), len));
+    return 0;
+}
+
+int inviteJoin(Reply& r) {
+    int ret;
+    AC_READ(r.u32(ret, "read ret error"));
+    const int seq = static_cast<int>(r.sequence);
+    if (ret == 0) AC_REPORT(r, RecvInviteJoinRoom(seq, 0, 3000));
+    else if (ret == -1) AC_REPORT(r, RecvInviteJoinRoom(seq, -1, 3031));
+    else if (ret == -2) AC_REPORT(r, RecvInviteJoinRoom(seq, -1, 3032));
+    return 0;
+}
+
+int inviteJoinNotify(Reply& r) {
+    int player, mine, room;
+    AC_READ(r.u32(player, "read player_idx error"));
+    AC_READ(r.u32(mine, "read my_idx error"));
+    AC_READ(r.u32(room, "read room_idx error"));
+    AC_REPORT(r, RecvInviteJoinRoomNotify(player));
+    return 0;
+}
+
+int reply1128(Reply& r) {
+    Pending p(r.ctx, r.sequence);  // released when one exists
+    int value;
+    AC_READ(r.u16(value, "read value error"));
+    AC_REPORT(r, RecvRoomReply1128(value));
+    return 0;
+}
+
+// clang-format off
+const replies::Route kRoutes[] = {
+    {cmd::kRoomConfirmToken, confirmToken},
+    {cmd::kRoomEnter, enterRoom},
+    {cmd::kRoomUserEnter, userEnter},
+    {cmd::kRoomUserLeave, userLeave},
+    {cmd::kRoomAllInfo, roomAllInfo},
+    {cmd::kRoomWaitMic, micEntry},
+    {cmd::kRoomCancelWaitMic, cancelWaitMic},
+    {cmd::kRoomWaitMicPk, micEntry},
+    {cmd::kRoomCancelWaitMicPk, cancelWaitMicPk},
+    {cmd::kRoomUpWaitMic, micMove},
+    {cmd::kRoomDownWaitMic, micMove},
+    {cmd::kRoomMicOrderChange, micEntry},
+    {cmd::kRoomMicReadyOk, micReady},
+    {cmd::kRoomScore, score},
+    {cmd::kRoomKick, kick},
+    {cmd::kRoomForbid, roomFlag},
+    {cmd::kRoomAddDelBlack, addDelBlack},
+    {cmd::kRoomReply1032, roomFlag},
+    {cmd::kRoomUpdateMgrList, roomFlag},
+    {cmd::kRoomPrivateChat, privateChat},
+    {cmd::kRoomPublicChat, publicChat},
+    {cmd::kRoomOnVjMic, vjMic},
+    {cmd::kRoomOffVjMic, vjMic},
+    {cmd::kRoomSingReward, singReward},
+    {cmd::kRoomGiveOnVjMic, giveOnVjMic},
+    {cmd::kRoomGiveOffMic, vjMic},
+    {cmd::kRoomSetAffiche, pendingReply},
+    {cmd::kRoomSetAfficheNotify, afficheNotify},
+    {cmd::kRoomSendFlower, sendFlower},
+    {cmd::kRoomSendFlowerNotify, flowerNotify},
+    {cmd::kRoomNotice, notice},
+    {cmd::kRoomApplyMember, pendingReply},
+    {cmd::kRoomAuditApply, pendingReply},
+    {cmd::kRoomAddClubNotice, addClubNotice},
+    {cmd::kRoomReply1058, reply1058},
+    {cmd::kRoomUnchainMember, pendingReply},
+    {cmd::kRoomDelClubNotice, delClubNotice},
+    {cmd::kRoomSetPesideAssistant, pendingReply},
+    {cmd::kRoomSetPesideAssistantNotify, roleNotify},
+    {cmd::kRoomSetPeside, pendingReply},
+    {cmd::kRoomSetPesideNotify, roleNotify},
+    {cmd::kRoomSetSubHost, pendingReply},
+    {cmd::kRoomSetSubHostNotify, roleNotify},
+    {cmd::kRoomSetPassword, pendingReply},
+    {cmd::kRoomSetPasswordNotify, settingNotify},
+    {cmd::kRoomSetSwitch, pendingReply},
+    {cmd::kRoomSetSwitchNotify, settingNotify},
+    {cmd::kRoomSetPrivate, pendingReply},
+    {cmd::kRoomSetPrivateNotify, settingNotify},
+    {cmd::kRoomSetInOutSwitch, pendingReply},
+    {cmd::kRoomSetInOutSwitchNotify, settingNotify},
+    {cmd::kRoomSetGetMicSwitch, pendingReply},
+    {cmd::kRoomSetGetMicSwitchNotify, settingNotify},
+    {cmd::kRoomModifyName, pendingReply},
+    {cmd::kRoomModifyNameNotify, nameNotify},
+    {cmd::kRoomAllowAllChat, pendingReply},
+    {cmd::kRoomAllowAllChatNotify, settingNotify},
+    {cmd::kRoomSetSalutatory, pendingReply},
+    {cmd::kRoomSetSalutatoryNotify, retIdxNotify},
+    {cmd::kRoomSetLogo, pendingReply},
+    {cmd::kRoomSetLogoNotify, retIdxNotify},
+    {cmd::kRoomApplyList, memberList},
+    {cmd::kRoomBlackList, idxList},
+    {cmd::kRoomMemberList, idxList},
+    {cmd::kRoomLoginElsewhere, loginElsewhere},
+    {cmd::kRoomExitMember, pendingReply},
+    {cmd::kRoomPanelInfo, roomPanel},
+    {cmd::kRoomSetMember, pendingReply},
+    {cmd::kRoomSetMemberNotify, roleNotify},
+    {cmd::kRoomUserInfoNotify, userInfoNotify},
+    {cmd::kRoomApplyVjMic, applyVjMic},
+    {cmd::kRoomLevelUp, levelUp},
+    {cmd::kRoomVipChange, vipChange},
+    {cmd::kRoomCoinChange, coinChange},
+    {cmd::kRoomLeaveNotice, roomNotice},
+    {cmd::kRoomAttrNotify, roomNotice},
+    {cmd::kRoomUserCount, userCount},
+    {cmd::kRoomDelete, roomNotice},
+    {cmd::kRoomFireworks, fireworks},
+    {cmd::kRoomFireworksNotify, playerCategory},
+    {cmd::kRoomLucky, playerCategory},
+    {cmd::kRoomRemoveStamp, stamp},
+    {cmd::kRoomStampPlayerList, stamp},
+    {cmd::kRoomShowIncome, showIncome},
+    {cmd::kRoomShowGetIncome, income},
+    {cmd::kRoomGetIncome, getIncome},
+    {cmd::kRoomGiftChange, giftChange},
+    {cmd::kRoomPowerChange, powerChange},
+    {cmd::kRoomAvIpPort, avIpPort},
+    {cmd::kRoomManagerChange, managerChange},
+    {cmd::kRoomExitClubNotice, exitClubNotice},
+    {cmd::kRoomPcData, pcData},
+    {cmd::kRoomInviteJoin, inviteJoin},
+    {cmd::kRoomInviteJoinNotify, inviteJoinNotify},
+    {cmd::kRoomGiftSend, giftLog},
+    {cmd::kRoomGiftRecv, giftLog},
+    {cmd::kRoomSetOnMicSwitch, pendingReply},
+    {cmd::kRoomSetOnMicSwitchNotify, settingNotify},
+    {cmd::kRoomReply1128, reply1128},
+};
+// clang-format on
 
 }  // namespace
 
 int decodeRoomCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx) {
-    Reply r{sequence, in, ctx};
+    Reply r{sequence, in, ctx, command};
     try {
-        return decode(command, r);
+        return replies::dispatch(kRoutes, r);
     } catch (const std::bad_alloc&) {
         ctx.trace("memory err");
         return -1;

@@ -23,16 +23,6 @@ struct ConnectBlock : RequestBlock {
     int32_t timeout = 0;
 };
 
-struct AuthBlock : RequestBlock {
-    char userId[21];
-    int32_t userIdx = 0;
-    char password[33];
-};
-
-struct ValueBlock : RequestBlock {
-    int32_t value = 0;
-};
-
 struct WebPageBlock : RequestBlock {
     char url[128];
     uint8_t body[1024];

@@ -33,34 +33,17 @@ enum RequestType : int32_t {
     kReqWebPage = 144,
 };
 
-class WIRETALK_API AuthDataDecoder : public DataDecoder {
+// What every decoder of the client offers its catalogue: the reply interface,
+// the pending map, the token and, for the lobby and room, the tunnel's key.
+class WIRETALK_API ClientReplyContext : public ReplyContext {
 public:
-    explicit AuthDataDecoder(NetApp& app) : app_(app) {}
-    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
-private:
-    NetApp& app_;
-};
-
-class WIRETALK_API ChannellistDataDecoder : public DataDecoder {
-public:
-    explicit ChannellistDataDecoder(NetApp& app) : app_(app) {}
-    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
-private:
-    NetApp& app_;
-};
-
-// Lobby and room decoders: decipher, read the header, hand the body to the
-// command catalogue through the reply context of their tunnel.
-class WIRETALK_API TunnelDataDecoder : public DataDecoder, public ReplyContext {
-public:
-    TunnelDataDecoder(NetApp& app, Tunnel& tunnel, FrameSource source) : app_(app), tunnel_(tunnel), source_(source) {}
-    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+    ClientReplyContext(NetApp& app, Tunnel* tunnel) : app_(app), tunnel_(tunnel) {}
 
     ResponseBase* handler() override { return app_.responder(); }
     bool findPending(uint32_t sequence, PendingRequest& out) override;
     void releasePending(uint32_t sequence) override;
     void setSessionKey(const uint8_t (&key)[16]) override;
-    void clearSessionKey() override { tunnel_.ClearSessionKey(); }
+    void clearSessionKey() override;
     void setOwnIdx(int32_t idx) override { app_.ownIdx.store(idx); }
     bool isOwnIdx(int32_t idx) const override { return app_.ownIdx.load() == idx; }
     void storeToken(const char* token, uint32_t length) override;
@@ -69,18 +52,39 @@ public:
 
 protected:
     NetApp& app_;
-    Tunnel& tunnel_;
+    Tunnel* tunnel_;
+};
+
+// Opens each frame of its server, reads the header and hands the body to
+// the server's catalogue.
+class WIRETALK_API ClientDataDecoder : public DataDecoder, public ClientReplyContext {
+public:
+    ClientDataDecoder(NetApp& app, Tunnel* tunnel, FrameSource source)
+        : ClientReplyContext(app, tunnel), source_(source) {}
+    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+
+private:
     FrameSource source_;
 };
 
-class WIRETALK_API LobbyDataDecoder : public TunnelDataDecoder {
+class WIRETALK_API AuthDataDecoder : public ClientDataDecoder {
 public:
-    explicit LobbyDataDecoder(NetApp& app) : TunnelDataDecoder(app, app.lobby(), FrameSource::kLobby) {}
+    explicit AuthDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kAuth) {}
 };
 
-class WIRETALK_API RoomDataDecoder : public TunnelDataDecoder {
+class WIRETALK_API ChannellistDataDecoder : public ClientDataDecoder {
 public:
-    explicit RoomDataDecoder(NetApp& app) : TunnelDataDecoder(app, app.room(), FrameSource::kRoom) {}
+    explicit ChannellistDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kChannelList) {}
+};
+
+class WIRETALK_API LobbyDataDecoder : public ClientDataDecoder {
+public:
+    explicit LobbyDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.lobby(), FrameSource::kLobby) {}
+};
+
+class WIRETALK_API RoomDataDecoder : public ClientDataDecoder {
+public:
+    explicit RoomDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.room(), FrameSource::kRoom) {}
 };
 
 // The time-out report of an expired pending record (room records only).

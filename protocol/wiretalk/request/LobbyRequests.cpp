@@ -1,6 +1,7 @@
 // Lobby request methods: copy the arguments into the row positions of their
 // catalogue type and admit them.
 #include "RequestBase.h"
+#include "wiretalk/replies/Commands.h"
 #include "wiretalk/request/CatalogueArgs.h"
 
 using namespace ac;
@@ -74,7 +75,7 @@ int RequestBase::GetApplyList(int ctx, int b, int c, int d, int value) {
 }
 int RequestBase::ApprovelResult(int count, const int* ids, char flag) {
     auto block = Block();
-    block->command = flag == 1 ? 26 : 28;
+    block->command = flag == 1 ? cmd::kLobbyApprovelFlag1 : cmd::kLobbyApprovelFlag0;
     return IdList(kReqApprovelResult, ids, count, kMaxApprovel, std::move(block));
 }
 int RequestBase::CreateClub(int ctx, const char* text1, const char* text2, const char* text3, const char* text4,

@@ -4,11 +4,15 @@
 #include <memory>
 
 #include "wiretalk/request/Blocks.h"
+#include "wiretalk/request/CatalogueArgs.h"
 #include "wiretalk/request/Client.h"
 
 using ac::Client;
 
 namespace {
+
+constexpr size_t kUserIdField = 20;
+constexpr size_t kPasswordField = 32;
 
 int Queue(int32_t type, std::unique_ptr<ac::RequestBlock> block = nullptr, int32_t extra = 0) {
     return Client().app.QueueRequest(type, std::move(block), extra);
@@ -19,12 +23,6 @@ int QueueConnect(int32_t type, const char* host, short port, int timeout) {
     ac::CopyField(block->host, host);
     block->port = static_cast<uint16_t>(port);
     block->timeout = timeout;
-    return Queue(type, std::move(block));
-}
-
-int QueueValue(int32_t type, int value) {
-    auto block = std::make_unique<ac::ValueBlock>();
-    block->value = value;
     return Queue(type, std::move(block));
 }
 
@@ -80,50 +78,26 @@ int RequestBase::ConnectRoom(const char* host, short port, int mode, int timeout
 }
 int RequestBase::DisConnectRoom() { return Queue(ac::kReqDisconnectRoom); }
 
+// Catalogue requests: admitted when their gate is open and their frame fits.
 int RequestBase::IdPassAuth(const char* userId, const char* password) {
-    auto block = std::make_unique<ac::AuthBlock>();
-    ac::CopyField(block->userId, userId);
-    ac::CopyField(block->password, password);
-    return Queue(ac::kReqIdPassAuth, std::move(block));
+    auto block = ac::args::Block();
+    block->texts[0] = ac::args::Cut(userId, kUserIdField);
+    block->texts[1] = ac::args::Cut(password, kPasswordField);
+    return ac::args::Admit(ac::kReqIdPassAuth, std::move(block));
 }
 
 int RequestBase::IdxPassAuth(int userIdx, const char* password) {
-    auto block = std::make_unique<ac::AuthBlock>();
-    ac::CopyField(block->userId, "");
-    block->userIdx = userIdx;
-    ac::CopyField(block->password, password);
-    return Queue(ac::kReqIdxPassAuth, std::move(block));
+    auto block = ac::args::Block({userIdx});
+    block->texts[1] = ac::args::Cut(password, kPasswordField);
+    return ac::args::Admit(ac::kReqIdxPassAuth, std::move(block));
 }
 
-int RequestBase::GetNewestToken() {
-    if (!Client().app.hasToken()) return -1;
-    return Queue(ac::kReqNewestToken);
-}
-
-int RequestBase::GetChannellist(int value) {
-    if (!Client().app.channelList().connected()) return -1;
-    return QueueValue(ac::kReqChannelList, value);
-}
-
-int RequestBase::GetLobbyOnlineNum() {
-    if (!Client().app.channelList().connected()) return -1;
-    return Queue(ac::kReqLobbyOnlineNum);
-}
-
-int RequestBase::LoginLobby(int lobbyId) {
-    if (Client().app.lobby().hasSessionKey()) return -1;
-    return QueueValue(ac::kReqLoginLobby, lobbyId);
-}
-
-int RequestBase::LobbyKeepAlive() {
-    if (!Client().app.lobby().hasSessionKey()) return -1;
-    return Queue(ac::kReqLobbyKeepAlive);
-}
-
-int RequestBase::ConfirmToken() {
-    if (Client().app.room().hasSessionKey()) return -1;
-    return Queue(ac::kReqConfirmToken);
-}
+int RequestBase::GetNewestToken() { return ac::args::Admit(ac::kReqNewestToken, ac::args::Block()); }
+int RequestBase::GetChannellist(int value) { return ac::args::Admit(ac::kReqChannelList, ac::args::Block({value})); }
+int RequestBase::GetLobbyOnlineNum() { return ac::args::Admit(ac::kReqLobbyOnlineNum, ac::args::Block()); }
+int RequestBase::LoginLobby(int lobbyId) { return ac::args::Admit(ac::kReqLoginLobby, ac::args::Block({lobbyId})); }
+int RequestBase::LobbyKeepAlive() { return ac::args::Admit(ac::kReqLobbyKeepAlive, ac::args::Block()); }
+int RequestBase::ConfirmToken() { return ac::args::Admit(ac::kReqConfirmToken, ac::args::Block()); }
 
 int RequestBase::GetWebPage(char* url, char* body, int bodyLength) {
     auto block = std::make_unique<ac::WebPageBlock>();

@@ -467,6 +467,16 @@ inline void describeCall(ops::RecvGetGiftSend, CallWriter& w, int count, const G
 inline void describeCall(ops::RecvGetGiftRecv, CallWriter& w, int count, const GiftLogEntry* entries) {
     describeGiftLog(w, count, entries);
 }
+// The apply list (1087) carries its idx values in entries 8 bytes apart.
+inline void describeCall(ops::RecvRoomApplyList, CallWriter& w, int flag, int code, const RoomIdxList* l, int ctx) {
+    w.out << flag << ", " << code << ", ";
+    if (w.open(l)) {
+        w.out << "count=" << l->count << " [";
+        for (int i = 0; l->idx && i < l->count; ++i) w.out << (i ? "," : "") << l->idx[2 * i];
+        w.out << "]}";
+    }
+    w.out << ", " << ctx;
+}
 
 class RecordingResponse : public ResponseBase {
 public:

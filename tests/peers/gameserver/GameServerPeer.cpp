@@ -244,4 +244,33 @@ Bytes LobbyLoginReply(const std::string& sessionKey) {
     return b;
 }
 
+UserTexts MaximalUserTexts() {
+    UserTexts t;
+    t.a = std::string(21, 'a');
+    t.b = std::string(64, 'b');
+    t.c = std::string(21, 'c');
+    t.d = std::string(11, 'd');
+    t.e = "\xC4\xE3";  // one GBK character
+    t.f = std::string(4, 'f');
+    t.h = std::string(51, 'h');
+    t.i = std::string(10, 'i');
+    t.j = std::string(4, 'j');
+    t.k = std::string(50, 'k');
+    t.g = std::string(51, 'g');
+    return t;
+}
+
+Bytes UserRecordFields(int32_t idx, const UserTexts& t) {
+    Bytes b;
+    PutU32(b, uint32_t(idx));
+    for (const std::string* text : {&t.a, &t.b, &t.c, &t.d, &t.e, &t.f}) PutText(b, *text);
+    PutU32(b, 5);
+    PutU8(b, 1);
+    for (const std::string* text : {&t.h, &t.i, &t.j, &t.k}) PutText(b, *text);
+    PutU8(b, 2);
+    PutText(b, t.g);
+    PutU8(b, 0);
+    return b;
+}
+
 }  // namespace peer

@@ -87,4 +87,13 @@ void PutText(Bytes& b, const std::string& text);
 // user record, the two addresses and the extras.
 Bytes LobbyLoginReply(const std::string& sessionKey);
 
+// The wire texts of a user record, each at its full wire size; the two-byte
+// text is one GBK character.
+struct UserTexts {
+    std::string a, b, c, d, e, f, h, i, j, k, g;
+};
+UserTexts MaximalUserTexts();
+// A user record's wire fields with those texts, idx and no extension.
+Bytes UserRecordFields(int32_t idx, const UserTexts& texts);
+
 }  // namespace peer

@@ -168,7 +168,7 @@ TEST(UserRecordReader, Cases) {
         if (c.result != 0) continue;
         EXPECT_EQ(r.idx, 77) << c.name;
         EXPECT_EQ(r.userValue, 150);
-        EXPECT_EQ(std::string(r.textB), std::string(63, 'b')) << "kept size - 1 and terminated";
+        EXPECT_EQ(std::string(r.textB), std::string(64, 'b')) << "the whole wire size kept and terminated";
         EXPECT_STREQ(r.textG, "G");
         EXPECT_EQ(r.byteB, 4);
         EXPECT_EQ(r.byteC, c.byteC) << c.name;
@@ -194,7 +194,7 @@ TEST(RoomEntryReaders, BothWireForms) {
     EXPECT_EQ(a.playerId, 5);
     EXPECT_EQ(a.roomId, 9);
     EXPECT_STREQ(a.ip, "1.2.3.4");
-    EXPECT_EQ(std::string(a.name), std::string(20, 'n'));
+    EXPECT_EQ(std::string(a.name), std::string(21, 'n'));
     EXPECT_EQ(a.max, 4);
     EXPECT_EQ(a.valid, 1);
     EXPECT_STREQ(a.ip2, "5.6.7.8");

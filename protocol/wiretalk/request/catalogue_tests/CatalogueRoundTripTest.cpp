@@ -38,10 +38,6 @@ protected:
     std::unique_ptr<ac::BinaryReadStream> reader_;
 };
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST_F(CatalogueRoundTrip, LobbyFriendRequestKeepsItsContext) {
     LogIn();
     ASSERT_EQ(api.AddBlack(42, 7), 0);
@@ -107,25 +103,57 @@ TEST_F(CatalogueRoundTrip, RoomSessionRequestIsAnswered) {
     EXPECT_EQ(replies.WaitFor("RecvExitRoomMember("), "RecvExitRoomMember(0, 3000)");
 }
 
-TEST_F(CatalogueRoundTrip, RoomListRequestsMatchTheirReplies) {
+// The apply list goes out as 1085 and is answered through slot 10 with the
+// member-entry layout; the member list goes out as 1087 and is answered
+// through slot 14 with its idx values in entries 8 bytes apart.
+TEST_F(CatalogueRoundTrip, RoomListRequestsSendTheirCommandsAndReachTheirSlots) {
     LogIn();
-    ASSERT_EQ(api.GetRoomMemberList(33), 0);
     ASSERT_EQ(api.GetRoomApplyList(44), 0);
     Bytes plain;
     ac::BinaryReadStream* in;
-    Sent members = Decode(true, plain, in);
+    Sent applies = Decode(true, plain, in);
+    EXPECT_EQ(applies.command, 1085);
+    EXPECT_TRUE(in->AtEnd());
+    ASSERT_EQ(api.GetRoomMemberList(33), 0);
     Bytes plain2;
-    Sent applies = Decode(true, plain2, in);
-    EXPECT_EQ(members.command, 1085);
-    EXPECT_EQ(applies.command, 1087);
+    Sent members = Decode(true, plain2, in);
+    EXPECT_EQ(members.command, 1087);
+    EXPECT_TRUE(in->AtEnd());
 
-    Bytes noMembers, noApplies;
-    peer::PutU32(noMembers, 0);
-    peer::PutU16(noApplies, 0);
-    Answer(true, members.command, members.sequence, noMembers);
-    Answer(true, applies.command, applies.sequence, noApplies);
-    EXPECT_TRUE(EndsWith(replies.WaitFor("RecvRoomMemberList("), ", 33)")) << replies.WaitFor("RecvRoomMemberList(");
-    EXPECT_TRUE(EndsWith(replies.WaitFor("RecvRoomApplyList("), ", 44)")) << replies.WaitFor("RecvRoomApplyList(");
+    Bytes applyReply, memberReply;
+    peer::PutU32(applyReply, 1);
+    peer::PutU32(applyReply, 5);
+    peer::PutU32(applyReply, 6);
+    peer::PutU32(applyReply, 0x103);
+    peer::PutText(applyReply, std::string(32, 'n'));
+    peer::PutU16(memberReply, 3);
+    for (uint32_t idx : {8u, 9u, 10u}) peer::PutU32(memberReply, idx);
+    Answer(true, 1085, applies.sequence, applyReply);
+    Answer(true, 1087, members.sequence, memberReply);
+    EXPECT_EQ(replies.WaitFor("RecvRoomMemberList("),
+              "RecvRoomMemberList(0, 3000, {count=1 [5 6 3 \"" + std::string(32, 'n') + "\"]}, 44)");
+    EXPECT_EQ(replies.WaitFor("RecvRoomApplyList("), "RecvRoomApplyList(0, 3000, {count=3 [8,9,10]}, 33)");
+}
+
+// Every text of a user record arrives whole, at its full wire size, and terminated.
+TEST_F(CatalogueRoundTrip, MaximalUserRecordArrivesWhole) {
+    LogIn();
+    ASSERT_EQ(api.GetUserInfo(77), 0);
+    Bytes plain;
+    ac::BinaryReadStream* in;
+    Sent s = Decode(false, plain, in);
+    EXPECT_EQ(s.command, 5);
+    const peer::UserTexts t = peer::MaximalUserTexts();
+    Bytes fields;
+    peer::PutU32(fields, 0);
+    const Bytes user = peer::UserRecordFields(77, t);
+    fields.insert(fields.end(), user.begin(), user.end());
+    Answer(false, 5, s.sequence, fields);
+    const std::string expected = "RecvGetUserInfo(0, 2000, {result=0 idx=77 A=\"" + t.a + "\" B=\"" + t.b + "\" C=\"" +
+                                 t.c + "\" D=\"" + t.d + "\" E=\"\\xc4\\xe3\" F=\"" + t.f +
+                                 "\" userValue=5 byteA=1 H=\"" + t.h + "\" I=\"" + t.i + "\" J=\"" + t.j + "\" K=\"" +
+                                 t.k + "\" byteB=2 G=\"" + t.g + "\" byteC=0 list=[]})";
+    EXPECT_EQ(replies.WaitFor("RecvGetUserInfo("), expected);
 }
 
 }  // namespace

@@ -174,11 +174,11 @@ inline const Row kRows[] = {
     {"RoomKickSomeOne", kRoom, CALL(RoomKickSomeOne(3)), "000D 41 0403 00000001 00000003"},
     {"RoomForbidenSomeOne", kRoom, CALL(RoomForbidenSomeOne(4, 1)), "000E 41 0405 00000001 00000004 01"},
     {"GetBlackList", kRoom, CALL(GetBlackList(1)), "0009 41 043E SSSSSSSS"},
-    // Membership: the apply list is answered by 1087, the member list by 1085.
-    {"GetRoomApplyList", kRoom, CALL(GetRoomApplyList(1)), "0009 41 043F SSSSSSSS"},
+    // Membership: the apply list is command 1085, the member list 1087.
+    {"GetRoomApplyList", kRoom, CALL(GetRoomApplyList(1)), "0009 41 043D SSSSSSSS"},
     {"ApplyRoomMember", kRoom, CALL(ApplyRoomMember(1)), "0009 41 041F SSSSSSSS"},
     {"AuditAddApply", kRoom, CALL(AuditAddApply(1, 5, -1)), "0011 41 0420 SSSSSSSS 00000005 FFFFFFFF"},
-    {"GetRoomMemberList", kRoom, CALL(GetRoomMemberList(1)), "0009 41 043D SSSSSSSS"},
+    {"GetRoomMemberList", kRoom, CALL(GetRoomMemberList(1)), "0009 41 043F SSSSSSSS"},
     {"UnchainMember", kRoom, CALL(UnchainMember(1, 6)), "000D 41 0423 SSSSSSSS 00000006"},
     {"SetRoomPesideAssistant", kRoom, CALL(SetRoomPesideAssistant(1, 7)), "000D 41 0425 SSSSSSSS 00000007"},
     {"SetRoomPeside", kRoom, CALL(SetRoomPeside(1, 8)), "000D 41 0427 SSSSSSSS 00000008"},

@@ -126,9 +126,8 @@ TEST(RequestBlocks, HostTextKeepsNineteenCharacters) {
     ac::ConnectBlock block;
     ac::CopyField(block.host, "1234567890123456789012345");
     EXPECT_EQ(std::string(block.host), "1234567890123456789");
-    ac::AuthBlock auth;
-    ac::CopyField(auth.userId, nullptr);
-    EXPECT_EQ(auth.userId[0], 0);
+    ac::CopyField(block.host, nullptr);
+    EXPECT_EQ(block.host[0], 0);
 }
 
 TEST_F(RequestFlow, ChannelListIsDecipheredWithTheFixedKey) {
