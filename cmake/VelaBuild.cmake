@@ -46,14 +46,17 @@ function(vela_library name kind)
   vela_warnings(${name})
 endfunction()
 
-# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...])
+# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY])
 # GoogleTest cases are discovered at test time so sanitizer builds stay fast to link.
+# Tests on the X display (label gl, or DISPLAY for those that only inject input or use
+# the clipboard) take the resource lock "display": focus, pointer and the clipboard
+# are shared, so ctest -j runs them one at a time.
 function(vela_test name)
   if(NOT VELA_TESTS)
     return()
   endif()
   # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
-  cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -71,9 +74,13 @@ function(vela_test name)
     ${properties})
   # Labels are set once the cases are known: a list value does not survive
   # the discovery script's own argument handling.
+  set(lock)
+  if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
+    set(lock " RESOURCE_LOCK display")
+  endif()
   set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${label_file}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\nendif()\n")
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\"${lock})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 

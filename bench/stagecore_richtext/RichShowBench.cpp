@@ -5,7 +5,7 @@
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
-#include "stagecore/richtext/CCiCoreUiExShow.h"
+#include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
 namespace {
 
 using Ci::CPkgInfoFile;
@@ -193,20 +195,12 @@ TEST(PkgInfoFileTest, NamesThatDoNotFitAreRefused) {
 
 class BundleIndexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/stagecore-pkg-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::remove((dir + "/a.pkg").c_str());
-    rmdir(dir.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
   std::wstring path(const std::string& name) const {
-    std::string p = dir + "/" + name;
+    std::string p = dir.file(name);
     return std::wstring(p.begin(), p.end());
   }
-  std::string dir;
+  testsupport::TempDir dir{"stagecore-pkg"};
 };
 
 TEST_F(BundleIndexTest, CreateOpenAndFree) {

@@ -1,6 +1,7 @@
 #include "stagecore/UiAni.h"
 #include "stagecore/UiAniMgr.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "stagecore/CeguiCompat.h"
 #include "CaptureLog.h"
+#include "support/NullGui.h"
 
 namespace {
 
@@ -45,27 +47,15 @@ struct VertexPeek : CEGUI::NullGeometryBuffer {
 class CeguiEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-    renderer.setDisplaySize(CEGUI::Sizef(800, 600));
-    CEGUI::System::create(renderer, nullptr, nullptr, nullptr, nullptr, "", "stagecore_ui_tests.log");
-    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    rp->setResourceGroupDirectory("tests", STAGECORE_TEST_DATA);
-    rp->setDefaultResourceGroup("tests");
-    CEGUI::Texture& tex = renderer.createTexture("AniTex", CEGUI::Sizef(64, 64));
-    addImage("AniSet/Frame1", tex, CEGUI::Rectf(0, 0, 16, 8));
-    addImage("AniSet/Frame2", tex, CEGUI::Rectf(16, 0, 36, 10));
+    gui = std::make_unique<testsupport::NullGui>("stagecore_ui_tests_cegui.log");
+    gui->resources().setResourceGroupDirectory("tests", STAGECORE_TEST_DATA);
+    gui->resources().setDefaultResourceGroup("tests");
+    CEGUI::Texture& tex = gui->renderer().createTexture("AniTex", CEGUI::Sizef(64, 64));
+    testsupport::addImage("AniSet/Frame1", tex, 0, 0, 16, 8);
+    testsupport::addImage("AniSet/Frame2", tex, 16, 0, 36, 10);
   }
-  void TearDown() override {
-    CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
-    CEGUI::System::destroy();
-    CEGUI::NullRenderer::destroy(*static_cast<CEGUI::NullRenderer*>(renderer));
-  }
-  static void addImage(const char* name, CEGUI::Texture& tex, const CEGUI::Rectf& area) {
-    auto& image = static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", name));
-    image.setTexture(&tex);
-    image.setArea(area);
-    image.setAutoScaled(CEGUI::ASM_Disabled);
-  }
+  void TearDown() override { gui.reset(); }
+  std::unique_ptr<testsupport::NullGui> gui;
 };
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new CeguiEnv);
 

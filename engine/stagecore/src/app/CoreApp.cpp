@@ -19,7 +19,7 @@
 #include "stagecore/UiAniMgr.h"
 #include "stagecore/UiMgr.h"
 #include "stagecore/UniqueId.h"
-#include "stagecore/movie/Movie.h"
+#include "stagecore/Movie.h"
 
 // Last: Xlib macros clash with CEGUI names.
 #include <X11/Xlib.h>

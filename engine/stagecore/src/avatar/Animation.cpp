@@ -1,4 +1,4 @@
-#include "stagecore/avatar/Animation.h"
+#include "stagecore/Animation.h"
 
 #include <OgreAnimationState.h>
 #include <OgreBone.h>
@@ -8,8 +8,8 @@
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
 
-#include "stagecore/avatar/Avatar.h"
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/Avatar.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace Ci {
 

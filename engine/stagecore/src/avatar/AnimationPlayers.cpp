@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "stagecore/avatar/Animation.h"
+#include "stagecore/Animation.h"
 
 namespace Ci {
 

@@ -1,9 +1,9 @@
-#include "stagecore/avatar/Appearance.h"
+#include "stagecore/Appearance.h"
 
-#include "stagecore/avatar/AppearanceDecal.h"
-#include "stagecore/avatar/AppearanceDecoration.h"
-#include "stagecore/avatar/AppearanceMesh.h"
-#include "stagecore/avatar/AppearanceTexture.h"
+#include "stagecore/AppearanceDecal.h"
+#include "stagecore/AppearanceDecoration.h"
+#include "stagecore/AppearanceMesh.h"
+#include "stagecore/AppearanceTexture.h"
 
 namespace Ci {
 

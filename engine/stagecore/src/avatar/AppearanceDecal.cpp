@@ -1,4 +1,4 @@
-#include "stagecore/avatar/AppearanceDecal.h"
+#include "stagecore/AppearanceDecal.h"
 
 #include <OgreEntity.h>
 #include <OgreLogManager.h>
@@ -8,8 +8,8 @@
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/Avatar.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/Avatar.h"
 #include "RenderTechnique.h"
 
 namespace Ci {

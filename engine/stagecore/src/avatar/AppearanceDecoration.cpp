@@ -1,15 +1,15 @@
-#include "stagecore/avatar/AppearanceDecoration.h"
+#include "stagecore/AppearanceDecoration.h"
 
 #include <OgreBone.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/AppearanceMesh.h"
-#include "stagecore/avatar/Avatar.h"
-#include "stagecore/avatar/AvatarSystem.h"
-#include "stagecore/avatar/Decoration.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/AppearanceMesh.h"
+#include "stagecore/Avatar.h"
+#include "stagecore/AvatarSystem.h"
+#include "stagecore/Decoration.h"
 
 namespace Ci {
 

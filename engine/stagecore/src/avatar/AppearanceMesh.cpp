@@ -1,4 +1,4 @@
-#include "stagecore/avatar/AppearanceMesh.h"
+#include "stagecore/AppearanceMesh.h"
 
 #include <cstdlib>
 #include <map>
@@ -16,8 +16,8 @@
 #include <OgreTechnique.h>
 #include <OgreVector.h>
 
-#include "stagecore/avatar/Avatar.h"
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/Avatar.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace Ci {
 

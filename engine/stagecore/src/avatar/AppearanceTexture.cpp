@@ -1,4 +1,4 @@
-#include "stagecore/avatar/AppearanceTexture.h"
+#include "stagecore/AppearanceTexture.h"
 
 #include <map>
 #include <vector>
@@ -11,8 +11,8 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/Avatar.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/Avatar.h"
 #include "RenderTechnique.h"
 
 namespace Ci {

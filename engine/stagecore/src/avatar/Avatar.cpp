@@ -1,12 +1,12 @@
-#include "stagecore/avatar/Avatar.h"
+#include "stagecore/Avatar.h"
 
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 
-#include "stagecore/avatar/Animation.h"
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/Animation.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace Ci {
 

@@ -1,14 +1,14 @@
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/AvatarSystem.h"
 
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "stagecore/avatar/Animation.h"
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/AppearanceDecal.h"
-#include "stagecore/avatar/AppearanceDecoration.h"
-#include "stagecore/avatar/AppearanceMesh.h"
-#include "stagecore/avatar/Avatar.h"
+#include "stagecore/Animation.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/AppearanceDecal.h"
+#include "stagecore/AppearanceDecoration.h"
+#include "stagecore/AppearanceMesh.h"
+#include "stagecore/Avatar.h"
 
 extern "C" {
 

@@ -1,5 +1,5 @@
-#include "stagecore/avatar/AvatarTypes.h"
-#include "stagecore/avatar/Decoration.h"
+#include "stagecore/AvatarTypes.h"
+#include "stagecore/Decoration.h"
 
 namespace Ci {
 

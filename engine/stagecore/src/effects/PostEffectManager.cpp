@@ -1,4 +1,4 @@
-#include "stagecore/effects/PostEffectManager.h"
+#include "stagecore/PostEffectManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "stagecore/movie/Movie.h"
+#include "stagecore/Movie.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@
 
 #include "basekit/CUtility.h"
 #include "stagecore/CoreApp.h"
-#include "stagecore/movie/TheoraVideo.h"
+#include "stagecore/TheoraVideo.h"
 
 namespace Ci {
 

@@ -1,4 +1,4 @@
-#include "stagecore/movie/TheoraVideo.h"
+#include "stagecore/TheoraVideo.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "stagecore/richtext/CCiCoreUiExEdit.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 
 #include <algorithm>
 #include <cstdlib>

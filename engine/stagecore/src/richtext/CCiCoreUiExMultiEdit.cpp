@@ -1,4 +1,4 @@
-#include "stagecore/richtext/CCiCoreUiExMultiEdit.h"
+#include "stagecore/CCiCoreUiExMultiEdit.h"
 
 #include <algorithm>
 #include <cstdio>

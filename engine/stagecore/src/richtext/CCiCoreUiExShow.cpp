@@ -1,6 +1,6 @@
 // The chat history window: rows of items wrapped to the width, a scrollbar that follows
 // new rows, link clicks and animated images parked while out of view.
-#include "stagecore/richtext/CCiCoreUiExShow.h"
+#include "stagecore/CCiCoreUiExShow.h"
 
 #include <algorithm>
 #include <cstdio>

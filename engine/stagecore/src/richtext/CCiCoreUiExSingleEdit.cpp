@@ -1,9 +1,9 @@
-#include "stagecore/richtext/CCiCoreUiExSingleEdit.h"
+#include "stagecore/CCiCoreUiExSingleEdit.h"
 
 #include <algorithm>
 
 #include "stagecore/CeguiCompat.h"
-#include "stagecore/richtext/CCiCoreUiExMultiEdit.h"
+#include "stagecore/CCiCoreUiExMultiEdit.h"
 
 namespace Ci {
 

@@ -1,5 +1,5 @@
 // The items of the edit windows.
-#include "stagecore/richtext/CCiCoreUiExEdit.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 
 #include "RichItemKit.h"
 #include "stagecore/CeguiCompat.h"

@@ -1,5 +1,5 @@
 // The items of the display window.
-#include "stagecore/richtext/CCiCoreUiExShow.h"
+#include "stagecore/CCiCoreUiExShow.h"
 
 #include "RichItemKit.h"
 #include "stagecore/CeguiCompat.h"

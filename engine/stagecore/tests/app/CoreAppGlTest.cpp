@@ -79,7 +79,7 @@ class CoreAppGl : public ::testing::Test {
   }
 
   std::string packLayout(const std::string& tag) {
-    const std::string pkg = "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + tag + ".pkg";
+    const std::string pkg = pkgs.file(tag + ".pkg");
     std::remove(pkg.c_str());
     Bundle::CPkgWriter writer;
     EXPECT_TRUE(writer.open(pkg));
@@ -101,6 +101,7 @@ class CoreAppGl : public ::testing::Test {
 
   std::unique_ptr<GuiTest::DisplayLock> lock;
   std::unique_ptr<GuiTest::HostWindow> host;
+  testsupport::TempDir pkgs{"stagecore_app_pkg"};
   GuiTest::EngineFiles files;
   RecordingApp app;
 };

@@ -1,13 +1,6 @@
 #include "GuiTestEnv.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -19,8 +12,6 @@
 
 #include "stagecore/CeguiCompat.h"
 
-#include <X11/Xlib.h>
-
 namespace GuiTest {
 
 namespace {
@@ -29,63 +20,12 @@ std::wstring wide(const std::string& text) { return std::wstring(text.begin(), t
 
 }  // namespace
 
-bool useTestDisplay() {
-  const char* test = std::getenv("VELA_TEST_DISPLAY");
-  if (test && *test) setenv("DISPLAY", test, 1);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  // One connection held for the whole process: an X server without clients resets
-  // and refuses the next test's connections meanwhile.
-  static Display* keeper = XOpenDisplay(nullptr);
-  (void)keeper;
-  return true;
-}
-
-DisplayLock::DisplayLock() {
-  const char* display = std::getenv("DISPLAY");
-  std::string name = "/tmp/vela_gl_display";
-  for (const char* c = display ? display : ""; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  m_fd = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (m_fd >= 0) flock(m_fd, LOCK_EX);
-}
-
-DisplayLock::~DisplayLock() {
-  if (m_fd >= 0) close(m_fd);
-}
-
-HostWindow::HostWindow(int x, int y, int width, int height) : m_x(x), m_y(y) {
-  m_display = XOpenDisplay(nullptr);
-  if (!m_display) {
-    std::perror("XOpenDisplay");
-    return;
-  }
-  const int screen = DefaultScreen(m_display);
-  Window window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, width, height, 0,
-                                      BlackPixel(m_display, screen), BlackPixel(m_display, screen));
-  XSelectInput(m_display, window, StructureNotifyMask);
-  XMapWindow(m_display, window);
-  for (XEvent event;;) {
-    XNextEvent(m_display, &event);
-    if (event.type == MapNotify && event.xmap.window == window) break;
-  }
-  XMoveWindow(m_display, window, x, y);
-  XSync(m_display, False);
-  m_window = window;
-}
-
-HostWindow::~HostWindow() {
-  if (m_display) {
-    if (m_window) XDestroyWindow(m_display, static_cast<Window>(m_window));
-    XCloseDisplay(m_display);
-  }
-}
-
 EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, const std::string& pluginDir,
                              const std::string& layouts, const std::string& layoutPackage,
                              const std::string& preamble) {
   EngineFiles files;
-  files.dir = "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + tag + "/";
-  mkdir(files.dir.c_str(), 0755);
+  files.folder = std::make_shared<testsupport::TempDir>("stagecore_app_" + tag);
+  files.dir = files.folder->path() + "/";
   std::ofstream(files.dir + "plugins.cfg") << "PluginFolder=/usr/lib/x86_64-linux-gnu/OGRE\n"
                                            << "Plugin=RenderSystem_GL\nPlugin=Codec_STBI\nPlugin=Plugin_ParticleFX\n"
                                            << "ProgramPlugin=" << pluginDir << "/bundlefs\n";

@@ -3,9 +3,9 @@
 #include <Ogre.h>
 
 #include "OgreFixture.h"
-#include "stagecore/avatar/Animation.h"
-#include "stagecore/avatar/Avatar.h"
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/Animation.h"
+#include "stagecore/Avatar.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace avatar_test {
 

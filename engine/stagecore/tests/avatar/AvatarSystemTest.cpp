@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AvatarRig.h"
-#include "stagecore/avatar/Appearance.h"
+#include "stagecore/Appearance.h"
 
 namespace avatar_test {
 namespace {

@@ -9,7 +9,7 @@
 #include <Ogre.h>
 
 #include "SkinRig.h"
-#include "stagecore/avatar/Decoration.h"
+#include "stagecore/Decoration.h"
 
 namespace avatar_test {
 

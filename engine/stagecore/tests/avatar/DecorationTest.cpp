@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DecorationRig.h"
-#include "stagecore/avatar/AppearanceDecoration.h"
+#include "stagecore/AppearanceDecoration.h"
 
 namespace avatar_test {
 namespace {

@@ -1,12 +1,9 @@
 #include "OgreFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
 #include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgreSkeletonSerializer.h>
 
@@ -239,34 +236,15 @@ void writeAssets(const std::string& folder) {
 }
 
 Engine& Engine::get() {
-  static Engine* engine = new Engine();  // lives until the process ends
-  return *engine;
+  static Engine engine;
+  return engine;
 }
 
 Engine::Engine() {
-  m_log = new Ogre::LogManager();
-  m_log->createLog("avatar_test.log", true, false, true);
-  m_root = new Ogre::Root("", "", "");
-  m_buffers = new Ogre::DefaultHardwareBufferManager();
-  m_textures = new Ogre::DefaultTextureManager();  // textures without pixels
-  Ogre::MaterialManager::getSingleton().initialise();
-  m_sceneMgr = m_root->createSceneManager("DefaultSceneManager");
-
-  char templ[] = "/tmp/avatar_assets_XXXXXX";
-  if (!mkdtemp(templ)) throw std::runtime_error("mkdtemp failed");
-  m_folder = templ;
-  static std::string folderToRemove;
-  folderToRemove = m_folder;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folderToRemove, ec);
-  });
+  if (!m_folder.ok()) throw std::runtime_error("no temporary folder");
   createSkinMaterials();  // before the meshes that name them
-  writeAssets(m_folder);
-
-  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-  groups.addResourceLocation(m_folder, "FileSystem", Ogre::RGN_DEFAULT);
-  groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
+  writeAssets(m_folder.path());
+  m_ogre.addFolder(m_folder.path());
 }
 
 }  // namespace avatar_test

@@ -8,16 +8,12 @@
 // skeleton), multi_sub.mesh (two sub-meshes on mat_shared, one on a material
 // that does not exist) and tex_<kind>.mesh whose material mat_tex_<kind> holds
 // the units listed in kTextureMaterials. Materials come from "avatar_skin.material".
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace Ogre {
-class Root;
-class SceneManager;
-class DefaultHardwareBufferManager;
-class LogManager;
-class DefaultTextureManager;
-}
+#include "support/HeadlessOgre.h"
+#include "support/TempDir.h"
 
 namespace avatar_test {
 
@@ -44,17 +40,13 @@ void writeAssets(const std::string& folder);
 class Engine {
  public:
   static Engine& get();
-  Ogre::SceneManager* sceneMgr() const { return m_sceneMgr; }
-  const std::string& folder() const { return m_folder; }
+  Ogre::SceneManager* sceneMgr() const { return m_ogre.sceneMgr(); }
+  const std::string& folder() const { return m_folder.path(); }
 
  private:
   Engine();
-  Ogre::LogManager* m_log = nullptr;
-  Ogre::Root* m_root = nullptr;
-  Ogre::DefaultHardwareBufferManager* m_buffers = nullptr;
-  Ogre::DefaultTextureManager* m_textures = nullptr;
-  Ogre::SceneManager* m_sceneMgr = nullptr;
-  std::string m_folder;
+  testsupport::HeadlessOgre m_ogre{"avatar_test_ogre.log"};
+  testsupport::TempDir m_folder{"avatar_assets"};
 };
 
 }  // namespace avatar_test

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SkinRig.h"
-#include "stagecore/avatar/Animation.h"
+#include "stagecore/Animation.h"
 
 namespace avatar_test {
 namespace {

@@ -5,11 +5,11 @@
 #include <Ogre.h>
 
 #include "OgreFixture.h"
-#include "stagecore/avatar/Appearance.h"
-#include "stagecore/avatar/AppearanceDecal.h"
-#include "stagecore/avatar/AppearanceMesh.h"
-#include "stagecore/avatar/Avatar.h"
-#include "stagecore/avatar/AvatarSystem.h"
+#include "stagecore/Appearance.h"
+#include "stagecore/AppearanceDecal.h"
+#include "stagecore/AppearanceMesh.h"
+#include "stagecore/Avatar.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace avatar_test {
 

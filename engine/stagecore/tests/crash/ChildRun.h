@@ -18,25 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace crashtest {
 
-class TempDir {
+// The name carries a blank so paths with blanks are exercised everywhere.
+class TempDir : public testsupport::TempDir {
  public:
-  // The name carries a blank so paths with blanks are exercised everywhere.
-  TempDir() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/vela crash XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) m_path = buf.data();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
+  TempDir() : testsupport::TempDir("vela crash") {}
 };
 
 inline std::string copyProgram(const std::string& from, const std::string& dir, const std::string& name) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,9 @@
 #include <OgreCompositionTechnique.h>
 #include <OgreCompositor.h>
 #include <OgreCompositorManager.h>
-#include <OgreDefaultHardwareBufferManager.h>
 
-#include "stagecore/effects/PostEffectManager.h"
+#include "stagecore/PostEffectManager.h"
+#include "support/HeadlessOgre.h"
 
 namespace {
 
@@ -26,25 +27,13 @@ class LineCounter : public Ogre::LogListener {
 };
 
 // Root without a render system, once per process.
-class HeadlessOgre : public ::testing::Environment {
+class OgreEnv : public ::testing::Environment {
  public:
-  void SetUp() override {
-    log = new Ogre::LogManager();
-    log->createLog("effects_test.log", true, false, true);
-    root = new Ogre::Root("", "", "");
-    buffers = new Ogre::DefaultHardwareBufferManager();
-    Ogre::MaterialManager::getSingleton().initialise();
-  }
-  void TearDown() override {
-    delete root;
-    delete buffers;
-    delete log;
-  }
-  Ogre::LogManager* log = nullptr;
-  Ogre::Root* root = nullptr;
-  Ogre::DefaultHardwareBufferManager* buffers = nullptr;
+  void SetUp() override { ogre = std::make_unique<testsupport::HeadlessOgre>("effects_test_ogre.log"); }
+  void TearDown() override { ogre.reset(); }
+  std::unique_ptr<testsupport::HeadlessOgre> ogre;
 };
-::testing::Environment* const kOgre = ::testing::AddGlobalTestEnvironment(new HeadlessOgre);
+::testing::Environment* const kOgre = ::testing::AddGlobalTestEnvironment(new OgreEnv);
 
 TEST(BlurTables, GaussianAndGlowOn1024x768) {
   struct Case {

@@ -21,7 +21,7 @@
 
 #include "EngineEnv.h"
 #include "stagecore/CoreApp.h"
-#include "stagecore/effects/PostEffectManager.h"
+#include "stagecore/PostEffectManager.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "EngineEnv.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -12,8 +7,6 @@
 #include <OgreRenderWindow.h>
 
 #include "stagecore/CoreApp.h"
-
-#include <X11/Xlib.h>
 
 namespace engine_test {
 
@@ -23,54 +16,27 @@ std::wstring wide(const std::string& text) { return std::wstring(text.begin(), t
 
 }  // namespace
 
-bool useTestDisplay() {
-  const char* test = std::getenv("VELA_TEST_DISPLAY");
-  if (test && *test) setenv("DISPLAY", test, 1);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  // Held for the process: an X server without clients resets between tests.
-  static Display* keeper = XOpenDisplay(nullptr);
-  return keeper != nullptr;
-}
-
-Engine::Engine(const std::string& tag, const std::string& resources, int width, int height) {
-  m_display = XOpenDisplay(nullptr);
-  if (!m_display) return;
-  const int screen = DefaultScreen(m_display);
-  Window window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, width, height, 0,
-                                      BlackPixel(m_display, screen), BlackPixel(m_display, screen));
-  XSelectInput(m_display, window, StructureNotifyMask);
-  XMapWindow(m_display, window);
-  for (XEvent event;;) {
-    XNextEvent(m_display, &event);
-    if (event.type == MapNotify && event.xmap.window == window) break;
-  }
-  XSync(m_display, False);
-  m_window = window;
-
-  m_dir = "/tmp/stagecore_" + tag + "_" + std::to_string(getpid()) + "/";
-  mkdir(m_dir.c_str(), 0755);
-  std::ofstream(m_dir + "plugins.cfg") << "PluginFolder=/usr/lib/x86_64-linux-gnu/OGRE\n"
-                                       << "Plugin=RenderSystem_GL\nPlugin=Codec_STBI\n";
+Engine::Engine(const std::string& tag, const std::string& resources, int width, int height)
+    : m_folder("stagecore_" + tag) {
+  m_window = std::make_unique<testsupport::HostWindow>(0, 0, width, height);
+  if (!m_window->ok() || !m_folder.ok()) return;
+  const std::string dir = m_folder.path() + "/";
+  std::ofstream(dir + "plugins.cfg") << "PluginFolder=/usr/lib/x86_64-linux-gnu/OGRE\n"
+                                     << "Plugin=RenderSystem_GL\nPlugin=Codec_STBI\n";
   std::ifstream config(std::string(STAGECORE_MEDIA) + "ogre.cfg");
-  std::ofstream(m_dir + "ogre.cfg") << config.rdbuf();
-  std::ofstream(m_dir + "resources.cfg") << resources;
+  std::ofstream(dir + "ogre.cfg") << config.rdbuf();
+  std::ofstream(dir + "resources.cfg") << resources;
 
   m_app = new Ci::CCoreApp();
-  uintptr_t host = m_window;
-  m_app->create(host, wide(m_dir + "plugins.cfg"), wide(m_dir + "ogre.cfg"), wide(m_dir + "resources.cfg"),
-                wide(m_dir + "ogre.log"), wide(m_dir + "cegui.log"), {}, width, height, false, false);
+  uintptr_t host = m_window->id();
+  m_app->create(host, wide(dir + "plugins.cfg"), wide(dir + "ogre.cfg"), wide(dir + "resources.cfg"),
+                wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, width, height, false, false);
 }
 
 Engine::~Engine() {
   if (m_app) m_app->destroy();
   delete m_app;
-  if (m_display) {
-    if (m_window) XDestroyWindow(m_display, static_cast<Window>(m_window));
-    XCloseDisplay(m_display);
-  }
-  std::error_code ec;
-  if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ec);
+  m_window.reset();
 }
 
 std::vector<unsigned char> grab(void* renderWindow) {

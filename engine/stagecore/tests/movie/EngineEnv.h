@@ -1,10 +1,12 @@
 #pragma once
 // An engine on a host X window for the movie and effect tests.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-typedef struct _XDisplay Display;
+#include "support/Display.h"
+#include "support/TempDir.h"
 
 namespace Ci {
 class CCoreApp;
@@ -12,8 +14,7 @@ class CCoreApp;
 
 namespace engine_test {
 
-// Makes VELA_TEST_DISPLAY the DISPLAY of this process; false when neither is set.
-bool useTestDisplay();
+using testsupport::useTestDisplay;
 
 // A mapped X window and the engine created on it; `resources` is the text of the
 // resource configuration. ok() is false when the window could not be made.
@@ -25,10 +26,9 @@ class Engine {
   Ci::CCoreApp* app() const { return m_app; }
 
  private:
-  Display* m_display = nullptr;
-  uintptr_t m_window = 0;
+  std::unique_ptr<testsupport::HostWindow> m_window;
+  testsupport::TempDir m_folder;
   Ci::CCoreApp* m_app = nullptr;
-  std::string m_dir;
 };
 
 // The render window's pixels as RGBA.

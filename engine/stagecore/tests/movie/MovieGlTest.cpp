@@ -21,8 +21,8 @@
 #include "EngineEnv.h"
 #include "TheoraGen.h"
 #include "stagecore/CoreApp.h"
-#include "stagecore/movie/Movie.h"
-#include "stagecore/movie/TheoraVideo.h"
+#include "stagecore/Movie.h"
+#include "stagecore/TheoraVideo.h"
 
 namespace {
 

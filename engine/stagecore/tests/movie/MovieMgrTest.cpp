@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stagecore/movie/Movie.h"
+#include "stagecore/Movie.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // CEGUI under the null renderer for the rich-text tests: fonts "Dejavu" (DejaVu Sans)
 // and "simhei" (WenQuanYi Micro Hei), images RichSet/Face (20x18), RichSet/Wide
 // (32x16) and RichSet/Caret (2x14) on a null texture, an edit window with a row layout.
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@
 #include "oskit/Clipboard.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/UiAniMgr.h"
-#include "stagecore/richtext/CCiCoreUiExEdit.h"
+#include "stagecore/CCiCoreUiExEdit.h"
+#include "support/NullGui.h"
 
 namespace richtest {
 
@@ -62,33 +65,26 @@ class CeguiEnv : public ::testing::Environment {
  public:
   void SetUp() override {
     createCommonMgr(&logs());
-    CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
-    renderer.setDisplaySize(CEGUI::Sizef(800, 600));
-    CEGUI::System::create(renderer, nullptr, nullptr, nullptr, nullptr, "", "stagecore_richtext_tests.log");
-    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    rp->setResourceGroupDirectory("dejavu", "/usr/share/fonts/truetype/dejavu/");
-    rp->setResourceGroupDirectory("wqy", "/usr/share/fonts/truetype/wqy/");
+    gui = std::make_unique<testsupport::NullGui>(logName());
+    CEGUI::DefaultResourceProvider& rp = gui->resources();
+    rp.setResourceGroupDirectory("dejavu", "/usr/share/fonts/truetype/dejavu/");
+    rp.setResourceGroupDirectory("wqy", "/usr/share/fonts/truetype/wqy/");
     CEGUI::FontManager::getSingleton().createFreeTypeFont("Dejavu", 12, true, "DejaVuSans.ttf", "dejavu");
     CEGUI::FontManager::getSingleton().createFreeTypeFont("simhei", 12, true, "wqy-microhei.ttc", "wqy");
-    CEGUI::Texture& tex = renderer.createTexture("RichTex", CEGUI::Sizef(64, 64));
-    addImage("RichSet/Face", tex, CEGUI::Rectf(0, 0, 20, 18));
-    addImage("RichSet/Wide", tex, CEGUI::Rectf(20, 0, 52, 16));
-    addImage("RichSet/Caret", tex, CEGUI::Rectf(60, 0, 62, 14));
+    CEGUI::Texture& tex = gui->renderer().createTexture("RichTex", CEGUI::Sizef(64, 64));
+    testsupport::addImage("RichSet/Face", tex, 0, 0, 20, 18);
+    testsupport::addImage("RichSet/Wide", tex, 20, 0, 52, 16);
+    testsupport::addImage("RichSet/Caret", tex, 60, 0, 62, 14);
     CEGUI::WindowFactoryManager::getSingleton().addFactory(&editFactory);
     CEGUI::WindowFactoryManager::addFactory<CEGUI::TplWindowFactory<RowEdit>>();
   }
   void TearDown() override {
     CEGUI::WindowFactoryManager::getSingleton().removeFactory(Ci::CCiCoreUiExEdit::WidgetTypeName);
-    CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
-    CEGUI::System::destroy();
-    CEGUI::NullRenderer::destroy(*static_cast<CEGUI::NullRenderer*>(renderer));
+    gui.reset();
   }
-  static void addImage(const char* name, CEGUI::Texture& tex, const CEGUI::Rectf& area) {
-    auto& image = static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", name));
-    image.setTexture(&tex);
-    image.setArea(area);
-    image.setAutoScaled(CEGUI::ASM_Disabled);
-  }
+  // CEGUI's log in the build tree, one per test program.
+  static std::string logName() { return std::string(program_invocation_short_name) + "_cegui.log"; }
+  std::unique_ptr<testsupport::NullGui> gui;
   Ci::CCiCoreUiExEditFactory editFactory;
 };
 

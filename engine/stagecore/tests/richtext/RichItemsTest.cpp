@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "RichFixture.h"
-#include "stagecore/richtext/CCiCoreUiExShow.h"
+#include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "richtext/RichFixture.h"
 #include "stagecore/UiAni.h"
-#include "stagecore/richtext/CCiCoreUiExMultiEdit.h"
-#include "stagecore/richtext/CCiCoreUiExSingleEdit.h"
+#include "stagecore/CCiCoreUiExMultiEdit.h"
+#include "stagecore/CCiCoreUiExSingleEdit.h"
 
 namespace editest {
 
@@ -23,17 +23,8 @@ class EditEnv : public richtest::CeguiEnv {
  public:
   void SetUp() override {
     richtest::CeguiEnv::SetUp();
-    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    const std::string dir = CEGUI_DATA_DIR;
-    rp->setResourceGroupDirectory("schemes", dir + "schemes/");
-    rp->setResourceGroupDirectory("imagesets", dir + "imagesets/");
-    rp->setResourceGroupDirectory("fonts", dir + "fonts/");
-    rp->setResourceGroupDirectory("looknfeels", dir + "looknfeel/");
-    CEGUI::Scheme::setDefaultResourceGroup("schemes");
-    CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
-    CEGUI::Font::setDefaultResourceGroup("fonts");
-    CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+    gui->useDebianData();
+    gui->loadScheme("TaharezLook.scheme");
     CEGUI::WindowFactoryManager::getSingleton().addFactory(&multiFactory);
     CEGUI::WindowFactoryManager::getSingleton().addFactory(&singleFactory);
   }

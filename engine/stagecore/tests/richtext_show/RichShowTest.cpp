@@ -5,7 +5,7 @@
 #include "richtext/RichFixture.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/UiAni.h"
-#include "stagecore/richtext/CCiCoreUiExShow.h"
+#include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ using Show = Ci::CCiCoreUiExShow;
 class ShowEnv : public ::testing::Environment {
  public:
   void SetUp() override {
-    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-    rp->setResourceGroupDirectory("schemes", CEGUI_DATA_DIR "schemes/");
-    rp->setResourceGroupDirectory("imagesets", CEGUI_DATA_DIR "imagesets/");
-    rp->setResourceGroupDirectory("fonts", CEGUI_DATA_DIR "fonts/");
-    rp->setResourceGroupDirectory("looknfeels", CEGUI_DATA_DIR "looknfeel/");
-    CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
-    CEGUI::Font::setDefaultResourceGroup("fonts");
-    CEGUI::Scheme::setDefaultResourceGroup("schemes");
-    CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
+    testsupport::NullGui::useDebianData();
     CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
     CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);
   }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "vela_root/testing/RecordingLog.h"
-#include "../../frame/tests/TempDir.h"
+#include "support/TempDir.h"
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "oskit/Text.h"
 
 namespace {
 
-using testdir::TempDir;
+using testsupport::TempDir;
 
 const char kProperties[] =
     "log4cplus.rootLogger=OFF\n"
@@ -40,8 +40,8 @@ class CommonLogTest : public ::testing::Test {
     o.consoleFd = consoleFd;
     return o;
   }
-  std::string infoLog() const { return TempDir::read(dir.sub("info.log")); }
-  std::string errorLog() const { return TempDir::read(dir.sub("error.log")); }
+  std::string infoLog() const { return testsupport::readFile(dir.file("info.log")); }
+  std::string errorLog() const { return testsupport::readFile(dir.file("error.log")); }
   TempDir dir;
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vela_root/testing/RecordingLog.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "lumora/frame/CForbiddenWord.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using testdir::TempDir;
+using testsupport::TempDir;
 
 TEST(FrameHelpers, AddressesPathsAndNumbers) {
   EXPECT_EQ(Frame::ipToString(2130706433u), "127.0.0.1");
@@ -51,7 +51,7 @@ TEST(FrameHelpers, HexFilesDecodeUpToTheFirstZeroByte) {
   ASSERT_TRUE(Frame::readHexFile(path, content));
   EXPECT_EQ(content, "ABcd");
   EXPECT_EQ(Frame::toHexPairs("AB\xC4\xE3"), "4142C4E3");
-  EXPECT_FALSE(Frame::readHexFile(dir.sub("missing.dog"), content));
+  EXPECT_FALSE(Frame::readHexFile(dir.file("missing.dog"), content));
   EXPECT_TRUE(content.empty());
 }
 
@@ -84,15 +84,15 @@ std::string lowerHex(const std::string& content) {
 TEST(CFrameMedia, EveryEntryResolvesAndNormalises) {
   TempDir root;
   root.write("media/Sonara/Media.dog", lowerHex(mediaXml()));
-  const std::string program = root.sub("bin/release");
+  const std::string program = root.file("bin/release");
   std::filesystem::create_directories(program);
   const CFrameMedia media(program);
   ASSERT_TRUE(media.loaded());
   EXPECT_EQ(media.path(CFrameMedia::DirProgram), program);
-  EXPECT_EQ(media.path(CFrameMedia::DirMedia), root.sub("media/Sonara"));
+  EXPECT_EQ(media.path(CFrameMedia::DirMedia), root.file("media/Sonara"));
   for (int i = CFrameMedia::DirConfig; i <= CFrameMedia::DirRoomIcon; ++i) {
     const auto e = static_cast<CFrameMedia::Entry>(i);
-    EXPECT_EQ(media.path(e), root.sub("media/Sonara/d_") + CFrameMedia::elementName(e));
+    EXPECT_EQ(media.path(e), root.file("media/Sonara/d_") + CFrameMedia::elementName(e));
   }
   EXPECT_EQ(media.path(CFrameMedia::FileCfgOgrePluginRelease), "plugins.cfg");
   EXPECT_EQ(media.path(CFrameMedia::FileCfgOgrePluginDebug), "plugins_d.cfg");
@@ -102,7 +102,7 @@ TEST(CFrameMedia, EveryEntryResolvesAndNormalises) {
     EXPECT_EQ(media.path(e), std::string("f_") + CFrameMedia::elementName(e) + ".dat");
   }
   EXPECT_EQ(media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig),
-            root.sub("media/Sonara/d_DirConfig/f_FileCfgConfig.dat"));
+            root.file("media/Sonara/d_DirConfig/f_FileCfgConfig.dat"));
 }
 
 TEST(CFrameMedia, MissingOrWrongFileKeepsOnlyTheFirstTwoEntries) {
@@ -117,9 +117,9 @@ TEST(CFrameMedia, MissingOrWrongFileKeepsOnlyTheFirstTwoEntries) {
     SCOPED_TRACE(c.what);
     TempDir root;
     if (c.hexContent) root.write("media/Sonara/Media.dog", c.hexContent);
-    const CFrameMedia media(root.sub("bin/release"));
+    const CFrameMedia media(root.file("bin/release"));
     EXPECT_FALSE(media.loaded());
-    EXPECT_EQ(media.path(CFrameMedia::DirMedia), root.sub("media/Sonara"));
+    EXPECT_EQ(media.path(CFrameMedia::DirMedia), root.file("media/Sonara"));
     for (int i = CFrameMedia::DirConfig; i < CFrameMedia::EntryCount; ++i)
       EXPECT_TRUE(media.get(static_cast<CFrameMedia::Entry>(i)).empty());
   }
@@ -283,7 +283,7 @@ TEST(FrameConfig, WriteBackOnlyWhatExistsAndChanged) {
     ASSERT_TRUE(Frame::loadConfig(path, config));
     c.change(config);
     EXPECT_EQ(Frame::writeConfig(path, config), c.saved);
-    const std::string after = TempDir::read(path);
+    const std::string after = testsupport::readFile(path);
     if (!c.saved) {
       EXPECT_EQ(after, c.xml);
     }
@@ -331,7 +331,7 @@ TEST(FrameConfig, NetworkFileHostNameWinsAndIsWrittenBackAsIp) {
   }
 
   EXPECT_TRUE(Frame::writeNetConfig(path, config));
-  const std::string after = TempDir::read(path);
+  const std::string after = testsupport::readFile(path);
   EXPECT_NE(after.find("hostname=\"localhost\" Ip=\"127.0.0.1\""), std::string::npos) << after;
   EXPECT_NE(after.find("Ip=\"10.9.9.9\""), std::string::npos);
   EXPECT_FALSE(Frame::writeNetConfig(path, config));  // nothing differs any more
@@ -385,7 +385,7 @@ TEST(CForbiddenWord, FilterTable) {
 
 TEST(CForbiddenWord, MissingFirstListFiltersNothing) {
   TempDir dir;
-  const CForbiddenWord words(dir.sub("missing.dat"),
+  const CForbiddenWord words(dir.file("missing.dat"),
                              dir.write("fw2.dat", Frame::toHexPairs("GM\n")));
   EXPECT_FALSE(words.loaded());
   std::string text = "笨蛋";

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "stagecore/StagecoreApi.h"
-#include "stagecore/richtext/CCiCoreUiExEdit.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 
 namespace Ci {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "stagecore/UniqueId.h"
-#include "stagecore/avatar/IAvatarSystem.h"
+#include "stagecore/IAvatarSystem.h"
 
 namespace Ci {
 

@@ -4,7 +4,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "stagecore/StagecoreApi.h"
-#include "stagecore/richtext/CCiCoreUiExEdit.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 
 namespace Ci {
 

@@ -2,7 +2,7 @@
 // One avatar and the facade handed to the scene library.
 #include <memory>
 
-#include "stagecore/avatar/IAvatarSystem.h"
+#include "stagecore/IAvatarSystem.h"
 
 namespace Ogre {
 class Entity;

@@ -5,7 +5,7 @@
 
 #include <OgreVector.h>
 
-#include "stagecore/avatar/AvatarTypes.h"
+#include "stagecore/AvatarTypes.h"
 
 namespace Ogre {
 class Entity;

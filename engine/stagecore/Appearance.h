@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "stagecore/avatar/AvatarTypes.h"
+#include "stagecore/AvatarTypes.h"
 
 namespace Ogre {
 class Entity;

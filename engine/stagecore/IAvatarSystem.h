@@ -8,8 +8,8 @@
 #include <OgreVector.h>
 
 #include "stagecore/StagecoreApi.h"
-#include "stagecore/avatar/AvatarTypes.h"
-#include "stagecore/avatar/Decoration.h"
+#include "stagecore/AvatarTypes.h"
+#include "stagecore/Decoration.h"
 
 namespace Ogre {
 class SceneManager;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "stagecore/avatar/AvatarTypes.h"
+#include "stagecore/AvatarTypes.h"
 
 namespace Ogre {
 class Pass;

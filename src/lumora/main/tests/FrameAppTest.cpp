@@ -14,6 +14,7 @@
 
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/CFrameApp.h"
+#include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
 
 extern char** environ;
@@ -45,8 +46,7 @@ class TestFrame : public CFrameApp {
 class FrameAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lumora_main_XXXXXX";
-    m_dir = mkdtemp(pattern);
+    ASSERT_TRUE(m_folder.ok());
     Frame::setProgramFolderOverride(m_dir + "/");
     Probe::keys.clear();
     Probe::messages.clear();
@@ -56,7 +56,6 @@ class FrameAppTest : public ::testing::Test {
   void TearDown() override {
     if (getCommonMgr()) destroyCommonMgr(&m_factory);
     Frame::setProgramFolderOverride("");
-    std::filesystem::remove_all(m_dir);
   }
   bool logged(const std::string& text) const {
     if (!m_factory.mgr) return false;
@@ -64,7 +63,8 @@ class FrameAppTest : public ::testing::Test {
       if (line.text.find(text) != std::string::npos) return true;
     return false;
   }
-  std::string m_dir;
+  testsupport::TempDir m_folder{"lumora_main"};
+  std::string m_dir = m_folder.path();
   testlog::Factory m_factory;
 };
 

@@ -28,7 +28,7 @@ class STAGECORE_API CCiCoreUiExEdit : public CEGUI::Window {
   static const CEGUI::String WidgetTypeName;  // "CiCoreUiExEdit"
 
   using RichOwner = CCiCoreUiExEdit;
-#include "stagecore/richtext/RichItems.inc"
+#include "stagecore/RichItems.inc"
 
   CCiCoreUiExEdit(const CEGUI::String& type, const CEGUI::String& name);
   ~CCiCoreUiExEdit() override;

@@ -7,7 +7,7 @@
 #include <OgreVector.h>
 
 #include "stagecore/Fsm.h"
-#include "stagecore/avatar/AvatarTypes.h"
+#include "stagecore/AvatarTypes.h"
 
 namespace Ogre {
 class AnimationState;

@@ -7,14 +7,11 @@
 
 #include <cstdlib>
 
+#include "support/Display.h"
+
 namespace Shot {
 
-bool useTestDisplay() {
-  const char* test = std::getenv("VELA_TEST_DISPLAY");
-  if (test && *test) setenv("DISPLAY", test, 1);
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
+bool useTestDisplay() { return testsupport::useTestDisplay(); }
 
 double Image::litShare() const {
   if (pixels.empty()) return 0.0;

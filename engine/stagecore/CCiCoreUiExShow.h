@@ -20,7 +20,7 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
  public:
   static const CEGUI::String WidgetTypeName;  // "CiCoreUiExShow"
   using RichOwner = CCiCoreUiExShow;
-#include "stagecore/richtext/RichItems.inc"
+#include "stagecore/RichItems.inc"
 
   CCiCoreUiExShow(const CEGUI::String& type, const CEGUI::String& name);
 
