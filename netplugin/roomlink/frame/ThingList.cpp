@@ -1,0 +1,67 @@
+#include "roomlink/frame/ThingList.h"
+
+#include "roomlink/frame/Params.h"
+#include "roomlink/frame/ThingQueue.h"
+
+namespace ac {
+
+namespace {
+const ThingResult g_noResult;
+}
+
+bool CThingList::pushRunStep(StepFn fn, const CParamManage* params) {
+  return m_current && m_current->pushRunStep(params, fn);
+}
+
+bool CThingList::pushWaitStep(StepFn fn, int32_t waitId, const CParamManage* params, bool exclusive) {
+  return m_current && m_current->pushWaitStep(params, exclusive, fn, waitId);
+}
+
+bool CThingList::popStep() { return m_current && m_current->popStep(); }
+
+void CThingList::waitAgain() {
+  if (m_current) m_current->waitAgain();
+}
+
+CThingsAdd* CThingList::setResult(int32_t code) {
+  if (m_current) m_current->setResult(code);
+  return m_current;
+}
+
+const ThingResult* CThingList::resultPtr() { return m_current ? m_current->resultPtr() : &g_noResult; }
+
+int8_t CThingList::currentKind() { return m_current ? m_current->currentKind() : kNoThingKind; }
+
+void CThingList::restartTimeout() {
+  if (m_current) m_current->restartTimeout();
+}
+
+void CThingList::setTimeout(int32_t ticks, bool oneShot) {
+  if (m_current) m_current->setTimeout(ticks, oneShot, nullptr);
+}
+
+void CThingList::stopTimeout() {
+  if (m_current) m_current->stop();
+}
+
+void CThingList::fireTimeoutIn(int32_t ticks) {
+  if (m_current) m_current->fireIn(ticks);
+}
+
+uint32_t CThingList::elapsedMs() { return m_current ? m_current->elapsedMs() : 0; }
+
+int32_t CThingList::resultBytes() { return m_current ? m_current->resultBytes() : 0; }
+
+const uint8_t* CThingList::thingData() { return m_current ? m_current->data() : nullptr; }
+
+bool CThingList::holdThing() { return m_current && CThingQueue::instance().holdThing(m_current); }
+
+CStepParams* CThingList::resultData() {
+  // Reads from an empty view give zeros.
+  static CStepParams s_empty(nullptr, 0);
+  if (!m_current) return &s_empty;
+  CStepParams* view = m_current->currentKind() == Resumed ? m_current->resultView() : m_current->stepView();
+  return view ? view : &s_empty;
+}
+
+}  // namespace ac

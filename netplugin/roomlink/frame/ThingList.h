@@ -1,0 +1,52 @@
+#pragma once
+// The one object on which every step callback runs: the managers joined, and
+// the current thing.
+#include "roomlink/frame/ThingBase.h"
+#include "roomlink/ops/DataThings.h"
+#include "roomlink/ops/MngNetListener.h"
+#include "roomlink/ops/MngRequest.h"
+#include "roomlink/ops/NetThings.h"
+#include "roomlink/ops/UIThings.h"
+
+namespace ac {
+
+class CWaitList : public CThingBase {
+ public:
+  virtual CThingsAdd* currentThing() { return m_current; }
+
+ protected:
+  friend class CThingsAdd;
+  CThingsAdd* m_current = nullptr;
+};
+
+class CThingList : public CMngNetListener,
+                   public CMngRequest,
+                   public CUIThings,
+                   public CNetThings,
+                   public CDataThings,
+                   public CWaitList {
+ public:
+  CThingList() = default;
+  ~CThingList() override = default;
+
+  bool pushRunStep(StepFn fn, const CParamManage* params) override;
+  bool pushWaitStep(StepFn fn, int32_t waitId, const CParamManage* params, bool exclusive) override;
+  bool popStep() override;
+  void waitAgain() override;
+  CThingsAdd* setResult(int32_t code) override;
+  const ThingResult* resultPtr() override;
+  int8_t currentKind() override;
+  void restartTimeout() override;
+  void setTimeout(int32_t ticks, bool oneShot) override;
+  void stopTimeout() override;
+  void fireTimeoutIn(int32_t ticks) override;
+  uint32_t elapsedMs() override;
+  int32_t resultBytes() override;
+  const uint8_t* thingData() override;
+
+  bool holdThing() override;
+  CStepParams* resultData() override;
+  CThingsAdd* currentThing() override { return m_current; }
+};
+
+}  // namespace ac
