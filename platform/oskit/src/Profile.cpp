@@ -1,8 +1,17 @@
+// Private-profile files, and the whole-file replacement they and other settings files
+// are written with.
 #include "oskit/Profile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "oskit/AtomicFile.h"
 #include "oskit/Trace.h"
 
 namespace Os {
@@ -156,6 +166,93 @@ std::string_view defaultText(const char* def) {
 
 bool hasLineBreak(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
 
+// An exclusive advisory lock on the file itself, held from reading to the rename. A
+// writer that got the lock on a file another one has just replaced retries on the new
+// one. A file made only to be locked goes again when nothing is written.
+class FileLock {
+ public:
+  bool acquire(const std::string& path) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      m_created = false;
+      m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (m_fd < 0 && errno == ENOENT) {
+        m_fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_created = m_fd >= 0;
+        if (m_fd < 0 && errno == EEXIST) continue;
+      }
+      if (m_fd < 0) return false;
+      int rc;
+      while ((rc = ::flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      struct stat held, now;
+      if (rc == 0 && ::fstat(m_fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+          held.st_ino == now.st_ino) {
+        m_path = path;
+        return true;
+      }
+      ::close(m_fd);
+      m_fd = -1;
+      if (rc != 0) return false;
+    }
+    return false;
+  }
+  // Drops a file this lock created when it was not written after all.
+  void discardIfUnused() {
+    struct stat st;
+    if (m_fd >= 0 && m_created && ::fstat(m_fd, &st) == 0 && st.st_size == 0 && st.st_nlink > 0)
+      ::unlink(m_path.c_str());
+  }
+  ~FileLock() {
+    if (m_fd >= 0) ::close(m_fd);  // releases the lock
+  }
+
+ private:
+  int m_fd = -1;
+  bool m_created = false;
+  std::string m_path;
+};
+
+// Applies one write to the lines; false when the text stays as it is.
+bool change(Text& t, const char* section, const char* key, const char* value) {
+  size_t b = 0, e = 0;
+  const bool found = findSection(t, section, b, e);
+  if (!key) {
+    if (!found) return false;
+    t.lines.erase(t.lines.begin() + b, t.lines.begin() + e);
+  } else if (!found) {
+    if (!value) return false;
+    t.lines.push_back(std::string("[") + section + "]");
+    t.lines.push_back(std::string(key) + "=" + value);
+  } else {
+    size_t at = e;
+    for (size_t i = b + 1; i < e; ++i) {
+      std::string_view k, v;
+      if (keyLine(t.lines[i], k, v) && sameName(k, key)) {
+        at = i;
+        break;
+      }
+    }
+    if (at != e) {
+      if (value) {
+        std::string_view k, v;
+        keyLine(t.lines[at], k, v);
+        t.lines[at] = std::string(k) + "=" + value;  // the key keeps its spelling
+      } else {
+        t.lines.erase(t.lines.begin() + at);
+      }
+    } else if (value) {
+      // After the section's last non-blank line.
+      size_t pos = e;
+      while (pos > b + 1 && trim(t.lines[pos - 1]).empty()) --pos;
+      t.lines.insert(t.lines.begin() + pos, std::string(key) + "=" + value);
+    } else {
+      return false;
+    }
+  }
+
+  return true;
+}
+
 }  // namespace
 
 CProfile::CProfile(std::string path) : path_(std::move(path)) {}
@@ -215,58 +312,159 @@ bool CProfile::writeString(const char* section, const char* key, const char* val
     return false;
   }
   std::lock_guard<std::mutex> lock(writeMutex());
-  Text t = load(path_);
-  size_t b = 0, e = 0;
-  const bool found = findSection(t, section, b, e);
-  if (!key) {
-    if (!found) return true;
-    t.lines.erase(t.lines.begin() + b, t.lines.begin() + e);
-  } else if (!found) {
-    if (!value) return true;
-    t.lines.push_back(std::string("[") + section + "]");
-    t.lines.push_back(std::string(key) + "=" + value);
-  } else {
-    size_t at = e;
-    for (size_t i = b + 1; i < e; ++i) {
-      std::string_view k, v;
-      if (keyLine(t.lines[i], k, v) && sameName(k, key)) {
-        at = i;
-        break;
-      }
-    }
-    if (at != e) {
-      if (value) {
-        std::string_view k, v;
-        keyLine(t.lines[at], k, v);
-        t.lines[at] = std::string(k) + "=" + value;  // the key keeps its spelling
-      } else {
-        t.lines.erase(t.lines.begin() + at);
-      }
-    } else if (value) {
-      // After the section's last non-blank line.
-      size_t pos = e;
-      while (pos > b + 1 && trim(t.lines[pos - 1]).empty()) --pos;
-      t.lines.insert(t.lines.begin() + pos, std::string(key) + "=" + value);
-    } else {
-      return true;
-    }
+  const std::string target = writeTarget(path_);
+  FileLock fileLock;
+  if (!fileLock.acquire(target)) {
+    trace("profile %s: cannot lock: %s\n", path_.c_str(), std::strerror(errno));
+    return false;
+  }
+  Text t = load(target);
+  if (!change(t, section, key, value)) {
+    fileLock.discardIfUnused();
+    return true;
   }
 
-  // Written beside the file and renamed over it, so a failed write leaves the old file.
   const char* eol = t.crlf ? "\r\n" : "\n";
   std::string out;
   for (const auto& line : t.lines) out.append(line).append(eol);
-  const std::string tmp = path_ + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    trace("profile %s: cannot write: %s\n", path_.c_str(), std::strerror(errno));
+  std::string error;
+  if (!replaceFile(target, out, &error)) {
+    trace("profile %s: %s\n", path_.c_str(), error.c_str());
+    fileLock.discardIfUnused();
     return false;
   }
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    trace("profile %s: cannot write: %s\n", path_.c_str(), std::strerror(errno));
-    std::remove(tmp.c_str());
-    return false;
+  return true;
+}
+
+}  // namespace Os
+
+namespace Os {
+
+// ---------------------------------------------------------------- whole-file replacement
+
+namespace {
+
+// One replacement at a time per process: threads share the pid in the temporary name.
+std::mutex& replaceMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool setError(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + std::strerror(errno);
+  return false;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// "<name>.tmp<pid>" files beside the target whose writer no longer runs. Our own pid's
+// file is a leftover too: replacements of this process do not overlap.
+void removeStaleTemps(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = name + ".tmp";
+  const long self = static_cast<long>(::getpid());
+  while (const dirent* e = ::readdir(dir)) {
+    const char* entry = e->d_name;
+    if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = entry + prefix.size();
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits) || std::strlen(digits) > 9) continue;
+    const long pid = std::strtol(digits, nullptr, 10);
+    const bool dead = pid == self || (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (!dead) continue;
+    const std::string stale = folder + "/" + entry;
+    if (::unlink(stale.c_str()) == 0) trace("removed stale temporary file %s\n", stale.c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+std::string writeTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(p.c_str(), &link[0], link.size());
+    if (n <= 0) return p;
+    link.resize(static_cast<size_t>(n));
+    p = link[0] == '/' ? link : folderOf(p) + "/" + link;
+  }
+  return p;
+}
+
+std::string tempFileFor(const std::string& target, long pid) { return target + ".tmp" + std::to_string(pid); }
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+  std::lock_guard<std::mutex> lock(replaceMutex());
+  const std::string target = writeTarget(path);
+  const std::string folder = folderOf(target);
+  removeStaleTemps(folder, nameOf(target));
+
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = EINVAL;
+    return setError(error, target + " is not a regular file");
+  }
+  const std::string tmp = tempFileFor(target, static_cast<long>(::getpid()));
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return setError(error, "cannot create " + tmp);
+  bool ok = true;
+  std::string what;
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    ok = false;
+    what = "cannot keep the mode of " + target;
+  }
+  if (ok && !writeAll(fd, bytes)) {
+    ok = false;
+    what = "cannot write " + tmp;
+  }
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    what = "cannot flush " + tmp;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    what = "cannot write " + tmp;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    what = "cannot replace " + target;
+  }
+  if (!ok) {
+    const int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return setError(error, what);
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
   }
   return true;
 }

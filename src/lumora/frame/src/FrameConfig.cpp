@@ -2,10 +2,12 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "ICommonMgr.h"
 #include "lumora/frame/FrameHelpers.h"
+#include "oskit/AtomicFile.h"
 
 namespace Frame {
 
@@ -80,6 +82,22 @@ void readServer(const TiXmlElement* net, const char* name, bool network, std::st
   if (!resolved)
     if (const char* ip = e->Attribute("Ip")) address = ip;
   if (const char* p = e->Attribute("Port")) port = static_cast<uint16_t>(decimal(p));
+}
+
+// Saves the document as TinyXML would, but through a temporary file renamed over the
+// old one: a crash while saving leaves the old file whole.
+bool saveDocument(const TiXmlDocument& doc, const std::string& path) {
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* mem = open_memstream(&buf, &size);
+  if (!mem) return false;
+  const bool printed = doc.SaveFile(mem);
+  const bool closed = std::fclose(mem) == 0;
+  std::string error;
+  const bool ok = printed && closed && Os::replaceFile(path, std::string_view(buf ? buf : "", size), &error);
+  std::free(buf);
+  if (!ok) logError("cannot save " + path + (error.empty() ? std::string() : ": " + error));
+  return ok;
 }
 
 }  // namespace
@@ -175,7 +193,7 @@ bool writeConfig(const std::string& path, const _tFrameConfig& c) {
   changed |= update(root, "Scene", "IsShowParticle", "Value", std::to_string(c.byShowParticle));
   changed |= update(root, "Scene", "IsShowGift", "Value", std::to_string(c.byShowGift));
   changed |= update(root, "Scene", "IsShowStage", "Value", std::to_string(c.byShowStage));
-  return changed && doc.SaveFile(path.c_str());
+  return changed && saveDocument(doc, path);
 }
 
 bool writeNetConfig(const std::string& path, const _tFrameConfig& c) {
@@ -190,7 +208,7 @@ bool writeNetConfig(const std::string& path, const _tFrameConfig& c) {
   if (!c.strAuthIp.empty()) changed |= update(root, "Net", "Auth", "Ip", c.strAuthIp);
   if (!c.strLobbylistIp.empty())
     changed |= update(root, "Net", "Lobbylist", "Ip", c.strLobbylistIp);
-  return changed && doc.SaveFile(path.c_str());
+  return changed && saveDocument(doc, path);
 }
 
 }  // namespace Frame
