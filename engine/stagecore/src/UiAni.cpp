@@ -1,5 +1,8 @@
 #include "stagecore/UiAni.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "stagecore/CeguiCompat.h"
 
 namespace Ci {
@@ -99,8 +102,10 @@ void CUiAni::update(int32_t elapsed) {
     stop();
     return;
   }
-  m_time += elapsed;
-  if (m_loop && m_time > m_totalTime) m_time -= m_totalTime;
+  // In 64 bits, then kept to the 32-bit range: no time or elapsed value can overflow.
+  int64_t time = static_cast<int64_t>(m_time) + elapsed;
+  if (m_loop && time > m_totalTime) time -= m_totalTime;
+  m_time = static_cast<int32_t>(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
   for (auto& p : m_props)
     if (p.second) p.second->update(m_time);
   updateSelf(m_time);

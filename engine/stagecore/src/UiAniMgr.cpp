@@ -1,6 +1,11 @@
 #include "stagecore/UiAniMgr.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include <tinyxml.h>
 
@@ -127,7 +132,10 @@ IUiAniProp* CUiAniMgr::createAniProp(const CEGUI::String& windowName, const std:
 }
 
 void CUiAniMgr::update(float seconds) {
-  const int32_t ms = static_cast<int32_t>(seconds * 1000.0f);
+  // Truncated toward zero; a value beyond the 32-bit range (or not a number) is kept
+  // inside it rather than converted undefined.
+  const double exact = static_cast<double>(seconds) * 1000.0;
+  const int32_t ms = std::isnan(exact) ? 0 : static_cast<int32_t>(std::clamp<double>(exact, INT32_MIN, INT32_MAX));
   for (auto& wnd : m_wndAnis)
     for (CUiAni* ani : wnd.second) ani->update(ms);
 }
@@ -222,6 +230,30 @@ CUiAni* CUiAniLoader::loadXmlInMemory(const char* text, bool registerIt) {
   return _createAniByXmlInfo(doc, registerIt);
 }
 
+namespace {
+
+enum class TimeRead { Absent, Read, Refused };
+
+// A time attribute in milliseconds: leading decimal digits as TinyXML reads integers,
+// but only from 0 to the largest 32-bit value. Text that is no number counts as absent.
+TimeRead readTime(const TiXmlElement* e, const char* attr, int& value) {
+  const char* text = e->Attribute(attr);
+  if (!text) return TimeRead::Absent;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (end == text) return TimeRead::Absent;
+  if (errno == ERANGE || v < 0 || v > INT32_MAX) {
+    stageLog(1, std::string("UI animation: ") + attr + "=\"" + text + "\" refused, times run from 0 to " +
+                    std::to_string(INT32_MAX) + " ms (line " + std::to_string(e->Row()) + ")");
+    return TimeRead::Refused;
+  }
+  value = static_cast<int>(v);
+  return TimeRead::Read;
+}
+
+}  // namespace
+
 CUiAni* CUiAniLoader::_createAniByXmlInfo(TiXmlDocument& doc, bool registerIt) {
   CUiAni* last = nullptr;
   int value = 0;  // "TotalTime" and "Time" share it: a missing one reuses the last read
@@ -231,12 +263,13 @@ CUiAni* CUiAniLoader::_createAniByXmlInfo(TiXmlDocument& doc, bool registerIt) {
       stageLog(1, "UI animation without a Name skipped");
       continue;
     }
+    // An animation whose length is refused is left out whole.
+    if (readTime(aniElem, "TotalTime", value) == TimeRead::Refused) continue;
     // Only the last unregistered animation of a document is handed on.
     if (last && !registerIt) delete last;
     CUiAni* ani = m_manager->createAni(name, registerIt);
     const char* loop = aniElem->Attribute("Loop");
     if (loop && std::string(loop) == "False") ani->loop(false);
-    aniElem->QueryIntAttribute("TotalTime", &value);
     ani->setTotalTime(value);
     const char* initPlay = aniElem->Attribute("InitPlay");
     if (initPlay && std::string(initPlay) == "True") ani->setInitPlay(true);
@@ -250,7 +283,7 @@ CUiAni* CUiAniLoader::_createAniByXmlInfo(TiXmlDocument& doc, bool registerIt) {
       if (!valueKey) continue;
       auto* prop = static_cast<CUiAniProp<std::string>*>(m_manager->createAniProp(ani, kind));
       for (TiXmlElement* frame = propElem->FirstChildElement(); frame; frame = frame->NextSiblingElement()) {
-        frame->QueryIntAttribute("Time", &value);
+        if (readTime(frame, "Time", value) == TimeRead::Refused) continue;  // that key frame only
         const char* v = frame->Attribute(valueKey);
         prop->addKeyFrame({value, v ? v : ""}, -1);
       }

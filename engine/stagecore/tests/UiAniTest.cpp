@@ -1,6 +1,8 @@
 #include "stagecore/UiAni.h"
 #include "stagecore/UiAniMgr.h"
 
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -337,6 +339,99 @@ TEST_F(UiAniTest, BadFilesAndTextLoadNothing) {
   EXPECT_EQ(mgr->createAni(w, "", false), nullptr);
   EXPECT_EQ(mgr->createAni(CEGUI::String("NoSuchWindow"), kImageAni, false), nullptr);
   EXPECT_TRUE(mgr->_getWndAniMap().empty());
+}
+
+TEST_F(UiAniTest, TimesOutsideTheirRangeAreRefusedWithALogLine) {
+  struct Case {
+    const char* what;
+    const char* xml;
+    bool made;                    // the template "T" exists afterwards
+    int32_t total;                // its total time
+    std::vector<int32_t> frames;  // its image key frames' times
+    const char* logged;           // part of the one error line, or null for none
+  };
+  const Case cases[] = {
+      {"smallest 32-bit total time",
+       "<A Name=\"T\" TotalTime=\"-2147483648\"><P Name=\"Image\"><K Time=\"0\" Imageset=\"a\"/></P></A>", false, 0,
+       {}, "TotalTime=\"-2147483648\" refused"},
+      {"negative total time", "<A Name=\"T\" TotalTime=\"-1\"/>", false, 0, {}, "TotalTime=\"-1\" refused"},
+      {"total time beyond 32 bits", "<A Name=\"T\" TotalTime=\"99999999999\"/>", false, 0, {},
+       "TotalTime=\"99999999999\" refused"},
+      {"largest total time", "<A Name=\"T\" TotalTime=\"2147483647\"/>", true, INT32_MAX, {}, nullptr},
+      {"negative key frame time",
+       "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"0\" Imageset=\"a\"/><K Time=\"-5\" Imageset=\"b\"/>"
+       "<K Time=\"50\" Imageset=\"c\"/></P></A>",
+       true, 100, {0, 50}, "Time=\"-5\" refused"},
+      {"key frame time beyond 32 bits",
+       "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"4294967296\" Imageset=\"a\"/></P></A>", true, 100,
+       {}, "Time=\"4294967296\" refused"},
+      {"a refused time is not reused",
+       "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"-1\" Imageset=\"a\"/><K Imageset=\"b\"/></P></A>",
+       true, 100, {100}, "Time=\"-1\" refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_logs.mgr.log.lines.clear();
+    delete mgr;
+    mgr = new CUiAniMgr;
+    Ci::CUiAniLoader loader(mgr);
+    CUiAni* ani = loader.loadXmlInMemory(c.xml, true);
+    EXPECT_EQ(ani != nullptr, c.made);
+    CUiAni* t = mgr->getTemplate("T");
+    ASSERT_EQ(t != nullptr, c.made);
+    if (t) {
+      EXPECT_EQ(t->getTotalTime(), c.total);
+      const auto* image = static_cast<const StrProp*>(t->getProp("Image"));
+      EXPECT_EQ(image ? times(image) : std::vector<int32_t>{}, c.frames);
+    }
+    const std::vector<std::string> lines = errorLines();
+    if (c.logged) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
+TEST(UiAniModelTest, AdvancingNeverOverflows) {
+  struct Case {
+    const char* what;
+    int32_t total;
+    bool loop;
+    std::vector<int32_t> steps;
+    int32_t time;  // after the steps
+    bool playing;
+  };
+  const Case cases[] = {
+      {"longest animation, looping", INT32_MAX, true, {INT32_MAX, INT32_MAX}, INT32_MAX, true},
+      {"longest animation, once", INT32_MAX, false, {INT32_MAX, INT32_MAX, 1}, INT32_MAX, true},
+      {"negative total set by code, looping", INT32_MIN, true, {1, INT32_MAX}, INT32_MAX, true},
+      {"large step beyond a short total", 10, false, {INT32_MAX, 1}, 0, false},
+      {"negative steps", 100, true, {INT32_MIN, INT32_MIN}, INT32_MIN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CUiAni ani(nullptr, "A");
+    ani.setTotalTime(c.total);
+    ani.loop(c.loop);
+    ani.play();
+    for (int32_t step : c.steps) ani.update(step);
+    EXPECT_EQ(ani.getTime(), c.time);
+    EXPECT_EQ(ani.playing(), c.playing);
+  }
+}
+
+TEST_F(UiAniTest, FrameTimesBeyondTheRangeAreKeptInside) {
+  CEGUI::Window* w = child("Huge");
+  CUiAni* ani = mgr->createAni(w, "<A Name=\"L\" TotalTime=\"2147483647\" InitPlay=\"True\"/>", false);
+  ASSERT_NE(ani, nullptr);
+  mgr->update(1e10f);
+  EXPECT_EQ(ani->getTime(), INT32_MAX);
+  mgr->update(std::nanf(""));
+  EXPECT_EQ(ani->getTime(), INT32_MAX);
+  mgr->update(-1e10f);
+  EXPECT_EQ(ani->getTime(), -1);  // INT32_MAX + INT32_MIN
 }
 
 TEST_F(UiAniTest, DestroyAniRemovesTheFirstOfTheName) {
