@@ -1,0 +1,28 @@
+// The resource store: its members and the order of the readers.
+#include "SceneResource.h"
+
+#include "ResLoader.h"
+
+CResMgr::CResMgr(CScene* scene)
+    : m_scene(scene),
+      m_loader(new CResLoader(scene)),
+      m_avatarMgr(new CResAvatarMgr(m_loader.get())),
+      m_stageMgr(new CResStageMgr()),
+      m_camera(new CResCamera()),
+      m_itemGift(new CResItemGift()) {
+  m_loader->setResMgr(this);
+}
+
+CResMgr::~CResMgr() {
+  m_itemGift.reset();
+  m_camera.reset();
+  m_stageMgr.reset();
+  m_avatarMgr.reset();
+  m_loader.reset();
+}
+
+bool CResMgr::load() {
+  m_loader->_loadAvatarConfig();
+  m_loader->_loadAnimModules();
+  return true;
+}
