@@ -1,0 +1,25 @@
+#pragma once
+// Small signal-processing primitives, in double precision.
+#include <cstddef>
+#include <vector>
+
+namespace tj {
+
+double mean(const float* x, size_t n);
+
+// Euclidean norm.
+double normL2(const float* x, size_t n);
+
+// Windowed-sinc FIR band-pass with the Blackman window
+// w(k) = (1 + a)/2 - 0.5 cos(2 pi k / (N-1)) - (a/2) cos(4 pi k / (N-1)),
+// a = -0.5 / (1 + cos(2 pi / (N-1))), edges in cycles per sample,
+// scaled to unit gain at the centre of the pass band.
+std::vector<double> firBandPass(double low, double high, int taps);
+
+// Gain of a FIR at a frequency in cycles per sample.
+double firGain(const std::vector<double>& taps, double freq);
+
+// y[k] = sum of taps[m] x[k - m] from a zero delay line, in place.
+void firFilter(const std::vector<double>& taps, float* x, size_t n);
+
+}  // namespace tj

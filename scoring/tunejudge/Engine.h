@@ -1,0 +1,56 @@
+#pragma once
+// The engine's library-wide state, gathered in one object.
+#include <string>
+#include <vector>
+
+#include "TuneJudge.h"
+
+namespace tj {
+
+// Everywhere in the engine a level counts as a pitch from this value on.
+constexpr double kMinLevel = 1e-6;
+// One octave on the level scale (20 log10 2).
+constexpr float kOctave = 6.0206f;
+
+struct CTuneEngine {
+  EvalParams params;
+  SongOrigFeature orig;
+  SongSingFeature sing;
+  int autoTone = 1;
+  float halfToneOffset = 0.0f;
+
+  // Real-time history, emptied by the real-time reset.
+  std::vector<float> vSongSingRealTimePitch;               // Hz
+  std::vector<float> vSongSingRealTimePitchPostProcessed;  // level
+  std::vector<float> vSongOrigRealTimePitch;               // reference level per evaluated frame
+};
+
+CTuneEngine& engine();
+
+// 20 log10 of a frequency; 0 for values that are not positive.
+double pitchLevel(double hz);
+
+// Frame index of a song time: trunc(t / interval + 0.5); -1 when no frame can hold it.
+int frameIndex(double timeMs, int intervalMs);
+
+// True when reference frame k exists and holds a pitch.
+bool refHasPitch(const SongOrigFeature& ref, int k);
+
+// The pitch difference of a sung level against the reference at timeMs; appends the
+// reference level to the real-time reference history when `record` is set.
+float pitchDifference(float level, int timeMs, bool record);
+
+// Training data "trainData.dat": 1 when the file was opened.
+int readTrainData(const std::string& pathGbk, std::vector<TrainRecord>& out);
+int writeTrainData(const std::string& pathGbk, const std::vector<TrainRecord>& records);
+
+// A GBK file name as the file system wants it (UTF-8).
+std::string fsPath(const std::string& gbk);
+
+// Folder of the engine library's own file, up to and including its last '/', as GBK.
+std::string ownFolder();
+
+// The band-pass pre-filter with silence gating, in place; 1 on success.
+int preFilter(float* samples, int n, int rate, float mean);
+
+}  // namespace tj

@@ -1,0 +1,66 @@
+#include "tunejudge/Dsp.h"
+
+#include <cmath>
+#include <complex>
+
+namespace tj {
+
+double mean(const float* x, size_t n) {
+  if (n == 0) return 0.0;
+  double sum = 0.0;
+  for (size_t i = 0; i < n; ++i) sum += x[i];
+  return sum / static_cast<double>(n);
+}
+
+double normL2(const float* x, size_t n) {
+  double sum = 0.0;
+  for (size_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
+  return std::sqrt(sum);
+}
+
+std::vector<double> firBandPass(double low, double high, int taps) {
+  std::vector<double> h(taps > 0 ? static_cast<size_t>(taps) : 0);
+  if (taps < 2) {
+    if (taps == 1) h[0] = 1.0;
+    return h;
+  }
+  const double pi = 3.14159265358979323846;
+  const double last = taps - 1;
+  const double centre = last / 2.0;
+  const double a = -0.5 / (1.0 + std::cos(2.0 * pi / last));
+  for (int k = 0; k < taps; ++k) {
+    const double t = k - centre;
+    double ideal;
+    if (std::fabs(t) < 1e-12)
+      ideal = 2.0 * (high - low);
+    else
+      ideal = (std::sin(2.0 * pi * high * t) - std::sin(2.0 * pi * low * t)) / (pi * t);
+    const double w = (1.0 + a) / 2.0 - 0.5 * std::cos(2.0 * pi * k / last) - (a / 2.0) * std::cos(4.0 * pi * k / last);
+    h[k] = ideal * w;
+  }
+  const double gain = firGain(h, (low + high) / 2.0);
+  if (gain > 0.0)
+    for (double& v : h) v /= gain;
+  return h;
+}
+
+double firGain(const std::vector<double>& taps, double freq) {
+  const double pi = 3.14159265358979323846;
+  std::complex<double> sum(0.0, 0.0);
+  for (size_t k = 0; k < taps.size(); ++k) sum += taps[k] * std::polar(1.0, -2.0 * pi * freq * static_cast<double>(k));
+  return std::abs(sum);
+}
+
+void firFilter(const std::vector<double>& taps, float* x, size_t n) {
+  const size_t m = taps.size();
+  if (m == 0 || n == 0) return;
+  std::vector<double> in(x, x + n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t top = k + 1 < m ? k + 1 : m;
+    double acc = 0.0;
+    for (size_t j = 0; j < top; ++j) acc += taps[j] * in[k - j];
+    x[k] = static_cast<float>(acc);
+  }
+}
+
+}  // namespace tj

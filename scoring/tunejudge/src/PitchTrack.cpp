@@ -1,0 +1,144 @@
+// Band-pass pre-filter, voice detection, the two pitch trackers and post-processing.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tunejudge/CPitchTracker.h"
+#include "tunejudge/Dsp.h"
+#include "tunejudge/Engine.h"
+
+namespace tj {
+
+int preFilter(float* samples, int n, int rate, float mean) {
+  try {
+    if (!samples || n <= 0 || rate <= 0) return 0;
+    const EvalParams& p = engine().params;
+    for (int i = 0; i < n; ++i) samples[i] -= mean;
+    const std::vector<double> taps =
+        firBandPass(static_cast<double>(p.nLowFreq) / rate, static_cast<double>(p.nHighFreq) / rate, 128);
+    firFilter(taps, samples, static_cast<size_t>(n));
+
+    // Silence gating: a run below the threshold longer than nSilenceMinLen is cleared.
+    const int step = std::max(1, static_cast<int>(rate * 0.01));
+    const double longest = p.nSilenceMinLen * rate * 0.001;
+    const float threshold = p.fVoiceThreshold;
+    int i = 0;
+    while (i < n) {
+      while (i < n && samples[i] >= threshold) i += step;
+      if (i >= n) break;
+      int j = i + 1;
+      while (j < n && samples[j] < threshold) j += step;
+      if (longest < j - i) std::fill(samples + i, samples + std::min(j, n), 0.0f);
+      i = j;
+    }
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace {
+
+float autocorrelationPitch(const float* x, int n, int rate) {
+  if (n < 2) return 1.0f;
+  std::vector<double> r(static_cast<size_t>(n - 1));
+  for (int k = 0; k <= n - 2; ++k) {
+    double sum = 0.0;
+    for (int j = 0; j < n - k; ++j) sum += static_cast<double>(x[j + k]) * x[j];
+    r[k] = sum;
+  }
+  int i = 0;
+  while (i <= n - 2 && r[i] > 0.0) ++i;
+  if (i > n - 2) return 1.0f;
+  double c = std::trunc(r[i]);
+  int lag = i;
+  for (int j = i + 1; j <= n - 2; ++j) {
+    if (r[j] > c) {
+      lag = j;
+      c = std::trunc(r[j]);
+    }
+  }
+  if (lag == 0) return 1.0f;
+  float pitch = static_cast<float>(rate) / static_cast<float>(lag);
+  if (pitch > 1000.0f) pitch = 1.0f;
+  engine().vSongSingRealTimePitch.push_back(pitch);
+  return pitch;
+}
+
+float yinPitch(const float* x, int n, int rate) {
+  if (n <= 0) return 1.0f;
+  CPitchTracker tracker;
+  std::vector<float> values(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) values[i] = tracker.processSample(&x[i], nullptr, nullptr, nullptr, nullptr);
+  std::nth_element(values.begin(), values.begin() + n / 2, values.end());
+  float pitch = static_cast<float>(rate) * values[n / 2];
+  if (pitch < 1.0f) pitch = 1.0f;
+  engine().vSongSingRealTimePitch.push_back(pitch);
+  return pitch;
+}
+
+// Moves a sung level by an octave when that brings it closer to the reference.
+float octaveCorrect(float level, int timeMs) {
+  const CTuneEngine& e = engine();
+  if (level < kMinLevel) return level;
+  if (!refHasPitch(e.orig, frameIndex(timeMs, e.params.nFrameTimeInterval))) return level;
+  const float up = level + kOctave;
+  const float down = level - kOctave;
+  const float d0 = pitchDifference(level, timeMs, false);
+  const float dUp = pitchDifference(up, timeMs, false);
+  const float dDown = pitchDifference(down, timeMs, false);
+  float candidate = level;
+  float dc = d0;
+  if (!(d0 < dUp)) {
+    candidate = up;
+    dc = dUp;
+  }
+  return dDown < dc ? down : candidate;
+}
+
+}  // namespace
+}  // namespace tj
+
+using tj::engine;
+
+TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate) {
+  try {
+    if (!samples || n <= 0) return 0;
+    std::vector<float> copy(samples, samples + n);
+    tj::preFilter(copy.data(), n, rate, static_cast<float>(tj::mean(copy.data(), copy.size())));
+    const double norm = tj::normL2(copy.data(), copy.size());
+    const double rms = std::sqrt(norm * norm / n);
+    return rms > engine().params.fVoiceThreshold ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API float TJE_frTrackPitch(const float* samples, int n, int rate, int type) {
+  try {
+    switch (type) {
+      case 0:
+        engine().vSongSingRealTimePitch.push_back(1.0f);
+        return 1.0f;
+      case 1:
+        return samples ? tj::autocorrelationPitch(samples, n, rate) : 1.0f;
+      case 2:
+        return samples ? tj::yinPitch(samples, n, rate) : 1.0f;
+      default:
+        return 1.0f;
+    }
+  } catch (...) {
+    return 1.0f;
+  }
+}
+
+TUNEJUDGE_API float TJE_frTrackPitchPostProcess(float pitchHz, int timeMs) {
+  try {
+    float level = pitchHz > 0.0f ? static_cast<float>(20.0 * std::log10(static_cast<double>(pitchHz))) : 0.0f;
+    if (timeMs >= 0 && engine().autoTone != 0) level = tj::octaveCorrect(level, timeMs);
+    engine().vSongSingRealTimePitchPostProcessed.push_back(level);
+    return level;
+  } catch (...) {
+    return 0.0f;
+  }
+}

@@ -1,0 +1,47 @@
+// The engine as the grading plug-in meets it: a shared library opened by file name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "oskit/Library.h"
+
+using namespace tjtest;
+
+namespace {
+
+TEST(EngineLibrary, DefaultDataFolderIsTheFolderOfTheLibraryFile) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const std::string lib = tmp.file("libtunejudge.so");
+  std::filesystem::copy_file(TUNEJUDGE_SO, lib);
+  writeText(tmp.file("trainData.dat"),
+            "diff 1 volDif 2 keyDif 3 pitDif 4 tempDif 5 timbDif 6 diff 7 bril 8 char 9 Fina 10 one");
+
+  Os::CLibrary engine;
+  ASSERT_TRUE(engine.open(lib)) << engine.lastError();
+  auto init = engine.function<int (*)(const EvalParams*)>("TJE_Init");
+  auto getAutoTone = engine.function<int (*)()>("TJE_GetIfAutoTone");
+  ASSERT_TRUE(init && getAutoTone);
+  EXPECT_EQ(getAutoTone(), 1) << "auto tone is on when the library loads";
+
+  EvalParams p = defaultParams("");
+  EXPECT_EQ(init(&p), 1) << "reads trainData.dat beside the library";
+  std::filesystem::remove(tmp.file("trainData.dat"));
+  EXPECT_EQ(init(&p), 0);
+  engine.close();
+}
+
+TEST(EngineLibrary, ExportsArePlainNames) {
+  Os::CLibrary engine;
+  ASSERT_TRUE(engine.open(TUNEJUDGE_SO)) << engine.lastError();
+  for (const char* name :
+       {"TJE_Init", "TJE_GetFrameSampleNumber", "TJE_GetnFrameTimeInterval", "TJE_SetnFrameTimeInterval",
+        "TJE_GetnFrameSampleNumber", "TJE_SetnFrameSampleNumber", "TJE_GetglStartTimeDiff", "TJE_SetglStartTimeDiff",
+        "TJE_SetIfAutoTone", "TJE_GetIfAutoTone", "TJE_AddHalfTone", "TJE_GetSongOrigFeature",
+        "TJE_GetSongSingFeature", "TJE_bfDetectSingingVoice", "TJE_frTrackPitch", "TJE_frTrackPitchPostProcess"})
+    EXPECT_NE(engine.symbol(name), nullptr) << name;
+  EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// Signals and engine set-up shared by the engine's tests.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TuneJudge.h"
+
+namespace tjtest {
+
+inline std::vector<float> sine(double hz, double amplitude, int n, int rate = 11025, double phase = 0.0) {
+  std::vector<float> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    v[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate + phase));
+  return v;
+}
+
+inline std::vector<float> noise(double amplitude, int n, unsigned seed = 7) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+  std::vector<float> v(static_cast<size_t>(n));
+  for (float& x : v) x = static_cast<float>(dist(gen));
+  return v;
+}
+
+// The parameter values the grading plug-in sets.
+inline EvalParams defaultParams(const std::string& dataDir = std::string()) {
+  EvalParams p;
+  p.nLowFreq = 80;
+  p.nHighFreq = 900;
+  p.nFrameTimeInterval = 50;
+  p.nFrameSampleNumber = 551;
+  p.fVoiceThreshold = 2.0f;
+  p.nSilenceMinLen = 400;
+  p.nPitchDiffLimit = 6;
+  p.nKeyShiftLimit = 0;
+  p.nDiffMedianLen = 8;
+  p.nVoicedLevel = 37;
+  p.nMedianLen1 = 10;
+  p.nMedianLen2 = 5;
+  const double w[5] = {0.0, 0.0, 1.0, 5.0, 0.0};
+  for (int i = 0; i < 5; ++i) p.dFeatureWeight[i] = w[i];
+  p.nFeatureCount = 5;
+  p.nNeighbourCount = 4;
+  p.strDataDir = dataDir;
+  return p;
+}
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tunejudge-XXXXXX").string();
+    if (mkdtemp(pattern.data())) m_path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+inline void writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Engine parameters taken (no training data needed).
+inline void initEngine() {
+  EvalParams p = defaultParams("/nonexistent-tunejudge-folder/");
+  TJE_Init(&p);
+}
+
+// A reference track of one level per 50 ms frame (0 = no pitch).
+inline void setReferenceLevels(const std::vector<float>& levels) {
+  SongOrigFeature* ref = TJE_GetSongOrigFeature();
+  ref->pitch.clear();
+  for (float l : levels) ref->pitch.push_back(l > 0.0f ? static_cast<float>(std::pow(10.0, l / 20.0)) : 1.0f);
+}
+
+}  // namespace tjtest
