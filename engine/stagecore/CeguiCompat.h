@@ -27,7 +27,22 @@ STAGECORE_API CEGUI::String propertyValue(const CEGUI::String& value);
 STAGECORE_API void setProperty(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value);
 STAGECORE_API CEGUI::String getProperty(const CEGUI::Window* window, const CEGUI::String& name);
 
-// The first window of that name among all windows of the window manager, or null.
+// Global window names of 0.7. Every window gets one full name when it is registered,
+// kept whatever later re-parents it: a layout's root window its (prefixed) own name, a
+// window below it its parent's full name in that layout, "/" and its own name; a window
+// of a layout with the user string "AbsoluteName" and a window created in code keep
+// their own names. Two live windows never share a full name.
+STAGECORE_API extern const char* const AbsoluteNameKey;
+STAGECORE_API bool isWindowPresent(const CEGUI::String& fullName);
+// The window of that full name, or null.
+STAGECORE_API CEGUI::Window* getWindow(const CEGUI::String& fullName);
+// A window's full name; its own name when it is not registered; empty for null.
+STAGECORE_API CEGUI::String windowName(const CEGUI::Window* window);
+// Renames a window and gives its subtree the new full names. False (nothing changed)
+// when the new full name belongs to another live window or CEGUI refuses the name.
+STAGECORE_API bool renameWindow(CEGUI::Window* window, const CEGUI::String& name);
+// The window registered under that full name, else the first window whose own name it
+// is, else null.
 STAGECORE_API CEGUI::Window* findWindow(const CEGUI::String& globalName);
 
 // "x:10 y:20" (a 0.7 point or a 0.8 vector). False when the text is no point.
@@ -41,8 +56,26 @@ STAGECORE_API void setGuiSheet(CEGUI::Window* sheet);
 // animation manager (0.8 knows no such property; the value stays as a user string).
 STAGECORE_API bool layoutPropertyCallback(CEGUI::Window* window, CEGUI::String& name, CEGUI::String& value,
                                           void* userData);
-// Loads a layout through the callback above; null (and a log line) when it fails.
+// Loads a layout through the callback above and registers its windows; null (and a log
+// line) when CEGUI fails or a full name of the layout belongs to a live window.
 STAGECORE_API CEGUI::Window* loadLayout(const CEGUI::String& file, const CEGUI::String& group = "");
+// The same with 0.7's name prefix: the layout's root window is renamed prefix + its name.
+STAGECORE_API CEGUI::Window* loadWindowLayout(const CEGUI::String& file, const CEGUI::String& prefix,
+                                              const CEGUI::String& group = "");
+
+// Imagesets of 0.7 over the ImageManager: imageset X is defined while an image "X/..."
+// exists. An imageset made from an image file is its texture X and the image
+// "X/full_image" covering it. Creating one throws what CEGUI throws.
+STAGECORE_API bool isImagesetDefined(const CEGUI::String& imageset);
+STAGECORE_API void createImagesetFromImageFile(const CEGUI::String& imageset, const CEGUI::String& file,
+                                               const CEGUI::String& group = "");
+// Removes every image "X/..." and the texture X.
+STAGECORE_API void destroyImageset(const CEGUI::String& imageset);
+
+// The modal window of 0.7: the modal window of the default GUI context.
+STAGECORE_API CEGUI::Window* getModalWindow();
+STAGECORE_API bool getModalState(const CEGUI::Window* window);
+STAGECORE_API void setModalState(CEGUI::Window* window, bool modal);
 
 // Draws an image into a window's own geometry (window coordinates).
 STAGECORE_API void drawImage(CEGUI::Window* window, const CEGUI::Image& image, const CEGUI::Rectf& dest,

@@ -1,0 +1,25 @@
+#include "vela_forms/core/Log.h"
+
+#include "ICommonMgr.h"
+
+namespace Gui {
+namespace Core {
+
+namespace {
+void write(int kind, int colour, const std::string& text) {
+  ICommonMgr* mgr = getCommonMgr();
+  if (!mgr) return;
+  ICommonLog* log = mgr->getLog(kind);
+  if (!log) return;
+  *log << static_cast<ICommonLog::_eLogColour>(colour) << std::string("gui   ：") << text << std::string("\n");
+}
+}  // namespace
+
+void guiLog(int kind, const std::string& text) {
+  write(kind ? 1 : 0, kind ? ICommonLog::LC_LIGHTRED : ICommonLog::LC_LIGHTCYAN, text);
+}
+
+void guiLogColour(int colour, const std::string& text) { write(0, colour, text); }
+
+}  // namespace Core
+}  // namespace Gui
