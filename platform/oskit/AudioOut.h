@@ -1,0 +1,53 @@
+#pragma once
+// Audio playback in place of the wave-out devices: ALSA PCM devices, and a null
+// device that consumes at the real rate for machines without a sound card.
+// Device names keep the system's form: "Default DirectSound Device" is the default
+// device and "DirectSound: " followed by a description names one device.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "oskit/OskitApi.h"
+
+namespace Os {
+
+OSKIT_API extern const char* const kDefaultOutputName;  // "Default DirectSound Device"
+OSKIT_API extern const char* const kNullOutputName;     // "DirectSound: Null Audio Device"
+
+struct AudioOutputDevice {
+  std::string name;  // as listed to the system, UTF-8
+  std::string pcm;   // the ALSA PCM name; empty for the null device
+};
+
+// The default device first, then every ALSA output by its description. Without a
+// sound card, or while the null setting is on, the null device is the only one
+// besides the default, which then stands for it.
+OSKIT_API std::vector<AudioOutputDevice> listAudioOutputs();
+
+// Forces the null device (also switched on by VELA_NULL_AUDIO=1).
+OSKIT_API void setNullAudio(bool on);
+// How much faster than real time the null device consumes (1 = real time); for tests.
+OSKIT_API void setNullAudioSpeed(double factor);
+
+// One open output of interleaved signed 16-bit frames.
+class OSKIT_API CAudioOutput {
+ public:
+  virtual ~CAudioOutput() = default;
+  // Blocks until the device has taken every frame; false when the device failed.
+  virtual bool write(const int16_t* frames, size_t frameCount) = 0;
+  // Frames the device has played (consumed) since the open.
+  virtual uint64_t framesConsumed() = 0;
+  // Holds or resumes consumption.
+  virtual void pause(bool on) = 0;
+  // Waits until everything written has been played, or `stop` turns true.
+  virtual void drain(const std::atomic<bool>* stop = nullptr) = 0;
+
+  // Opens the device listed under `name` (see listAudioOutputs); nullptr when it is
+  // unknown or refuses the format.
+  static std::unique_ptr<CAudioOutput> open(const std::string& name, unsigned rate, unsigned channels);
+};
+
+}  // namespace Os
