@@ -4,7 +4,9 @@
 // reading through a member object bound to one folder (CBundleStore).
 //
 // Members whose names would leave the package (absolute, "..") are skipped when
-// the package is read. When a name occurs more than once (a package that was
+// the package is read; a package whose members share stored bytes is refused. A
+// member reads as an error once its data runs past, or ends before, the size its
+// entry declares. When a name occurs more than once (a package that was
 // added to later), the last member of that name is the one read.
 #include <cstdint>
 #include <memory>
@@ -49,13 +51,17 @@ class BUNDLEZIP_API CBundleStore {
   const std::string& folder() const { return m_folder; }
 
  private:
+  struct Decoder;
   bool reopen();
+  int32_t decode(unsigned char* out, uint32_t count);
+  int32_t broken(const std::string& why);
 
   std::shared_ptr<const Bundle::PkgIndex> m_index;
   std::string m_folder;
   void* m_zip = nullptr;     // unzFile of the open member
   long m_member = -1;        // index of the open member in the package
   uint32_t m_pos = 0;
+  std::unique_ptr<Decoder> m_decoder;  // the open member's stored bytes, inflated here
 };
 
 // The directory of an open package.

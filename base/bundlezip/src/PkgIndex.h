@@ -31,7 +31,8 @@ struct PkgIndex {
   const PkgMember* find(const std::string& name) const;  // a folder with or without its "/"
 };
 
-// Reads a package's directory; false (with a log line) when it is not a package.
+// Reads a package's directory; false (with a log line) when it is not a package or
+// when members share stored bytes.
 bool readIndex(const std::string& path, PkgIndex& index);
 
 }  // namespace Bundle

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "TempDir.h"
 #include "bundlezip/BundleStore.h"
+#include "bundlezip/PkgLog.h"
 #include "bundlezip/PkgWriter.h"
+#include "bundlezip/testing/ZipCraft.h"
 
 namespace {
 
@@ -211,6 +214,94 @@ TEST(PkgReaderInput, CorruptMemberDataReadsAsError) {
   int64_t total = 0;
   while ((n = m->pkg_file_read(buf, sizeof buf)) > 0) total += n;
   EXPECT_TRUE(n < 0 || total < static_cast<int64_t>(text.size()));
+}
+
+std::vector<std::string> g_lines;
+void keepLine(const std::string& line) { g_lines.push_back(line); }
+
+bool logged(const std::string& fragment) {
+  for (const std::string& l : g_lines)
+    if (l.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+TEST(PkgReaderInput, HostilePackagesFailWithTheirReason) {
+  using zipcraft::Entry;
+  using zipcraft::Record;
+  // 1000 directory entries over one record of 1 MiB.
+  std::vector<Entry> shared;
+  char name[8];
+  for (int i = 0; i < 1000; ++i) {
+    std::snprintf(name, sizeof name, "m%03d", i);
+    shared.push_back({name, 0});
+  }
+  Record raw;
+  raw.name = "odd.bin";
+  raw.method = 12;
+  raw.stored = "BZh9 not really";
+  raw.declaredSize = 15;
+  Record storedLong;
+  storedLong.name = "st.bin";
+  storedLong.method = 0;
+  storedLong.stored = "0123456789";
+  storedLong.declaredSize = 5;
+  const std::string text(4000, 't');
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* member;  // null: the package itself is refused
+    const char* reason;
+  } cases[] = {
+      {"entries sharing one member's data", zipcraft::archive({zipcraft::deflated("m000", std::string(1 << 20, '\0'))}, shared),
+       nullptr, "members \"m000\" and \"m001\" share stored data"},
+      {"a sound package for comparison",
+       zipcraft::archive({zipcraft::deflated("a.txt", text), zipcraft::deflated("b.txt", text)},
+                         {{"a.txt", 0}, {"b.txt", 1}}),
+       "a.txt", nullptr},
+      {"data that inflates past its declared size", zipcraft::archive({zipcraft::deflated("big.txt", text, 1000)}, {{"big.txt", 0}}),
+       "big.txt", "inflates past the 1000 bytes its entry declares"},
+      {"data that ends before its declared size", zipcraft::archive({zipcraft::deflated("cut.txt", text, 6000)}, {{"cut.txt", 0}}),
+       "cut.txt", "ends after 4000 of the 6000 bytes its entry declares"},
+      {"stored data longer than declared", zipcraft::archive({storedLong}, {{"st.bin", 0}}), "st.bin",
+       "inflates past the 5 bytes its entry declares"},
+      {"unknown compression method", zipcraft::archive({raw}, {{"odd.bin", 0}}), "odd.bin", "compression method 12"},
+  };
+  Bundle::setLogSink(keepLine);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_lines.clear();
+    TempDir dir;
+    dir.write("x.pkg", c.bytes);
+    CPkg reader;
+    CPkgDir* d = reader.pkg_open(dir.file("x.pkg").c_str());
+    if (!c.member) {
+      EXPECT_EQ(d, nullptr);
+      EXPECT_TRUE(logged(c.reason)) << (g_lines.empty() ? "no line" : g_lines.back());
+      continue;
+    }
+    ASSERT_NE(d, nullptr);
+    auto top = d->pkg_dir_openRel("");
+    ASSERT_NE(top, nullptr);
+    if (!c.reason) {  // a sound package for comparison
+      ASSERT_TRUE(top->pkg_file_open(c.member));
+      EXPECT_EQ(readAll(*top), text);
+      EXPECT_TRUE(g_lines.empty());
+      continue;
+    }
+    char buf[512];
+    int32_t n = 0;
+    int64_t total = 0;
+    if (top->pkg_file_open(c.member)) {
+      while ((n = top->pkg_file_read(buf, sizeof buf)) > 0) total += n;
+      EXPECT_LT(n, 0);
+      EXPECT_EQ(top->pkg_file_read(buf, sizeof buf), -1);  // and stays failed
+    }
+    pkg_dirent st{};
+    if (top->pkg_file_stat(&st)) EXPECT_LE(total, static_cast<int64_t>(st.d_size));
+    EXPECT_TRUE(logged(c.reason)) << (g_lines.empty() ? "no line" : g_lines.back());
+  }
+  Bundle::setLogSink(nullptr);
 }
 
 }  // namespace
