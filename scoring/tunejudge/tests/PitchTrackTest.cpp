@@ -21,6 +21,9 @@ TEST(PreFilter, BandPassTapsAreSymmetricWithUnitGainAtTheCentre) {
   for (size_t k = 0; k < 64; ++k) EXPECT_NEAR(taps[k], taps[127 - k], 1e-15) << k;
   EXPECT_NEAR(tj::firGain(taps, 490.0 / 11025), 1.0, 1e-9);
   EXPECT_LT(tj::firGain(taps, 3000.0 / 11025), 0.01);
+  // The Blackman window vanishes at both ends.
+  EXPECT_NEAR(taps[0], 0.0, 1e-15);
+  EXPECT_NEAR(taps[127], 0.0, 1e-15);
 }
 
 TEST(PreFilter, PassesTheVoiceBandAndStopsHighTones) {
@@ -75,6 +78,20 @@ TEST(PreFilter, GatingClearsOnlyLongQuietRuns) {
   EXPECT_GT(nonZero(shortStart + 250, shortStart + shortQuiet), (shortQuiet - 250) * 9 / 10) << "a 300 ms run stays";
   EXPECT_GT(nonZero(200, tone), (tone - 200) * 9 / 10) << "the tone stays";
   EXPECT_GT(nonZero(x.size() - tone + 200, x.size()), (tone - 200) * 9 / 10);
+}
+
+TEST(PreFilter, GatingLooksAtSignedSamples) {
+  initEngine();
+  // A tone of rate / 110 Hz (the gating's step) whose every checked sample lies in a
+  // trough after the filter's delay of 63.5 samples: a loud tone, yet below the threshold.
+  const int rate = 11025;
+  const double phase = -M_PI / 2 + 2 * M_PI * 62.5 / 110;
+  std::vector<float> trough = sine(rate / 110.0, 50.0, rate, rate, phase);
+  std::vector<float> crest = sine(rate / 110.0, 50.0, rate, rate, phase + M_PI);
+  for (std::vector<float>* x : {&trough, &crest})
+    tj::preFilter(x->data(), rate, rate, static_cast<float>(tj::mean(x->data(), x->size())));
+  EXPECT_EQ(std::count(trough.begin() + 300, trough.end(), 0.0f), rate - 300);
+  EXPECT_EQ(std::count(crest.begin() + 300, crest.end(), 0.0f), 0);
 }
 
 TEST(PitchTracking, FramesAsATable) {
