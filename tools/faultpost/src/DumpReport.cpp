@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ElfSymbols.h"
+#include "FileRead.h"
 
 namespace faultpost {
 namespace {
@@ -202,23 +203,12 @@ int run(const std::string& dumpPath, const std::string& userId, std::string* rep
       return 1;
     }
   }
-  std::ifstream in(dumpPath, std::ios::binary);
-  if (!in) {
-    *error = "cannot open the dump " + dumpPath;
+  std::string text, why;
+  if (!readRegularFile(dumpPath, kMaxDumpSize, &text, &why)) {
+    *error = why.find("cannot open") == 0 ? "cannot open the dump " + dumpPath : "the dump " + why;
     return 1;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxDumpSize) {
-    *error = dumpPath + ": the dump is too large or unreadable";
-    return 1;
-  }
-  in.seekg(0);
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(&text[0], size);
-  text.resize(static_cast<size_t>(in.gcount()));
   Dump dump;
-  std::string why;
   if (!parseDump(text, &dump, &why)) {
     *error = dumpPath + ": " + why;
     return 1;

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "FileRead.h"
 
 namespace faultpost {
 namespace {
@@ -35,20 +36,11 @@ std::string demangle(const std::string& name) {
 bool ElfSymbols::load(const std::string& path, std::string* error) {
   m_segments.clear();
   m_symbols.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  std::string bytes, why;
+  if (!readRegularFile(path, kMaxFileSize, &bytes, &why)) {
+    if (error) *error = why;
     return false;
   }
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<size_t>(in.tellg());
-  if (size > kMaxFileSize) {
-    if (error) *error = path + " is too large";
-    return false;
-  }
-  in.seekg(0);
-  std::string bytes(size, '\0');
-  in.read(&bytes[0], static_cast<std::streamsize>(size));
 
   Elf64_Ehdr eh{};
   if (!readAt(bytes, 0, &eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) {

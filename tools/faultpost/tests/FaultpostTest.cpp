@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "ChildRun.h"
 #include "DumpReport.h"
+#include "ElfSymbols.h"
 
 namespace {
 
@@ -73,6 +77,43 @@ TEST(Faultpost, UnresolvableAddressesAreMarkedNotGuessed) {
   EXPECT_NE(report.find("#0 0x0000000000500010 ? (anonymous)\n"), std::string::npos) << report;
   EXPECT_EQ(faultpost::reportPathFor("/a/b c.dmp"), "/a/b c.txt");
   EXPECT_EQ(faultpost::reportPathFor("/a/core"), "/a/core.txt");
+}
+
+// A FIFO or a device named by a dump or its memory map is refused at once; opening a
+// FIFO for reading would otherwise wait for a writer that never comes. The alarm ends
+// the test if that happens.
+TEST(Faultpost, FifosAndDevicesAreNotOpenedForReading) {
+  crashtest::TempDir dir;
+  const std::string fifo = dir.path() + "/module.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);
+
+  std::string error;
+  faultpost::ElfSymbols elf;
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir.path()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(elf.load(path, &error));
+    EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  }
+
+  const std::string text = "VELA-CRASHDUMP 1\nreason signal\npc 0x0000000000401010\nframe 0x0000000000401010\n"
+                           "frame 0x0000000000501010\nmaps\n"
+                           "00400000-00402000 r-xp 00000000 00:05 7 " + fifo + "\n" +
+                           "00500000-00502000 r-xp 00000000 00:05 8 /dev/zero\nend\n";
+  faultpost::Dump dump;
+  ASSERT_TRUE(faultpost::parseDump(text, &dump, &error)) << error;
+  const std::string report = faultpost::buildReport(dump, "/x.dmp", "");
+  EXPECT_NE(report.find("crashed in: ? (" + fifo + "+0x1010)"), std::string::npos) << report;
+  EXPECT_NE(report.find("? (/dev/zero+0x100f)"), std::string::npos) << report;
+
+  // The dump itself.
+  const std::string fifoDump = dir.path() + "/fifo.dmp";
+  ASSERT_EQ(mkfifo(fifoDump.c_str(), 0600), 0);
+  std::string reportPath;
+  EXPECT_EQ(faultpost::run(fifoDump, "", &reportPath, &error), 1);
+  EXPECT_NE(error.find("the dump " + fifoDump + " is not a regular file"), std::string::npos) << error;
+  EXPECT_TRUE(crashtest::filesEndingWith(dir.path(), ".txt").empty());
+  alarm(0);
 }
 
 }  // namespace
