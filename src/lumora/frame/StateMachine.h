@@ -154,6 +154,8 @@ class _StateInstance {
   virtual int id() const = 0;
   virtual Key key() const = 0;
   virtual const char* name() const { return m_name; }
+  // A new instance of this state class for `machine` under `parent`.
+  virtual _StateInstance* create(_MachineBase& machine, _StateInstance* parent) const = 0;
   virtual void createBox() = 0;
   virtual void deleteBox() = 0;
 
@@ -220,6 +222,15 @@ class _StateBase {
   virtual void entry() {}
   virtual void init() {}
 
+ public:
+  // Release box: the instance's box goes back to its place when the state is left.
+  virtual void _releaseBox(_StateInstance& instance) { instance.deleteBox(); }
+  // Note history: `parent` was left through `child`; `deep` was the current state.
+  virtual void _noteHistory(_StateInstance& parent, _StateInstance& child, _StateInstance& deep) {
+    _saveHistory(parent, child, deep);
+  }
+
+ protected:
   // Keeps `child` as the history of `self`; call from an overridden _saveHistory.
   static void _keepHistory(_StateInstance& self, _StateInstance& child) { self.setHistory(&child); }
 
@@ -298,6 +309,9 @@ class _RootInstance : public _StateInstance {
   explicit _RootInstance(_MachineBase& machine);
   int id() const override { return 0; }
   Key key() const override { return nullptr; }
+  _StateInstance* create(_MachineBase& machine, _StateInstance*) const override {
+    return new _RootInstance(machine);
+  }
   void createBox() override {}
   void deleteBox() override {}
   bool hasOwnBox() const override { return false; }
@@ -422,6 +436,9 @@ class _SubstateInstance : public _StateInstance {
   int id() const override { return S::key()->id; }
   Key key() const override { return S::key(); }
   bool hasOwnBox() const override { return kOwnBox; }
+  _StateInstance* create(_MachineBase& machine, _StateInstance* parent) const override {
+    return new _SubstateInstance<S>(machine, parent);
+  }
 
   void createBox() override {
     if (m_box) return;

@@ -10,6 +10,20 @@
 namespace avatar_test {
 namespace {
 
+// Entities are told apart by a mark of ours, not by address: a freed entity's address
+// may come back for the next one.
+int g_marks = 0;
+int mark(Ogre::Entity* e) {
+  if (!e) return 0;
+  e->getUserObjectBindings().setUserAny("test_mark", Ogre::Any(++g_marks));
+  return g_marks;
+}
+int markOf(Ogre::Entity* e) {
+  if (!e) return 0;
+  const Ogre::Any& any = e->getUserObjectBindings().getUserAny("test_mark");
+  return any.has_value() ? Ogre::any_cast<int>(any) : 0;
+}
+
 size_t materialCount() {
   size_t n = 0;
   auto it = Ogre::MaterialManager::getSingleton().getResourceIterator();
@@ -43,7 +57,7 @@ TEST(SkinMesh, SetSkinTable) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.part) + " <- " + s.mesh);
-    Ogre::Entity* before = mesh->getSkin(s.part);
+    const int before = mark(mesh->getSkin(s.part));
     mesh->setSkin(s.part, s.mesh);
     Ogre::Entity* e = mesh->getSkin(s.part);
     EXPECT_EQ(mesh->getParts().size(), s.parts);
@@ -57,7 +71,7 @@ TEST(SkinMesh, SetSkinTable) {
     EXPECT_EQ(mesh->getParts().at(s.part).mesh, s.stored);
     EXPECT_EQ(e->getParentSceneNode(), avatar->getAvatarNode());
     EXPECT_EQ(avatar->getSkinSource(), mesh->getSkin(s.source));
-    EXPECT_EQ(e == before, s.sameEntity);
+    EXPECT_EQ(before != 0 && markOf(e) == before, s.sameEntity);
   }
   // No second extension, and the file named as given was loaded.
   EXPECT_EQ(mesh->getSkin("body")->getMesh()->getName(), "part_legs.mesh");
@@ -91,6 +105,7 @@ TEST(SkinMesh, ReplacingTheSkinSourceHandsItToTheFirstRemainingPart) {
   mesh->setSkin("leg", "part_legs");
   mesh->setSkin("arm", "part_head");
   Ogre::Entity* body = mesh->getSkin("body");
+  const int bodyMark = mark(body);
   Ogre::Entity* arm = mesh->getSkin("arm");
   Ogre::Entity* leg = mesh->getSkin("leg");
   ASSERT_EQ(avatar->getSkinSource(), body);
@@ -102,7 +117,8 @@ TEST(SkinMesh, ReplacingTheSkinSourceHandsItToTheFirstRemainingPart) {
 
   mesh->setSkin("body", "part_head");
   Ogre::Entity* newBody = mesh->getSkin("body");
-  ASSERT_NE(newBody, body);
+  ASSERT_NE(newBody, nullptr);
+  EXPECT_NE(markOf(newBody), bodyMark);
   EXPECT_EQ(avatar->getSkinSource(), arm);  // "arm" < "leg"
   EXPECT_EQ(arm->getSkeleton()->getBlendMode(), Ogre::ANIMBLEND_AVERAGE);
   for (Ogre::Entity* e : {leg, newBody}) {

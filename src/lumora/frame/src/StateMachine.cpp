@@ -128,7 +128,11 @@ void _StateInstance::entry() {
 
 void _StateInstance::exit() {
   if (m_stateObject) m_stateObject->exit();
-  if (m_box != _getEmptyBox()) deleteBox();
+  if (m_box == _getEmptyBox()) return;
+  if (m_stateObject)
+    m_stateObject->_releaseBox(*this);
+  else
+    deleteBox();
 }
 
 void _StateInstance::init(bool history) {
@@ -210,7 +214,7 @@ void _MachineBase::rattleOn() {
       if (target->isStrictChild(stop)) break;
       _StateInstance* parent = stop->parent();
       stop->exit();
-      if (parent->m_stateObject) parent->m_stateObject->_saveHistory(*parent, *stop, *left);
+      if (parent->m_stateObject) parent->m_stateObject->_noteHistory(*parent, *stop, *left);
       stop = parent;
     }
 

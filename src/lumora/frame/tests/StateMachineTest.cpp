@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ struct SmA : StateMachine::Link<SmA, SmTop> {
   void _saveHistory(StateMachine::_StateInstance& self, StateMachine::_StateInstance& child,
                     StateMachine::_StateInstance&) override {
     _keepHistory(self, child);
+  }
+  void _releaseBox(StateMachine::_StateInstance& instance) override {
+    g_trace.push_back("release:SmA");
+    StateMachine::_StateBase::_releaseBox(instance);
+  }
+  void _noteHistory(StateMachine::_StateInstance& parent, StateMachine::_StateInstance& child,
+                    StateMachine::_StateInstance& deep) override {
+    g_trace.push_back(std::string("note:SmA<-") + child.name());
+    StateMachine::_StateBase::_noteHistory(parent, child, deep);
   }
 
  private:
@@ -180,14 +190,20 @@ TEST_F(StateMachineTest, TransitionOrderTable) {
   };
   const Case cases[] = {
       {"down two levels", T_TOP, T_AA, {"entry:SmA", "entry:SmAA", "init:SmAA"}},
-      {"siblings", T_A, T_B, {"exit:SmA", "entry:SmB", "init:SmB"}},
+      // A state with its own box releases it after its exit; a left child is noted by its
+      // parent before the parent is exited (SmA traces both; the empty box is not released).
+      {"siblings", T_A, T_B, {"exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}},
       {"self", T_B, T_B, {"exit:SmB", "entry:SmB", "init:SmB"}},
-      {"to parent", T_AA, T_A, {"exit:SmAA", "exit:SmA", "entry:SmA", "init:SmA"}},
+      {"self with a box", T_A, T_A, {"exit:SmA", "release:SmA", "entry:SmA", "init:SmA"}},
+      {"to parent", T_AA, T_A,
+       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmA", "init:SmA"}},
       {"to top", T_AA, T_TOP,
-       {"exit:SmAA", "exit:SmA", "exit:SmTop", "entry:SmTop", "init:SmTop"}},
-      {"cousin", T_AA, T_B, {"exit:SmAA", "exit:SmA", "entry:SmB", "init:SmB"}},
-      {"grandchild siblings", T_AA, T_AB, {"exit:SmAA", "entry:SmAB", "init:SmAB"}},
-      {"init with argument", T_A, T_B_ARG, {"exit:SmA", "entry:SmB", "init:SmB(7)"}},
+       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "exit:SmTop", "entry:SmTop",
+        "init:SmTop"}},
+      {"cousin", T_AA, T_B,
+       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}},
+      {"grandchild siblings", T_AA, T_AB, {"exit:SmAA", "note:SmA<-SmAA", "entry:SmAB", "init:SmAB"}},
+      {"init with argument", T_A, T_B_ARG, {"exit:SmA", "release:SmA", "entry:SmB", "init:SmB(7)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +255,7 @@ TEST_F(StateMachineTest, NestedGuardAfterARequestIsUnarmedAndTheFirstRequestWins
   go(T_A);
   g_trace.clear();
   (*machine)->evNested(true);
-  EXPECT_EQ(g_trace, (Trace{"nested-call", "nested-return:SmA", "exit:SmA", "entry:SmB",
+  EXPECT_EQ(g_trace, (Trace{"nested-call", "nested-return:SmA", "exit:SmA", "release:SmA", "entry:SmB",
                             "init:SmB"}));
   EXPECT_TRUE(log.contains(1, "operator->() : Pending state is not null"));
 }
@@ -276,7 +292,7 @@ TEST_F(StateMachineTest, ShutdownExitsEveryState) {
   g_trace.clear();
   delete machine;
   machine = nullptr;
-  EXPECT_EQ(g_trace, (Trace{"exit:SmAA", "exit:SmA", "exit:SmTop"}));
+  EXPECT_EQ(g_trace, (Trace{"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "exit:SmTop"}));
 }
 
 TEST_F(StateMachineTest, NamesAndRattleOnLog) {
@@ -302,6 +318,30 @@ TEST_F(StateMachineTest, TopBoxHandedAtConstruction) {
     EXPECT_TRUE(other.isCurrent<SmB>());
   }
   EXPECT_EQ(g_liveBoxes, before - 1);
+}
+
+TEST_F(StateMachineTest, AnInstanceCreatesAnotherOfItsClass) {
+  StateMachine::_StateInstance& aa = SmAA::getInstance(*machine);
+  StateMachine::_StateInstance& a = SmA::getInstance(*machine);
+  struct Case {
+    StateMachine::_StateInstance* prototype;
+    StateMachine::_StateInstance* parent;
+    const char* name;
+  } cases[] = {{&aa, &a, "SmAA"}, {&a, &SmTop::getInstance(*machine), "SmA"}, {&machine->rootInstance(), nullptr, "Root"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<StateMachine::_StateInstance> made(c.prototype->create(*machine, c.parent));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made.get(), c.prototype);
+    EXPECT_EQ(made->id(), c.prototype->id());
+    EXPECT_EQ(made->key(), c.prototype->key());
+    EXPECT_STREQ(made->name(), c.name);
+    EXPECT_EQ(made->parent(), c.parent);
+    EXPECT_EQ(&made->machine(), static_cast<StateMachine::_MachineBase*>(machine));
+    EXPECT_NE(made->stateObject(), c.prototype->stateObject());
+  }
+  // The machine's own instances are untouched.
+  EXPECT_EQ(&SmAA::getInstance(*machine), &aa);
 }
 
 TEST_F(StateMachineTest, DispatchCallsTheCurrentState) {
