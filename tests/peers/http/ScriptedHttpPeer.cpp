@@ -164,9 +164,13 @@ void ScriptedHttpPeer::acceptLoop() {
     const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard<std::mutex> hold(m_lock);
+    const int active = ++m_active;
+    for (int seen = m_maxConcurrent; active > seen && !m_maxConcurrent.compare_exchange_weak(seen, active);) {
+    }
     m_workers.emplace_back([this, fd] {
       serve(fd);
       ::close(fd);
+      --m_active;
     });
   }
 }

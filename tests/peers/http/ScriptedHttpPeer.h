@@ -67,6 +67,8 @@ class ScriptedHttpPeer {
   std::vector<HttpRequestRecord> requests(const std::string& path);
   // Waits (bounded) until n requests arrived in all.
   bool waitRequests(size_t n, int timeoutMs = 3000);
+  // The most connections that were open at one time.
+  int maxConcurrent() const { return m_maxConcurrent; }
 
   // How long a stalled reply or a delay holds at most before the connection closes.
   static constexpr int kMaxHoldMs = 20000;
@@ -80,6 +82,8 @@ class ScriptedHttpPeer {
   int m_listen = -1;
   int m_port = -1;
   std::atomic<bool> m_stop{false};
+  std::atomic<int> m_active{0};
+  std::atomic<int> m_maxConcurrent{0};
   std::mutex m_lock;
   std::map<std::string, std::vector<HttpReply>> m_scripts;
   std::map<std::string, size_t> m_served;
