@@ -82,12 +82,13 @@ TEST(PreFilter, GatingClearsOnlyLongQuietRuns) {
 
 TEST(PreFilter, GatingLooksAtSignedSamples) {
   initEngine();
-  // A tone of rate / 110 Hz (the gating's step) whose every checked sample lies in a
-  // trough after the filter's delay of 63.5 samples: a loud tone, yet below the threshold.
+  // A tone of rate / 55 Hz (two periods per step of the gating) whose every checked sample
+  // lies in a trough after the filter's delay of 63.5 samples: loud, yet below the threshold.
+  // At this level no sample of the tone lies within the threshold of 0.
   const int rate = 11025;
-  const double phase = -M_PI / 2 + 2 * M_PI * 62.5 / 110;
-  std::vector<float> trough = sine(rate / 110.0, 50.0, rate, rate, phase);
-  std::vector<float> crest = sine(rate / 110.0, 50.0, rate, rate, phase + M_PI);
+  const double phase = -M_PI / 2 + 2 * M_PI * 62.5 / 55;
+  std::vector<float> trough = sine(rate / 55.0, 120.0, rate, rate, phase);
+  std::vector<float> crest = sine(rate / 55.0, 120.0, rate, rate, phase + M_PI);
   for (std::vector<float>* x : {&trough, &crest})
     tj::preFilter(x->data(), rate, rate, static_cast<float>(tj::mean(x->data(), x->size())));
   EXPECT_EQ(std::count(trough.begin() + 300, trough.end(), 0.0f), rate - 300);
