@@ -1,0 +1,93 @@
+#pragma once
+// The audio/video transport the sound engine loads by name ("StreamHub.dll"):
+// one IStreamHub per room, reporting through the facade's IAvStatusListener.
+#include <cstdint>
+
+// Records handed from the facade through the sound engine to IStreamHub::Init,
+// little-endian with four-byte alignment.
+struct _tAvConnectInfo {
+  char serverIp[20];  // zero-padded
+  int32_t serverPort;  // sign-extended: the port is its low 16 bits
+  int32_t userId;
+  int32_t roomId;
+  char reserved[33];
+};
+static_assert(sizeof(_tAvConnectInfo) == 68, "_tAvConnectInfo is 68 bytes");
+
+struct _tAvVideoFormat {
+  int32_t param;
+  int32_t width;   // 176
+  int32_t height;  // 144
+  int32_t rate;    // 7
+  int32_t bits;    // 24
+  int32_t value4;  // 4
+  bool enabled;
+};
+static_assert(sizeof(_tAvVideoFormat) == 28, "_tAvVideoFormat is 28 bytes");
+
+struct _tAvAudioFormat {
+  int32_t value0;
+  int32_t samplesPerSec;  // 16000
+  bool enabled;
+};
+static_assert(sizeof(_tAvAudioFormat) == 12, "_tAvAudioFormat is 12 bytes");
+
+// The header of every audio block sent.
+struct _tAvAudioHeader {
+  int32_t sequence;
+  uint8_t realTime[20];  // real-time part of a grade record
+  uint8_t sentence[16];  // sentence part of a grade record
+  float minusOne;        // always -1.0
+  int32_t playTime;      // ms
+  uint8_t spectrum[16];  // level spectrum, 0..100
+  uint8_t userData[144];
+};
+static_assert(sizeof(_tAvAudioHeader) == 208, "_tAvAudioHeader is 208 bytes");
+
+// Called by the transport on its own threads.
+class IAvStatusListener {
+ public:
+  virtual void onAvStatusChanged(int user, bool audio, bool video) = 0;
+  virtual void onLocalFrame(const void* data, int size) = 0;
+  virtual void onUserFrame(int user, const void* data, int size) = 0;
+  virtual void onSingerLevel(int level) = 0;
+  // The header is the transport's own copy.
+  virtual void onUserStatus(int user, int level, int delayMs, const _tAvAudioHeader* header, unsigned size) = 0;
+  virtual ~IAvStatusListener() {}
+  virtual void setOption(int value) = 0;
+};
+
+class IStreamHub {
+ public:
+  // Joins the room of the connect info: true once the relay confirms.
+  virtual bool Init(IAvStatusListener* listener, void* connectInfo, void* videoFormat, void* audioFormat) = 0;
+  virtual void SetValue1(int value) = 0;
+  virtual void SetValue2(int value) = 0;
+  // Round trip ms in bits 16-31, loss percent in bits 8-15, late blocks percent in bits 0-7.
+  virtual int GetNetRate() = 0;
+  virtual bool InstertInput() = 0;
+  virtual bool DeleteInput() = 0;
+  virtual bool InstertOutput(int user) = 0;
+  virtual bool DeleteOutput(int user) = 0;
+  virtual void SetLocalVideoEnable(bool on) = 0;
+  virtual void SetLocalAudioEnable(bool on) = 0;
+  virtual void SetRemoteVideoEnable(int user, bool on) = 0;
+  virtual void SetRemoteAudioEnable(int user, bool on) = 0;
+  virtual int GetInputAudioSampleSize() = 0;
+  // Copies the block and the 208-byte header before it returns.
+  virtual bool sendAudio(const void* block, int bytes, const void* header, int headerSize) = 0;
+  // Leaves the room, ends the threads and destroys the object.
+  virtual void Release() = 0;
+
+ protected:
+  virtual ~IStreamHub() {}
+};
+
+extern "C" {
+typedef IStreamHub* (*CreateStreamHubObjectFn)();
+}
+
+constexpr int kAvAudioBlockBytes = 4608;
+constexpr int kAvVideoWidth = 176;
+constexpr int kAvVideoHeight = 144;
+constexpr int kAvVideoFrameBytes = kAvVideoWidth * kAvVideoHeight * 3;  // 76032
