@@ -33,6 +33,7 @@ class CPitchTracker {
 
  private:
   PitchLagState& at(int offset) { return m_states[(m_current + offset) % S]; }
+  void setBestLag(PitchLagState& state, int lag);
 
   // The ring of 2W samples, stored twice so every window of it is contiguous.
   std::vector<float> m_ring;
@@ -40,6 +41,8 @@ class CPitchTracker {
   std::vector<float> m_d;
   std::vector<float> m_dn;
   std::vector<PitchLagState> m_states;
+  // dn at each state's bestLag (a huge value while it has none), scanned contiguously.
+  std::vector<float> m_bestDn;
   int m_current = 0;
 };
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 namespace tj {
+namespace {
+constexpr float kNone = 3.0e38f;
+}
 
 CPitchTracker::CPitchTracker()
     : m_ring(4 * W, 0.0f),
       m_d(static_cast<size_t>(S) * W, 0.0f),
       m_dn(static_cast<size_t>(S) * (W + 1), 0.0f),
-      m_states(S) {
+      m_states(S),
+      m_bestDn(S, kNone) {
   for (int i = 0; i < S; ++i) {
     m_states[i].d = &m_d[static_cast<size_t>(i) * W];
     m_states[i].dn = &m_dn[static_cast<size_t>(i) * (W + 1)];
@@ -22,6 +26,7 @@ void CPitchTracker::reset() {
   m_current = 0;
   std::fill(m_d.begin(), m_d.end(), 0.0f);
   std::fill(m_dn.begin(), m_dn.end(), 0.0f);
+  std::fill(m_bestDn.begin(), m_bestDn.end(), kNone);
   for (PitchLagState& s : m_states) {
     s.bestLag = 0;
     s.value = 0.0f;
@@ -34,7 +39,7 @@ float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOu
   m_current = (m_current + 1) % S;
   PitchLagState& cur = at(S - 1);
   const PitchLagState& prev = at(S - 2);
-  cur.bestLag = 0;
+  setBestLag(cur, 0);
   cur.value = 0.0f;
   updateDifference(*sample, cur, prev);
   searchLag(cur, 0, W);
@@ -71,7 +76,12 @@ void CPitchTracker::updateDifference(float x, PitchLagState& cur, const PitchLag
 
 void CPitchTracker::searchLag(PitchLagState& state, int lo, int hi) {
   const int lag = findThresholdMinimum(state, lo, hi);
-  if (lag != 0) state.bestLag = lag;
+  if (lag != 0) setBestLag(state, lag);
+}
+
+void CPitchTracker::setBestLag(PitchLagState& state, int lag) {
+  state.bestLag = lag;
+  m_bestDn[&state - m_states.data()] = lag != 0 ? state.dn[lag] : kNone;
 }
 
 int CPitchTracker::findThresholdMinimum(const PitchLagState& state, int lo, int hi) const {
@@ -113,16 +123,20 @@ PitchLagState& CPitchTracker::bestLocalEstimate() {
   PitchLagState& centre = at(S / 2);
   PitchLagState* best = &centre;
   float v = centre.dn[centre.bestLag];
-  for (int i = 0; i < S; ++i) {
-    PitchLagState& s = at(i);
-    if (s.bestLag != 0 && s.dn[s.bestLag] < v) {
-      best = &s;
-      v = s.dn[s.bestLag];
+  // Ring order from the current index: the first of equal states wins.
+  auto scan = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      if (m_bestDn[i] < v) {
+        best = &m_states[i];
+        v = m_bestDn[i];
+      }
     }
-  }
+  };
+  scan(m_current, S);
+  scan(0, m_current);
   if (best != &centre) {
     const int r = findThresholdMinimum(centre, best->bestLag - S / 5, best->bestLag + S / 5);
-    if (r != 0 && (centre.bestLag == 0 || centre.dn[r] < centre.dn[centre.bestLag])) centre.bestLag = r;
+    if (r != 0 && (centre.bestLag == 0 || centre.dn[r] < centre.dn[centre.bestLag])) setBestLag(centre, r);
   }
   centre.value = centre.bestLag != 0 ? refinePeriod(centre, centre.bestLag) : 0.0f;
   return centre;
