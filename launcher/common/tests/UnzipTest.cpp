@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ZipFixture.h"
+#include "common/Unzipper.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class UnzipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "/vela_unzip_XXXXXX";
+    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
+    m_dir = pattern;
+    m_target = m_dir + "/T";
+    m_zip = m_dir + "/pkg.zip";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::permissions(m_target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_dir, ec);
+  }
+  // Everything under the work folder except the archive, relative.
+  std::vector<std::string> written() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir, ec)) {
+      const std::string rel = e.path().lexically_relative(m_dir).string();
+      if (rel != "pkg.zip") out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::string m_dir, m_target, m_zip;
+};
+
+TEST_F(UnzipTest, FileWithoutFolderEntriesGetsItsFoldersAndTime) {
+  ziptest::Entry e{"a/b/c.txt", "hello"};
+  e.year = 2019;
+  e.month = 11;
+  e.day = 23;
+  e.hour = 14;
+  e.minute = 35;
+  e.second = 42;
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {e, {"top.bin", std::string(5000, 'x')}, {"d/", "", true}}));
+  CUnzipper z;
+  ASSERT_TRUE(z.unzip(m_zip, m_target));
+  EXPECT_EQ(readFile(m_target + "/a/b/c.txt"), "hello");
+  EXPECT_EQ(readFile(m_target + "/top.bin"), std::string(5000, 'x'));
+  EXPECT_TRUE(std::filesystem::is_directory(m_target + "/d"));
+  struct stat st;
+  ASSERT_EQ(::stat((m_target + "/a/b/c.txt").c_str(), &st), 0);
+  std::tm local{};
+  const std::time_t when = st.st_mtime;
+  ::localtime_r(&when, &local);
+  EXPECT_EQ(local.tm_year + 1900, 2019);
+  EXPECT_EQ(local.tm_mon + 1, 11);
+  EXPECT_EQ(local.tm_mday, 23);
+  EXPECT_EQ(local.tm_hour, 14);
+  EXPECT_EQ(local.tm_min, 35);
+  EXPECT_EQ(local.tm_sec, 42);
+}
+
+TEST_F(UnzipTest, ReadOnlyFileOfTheSameNameIsOverwritten) {
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {{"a/b/c.txt", "new"}}));
+  std::filesystem::create_directories(m_target + "/a/b");
+  { std::ofstream(m_target + "/a/b/c.txt") << "old and longer"; }
+  ::chmod((m_target + "/a/b/c.txt").c_str(), 0444);
+  CUnzipper z;
+  ASSERT_TRUE(z.unzip(m_zip, m_target));
+  EXPECT_EQ(readFile(m_target + "/a/b/c.txt"), "new");
+}
+
+TEST_F(UnzipTest, ArchivesThatCannotBeReadFail) {
+  CUnzipper z;
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {}));
+  EXPECT_FALSE(z.unzip(m_zip, m_target));  // no entries
+  EXPECT_FALSE(z.unzip(m_dir + "/missing.zip", m_target));
+  EXPECT_FALSE(z.unzip("", m_target));
+
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {{"one.txt", std::string(20000, 'q')}, {"two.txt", "second"}}));
+  const std::string whole = readFile(m_zip);
+  for (size_t cut : {whole.size() / 2, whole.size() - 10, size_t(30)}) {
+    std::ofstream(m_zip, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(cut));
+    EXPECT_FALSE(z.unzip(m_zip, m_target)) << cut;
+  }
+  // A damaged entry body fails on its check sum.
+  std::string damaged = whole;
+  damaged[60] = static_cast<char>(damaged[60] ^ 0x55);
+  std::ofstream(m_zip, std::ios::binary | std::ios::trunc).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+  EXPECT_FALSE(z.unzip(m_zip, m_target));
+}
+
+TEST_F(UnzipTest, EntriesThatLeaveTheTargetFailBeforeAnythingIsWritten) {
+  const char* names[] = {"../x", "/x", "a\\..\\..\\x", "C:x", "a/../../x", "..\\x", "\\x"};
+  for (const char* name : names) {
+    ASSERT_TRUE(ziptest::writeZip(m_zip, {{name, "escaped"}}));
+    CUnzipper z;
+    EXPECT_FALSE(z.unzip(m_zip, m_target)) << name;
+    EXPECT_EQ(written(), std::vector<std::string>{"T"}) << name;
+  }
+  // A NUL byte inside a name (patched into both headers).
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {{"aXb.txt", "nul"}}));
+  std::string bytes = readFile(m_zip);
+  for (size_t at; (at = bytes.find("aXb.txt")) != std::string::npos;) bytes[at + 1] = '\0';
+  std::ofstream(m_zip, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  {
+    CUnzipper z;
+    EXPECT_FALSE(z.unzip(m_zip, m_target));
+    EXPECT_EQ(written(), std::vector<std::string>{"T"});
+  }
+  // One unsafe entry after a good one: the good one stays, nothing escapes.
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {{"ok.txt", "fine"}, {"../x", "escaped"}}));
+  CUnzipper z;
+  EXPECT_FALSE(z.unzip(m_zip, m_target));
+  EXPECT_EQ(written(), (std::vector<std::string>{"T", "T/ok.txt"}));
+}
+
+TEST_F(UnzipTest, BackslashesSeparateParts) {
+  ASSERT_TRUE(ziptest::writeZip(m_zip, {{"media\\ui\\login.layout", "<x/>"}}));
+  CUnzipper z;
+  ASSERT_TRUE(z.unzip(m_zip, m_target));
+  EXPECT_EQ(readFile(m_target + "/media/ui/login.layout"), "<x/>");
+}
+
+}  // namespace
