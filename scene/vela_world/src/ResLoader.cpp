@@ -8,29 +8,13 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
-#include <tinyxml.h>
 
 #include "SceneLog.h"
 #include "SceneResource.h"
+#include "XmlRead.h"
 
-namespace {
-
-// A missing or malformed file is skipped without a message.
-bool loadDocument(TiXmlDocument& doc, const std::string& path) { return doc.LoadFile(path.c_str()); }
-
-// "x", "y" and "z" through the reader's scratch float.
-Ogre::Vector3 readXyz(const TiXmlElement* e, double& scratch) {
-  Ogre::Vector3 v;
-  e->QueryDoubleAttribute("x", &scratch);
-  v.x = static_cast<float>(scratch);
-  e->QueryDoubleAttribute("y", &scratch);
-  v.y = static_cast<float>(scratch);
-  e->QueryDoubleAttribute("z", &scratch);
-  v.z = static_cast<float>(scratch);
-  return v;
-}
-
-}  // namespace
+using scene::loadDocument;
+using scene::readXyz;
 
 CResLoader::CResLoader(CScene* scene) : m_scene(scene), m_resMgr(nullptr) {}
 

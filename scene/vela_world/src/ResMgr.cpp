@@ -24,5 +24,9 @@ CResMgr::~CResMgr() {
 bool CResMgr::load() {
   m_loader->_loadAvatarConfig();
   m_loader->_loadAnimModules();
+  m_loader->_loadStageConfig();
+  m_loader->_loadStages();
+  m_loader->_loadCameraConfig();
+  m_loader->_loadItemGift();
   return true;
 }
