@@ -87,3 +87,7 @@ TUNEJUDGE_API SongSingFeature* TJE_GetSongSingFeature();
 TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate);
 TUNEJUDGE_API float TJE_frTrackPitch(const float* samples, int n, int rate, int type);
 TUNEJUDGE_API float TJE_frTrackPitchPostProcess(float pitchHz, int timeMs);
+
+// Reference features and the pitch-track file.
+TUNEJUDGE_API int TJE_ReadSongOrigFeatureFromTXT(const char* path);
+TUNEJUDGE_API int TJE_WriteSongOrigFeatureToTXT(const char* path);
