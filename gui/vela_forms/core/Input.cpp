@@ -54,7 +54,18 @@ bool editKey(uintptr_t vk, CEGUI::Key::Scan& scan) {
   return false;
 }
 
+Input::CompositionSource g_composition = nullptr;
+Input::KeyStateSource g_keys = nullptr;
+
+std::string composition() { return g_composition ? g_composition() : Os::lastCompositionString(); }
+int16_t keyState(int vk) { return g_keys ? g_keys(vk) : Os::getKeyState(vk); }
+
 }  // namespace
+
+void Input::setSources(CompositionSource compositionSource, KeyStateSource keys) {
+  g_composition = compositionSource;
+  g_keys = keys;
+}
 
 Input::Input() : m_composition(new char[CompositionSize]) { m_composition[0] = 0; }
 
@@ -74,7 +85,7 @@ bool Input::handleMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_
       return true;
     case WM_CHAR: {
       const int32_t keyData = static_cast<int32_t>(lParam);
-      if (Os::getKeyState(VK_SHIFT) < 0 && keyData > 31) return character(static_cast<CEGUI::utf32>(wParam));
+      if (keyState(VK_SHIFT) < 0 && keyData > 31) return character(static_cast<CEGUI::utf32>(wParam));
       switch (wParam) {
         case 1:
         case 3:
@@ -94,7 +105,7 @@ bool Input::handleMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_
     }
     case WM_IME_COMPOSITION: {
       if (!(static_cast<uint32_t>(lParam) & GCS_RESULTSTR)) return false;
-      const std::string result = Os::lastCompositionString();
+      const std::string result = composition();
       const size_t length = std::min<size_t>(result.size(), 2048);
       if (length > 0) {
         std::memcpy(m_composition, result.data(), length);

@@ -349,10 +349,6 @@ void Layoutbox::onZOrderRefreshed() {
   }
 }
 
-// ---- tooltip --------------------------------------------------------------------------------
-
-Tooltip::Tooltip() = default;
-Tooltip::~Tooltip() { detach(); }
 
 }  // namespace Core
 }  // namespace Gui
