@@ -104,6 +104,8 @@ TEST(PitchTrackFile, MalformedFilesKeepThePreviousReference) {
   } cases[] = {
       {"cut short", "0\n0\n2\n1 2\n3\n1 2"},
       {"a word for a number", "0\n0\n2\n1 x\n0\n0\n0\n0\n"},
+      {"a word in the last vector", "0\n0\n0\n0\n0\n0\n2\n1 x\n"},
+      {"the last vector cut short", "0\n0\n0\n0\n0\n0\n3\n1 2\n"},
       {"a word for the kind", "k\n0\n0\n0\n0\n0\n0\n"},
       {"a huge count", "0\n0\n4000000000\n1 2 3\n"},
       {"a negative count", "0\n0\n-1\n1 2 3\n"},
