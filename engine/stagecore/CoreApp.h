@@ -2,6 +2,7 @@
 // The engine application: OGRE root and render window in a host X window, one viewport,
 // resource locations, input over OIS, CEGUI, unique engine object names.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "stagecore/InputListener.h"
 #include "stagecore/StagecoreApi.h"
 
-typedef struct _XDisplay Display;
+namespace Os {
+class CDisplayLink;
+}
 
 namespace Ogre {
 class Root;
@@ -48,8 +51,8 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   CInputMgr* getInputMgr() const { return m_inputMgr; }
   // The movie manager (null before create).
   CMovieMgr* getMovieMgr() const { return m_movieMgr; }
-  // The X connection of the engine's own window queries (null before create).
-  Display* getDisplay() const { return m_display; }
+  // The display connection of the engine's own window queries (null before create).
+  const Os::CDisplayLink* getDisplayLink() const { return m_display.get(); }
 
   // "cicore_" and a new id in decimal.
   std::string genUniqueName();
@@ -90,7 +93,7 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   CMovieMgr* m_movieMgr;
   CUniqueId* m_uniqueId;
   Ogre::Viewport* m_viewport;
-  Display* m_display;
+  std::unique_ptr<Os::CDisplayLink> m_display;
   class ViewportPrep;
   ViewportPrep* m_viewportPrep;  // readies the camera-less viewport for CEGUI
 };

@@ -75,6 +75,32 @@ class OSKIT_API CMainWindow {
   std::string error_;
 };
 
+// A connection of its own to the display that DISPLAY names, for queries on windows of
+// other connections (the engine's host window, OGRE's full-screen window). Calls on a
+// link that is not open answer false.
+class OSKIT_API CDisplayLink {
+ public:
+  CDisplayLink();
+  ~CDisplayLink();
+  CDisplayLink(const CDisplayLink&) = delete;
+  CDisplayLink& operator=(const CDisplayLink&) = delete;
+
+  bool isOpen() const { return m_display != nullptr; }
+  // The default screen's size.
+  bool screenSize(int& width, int& height) const;
+  // A window's inner size and its border width.
+  bool windowSize(uintptr_t window, int& width, int& height, int* border = nullptr) const;
+  // The pointer relative to a window's inner area (may lie outside it).
+  bool pointerPosition(uintptr_t window, int& x, int& y) const;
+
+  // Makes Xlib safe for connections used from several threads; call before any other
+  // X call of the process.
+  static void initThreads();
+
+ private:
+  Display* m_display = nullptr;
+};
+
 // The text of the last composition result, as GBK (in place of ImmGetCompositionStringA
 // with GCS_RESULTSTR).
 OSKIT_API std::string lastCompositionString();

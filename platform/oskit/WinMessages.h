@@ -54,6 +54,8 @@ constexpr uint32_t SC_MINIMIZE = 0xF020;
 constexpr uint32_t SC_MAXIMIZE = 0xF030;
 constexpr uint32_t SC_CLOSE = 0xF060;
 constexpr uint32_t SC_RESTORE = 0xF120;
+// Hit-test code of WM_SETCURSOR's low lParam word: the client area.
+constexpr uint32_t HTCLIENT = 1;
 
 // WM_ACTIVATE low word of wParam.
 constexpr uint32_t WA_INACTIVE = 0;

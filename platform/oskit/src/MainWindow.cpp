@@ -292,6 +292,7 @@ void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
       visible = true;
       if (minimised) {
         minimised = false;
+        out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0});
         out.push_back({WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height)});
       }
       break;
@@ -301,6 +302,7 @@ void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
         hideRequested = false;
       } else if (!minimised) {
         minimised = true;
+        out.push_back({WM_SYSCOMMAND, SC_MINIMIZE, 0});
         out.push_back({WM_SIZE, SIZE_MINIMIZED, 0});
       }
       break;
@@ -325,6 +327,11 @@ void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
           static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete) {
         out.push_back({WM_CLOSE, 0, 0});
       }
+      break;
+    case EnterNotify:
+      // The pointer came into the client area: the window may set its cursor.
+      if (ev.xcrossing.mode == NotifyNormal)
+        out.push_back({WM_SETCURSOR, static_cast<uintptr_t>(win), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)});
       break;
     case PropertyNotify:
       lastTime = ev.xproperty.time;
@@ -630,7 +637,7 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
     if (!d.ic) trace("main window: no input method, text is taken from the key map");
 
     long mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask |
-                ExposureMask | static_cast<long>(imEvents);
+                ExposureMask | EnterWindowMask | static_cast<long>(imEvents);
     if (options.pointerInput) mask |= ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     XSelectInput(dpy, d.win, mask);
 
@@ -658,6 +665,8 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
 
   if (impl_->handler) {
     WindowHandler h = impl_->handler;
+    // Size limits are asked for first, as the window is made.
+    h(WM_GETMINMAXINFO, 0, 0);
     if (h(WM_CREATE, 0, 0) == -1) {
       destroy();
       error_ = "the window handler refused the main window";
@@ -923,5 +932,42 @@ uint32_t scanCodeFromKeycode(unsigned keycode, bool& extended) {
   }
   return code <= 0x58 ? code : 0;
 }
+
+}  // namespace Os
+
+namespace Os {
+
+CDisplayLink::CDisplayLink() : m_display(XOpenDisplay(nullptr)) {}
+
+CDisplayLink::~CDisplayLink() {
+  if (m_display) XCloseDisplay(m_display);
+}
+
+bool CDisplayLink::screenSize(int& width, int& height) const {
+  if (!m_display) return false;
+  width = DisplayWidth(m_display, DefaultScreen(m_display));
+  height = DisplayHeight(m_display, DefaultScreen(m_display));
+  return true;
+}
+
+bool CDisplayLink::windowSize(uintptr_t window, int& width, int& height, int* border) const {
+  if (!m_display || !window) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(m_display, static_cast<Window>(window), &attributes)) return false;
+  width = attributes.width;
+  height = attributes.height;
+  if (border) *border = attributes.border_width;
+  return true;
+}
+
+bool CDisplayLink::pointerPosition(uintptr_t window, int& x, int& y) const {
+  if (!m_display || !window) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned int mask = 0;
+  return XQueryPointer(m_display, static_cast<Window>(window), &root, &child, &rootX, &rootY, &x, &y, &mask);
+}
+
+void CDisplayLink::initThreads() { XInitThreads(); }
 
 }  // namespace Os

@@ -310,6 +310,54 @@ TEST_F(MainWindowX11, ASizeChangeGivesWmSize) {
   EXPECT_EQ(h, 600);
 }
 
+// The peer plays the window manager: iconifying unmaps the window, restoring maps it.
+TEST_F(MainWindowX11, IconifyAndRestoreGiveSysCommandsBeforeTheirSizes) {
+  struct Step {
+    const char* what;
+    bool map;
+    uintptr_t command;
+    uintptr_t size;
+  } steps[] = {{"iconify", false, SC_MINIMIZE, SIZE_MINIMIZED}, {"restore", true, SC_RESTORE, SIZE_RESTORED}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    seen_.clear();
+    if (step.map)
+      XMapWindow(peer_, static_cast<::Window>(window_.xid()));
+    else
+      XUnmapWindow(peer_, static_cast<::Window>(window_.xid()));
+    XFlush(peer_);
+    ASSERT_TRUE(waitUntil([&] { return has(WM_SIZE); }));
+    const int command = indexOf(WM_SYSCOMMAND);
+    ASSERT_GE(command, 0);
+    EXPECT_EQ(seen_[command].wParam & 0xFFF0, step.command);
+    EXPECT_LT(command, indexOf(WM_SIZE, step.size));
+    EXPECT_EQ(window_.isVisible(), step.map);
+  }
+  // Hiding on purpose is no iconify.
+  seen_.clear();
+  window_.show(SW_HIDE);
+  XSync(peer_, False);
+  for (int i = 0; i < 5; ++i) window_.pumpWait(10);
+  window_.show(SW_SHOW);
+  ASSERT_TRUE(waitUntil([&] { return window_.isVisible(); }));
+  for (int i = 0; i < 5; ++i) window_.pumpWait(10);
+  EXPECT_FALSE(has(WM_SYSCOMMAND));
+}
+
+TEST_F(MainWindowX11, ThePointerComingInAsksForTheCursor) {
+  window_.resize(200, 200);
+  ASSERT_TRUE(waitUntil([&] { return has(WM_SIZE); }));
+  pointerAt(300, 300);  // outside
+  for (int i = 0; i < 5; ++i) window_.pumpWait(10);
+  seen_.clear();
+  pointerAt(30, 40);
+  ASSERT_TRUE(waitUntil([&] { return has(WM_SETCURSOR); }));
+  const Seen* cursor = find(WM_SETCURSOR);
+  EXPECT_EQ(cursor->wParam, window_.xid());
+  EXPECT_EQ(LOWORD(static_cast<uintptr_t>(cursor->lParam)), HTCLIENT);
+  EXPECT_EQ(HIWORD(static_cast<uintptr_t>(cursor->lParam)), WM_MOUSEMOVE);
+}
+
 TEST_F(MainWindowX11, DeleteWindowRequestGivesWmClose) {
   XEvent ev{};
   ev.xclient.type = ClientMessage;
@@ -384,7 +432,8 @@ TEST(MainWindowCreate, AHandlerRefusingWmCreateLeavesNoWindow) {
   EXPECT_FALSE(window.create("拒绝"));
   EXPECT_FALSE(window.isCreated());
   EXPECT_NE(window.lastError().find("refused"), std::string::npos) << window.lastError();
-  EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_CREATE, WM_DESTROY}));
+  // The size limits are asked for first, as the window is made.
+  EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_GETMINMAXINFO, WM_CREATE, WM_DESTROY}));
   // Accepted the second time.
   window.setHandler([](uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
   EXPECT_TRUE(window.create("接受")) << window.lastError();

@@ -118,7 +118,6 @@ class CFrameApp : public Ci::CCoreApp {
   void _initResource();
   intptr_t _onClose(uintptr_t window);
   intptr_t _onSetCursor(uintptr_t window);
-  intptr_t _onEraseBkgnd(uintptr_t window);
   intptr_t _defWindowProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
   // The machine at `alias` followed by the start event; the render timer; running set.
@@ -129,7 +128,6 @@ class CFrameApp : public Ci::CCoreApp {
   bool _dispatchPosted();
 
   bool m_running = false;
-  bool m_winsockStarted = false;
   bool m_active = false;
   uintptr_t m_hWnd = 0;
   Ogre::SceneManager* m_sceneMgr = nullptr;

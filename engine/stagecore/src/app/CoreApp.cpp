@@ -22,7 +22,7 @@
 #include "stagecore/Movie.h"
 
 // Last: Xlib macros clash with CEGUI names.
-#include <X11/Xlib.h>
+#include "oskit/MainWindow.h"
 
 namespace Ci {
 
@@ -89,15 +89,15 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
   destroy();
 
   // Without a display neither OGRE nor OIS can run: stop here with a clear error.
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
+  auto display = std::make_unique<Os::CDisplayLink>();
+  if (!display->isOpen()) {
     const char* name = std::getenv("DISPLAY");
     std::string text = "CCoreApp::create: cannot open the X display";
     text += name && *name ? std::string(" \"") + name + "\"" : std::string(" (DISPLAY is not set)");
     stageLog(1, text);
     throw std::runtime_error(text);
   }
-  m_display = display;
+  m_display = std::move(display);
   m_created = true;
 
   const std::string plugins = narrowPath(pluginFile);
@@ -119,10 +119,10 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
     // OGRE's GLX window keeps no size of an "externalWindowHandle" window; as a child
     // filling the host ("parentWindowHandle") it follows the host's size.
     unsigned width = 0, height = 0;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_display, static_cast<Window>(window), &attributes)) {
-      width = static_cast<unsigned>(attributes.width);
-      height = static_cast<unsigned>(attributes.height);
+    int hostWidth = 0, hostHeight = 0;
+    if (m_display->windowSize(window, hostWidth, hostHeight)) {
+      width = static_cast<unsigned>(hostWidth);
+      height = static_cast<unsigned>(hostHeight);
     }
     Ogre::NameValuePairList params;
     params["parentWindowHandle"] = std::to_string(window);
@@ -209,10 +209,7 @@ void CCoreApp::destroy() {
   m_root = nullptr;
   m_renderWindow = nullptr;
   m_viewport = nullptr;
-  if (m_display) {
-    XCloseDisplay(m_display);
-    m_display = nullptr;
-  }
+  m_display.reset();
 }
 
 void CCoreApp::render() {
@@ -246,13 +243,7 @@ void CCoreApp::windowResized(bool fullScreen, int width, int height) {
 
 void CCoreApp::_onWindowResized() {
   int width = 0, height = 0;
-  if (m_display && m_window) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_display, static_cast<Window>(m_window), &attributes)) {
-      width = attributes.width;
-      height = attributes.height;
-    }
-  }
+  if (m_display && m_window && !m_display->windowSize(m_window, width, height)) width = height = 0;
   if (m_renderWindow && !m_renderWindow->isClosed()) {
     m_renderWindow->windowMovedOrResized();
     // The child window takes the host's new size.

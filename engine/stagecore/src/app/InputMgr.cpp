@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <X11/Xlib.h>
+#include "oskit/MainWindow.h"
 
 #include "stagecore/CoreApp.h"
 
@@ -58,14 +58,10 @@ void CInputMgr::create(uintptr_t window, IInputListener* listener) {
   for (int i = 0; i < m_joyStickCount; ++i) m_joySticks[i]->setEventCallback(this);
 
   // The outer size of the window, frame included.
-  Display* display = m_owner ? m_owner->getDisplay() : nullptr;
-  if (m_mouse && display) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, static_cast<Window>(window), &attributes)) {
-      onWindowResized(attributes.width + 2 * attributes.border_width,
-                      attributes.height + 2 * attributes.border_width);
-    }
-  }
+  const Os::CDisplayLink* display = m_owner ? m_owner->getDisplayLink() : nullptr;
+  int width = 0, height = 0, border = 0;
+  if (m_mouse && display && display->windowSize(window, width, height, &border))
+    onWindowResized(width + 2 * border, height + 2 * border);
 }
 
 void CInputMgr::destroy() {

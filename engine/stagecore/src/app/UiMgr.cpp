@@ -9,7 +9,7 @@
 #include "stagecore/UiLoggerFix.h"
 
 // Last: Xlib macros clash with CEGUI names.
-#include <X11/Xlib.h>
+#include "oskit/MainWindow.h"
 
 namespace Ci {
 
@@ -140,18 +140,14 @@ void CUiMgr::freeFontData(const std::string& fontName) {
 
 void CUiMgr::_updateCeguiCursor() {
   if (!m_followSystemCursor || !m_system || !m_owner) return;
-  Display* display = m_owner->getDisplay();
+  const Os::CDisplayLink* display = m_owner->getDisplayLink();
   if (!display) return;
-  const Window window = static_cast<Window>(m_owner->getWindowHandle());
-  Window root = 0, child = 0;
-  int rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned int mask = 0;
-  if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return;
+  const uintptr_t window = m_owner->getWindowHandle();
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!display->pointerPosition(window, x, y) || !display->windowSize(window, width, height)) return;
 
   CEGUI::MouseCursor& cursor = m_system->getDefaultGUIContext().getMouseCursor();
-  if (x >= 0 && x <= attributes.width && y >= 0 && y <= attributes.height) {
+  if (x >= 0 && x <= width && y >= 0 && y <= height) {
     if (!cursor.isVisible()) cursor.show();
     cursor.setPosition(CEGUI::Vector2f(static_cast<float>(x), static_cast<float>(y)));
   } else if (cursor.isVisible()) {

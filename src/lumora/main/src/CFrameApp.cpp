@@ -15,7 +15,6 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
-#include <X11/Xlib.h>
 
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "lumora/frame/FrameHelpers.h"
@@ -141,17 +140,15 @@ void CFrameApp::Run() {
   _makeDirs(m_media.path(CFrameMedia::DirUserPhoto));
   _makeDirs(m_media.path(CFrameMedia::DirUserSong));
 
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) {
+  const Os::CDisplayLink display;
+  if (!display.isOpen()) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "lumora: cannot open the X display %s%s%s; start it on a desktop or set DISPLAY.\n",
                  name && *name ? "\"" : "", name && *name ? name : "(DISPLAY is not set)", name && *name ? "\"" : "");
     m_exitCode = 2;
     return;
   }
-  m_screenWidth = DisplayWidth(display, DefaultScreen(display));
-  m_screenHeight = DisplayHeight(display, DefaultScreen(display));
-  XCloseDisplay(display);
+  display.screenSize(m_screenWidth, m_screenHeight);
 
   if (!m_factory) {
     m_factory = new CCommonMgrFactory();
@@ -234,8 +231,6 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
   switch (message) {
     case WM_CREATE:
       return app->_onCreate(window);
-    case WM_ERASEBKGND:
-      return app->_onEraseBkgnd(window);
     case WM_SETCURSOR:
       return app->_onSetCursor(window);
     case WM_GETMINMAXINFO:
@@ -399,11 +394,6 @@ intptr_t CFrameApp::_onClose(uintptr_t window) {
 }
 
 intptr_t CFrameApp::_onSetCursor(uintptr_t) { return 1; }
-
-intptr_t CFrameApp::_onEraseBkgnd(uintptr_t) {
-  if (!m_createdOnce) m_createdOnce = true;
-  return 1;
-}
 
 void CFrameApp::_shutdown() {
   if (!m_running) return;

@@ -1,12 +1,9 @@
 // The process entry of the client.
-#include <X11/Xlib.h>
-
 #include <csignal>
-#include <clocale>
-#include <locale>
 
 #include "lumora/frame/CrashDumpListener.h"
 #include "lumora/main/CFrameApp.h"
+#include "oskit/MainWindow.h"
 #include "stagecore/CrashDump.h"
 
 namespace {
@@ -15,15 +12,10 @@ void onTerminate(int) { CFrameApp::requestClose(); }
 
 int main() {
   // The loading window draws from its own thread over its own connection.
-  XInitThreads();
+  Os::CDisplayLink::initThreads();
 
   CDumpListener dumpListener;
   Ci::CMiniDump::setup(&dumpListener);
-
-  // Narrow text is GBK.
-  const char* previous = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previousLocale = previous ? previous : "C";
-  if (!std::setlocale(LC_CTYPE, "zh_CN.GBK")) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   // A terminal's interrupt or a termination request closes the main window.
   struct sigaction action = {};
@@ -36,7 +28,5 @@ int main() {
   app->Run();
   const int code = app->exitCode();
   delete app;
-
-  std::setlocale(LC_CTYPE, previousLocale.c_str());
   return code;
 }
