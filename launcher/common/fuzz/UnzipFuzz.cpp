@@ -13,17 +13,18 @@
 
 namespace {
 
+// Outlives every exit handler: the folder is removed by one of them.
 const std::string& workFolder() {
-  static const std::string folder = [] {
+  static const std::string* folder = [] {
     char pattern[] = "/tmp/vela-unzip-fuzz-XXXXXX";
-    std::string f = ::mkdtemp(pattern) ? pattern : "/tmp/vela-unzip-fuzz";
+    auto* f = new std::string(::mkdtemp(pattern) ? pattern : "/tmp/vela-unzip-fuzz");
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(workFolder(), ec);
+      std::filesystem::remove_all(*folder, ec);
     });
     return f;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace
