@@ -68,6 +68,13 @@ struct SongSingFeature {
   int32_t shiftSamples = 0;
 };
 
+// Lyric sentences in seconds of song time: start and end per entry; an entry whose start
+// is 2^31 ends the table. Passed by value, 8192 bytes.
+struct LyricSentenceTable {
+  float fTime[1024][2];
+};
+static_assert(sizeof(LyricSentenceTable) == 8192, "the sentence table is 8192 bytes");
+
 // Set-up and parameters.
 TUNEJUDGE_API int TJE_Init(const EvalParams* p);
 TUNEJUDGE_API int TJE_GetFrameSampleNumber(int ms, int rate, int* out);
@@ -91,3 +98,14 @@ TUNEJUDGE_API float TJE_frTrackPitchPostProcess(float pitchHz, int timeMs);
 // Reference features and the pitch-track file.
 TUNEJUDGE_API int TJE_ReadSongOrigFeatureFromTXT(const char* path);
 TUNEJUDGE_API int TJE_WriteSongOrigFeatureToTXT(const char* path);
+
+// Real-time evaluation and sentence scores.
+TUNEJUDGE_API int TJE_RealTimePitchEval(float level, int timeMs, float* diff, float* score, int* frameLevel);
+TUNEJUDGE_API int TJE_RealTimeEvalReset();
+TUNEJUDGE_API int TJE_SetLyricSentenceInfo(LyricSentenceTable table);
+TUNEJUDGE_API float TJE_RealTimeAccumulatedSentenceScore(int* sentence, int resetRequest);
+TUNEJUDGE_API float TJE_GetRealTimeSentenceScore(int sentence);
+TUNEJUDGE_API int TJE_GetRealTimeSentenceRank(int sentence);
+TUNEJUDGE_API float TJE_GetRealTimeSentenceComboFactor(int sentence);
+TUNEJUDGE_API float TJE_GetRealTimeFinalScore();
+TUNEJUDGE_API float TJE_CalSingLenRate(float singLengthMs);

@@ -12,6 +12,13 @@ constexpr double kMinLevel = 1e-6;
 // One octave on the level scale (20 log10 2).
 constexpr float kOctave = 6.0206f;
 
+struct SentenceSpan {
+  int startMs = 0;
+  int endMs = 0;
+  int lengthMs = 0;
+  int voicedFrames = 0;
+};
+
 struct CTuneEngine {
   EvalParams params;
   SongOrigFeature orig;
@@ -23,7 +30,29 @@ struct CTuneEngine {
   std::vector<float> vSongSingRealTimePitch;               // Hz
   std::vector<float> vSongSingRealTimePitchPostProcessed;  // level
   std::vector<float> vSongOrigRealTimePitch;               // reference level per evaluated frame
+
+  // Per evaluated frame.
+  std::vector<float> vRealTimeDiff;
+  std::vector<float> vRealTimeScore;
+  std::vector<float> vRealTimeScoreFrMS;
+  std::vector<int> vRealTimeRank;
+
+  // Sentences and their scores.
+  std::vector<SentenceSpan> sentences;
+  std::vector<float> vRealTimeSentenceScore;
+  std::vector<int> vRealTimeSentenceRank;
+  std::vector<float> vRealTimeSentenceComboFactor;
+  std::vector<float> vRealTimeAccumulatedSentenceScore;
+  std::vector<float> vRealTimeWeight;
+
+  // Accumulation cursor.
+  int currentSentence = 0;
+  int lastAccumulatedFrame = -1;
+  float accumulatedScore = -1.0f;
 };
+
+// Frame score of a pitch difference, 0 to 1000.
+float scoreCurve(double x);
 
 CTuneEngine& engine();
 
