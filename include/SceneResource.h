@@ -106,6 +106,7 @@ class VELA_WORLD_API CResAvatarMgr {
 
  private:
   friend class CResLoader;
+  friend class CResMgr;
 
   void _addAvatarPart(const std::string& name) { m_partNames.push_back(name); }
   void _addAvatarBonealias(const std::string& name, const std::string& bone) { m_boneAliases[name] = bone; }
@@ -159,6 +160,7 @@ class VELA_WORLD_API CResStageMgr {
 
  private:
   friend class CResLoader;
+  friend class CResMgr;
 
   boost::shared_ptr<CResStage> _createStage() const;
   // Stores the stage under its name (replacing one of that name) and lists its info.
@@ -182,6 +184,7 @@ class VELA_WORLD_API CResItemGift {
 
  private:
   friend class CResLoader;
+  friend class CResMgr;
 
   _tItemGift* _createItemGift() const { return new _tItemGift(); }
   // Takes ownership; replaces an earlier gift of the same id.
@@ -206,6 +209,7 @@ class VELA_WORLD_API CResCamera {
 
  private:
   friend class CResLoader;
+  friend class CResMgr;
 
   _tCameraInfo* _createCamera() const { return new _tCameraInfo(); }
   // Takes ownership.
@@ -233,6 +237,11 @@ class VELA_WORLD_API CResMgr {
   const boost::scoped_ptr<CResItemGift>& getResItemGift() const { return m_itemGift; }
 
  private:
+  friend class CScene;
+
+  // Empties every store before the files are read again.
+  void _clear();
+
   CScene* m_scene;
   boost::scoped_ptr<CResLoader> m_loader;
   boost::scoped_ptr<CResAvatarMgr> m_avatarMgr;

@@ -30,3 +30,10 @@ bool CResMgr::load() {
   m_loader->_loadItemGift();
   return true;
 }
+
+void CResMgr::_clear() {
+  m_avatarMgr->_clear();
+  m_stageMgr->_clear();
+  m_camera->_clear();
+  m_itemGift->_clear();
+}

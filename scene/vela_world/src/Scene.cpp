@@ -1,0 +1,177 @@
+// The scene facade: construction, folders, create and destroy, show flags.
+#include "Scene.h"
+
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+
+#include "SceneLog.h"
+#include "SceneResource.h"
+#include "oskit/Path.h"
+#include "stagecore/UniqueId.h"
+
+ISceneListener::ISceneListener() {}
+ISceneListener::ISceneListener(const ISceneListener&) {}
+ISceneListener& ISceneListener::operator=(const ISceneListener&) { return *this; }
+ISceneListener::~ISceneListener() {}
+
+ISceneBase::ISceneBase() {}
+ISceneBase::ISceneBase(const ISceneBase&) {}
+ISceneBase& ISceneBase::operator=(const ISceneBase&) { return *this; }
+ISceneBase::~ISceneBase() {}
+
+ISceneBase* createScene(ISceneListener* listener, Ci::CCoreApp* app) {
+  CScene* scene = new CScene(listener);
+  scene->create(app);
+  return scene;
+}
+
+void destroyScene(ISceneBase* scene) {
+  if (!scene) return;
+  scene->destroy();
+  delete scene;
+}
+
+CScene::CScene(ISceneListener* listener)
+    : m_app(nullptr), m_listener(listener), m_created(false), m_resMgr(nullptr), m_sceneMgr(nullptr),
+      m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+  // The program's own file name does not matter: only its folder is used.
+  _construct(Os::programFolder() + "/lumora");
+}
+
+CScene::CScene(ISceneListener* listener, const std::string& programFile)
+    : m_app(nullptr), m_listener(listener), m_created(false), m_resMgr(nullptr), m_sceneMgr(nullptr),
+      m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+  _construct(programFile);
+}
+
+void CScene::_construct(const std::string& programFile) {
+  locate(programFile, m_mediaFolder, m_configFolder);
+  m_uniqueId = new Ci::CUniqueId();
+  m_resMgr = new CResMgr(this);
+}
+
+CScene::~CScene() {
+  destroy();
+  delete m_resMgr;
+  m_resMgr = nullptr;
+  delete m_uniqueId;
+  m_uniqueId = nullptr;
+}
+
+std::string CScene::normalise(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(pos, end - pos);
+    if (part == "..") {
+      if (!parts.empty() && !parts.back().empty()) parts.pop_back();
+    } else if (part != "." && !(part.empty() && !parts.empty())) {
+      parts.push_back(part);
+    }
+    pos = end + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  if (out.empty() && !path.empty() && path[0] == '/') out = "/";
+  return out;
+}
+
+void CScene::locate(const std::string& programFile, std::string& media, std::string& config) {
+  std::string folder = Os::toSlashes(programFile);
+  const size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+  media = normalise(folder + "/../../media/Sonara");
+  config = normalise(media + "/./config");
+}
+
+void CScene::create(Ci::CCoreApp* app) {
+  destroy();
+  if (m_created) return;
+  m_created = true;
+  scene::log(0, ICommonLog::LC_WHITE, "CScene::create() 开始创建");
+  m_app = app;
+  Ogre::Root* root = Ogre::Root::getSingletonPtr();
+  m_sceneMgr = root && root->hasSceneManager("scenemgr_main") ? root->getSceneManager("scenemgr_main") : nullptr;
+  // A second create reads every file again into an empty store.
+  m_resMgr->_clear();
+  m_resMgr->load();
+  scene::log(0, ICommonLog::LC_WHITE, "CScene::create() 完成创建");
+}
+
+void CScene::destroy() {
+  if (!m_created) return;
+  m_created = false;
+  scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 开始销毁");
+  m_giftEffects.clear();
+  scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 完成销毁");
+}
+
+void CScene::update(float) {}
+void CScene::onDebugKey(uint32_t) {}
+void CScene::onMouseMove(const OIS::MouseEvent&) {}
+void CScene::showPaperDollMe(const std::string&, const std::string&, const std::vector<uint32_t>&,
+                             const std::vector<uint32_t>&) {}
+void CScene::hidePaperDollMe() {}
+void CScene::turnPaperDollMeLeft(float) {}
+void CScene::turnPaperDollMeRight(float) {}
+void CScene::setPaperDollMePart(uint32_t) {}
+void CScene::showPaperDollMirror(const std::string&, const std::string&, const std::vector<uint32_t>&,
+                                 const std::vector<uint32_t>&) {}
+void CScene::hidePaperDollMirror() {}
+void CScene::turnPaperDollMirrorLeft(float) {}
+void CScene::turnPaperDollMirrorRight(float) {}
+void CScene::setPaperDollMirrorPart(uint32_t) {}
+
+int CScene::leaveStage() {
+  m_giftEffects.clear();
+  m_singing = false;
+  return -1;
+}
+
+CActor* CScene::enterStage(const std::string&, const std::string&, const std::vector<uint32_t>&,
+                           const std::vector<uint32_t>&) {
+  leaveStage();
+  return nullptr;
+}
+
+void CScene::startSing(bool deferred, int) {
+  m_applied = m_pending;
+  if (deferred)
+    m_startPending = true;
+  else
+    m_singing = true;
+}
+
+void CScene::updateSingPhase(bool, int, int) {}
+
+void CScene::startSingAt(int mode, int, int) {
+  m_applied = m_pending;
+  m_singing = true;
+  if (mode == 1 && m_listener) m_listener->onSingReady();
+}
+
+void CScene::setSingPhase(int, int) {}
+void CScene::playMark(int, int, int, int) {}
+void CScene::execToolsCommand(const std::string&) {}
+void CScene::fireParticleEvent(const std::string&) {}
+
+const std::vector<_tSceneStageInfo>* CScene::getStageList() { return &m_resMgr->getResStageMgr()->stageList(); }
+
+const _tSceneStageInfo* CScene::getStageInfo(int id) { return m_resMgr->getResStageMgr()->getStageInfoById(id); }
+
+void CScene::reserved(int32_t, int32_t) {}
+void CScene::playParticleAt(const std::string&, float, float, float) {}
+void CScene::showGiftEffect(uint32_t, int) {}
+
+void CScene::setShowFlags(const unsigned char* flags) {
+  if (!flags) return;
+  m_pending.actor = flags[2] != 0;
+  m_pending.stage = m_pending.actor && flags[3] != 0;
+  m_pending.particles = m_pending.stage && flags[0] != 0;
+  m_pending.gifts = m_pending.stage && flags[1] != 0;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The scene object behind ISceneBase.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ISceneBase.h"
+
+namespace Ogre {
+class SceneManager;
+class SceneNode;
+}
+namespace Ci {
+class CUniqueId;
+}
+
+class CScene : public ISceneBase {
+ public:
+  struct ShowFlags {
+    bool particles = true;
+    bool gifts = true;
+    bool stage = true;
+    bool actor = true;
+  };
+
+  // Folders from the running program's location.
+  explicit CScene(ISceneListener* listener);
+  // Folders from the given program file (the tests use a temporary tree).
+  CScene(ISceneListener* listener, const std::string& programFile);
+  ~CScene() override;
+
+  void create(Ci::CCoreApp* app) override;
+  void destroy() override;
+  void update(float seconds) override;
+  void onDebugKey(uint32_t key) override;
+  void onMouseMove(const OIS::MouseEvent& evt) override;
+  void showPaperDollMe(const std::string& window, const std::string& avatar, const std::vector<uint32_t>& parts,
+                       const std::vector<uint32_t>& decorations) override;
+  void hidePaperDollMe() override;
+  void turnPaperDollMeLeft(float angle) override;
+  void turnPaperDollMeRight(float angle) override;
+  void setPaperDollMePart(uint32_t part) override;
+  void showPaperDollMirror(const std::string& window, const std::string& avatar, const std::vector<uint32_t>& parts,
+                           const std::vector<uint32_t>& decorations) override;
+  void hidePaperDollMirror() override;
+  void turnPaperDollMirrorLeft(float angle) override;
+  void turnPaperDollMirrorRight(float angle) override;
+  void setPaperDollMirrorPart(uint32_t part) override;
+  int leaveStage() override;
+  CActor* enterStage(const std::string& stage, const std::string& avatar, const std::vector<uint32_t>& parts,
+                     const std::vector<uint32_t>& decorations) override;
+  void startSing(bool deferred, int tempo) override;
+  void updateSingPhase(bool skip, int phase, int poor) override;
+  void startSingAt(int mode, int tempo, int phase) override;
+  void setSingPhase(int phase, int poor) override;
+  void playMark(int a, int b, int c, int d) override;
+  void execToolsCommand(const std::string& command) override;
+  void fireParticleEvent(const std::string& event) override;
+  const std::vector<_tSceneStageInfo>* getStageList() override;
+  const _tSceneStageInfo* getStageInfo(int id) override;
+  CResMgr* getResMgr() override { return m_resMgr; }
+  void reserved(int32_t a, int32_t b) override;
+  void playParticleAt(const std::string& templateName, float x, float y, float z) override;
+  void showGiftEffect(uint32_t effect, int key) override;
+  void setShowFlags(const unsigned char* flags) override;
+
+  bool isCreated() const { return m_created; }
+  bool isSinging() const { return m_singing; }
+  bool isStartPending() const { return m_startPending; }
+  const ShowFlags& appliedFlags() const { return m_applied; }
+  const ShowFlags& pendingFlags() const { return m_pending; }
+  Ci::CCoreApp* getApp() const { return m_app; }
+  Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
+  Ci::CUniqueId* getUniqueId() const { return m_uniqueId; }
+  const std::string& getMediaFolder() const { return m_mediaFolder; }
+  const std::string& getConfigFolder() const { return m_configFolder; }
+  const std::string& getToolsFolder() const { return m_toolsFolder; }
+
+  // The media and configuration folders of a program file: its folder joined with
+  // "../../media/Sonara" and then "config", normalised.
+  static void locate(const std::string& programFile, std::string& media, std::string& config);
+  // Drops "." elements and lets each ".." remove the element before it.
+  static std::string normalise(const std::string& path);
+
+ private:
+  void _construct(const std::string& programFile);
+
+  Ci::CCoreApp* m_app;
+  ISceneListener* m_listener;
+  bool m_created;
+  CResMgr* m_resMgr;
+  Ogre::SceneManager* m_sceneMgr;
+  Ci::CUniqueId* m_uniqueId;
+  bool m_singing;
+  bool m_startPending;
+  std::string m_mediaFolder;
+  std::string m_configFolder;
+  std::string m_toolsFolder;
+  std::map<uint32_t, std::map<int32_t, std::vector<Ogre::SceneNode*> > > m_giftEffects;
+  ShowFlags m_applied;
+  ShowFlags m_pending;
+};
