@@ -5,6 +5,7 @@
 #include "oskit/WinMessages.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingQueue.h"
+#include "roomlink/frame/TimerMgr.h"
 #include "roomlink/room/Club.h"
 #include "roomlink/room/OnMic.h"
 #include "roomlink/room/RoomInfo.h"
@@ -119,6 +120,9 @@ int CGameMsg::dispatch(uint32_t msg, CThingList& list, uintptr_t wParam, intptr_
       return 0;
     case kMsgLinkEvent:
       CThingQueue::instance().runLinkEvent(list);
+      return 0;
+    case kMsgTimerEvent:
+      CTimerMgr::instance().onTimerEvent(static_cast<int32_t>(wParam));
       return 0;
     default:
       break;

@@ -1,0 +1,68 @@
+#include "roomlink/frame/TimerMgr.h"
+
+#include "RequestBase.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/LogicThread.h"
+
+namespace ac {
+
+void CTimer::onTime() { postLogicMessage(kMsgTimerEvent - kMsgRunReady, 0, static_cast<uintptr_t>(m_id)); }
+
+CTimerMgr& CTimerMgr::instance() {
+  static CTimerMgr manager;
+  return manager;
+}
+
+CTimerMgr::~CTimerMgr() {
+  for (auto& timer : m_timers) timer.second->stop();
+}
+
+void CTimerMgr::startTimer(int32_t id, int32_t period, bool oneShot, bool fireNow) {
+  if (fireNow) postLogicMessage(kMsgTimerEvent - kMsgRunReady, 0, static_cast<uintptr_t>(id));
+  auto& timer = m_timers[id];
+  if (!timer)
+    timer = std::make_unique<CTimer>(id);
+  else if (timer->isRunning())
+    timer->stop();
+  timer->start(period, oneShot);
+}
+
+void CTimerMgr::stopTimer(int32_t id) {
+  auto found = m_timers.find(id);
+  if (found != m_timers.end() && found->second->isRunning()) found->second->stop();
+}
+
+bool CTimerMgr::isRunning(int32_t id) const {
+  auto found = m_timers.find(id);
+  return found != m_timers.end() && found->second->isRunning();
+}
+
+void CTimerMgr::onTimerEvent(int32_t id) {
+  switch (id) {
+    case kMachineLoad:
+      // The load sample and the client's network check join with the machine report.
+      if (++m_loadCounter >= m_loadLimit) {
+        m_loadCounter = 0;
+        m_loadLimit = 30;
+      }
+      break;
+    case kReconnectReset:
+      CMngData::instance().setLobbyReconnects(0);
+      break;
+    case kKeepAlive: {
+      const uint8_t state = CLinkState::instance().state;
+      if (state == 3) {
+        GetRequestInstance().RoomKeepAlive();
+        GetRequestInstance().LobbyKeepAlive();
+      } else if (state == 2) {
+        GetRequestInstance().LobbyKeepAlive();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace ac
