@@ -24,3 +24,20 @@ int loadMidiOrPackage(const std::string& path, SongOrigFeature& record);
 int loadOrigFeatures(const std::string& path, SongOrigFeature& record);
 
 }  // namespace tj
+
+namespace tj {
+
+// Shifts by (diffMs x rate + 500) / 1000 samples: zeros in front when positive, samples
+// dropped from the front when negative. 0 when the buffer cannot grow that far.
+int startShift(std::vector<float>& samples, int diffMs, int rate, int* shiftOut);
+
+// Pre-filter, start shift by glStartTimeDiff, frames of nFrameSampleNumber with energy and
+// pitch; the copies follow. 1 on success.
+int extractSongFeatures(const float* samples, int count, int rate, SongSingFeature& target, int clear,
+                        int trackerMode);
+
+// Fills the reference record from samples (autocorrelation tracker); 0 at once when
+// `reserved` is not 0.
+int extractOrigFeatures(const float* samples, int count, int rate, int clear, int reserved);
+
+}  // namespace tj

@@ -88,6 +88,18 @@ TEST_F(RealTime, OneSentenceSungPerfectly) {
   EXPECT_FLOAT_EQ(TJE_GetRealTimeFinalScore(), TJE_GetRealTimeSentenceScore(0));
 }
 
+TEST_F(RealTime, AfterTheLastSentenceTheCursorStaysOnIt) {
+  setReferenceLevels(std::vector<float>(80, 45.0f));
+  TJE_SetLyricSentenceInfo(table({{1.0f, 1.15f}, {2.0f, 2.15f}}));
+  sing(45.0f, 2040);
+  EXPECT_EQ(sing(45.0f, 2200).sentence, -1);
+  // A frame back inside the first sentence: the cursor is on the last one, which has not begun.
+  Frame f = sing(45.0f, 1040);
+  EXPECT_EQ(f.sentence, 1);
+  EXPECT_FLOAT_EQ(f.accumulated, -1.0f);
+  EXPECT_EQ(TJE_GetRealTimeSentenceScore(0), -1.0f);
+}
+
 TEST_F(RealTime, TheNextSentenceIsReported) {
   std::vector<float> levels(60, 45.0f);
   setReferenceLevels(levels);
@@ -219,6 +231,8 @@ TEST_F(RealTime, SungLengthRate) {
   setReferenceLevels(levels);
   EXPECT_FLOAT_EQ(TJE_CalSingLenRate(30000.0f), 100.0f);
   EXPECT_FLOAT_EQ(TJE_CalSingLenRate(15000.0f), 50.0f);
+  tj::engine().orig.pitch.resize(650, 1.05f);
+  EXPECT_FLOAT_EQ(TJE_CalSingLenRate(30000.0f), 100.0f) << "values up to 1.1 Hz are no pitch here";
   setReferenceLevels(std::vector<float>(5, 0.0f));
   EXPECT_FLOAT_EQ(TJE_CalSingLenRate(100.0f), 200.0f) << "frame 0 is taken without pitch";
   tj::engine().orig.pitch.clear();
