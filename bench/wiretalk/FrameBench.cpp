@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "MedianRatio.h"
 #include "wiretalk/codec/Frame.h"
 
 namespace {
@@ -41,6 +42,7 @@ void BM_FrameRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(plain.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
 // The encipher path alone (what frames under 256 bytes take), at every size.
@@ -59,9 +61,10 @@ void BM_SessionCipherRoundTrip(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// zlib alone on the same body, in buffers of the same size as the frame's.
 void BM_ZlibBaseline(benchmark::State& state) {
     const std::vector<uint8_t> body = Body(size_t(state.range(0)));
-    std::vector<uint8_t> packed(compressBound(body.size())), back(body.size());
+    std::vector<uint8_t> packed(ac::kMaxFrame), back(ac::kMaxFrame);
     for (auto _ : state) {
         uLongf n = packed.size();
         compress2(packed.data(), &n, body.data(), body.size(), Z_DEFAULT_COMPRESSION);
@@ -74,7 +77,14 @@ void BM_ZlibBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameRoundTrip)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_FrameRoundTrip)->Arg(64)->Arg(255)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_SessionCipherRoundTrip)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_ZlibBaseline)->Arg(64)->Arg(1024)->Arg(16384);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    const int rc = benchratio::RunAndCompare(argc, argv,
+        {{"BM_FrameRoundTrip/1024_median", "BM_ZlibBaseline/1024_median", 1.15},
+         {"BM_FrameRoundTrip/16384_median", "BM_ZlibBaseline/16384_median", 1.15}},
+        {{"BM_FrameRoundTrip/64_median", 1e6}, {"BM_FrameRoundTrip/255_median", 1e6}});
+    return rc;
+}

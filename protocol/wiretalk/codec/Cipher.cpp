@@ -80,10 +80,15 @@ bool SessionEncipher(const uint8_t* body, uint32_t length, uint8_t* out, uint32_
     const uint32_t pad = (8 - length % 8) % 8;
     const uint32_t padded = length + pad;
     if (capacity < padded + 1) return false;
-    std::vector<uint8_t> scratch(padded, 0);
-    std::memcpy(scratch.data(), body, length);
     out[0] = uint8_t(pad);
-    for (uint32_t i = 0; i < padded; i += 8) SessionBlock(&scratch[i], cycles, key, out + 1 + i);
+    const uint32_t whole = length - length % 8;
+    for (uint32_t i = 0; i < whole; i += 8) SessionBlock(body + i, cycles, key, out + 1 + i);
+    if (pad) {
+        // Only the last block is padded: its zeros are the only ones written.
+        uint8_t last[8] = {};
+        std::memcpy(last, body + whole, length - whole);
+        SessionBlock(last, cycles, key, out + 1 + whole);
+    }
     capacity = padded + 1;
     return true;
 }

@@ -58,25 +58,69 @@ bool DecipherFrame(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t
     return true;
 }
 
-bool CompressFrame(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
-    if (!frame || !out || length < 3 || capacity < 4) return false;
-    uLongf bound = capacity - 3;
-    if (compress2(out + 3, &bound, frame + 3, length - 3, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
-    if (bound + 3 > kMaxFrame) return false;
-    PutLength(out, uint32_t(bound + 3));
+struct FrameZlib::Streams {
+    z_stream deflate{};
+    z_stream inflate{};
+    bool deflateReady = false;
+    bool inflateReady = false;
+};
+
+FrameZlib::FrameZlib() : streams_(new Streams) {
+    streams_->deflateReady = deflateInit(&streams_->deflate, Z_DEFAULT_COMPRESSION) == Z_OK;
+    streams_->inflateReady = inflateInit(&streams_->inflate) == Z_OK;
+}
+
+FrameZlib::~FrameZlib() {
+    if (streams_->deflateReady) deflateEnd(&streams_->deflate);
+    if (streams_->inflateReady) inflateEnd(&streams_->inflate);
+    delete streams_;
+}
+
+FrameZlib& FrameZlib::ThreadStreams() {
+    thread_local FrameZlib streams;
+    return streams;
+}
+
+bool FrameZlib::Compress(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
+    if (!frame || !out || length < 3 || capacity < 4 || !streams_->deflateReady) return false;
+    z_stream& z = streams_->deflate;
+    if (deflateReset(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(frame + 3);
+    z.avail_in = length - 3;
+    z.next_out = out + 3;
+    z.avail_out = capacity - 3;
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;  // the bound was too small
+    const uint32_t packed = uint32_t(z.total_out);
+    if (packed + 3 > kMaxFrame) return false;
+    PutLength(out, packed + 3);
     out[2] = kCompressed;
-    capacity = uint32_t(bound + 3);
+    capacity = packed + 3;
     return true;
 }
 
-bool DecompressFrame(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
-    if (!frame || !out || length < 4 || capacity < 4) return false;
-    uLongf bound = capacity - 3;
-    if (uncompress(out + 3, &bound, frame + 3, length - 3) != Z_OK) return false;
-    if (bound + 3 > kMaxFrame) return false;
-    PutLength(out, uint32_t(bound + 3));
-    capacity = uint32_t(bound + 3);
+bool FrameZlib::Decompress(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
+    if (!frame || !out || length < 4 || capacity < 4 || !streams_->inflateReady) return false;
+    z_stream& z = streams_->inflate;
+    if (inflateReset(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(frame + 3);
+    z.avail_in = length - 3;
+    z.next_out = out + 3;
+    z.avail_out = capacity - 3;
+    // The whole stream must end inside the bound; more output than that fails.
+    if (inflate(&z, Z_FINISH) != Z_STREAM_END) return false;
+    const uint32_t plain = uint32_t(z.total_out);
+    if (plain + 3 > kMaxFrame) return false;
+    PutLength(out, plain + 3);
+    capacity = plain + 3;
     return true;
+}
+
+bool CompressFrame(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
+    return FrameZlib::ThreadStreams().Compress(frame, length, out, capacity);
+}
+
+bool DecompressFrame(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity) {
+    return FrameZlib::ThreadStreams().Decompress(frame, length, out, capacity);
 }
 
 bool BeginTypedFrame(BinaryWriteStream& w, uint8_t tag, uint16_t command, uint32_t sequence) {
@@ -96,7 +140,7 @@ FrameType SendForm(uint32_t builtLength) {
 }
 
 bool OpenFrame(FrameSource source, const uint8_t* frame, uint32_t length,
-               const CipherKey* sessionKey, uint8_t* out, uint32_t& capacity) {
+               const CipherKey* sessionKey, uint8_t* out, uint32_t& capacity, FrameZlib* zlib) {
     if (!frame || !out || length < 3) return false;
     const uint32_t field = (uint32_t(frame[0]) << 8) | frame[1];
     if (field != length) return false;
@@ -116,7 +160,7 @@ bool OpenFrame(FrameSource source, const uint8_t* frame, uint32_t length,
     if (frame[2] == kSessionCipher)
         ok = DecipherFrame(frame, length, out, capacity, *sessionKey, kSessionMode);
     else if (frame[2] == kCompressed)
-        ok = DecompressFrame(frame, length, out, capacity);
+        ok = (zlib ? *zlib : FrameZlib::ThreadStreams()).Decompress(frame, length, out, capacity);
     else
         return false;
     if (ok) out[2] = frame[2];

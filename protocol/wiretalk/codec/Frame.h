@@ -28,6 +28,28 @@ WIRETALK_API bool CompressFrame(const uint8_t* frame, uint32_t length, uint8_t* 
 WIRETALK_API bool DecompressFrame(const uint8_t* frame, uint32_t length, uint8_t* out,
                                   uint32_t& capacity);
 
+// One deflate and one inflate stream, set up once and reset per frame; a
+// connection keeps one so a frame does not set zlib up again. The output is
+// the one-shot zlib form (header, default level, Adler-32 trailer).
+class WIRETALK_API FrameZlib {
+public:
+    FrameZlib();
+    ~FrameZlib();
+    FrameZlib(const FrameZlib&) = delete;
+    FrameZlib& operator=(const FrameZlib&) = delete;
+
+    // As CompressFrame and DecompressFrame.
+    bool Compress(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity);
+    bool Decompress(const uint8_t* frame, uint32_t length, uint8_t* out, uint32_t& capacity);
+
+    // The network thread's own streams, for callers without a connection.
+    static FrameZlib& ThreadStreams();
+
+private:
+    struct Streams;
+    Streams* streams_;
+};
+
 // Frame headers, written after the stream's reserved length field.
 WIRETALK_API bool BeginTypedFrame(BinaryWriteStream& w, uint8_t tag, uint16_t command,
                                   uint32_t sequence);
@@ -44,8 +66,10 @@ enum class FrameSource { kAuth, kChannelList, kLobby, kRoom };
 // plain length out). sessionKey is null while the tunnel has none. Fails on a
 // length below 3, a length field that disagrees with length, a cipher or
 // decompression failure, and, with a session key, a type other than 0x54 or 0x43.
+// zlib: the receiving connection's streams (null: the thread's).
 WIRETALK_API bool OpenFrame(FrameSource source, const uint8_t* frame, uint32_t length,
-                            const CipherKey* sessionKey, uint8_t* out, uint32_t& capacity);
+                            const CipherKey* sessionKey, uint8_t* out, uint32_t& capacity,
+                            FrameZlib* zlib = nullptr);
 
 struct FrameHeader {
     uint8_t type = 0;  // the type position (the zero high byte for the auth form)

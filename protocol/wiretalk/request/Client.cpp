@@ -19,14 +19,14 @@ int32_t AsInt(uint32_t v) { return static_cast<int32_t>(v); }
 }  // namespace
 
 int ClientDataDecoder::Decode(ClientSocketBase&, const uint8_t* frame, uint32_t length) {
-    thread_local std::vector<uint8_t> plain(kMaxFrame);
+    if (plain_.size() < kMaxFrame) plain_.resize(kMaxFrame);
     uint32_t n = kMaxFrame;
     const CipherKey* key = tunnel_ && tunnel_->hasSessionKey() ? &tunnel_->sessionKey() : nullptr;
-    if (!OpenFrame(source_, frame, length, key, plain.data(), n)) {
+    if (!OpenFrame(source_, frame, length, key, plain_.data(), n, &zlib_)) {
         NetTrace("cann't decrypt");
         return -1;
     }
-    BinaryReadStream in(plain.data(), n);
+    BinaryReadStream in(plain_.data(), n);
     FrameHeader head;
     if (!ReadFrameHeader(source_, in, head)) {
         NetTrace("read cmd error");

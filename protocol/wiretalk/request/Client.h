@@ -2,6 +2,7 @@
 // The client's single state behind RequestBase: the network thread with its
 // connections and the decoders of the four servers.
 #include <memory>
+#include <vector>
 
 #include "ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
@@ -65,6 +66,8 @@ public:
 
 private:
     FrameSource source_;
+    FrameZlib zlib_;                // this connection's inflate stream
+    std::vector<uint8_t> plain_;    // the opened frame, reused
 };
 
 class WIRETALK_API AuthDataDecoder : public ClientDataDecoder {

@@ -309,13 +309,13 @@ void Tunnel::ClearSessionKey() {
 
 bool Tunnel::SendSealed(const BinaryWriteStream& stream, bool compress) {
     if (!connected()) return false;
-    std::vector<uint8_t> out(kMaxFrame);
+    if (sealed_.size() < kMaxFrame) sealed_.resize(kMaxFrame);
     uint32_t cap = kMaxFrame;
     const bool ok = compress
-        ? CompressFrame(stream.Data(), stream.Length(), out.data(), cap)
-        : EncipherFrame(stream.Data(), stream.Length(), out.data(), cap, key_, kSessionMode);
+        ? zlib_.Compress(stream.Data(), stream.Length(), sealed_.data(), cap)
+        : EncipherFrame(stream.Data(), stream.Length(), sealed_.data(), cap, key_, kSessionMode);
     if (!ok) return false;
-    if (Send(out.data(), cap) != 0) {
+    if (Send(sealed_.data(), cap) != 0) {
         HandleClose();
         return false;
     }

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/codec/CipherKeys.h"
+#include "wiretalk/codec/Frame.h"
 #include "wiretalk/stream/BinaryStream.h"
 #include "wiretalk/transport/DataBlock.h"
 #include "wiretalk/transport/EventHandler.h"
@@ -152,6 +154,8 @@ private:
 
     std::atomic<bool> keySet_{false};
     CipherKey key_;
+    FrameZlib zlib_;
+    std::vector<uint8_t> sealed_;  // the sealed frame, reused; only its sent bytes are written
 };
 
 class WIRETALK_API RoomTunnel : public Tunnel {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "wiretalk/transport/NetTrace.h"
@@ -127,6 +128,34 @@ int CHttpDataDecoder::Deliver(const uint8_t* bytes, size_t n) {
     return 0;
 }
 
+long HttpResponse::DeclaredLength(size_t& bodyAt) const {
+    const char* text = reinterpret_cast<const char*>(block_.data());
+    const std::string_view all(text, block_.length());
+    const size_t headEnd = all.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) return -2;
+    bodyAt = headEnd + 4;
+    return ContentLength(std::string(all.substr(0, headEnd + 2)));
+}
+
+HttpResponse::State HttpResponse::Add(const uint8_t* bytes, size_t n) {
+    if (block_.Append(bytes, n) != 0) return kFailed;
+    size_t bodyAt = 0;
+    const long length = DeclaredLength(bodyAt);
+    return length >= 0 && block_.length() - bodyAt >= size_t(length) ? kWhole : kMore;
+}
+
+HttpResponse::State HttpResponse::Closed() const {
+    size_t bodyAt = 0;
+    const long length = DeclaredLength(bodyAt);
+    if (block_.length() == 0 || length == -2) return kFailed;
+    if (length >= 0 && block_.length() - bodyAt < size_t(length)) return kFailed;
+    return kWhole;
+}
+
+void CHttpDataDecoder::Fail() {
+    if (ResponseBase* r = responder_ ? responder_->load() : nullptr) r->RecvWebPage(nullptr, kWebPageFailed);
+}
+
 CHttpSocket::CHttpSocket(ResponderSlot* responder) : responder_(responder) {}
 
 CHttpSocket::~CHttpSocket() {
@@ -146,7 +175,7 @@ bool CHttpSocket::SendRequest(const char* url, const char* extraHeader, const ui
                               size_t bodyLength) {
     ParsedUrl parsed;
     if (!ParseUrl(url, parsed) || parsed.scheme != "HTTP") return false;
-    if (fd_ >= 0) HandleClose();
+    if (fd_ >= 0) Fail("http: superseded by a new request");
     in_addr ip{};
     if (!Resolve(parsed.host, ip, kResolveWaitMs)) {
         NetTrace("http: cannot resolve host");
@@ -179,7 +208,7 @@ void CHttpSocket::HandleOutput() {
         socklen_t len = sizeof error;
         if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
             NetTrace("http: connect failed %d", error);
-            HandleClose();
+            Fail("http: connect failed");
             return;
         }
         connecting_ = false;
@@ -188,7 +217,7 @@ void CHttpSocket::HandleOutput() {
         const ssize_t n = ::send(fd_, outgoing_.data() + sent_, outgoing_.size() - sent_, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-            HandleClose();
+            Fail("http: send failed");
             return;
         }
         sent_ += size_t(n);
@@ -199,17 +228,16 @@ void CHttpSocket::HandleOutput() {
     }
 }
 
-bool CHttpSocket::Complete() const {
-    const std::string text(reinterpret_cast<const char*>(response_.data()), response_.length());
-    const size_t headEnd = text.find("\r\n\r\n");
-    if (headEnd == std::string::npos) return false;
-    const long length = ContentLength(text.substr(0, headEnd + 2));
-    return length >= 0 && text.size() - (headEnd + 4) >= size_t(length);
+void CHttpSocket::Finish(HttpResponse::State state) {
+    if (state != HttpResponse::kWhole) return Fail("http: no whole response");
+    if (decoder_) decoder_->Deliver(response_.block().data(), response_.block().length());
+    HandleClose();
 }
 
-void CHttpSocket::Finish() {
-    if (decoder_ && response_.length() > 0) decoder_->Deliver(response_.data(), response_.length());
+void CHttpSocket::Fail(const char* why) {
+    NetTrace("%s", why);
     HandleClose();
+    if (decoder_) decoder_->Fail();
 }
 
 void CHttpSocket::HandleInput() {
@@ -219,27 +247,26 @@ void CHttpSocket::HandleInput() {
     if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         // A reset ends the response like a close.
-        if (errno == ECONNRESET && response_.length() > 0) Finish();
-        else HandleClose();
+        if (errno == ECONNRESET) Finish(response_.Closed());
+        else Fail("http: receive failed");
         return;
     }
     if (n == 0) {
-        Finish();  // the peer closed: the response is whole
+        Finish(response_.Closed());
         return;
     }
-    if (response_.Append(buf, size_t(n)) != 0) {
-        NetTrace("http: response exceeds its block");
-        Finish();
-        return;
+    switch (response_.Add(buf, size_t(n))) {
+    case HttpResponse::kMore: return;
+    case HttpResponse::kWhole: Finish(HttpResponse::kWhole); return;
+    case HttpResponse::kFailed: Fail("http: response exceeds its block"); return;
     }
-    if (Complete()) Finish();
 }
 
 void CHttpSocket::HandleTimeout() {
     if (reactor()) reactor()->CancelTimer(this);
     if (fd_ < 0) return;
     if (ResponseBase* r = responder_ ? responder_->load() : nullptr) r->OnLog("http request is time out!");
-    HandleClose();
+    Fail("http: time out");
 }
 
 void CHttpSocket::HandleClose() {

@@ -95,6 +95,20 @@ bool GameServerPeer::WaitClientClosed(int timeoutMs) {
     return true;
 }
 
+bool GameServerPeer::ReadUntil(const std::string& marker, std::string& got, int timeoutMs) {
+    got.clear();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (clientFd_ >= 0 && got.find(marker) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(clientFd_, int(left.count()))) return false;
+        char buf[4096];
+        const ssize_t n = ::recv(clientFd_, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        got.append(buf, size_t(n));
+    }
+    return got.find(marker) != std::string::npos;
+}
+
 bool GameServerPeer::SendRaw(const void* bytes, size_t n) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (clientFd_ >= 0 && n > 0) {

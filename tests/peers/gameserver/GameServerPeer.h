@@ -36,6 +36,9 @@ public:
     bool ReadFrame(Bytes& frame, int timeoutMs = 3000);
     // True once the client has closed its end (waits at most timeoutMs).
     bool WaitClientClosed(int timeoutMs = 3000);
+    // Raw bytes up to and including marker (an HTTP head, for one); false on
+    // time-out or close.
+    bool ReadUntil(const std::string& marker, std::string& got, int timeoutMs = 3000);
     bool SendRaw(const void* bytes, size_t n);
     bool SendRaw(const Bytes& bytes) { return SendRaw(bytes.data(), bytes.size()); }
     void CloseClient();

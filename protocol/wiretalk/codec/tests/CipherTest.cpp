@@ -77,6 +77,35 @@ TEST(SessionBlock, RoundTripsAndDiffersFromXtea) {
     EXPECT_NE(0, std::memcmp(enc, xtea, 8));
 }
 
+// Known answers of the session block (16 cycles), worked out apart from this
+// codec from the formula: L += ((R << 4) ^ (R >> 5)) + k[s & 3] + (s ^ R),
+// s += delta, R += ((L << 4) ^ (L >> 5)) + k[(s >> 11) & 3] + (s ^ L).
+struct SessionVector {
+    const char* key;  // 16 characters
+    uint8_t plain[8];
+    uint8_t cipher[8];
+};
+
+const SessionVector kSessionVectors[] = {
+    {"0123456789abcdef", {0, 0, 0, 0, 0, 0, 0, 0}, {0x7d, 0x4b, 0xaa, 0xcf, 0x32, 0x79, 0x1d, 0x34}},
+    {"0123456789abcdef", {1, 2, 3, 4, 5, 6, 7, 8}, {0x45, 0xc4, 0xb1, 0x4e, 0xcd, 0x58, 0x21, 0x31}},
+    {"\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", {0, 0, 0, 0, 0, 0, 0, 0}, {0x43, 0x5d, 0x23, 0x9d, 0x65, 0xc8, 0x32, 0x88}},
+};
+
+TEST(SessionBlock, MatchesKnownAnswersBothWays) {
+    for (const SessionVector& v : kSessionVectors) {
+        uint8_t keyBytes[16];
+        std::memcpy(keyBytes, v.key, 16);
+        uint32_t words[4];
+        ac::KeyWords(keyBytes, words);
+        uint8_t out[8], back[8];
+        ac::SessionBlock(v.plain, ac::kSessionCycles, words, out);
+        EXPECT_EQ(0, std::memcmp(out, v.cipher, 8)) << v.key;
+        ac::SessionBlock(v.cipher, -ac::kSessionCycles, words, back);
+        EXPECT_EQ(0, std::memcmp(back, v.plain, 8)) << v.key;
+    }
+}
+
 TEST(SessionCipher, PadCountsAndRejects) {
     uint32_t words[4] = {1, 2, 3, 4};
     struct Case { uint32_t body; uint32_t pad; };

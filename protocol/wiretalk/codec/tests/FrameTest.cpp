@@ -59,6 +59,25 @@ TEST(Frame, SessionAndChainedSizes) {
     }
 }
 
+// A built lobby frame (command 4, sequence 7) sealed with a session key, as
+// worked out by hand: pad count 2, one enciphered block.
+TEST(Frame, SessionFrameMatchesKnownAnswer) {
+    const uint8_t built[] = {0x00, 0x09, 0x5b, 0x00, 0x04, 0x00, 0x00, 0x00, 0x07};
+    const uint8_t sealed[] = {0x00, 0x0c, 0x54, 0x02, 0xad, 0x85, 0x3f, 0xc4, 0x0d, 0x3c, 0xa8, 0x10};
+    const ac::CipherKey key = ac::KeyFromText("0123456789abcdef");
+    std::vector<uint8_t> out(64);
+    uint32_t cap = uint32_t(out.size());
+    ASSERT_TRUE(ac::EncipherFrame(built, sizeof built, out.data(), cap, key, ac::kSessionMode));
+    ASSERT_EQ(cap, sizeof sealed);
+    EXPECT_EQ(0, std::memcmp(out.data(), sealed, sizeof sealed));
+
+    std::vector<uint8_t> plain(64, 0xEE);
+    cap = uint32_t(plain.size());
+    ASSERT_TRUE(ac::DecipherFrame(sealed, sizeof sealed, plain.data(), cap, key, ac::kSessionMode));
+    ASSERT_EQ(cap, sizeof built);
+    EXPECT_EQ(0, std::memcmp(plain.data() + 3, built + 3, sizeof built - 3));
+}
+
 TEST(Frame, SendFormThreshold) {
     EXPECT_EQ(ac::SendForm(255), ac::kSessionCipher);
     EXPECT_EQ(ac::SendForm(256), ac::kCompressed);

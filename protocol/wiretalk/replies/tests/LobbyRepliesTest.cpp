@@ -46,6 +46,13 @@ FrameBuilder tableBody(const std::vector<std::string>& cells, int rows) {
     for (const auto& c : cells) table.str(c);
     return F().blob(table);
 }
+// Command 68 with count whole room-list entries.
+FrameBuilder roomListEx(int count) {
+    FrameBuilder b;
+    b.u32(count);
+    for (int i = 0; i < count; ++i) b.u32(i).u8(9).str("ip").u16(1).str("n").u8(1).u8(2).u8(3).u8(1).str("ip2");
+    return b;
+}
 std::vector<ReplyRow> lobbyRows() {
     const std::string room8 = "{player=8 room=300 ip=\"1.1.1.1\":81 ip2=\"2.2.2.2\" name=\"My room\" pwd=1 score=0 "
                               "vote=1 max=50 valid=1}";
@@ -182,7 +189,9 @@ std::vector<ReplyRow> lobbyRows() {
         {"68 room list ex", 68, F().u32(1).u32(5).u8(9).str("ip").u16(1).str("n").u8(1).u8(2).u8(3).u8(1).str("ip2"),
          {"RecvRoomListEx(0, {count=1 [player=0 room=5 ip=\"ip\":1 ip2=\"ip2\" name=\"n\" pwd=1 score=2 vote=3 max=9 "
           "valid=1]})"}},
-        {"68 count 2001", 68, F().u32(2001), {}, -1},
+        // Both counts come with all their entries, so only the count bound decides.
+        {"68 count 2000", 68, roomListEx(2000), {"RecvRoomListEx(0, {count=2000 [player=0 room=0 ..."}},
+        {"68 count 2001", 68, roomListEx(2001), {}, -1},
         {"69 room simple info ex", 69, F().u16(1).u32(4).u8(1).u8(2).u8(3),
          {"RecvGetRoomSimpleInfoEx(0, 2000, {count=1 [4 \"\" 0 1 2 3 0 0 0 0]}, 2)"}},
         {"70 level up", 70, F().u32(5).u8(3), {"RecvLevelUp(5, 3)"}},

@@ -63,6 +63,12 @@ protected:
     }
 
     void LogIn() {
+        LogInLobby();
+        ConnectRoom();
+        ConfirmRoom();
+    }
+
+    void LogInLobby() {
         ConnectLobby();
         ASSERT_EQ(api.LoginLobby(7), 0);
         Bytes f;
@@ -70,12 +76,20 @@ protected:
         ASSERT_TRUE(lobby.SendRaw(
             peer::SealFixed(peer::PlainTyped(1, Seq(f, 4), peer::LobbyLoginReply(kLobbyKey)), ac::LobbyFixedKey())));
         ASSERT_FALSE(replies.WaitFor("RecvLoginLobby(0, 2000").empty());
+    }
 
+    void ConnectRoom() {
         ASSERT_EQ(api.ConnectRoom("127.0.0.1", short(room.port()), 99, 5), 0);
         ASSERT_TRUE(room.Accept());
         ASSERT_FALSE(replies.WaitFor("OnRoomConnected()").empty());
+    }
+
+    // Sends the token confirmation; answers it with the room key unless told not to.
+    void ConfirmRoom(bool answer = true) {
         ASSERT_EQ(api.ConfirmToken(), 0);
+        Bytes f;
         ASSERT_TRUE(room.ReadFrame(f));
+        if (!answer) return;
         Bytes fields;
         peer::PutText(fields, kRoomKey);
         ASSERT_TRUE(room.SendRaw(peer::SealFixed(peer::PlainTyped(1001, Seq(f, 4), fields), ac::RoomFixedKey())));

@@ -252,7 +252,14 @@ TEST_F(Connection, WebRequestWithoutAnswerTimesOut) {
     EXPECT_FALSE(app.http().busy());
     EXPECT_TRUE(Has("OnLog(\"http request is time out!\")"));
     EXPECT_TRUE(server.WaitClientClosed());
-    for (const std::string& c : replies.calls()) EXPECT_NE(c.rfind("RecvWebPage(", 0), 0u);
+    // The caller hears the failure through the page report, never a page.
+    int pages = 0;
+    for (const std::string& c : replies.calls())
+        if (c.rfind("RecvWebPage(", 0) == 0) {
+            ++pages;
+            EXPECT_EQ(c, "RecvWebPage(null, -1)");
+        }
+    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(Connection, WebResponseWithoutLengthEndsAtClose) {
