@@ -1,5 +1,6 @@
 #include "CDataPack.h"
 
+#include <climits>
 #include <cstring>
 
 #include "oskit/Text.h"
@@ -24,7 +25,7 @@ CDataPack::CDataPack(const CDataPack& other)
       m_capacity(other.m_capacity), m_written(other.m_written) {
   if (m_capacity > 0) {
     m_buffer = new unsigned char[m_capacity];
-    std::memcpy(m_buffer, other.m_buffer, m_capacity);
+    if (m_written > 0) std::memcpy(m_buffer, other.m_buffer, size_t(m_written));
   }
 }
 
@@ -33,7 +34,7 @@ CDataPack& CDataPack::operator=(const CDataPack& other) {
   unsigned char* copy = nullptr;
   if (other.m_capacity > 0) {
     copy = new unsigned char[other.m_capacity];
-    std::memcpy(copy, other.m_buffer, other.m_capacity);
+    if (other.m_written > 0) std::memcpy(copy, other.m_buffer, size_t(other.m_written));
   }
   delete[] m_buffer;
   m_buffer = copy;
@@ -46,16 +47,34 @@ CDataPack& CDataPack::operator=(const CDataPack& other) {
 
 CDataPack::~CDataPack() { delete[] m_buffer; }
 
+void CDataPack::_fail() { throw Error(); }
+
+void CDataPack::_grow(int32_t more) {
+  const int64_t needed = int64_t(m_used) + more;
+  if (needed > INT32_MAX) throw Error();
+  // Twice the capacity plus the value: amortised constant appends.
+  int64_t grown = int64_t(m_capacity) * 2 + more;
+  if (grown < needed) grown = needed;
+  if (grown > INT32_MAX) grown = INT32_MAX;
+  unsigned char* buffer = new unsigned char[size_t(grown)];
+  if (m_written > 0) std::memcpy(buffer, m_buffer, size_t(m_written));
+  delete[] m_buffer;
+  m_buffer = buffer;
+  m_capacity = int32_t(grown);
+}
+
+void CDataPack::reserve(int capacity) {
+  if (capacity <= m_capacity) return;
+  unsigned char* buffer = new unsigned char[size_t(capacity)];
+  if (m_written > 0) std::memcpy(buffer, m_buffer, size_t(m_written));
+  delete[] m_buffer;
+  m_buffer = buffer;
+  m_capacity = capacity;
+}
+
 void CDataPack::_write(int tag, const void* src, int count) {
   const int32_t tag32 = tag;
-  if (m_capacity < m_used + count + 4) {
-    const int32_t grown = count + 2 * m_capacity + 4;
-    unsigned char* buffer = new unsigned char[grown];
-    if (m_used > 0) std::memcpy(buffer, m_buffer, m_used);
-    delete[] m_buffer;
-    m_buffer = buffer;
-    m_capacity = grown;
-  }
+  if (m_capacity - m_used < count + 4) _grow(count + 4);
   std::memcpy(m_buffer + m_used, &tag32, 4);
   if (count > 0) std::memcpy(m_buffer + m_used + 4, src, count);
   m_used += count + 4;
@@ -73,29 +92,6 @@ void CDataPack::_read(int tag, void* dst, int count) {
   if (count > 0) std::memcpy(dst, m_buffer + m_readPos, count);
   m_readPos += count;
 }
-
-void CDataPack::writeBool(const bool& v) {
-  const unsigned char b = v ? 1 : 0;
-  _write(VT_BOOL, &b, 1);
-}
-void CDataPack::writeShort(const short& v) {
-  const int16_t s = v;
-  _write(VT_SHORT, &s, 2);
-}
-void CDataPack::writeInt(const int& v) {
-  const int32_t i = v;
-  _write(VT_INT, &i, 4);
-}
-void CDataPack::writeLong(const long& v) {
-  const int32_t i = static_cast<int32_t>(v);
-  _write(VT_LONG, &i, 4);
-}
-void CDataPack::writeDWord(const unsigned long& v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  _write(VT_DWORD, &u, 4);
-}
-void CDataPack::writeFloat(const float& v) { _write(VT_FLOAT, &v, 4); }
-void CDataPack::writeDouble(const double& v) { _write(VT_DOUBLE, &v, 8); }
 
 void CDataPack::writeString(const std::string& v) {
   if (v.size() >= static_cast<size_t>(kMaxStringUnits)) throw Error();
@@ -117,47 +113,17 @@ void CDataPack::writePointer(const void* v) {
   _write(VT_POINTER, &p, 8);
 }
 
-bool CDataPack::readBool() {
-  unsigned char b = 0;
-  _read(VT_BOOL, &b, 1);
-  return b != 0;
-}
-short CDataPack::readShort() {
-  int16_t s = 0;
-  _read(VT_SHORT, &s, 2);
-  return s;
-}
-int CDataPack::readInt() {
-  int32_t i = 0;
-  _read(VT_INT, &i, 4);
-  return i;
-}
-long CDataPack::readLong() {
-  int32_t i = 0;
-  _read(VT_LONG, &i, 4);
-  return i;
-}
-unsigned long CDataPack::readDWord() {
-  uint32_t u = 0;
-  _read(VT_DWORD, &u, 4);
-  return u;
-}
-float CDataPack::readFloat() {
-  float f = 0;
-  _read(VT_FLOAT, &f, 4);
-  return f;
-}
-double CDataPack::readDouble() {
-  double d = 0;
-  _read(VT_DOUBLE, &d, 8);
-  return d;
-}
-
 std::string CDataPack::readString() {
   const short len = readShort();
   if (len < 0) throw Error();
-  std::string s(static_cast<size_t>(len), '\0');
-  _read(VT_STRING, s.data(), len);
+  // Straight from the buffer into the result.
+  if (m_readPos < 0 || m_written - m_readPos < 4) throw Error();
+  int32_t stored;
+  std::memcpy(&stored, m_buffer + m_readPos, 4);
+  m_readPos += 4;
+  if (stored != VT_STRING || m_written - m_readPos < len) throw Error();
+  std::string s(reinterpret_cast<const char*>(m_buffer + m_readPos), static_cast<size_t>(len));
+  m_readPos += len;
   return s;
 }
 

@@ -239,3 +239,27 @@ TEST(CDataPack, CopiesKeepTheirOwnReadPosition) {
 }
 
 }  // namespace
+
+TEST(CDataPack, ReserveKeepsWhatWasWrittenAndAvoidsGrowth) {
+  CDataPack p;
+  p.writeInt(7);
+  p.reserve(1000);
+  EXPECT_EQ(p.capacity(), 1000);
+  const unsigned char* before = p.data();
+  for (int i = 0; i < 50; ++i) p.writeDouble(i);
+  EXPECT_EQ(p.data(), before);
+  EXPECT_EQ(p.readInt(), 7);
+  EXPECT_EQ(p.readDouble(), 0.0);
+  p.reserve(10);  // never shrinks
+  EXPECT_EQ(p.capacity(), 1000);
+}
+
+TEST(CDataPack, GrowthAfterResetKeepsTheBytesWrittenBefore) {
+  CDataPack p;
+  p.writeInt(1);
+  p.writeInt(2);
+  p.reset();
+  p.writeString(std::string(100, 's'));  // grows past the old buffer
+  p.reset();
+  EXPECT_EQ(p.readString(), std::string(100, 's'));
+}
