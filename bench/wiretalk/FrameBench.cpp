@@ -75,16 +75,47 @@ void BM_ZlibBaseline(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
+// zlib with one deflate and one inflate stream reset per body, the way the
+// frame codec keeps them: the stricter baseline.
+void BM_ZlibStreamsBaseline(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(size_t(state.range(0)));
+    std::vector<uint8_t> packed(ac::kMaxFrame), back(ac::kMaxFrame);
+    z_stream d{}, i{};
+    deflateInit(&d, Z_DEFAULT_COMPRESSION);
+    inflateInit(&i);
+    for (auto _ : state) {
+        deflateReset(&d);
+        d.next_in = const_cast<Bytef*>(body.data());
+        d.avail_in = uInt(body.size());
+        d.next_out = packed.data();
+        d.avail_out = uInt(packed.size());
+        deflate(&d, Z_FINISH);
+        inflateReset(&i);
+        i.next_in = packed.data();
+        i.avail_in = uInt(d.total_out);
+        i.next_out = back.data();
+        i.avail_out = uInt(back.size());
+        if (inflate(&i, Z_FINISH) != Z_STREAM_END) state.SkipWithError("zlib failed");
+        benchmark::DoNotOptimize(back.data());
+    }
+    deflateEnd(&d);
+    inflateEnd(&i);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameRoundTrip)->Arg(64)->Arg(255)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_SessionCipherRoundTrip)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_ZlibBaseline)->Arg(64)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_ZlibStreamsBaseline)->Arg(1024)->Arg(16384);
 
 int main(int argc, char** argv) {
     const int rc = benchratio::RunAndCompare(argc, argv,
         {{"BM_FrameRoundTrip/1024_median", "BM_ZlibBaseline/1024_median", 1.15},
-         {"BM_FrameRoundTrip/16384_median", "BM_ZlibBaseline/16384_median", 1.15}},
+         {"BM_FrameRoundTrip/16384_median", "BM_ZlibBaseline/16384_median", 1.15},
+         {"BM_FrameRoundTrip/1024_median", "BM_ZlibStreamsBaseline/1024_median", 1.15},
+         {"BM_FrameRoundTrip/16384_median", "BM_ZlibStreamsBaseline/16384_median", 1.15}},
         {{"BM_FrameRoundTrip/64_median", 1e6}, {"BM_FrameRoundTrip/255_median", 1e6}});
     return rc;
 }
