@@ -39,7 +39,11 @@ TEST(EngineLibrary, ExportsArePlainNames) {
        {"TJE_Init", "TJE_GetFrameSampleNumber", "TJE_GetnFrameTimeInterval", "TJE_SetnFrameTimeInterval",
         "TJE_GetnFrameSampleNumber", "TJE_SetnFrameSampleNumber", "TJE_GetglStartTimeDiff", "TJE_SetglStartTimeDiff",
         "TJE_SetIfAutoTone", "TJE_GetIfAutoTone", "TJE_AddHalfTone", "TJE_GetSongOrigFeature",
-        "TJE_GetSongSingFeature", "TJE_bfDetectSingingVoice", "TJE_frTrackPitch", "TJE_frTrackPitchPostProcess"})
+        "TJE_GetSongSingFeature", "TJE_bfDetectSingingVoice", "TJE_frTrackPitch", "TJE_frTrackPitchPostProcess",
+        "TJE_ReadSongOrigFeatureFromTXT", "TJE_WriteSongOrigFeatureToTXT", "TJE_RealTimePitchEval",
+        "TJE_RealTimeEvalReset", "TJE_SetLyricSentenceInfo", "TJE_RealTimeAccumulatedSentenceScore",
+        "TJE_GetRealTimeSentenceScore", "TJE_GetRealTimeSentenceRank", "TJE_GetRealTimeSentenceComboFactor",
+        "TJE_GetRealTimeFinalScore", "TJE_CalSingLenRate"})
     EXPECT_NE(engine.symbol(name), nullptr) << name;
   EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
 }
