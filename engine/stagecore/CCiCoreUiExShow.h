@@ -94,6 +94,7 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   CEGUI::String scrollbarName;
   float scrollbarWidth = 20.0f;
   int rowNumber = 0;
+  float allRowsHeight = 0;  // the rows' heights, kept as rows come and go
   bool overflowed = false;
   int maxRow = 500;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // A table-driven state machine: (event, state) -> action returning the next state.
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <boost/function.hpp>
 
@@ -40,7 +42,13 @@ class STAGECORE_API CFsm {
       return state != o.state ? state < o.state : event < o.event;
     }
   };
-  std::map<Key, Action> m_transitions;
+  // Actions are shared and never changed in place: a running action stays alive when it
+  // replaces its own entry. Small events and states are found in a flat table.
+  typedef std::shared_ptr<const Action> ActionPtr;
+  static constexpr int kFlat = 8;
+  const ActionPtr* _find(short event, short state) const;
+  std::map<Key, ActionPtr> m_transitions;
+  std::vector<ActionPtr> m_flat;
   short m_state;
 };
 

@@ -141,7 +141,10 @@ int CCiCoreUiExShow::insertLink(const std::string& fontName, const std::string& 
 int CCiCoreUiExShow::insertEndRow() {
   const float d0 = scrollbar ? scrollbar->getDocumentSize() : 0.0f;
   const float p0 = scrollbar ? scrollbar->getScrollPosition() : 0.0f;
-  _updateRowShow(_row(rowNumber));
+  _tRow& row = _row(rowNumber);
+  const float before = row.height;
+  _updateRowShow(row);
+  allRowsHeight += row.height - before;
   const float total = _getAllRowsHeight();
   const float view = getPixelSize().d_height;
   if (scrollbar) {
@@ -169,6 +172,7 @@ void CCiCoreUiExShow::clean() {
   for (auto& row : rows)
     for (ItemObject* item : row.second.items) delete item;
   rows.clear();
+  allRowsHeight = 0;
   if (CEGUI::Scrollbar* bar = _findScrollbar()) {
     bar->setScrollPosition(0);
     bar->setDocumentSize(0);
@@ -182,6 +186,7 @@ void CCiCoreUiExShow::cleanFirst() {
   const float height = first->second.height;
   for (ItemObject* item : first->second.items) delete item;
   rows.erase(first);
+  allRowsHeight = rows.empty() ? 0 : allRowsHeight - height;
   if (scrollbar) {
     const float document = scrollbar->getDocumentSize() - height;
     const float position = scrollbar->getScrollPosition() - height;
@@ -195,11 +200,7 @@ void CCiCoreUiExShow::setMaxRow(const int& count) {
   if (count > 0) maxRow = count;
 }
 
-float CCiCoreUiExShow::_getAllRowsHeight() const {
-  float total = 0;
-  for (const auto& row : rows) total += row.second.height;
-  return total;
-}
+float CCiCoreUiExShow::_getAllRowsHeight() const { return allRowsHeight; }
 
 // ---------------------------------------------------------------- layout
 
