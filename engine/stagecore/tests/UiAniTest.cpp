@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -432,6 +433,15 @@ TEST_F(UiAniTest, FrameTimesBeyondTheRangeAreKeptInside) {
   EXPECT_EQ(ani->getTime(), INT32_MAX);
   mgr->update(-1e10f);
   EXPECT_EQ(ani->getTime(), -1);  // INT32_MAX + INT32_MIN
+}
+
+TEST_F(UiAniTest, TextEndingInsideAUtf8SequenceParsesWithinItsBuffer) {
+  // A lead byte right before the terminator; the parser must not read past the text.
+  const std::string text = std::string("<Ani Name=\"T\" TotalTime=\"5\"/>\n") + "\xCF";
+  std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+  std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+  Ci::CUiAniLoader loader(mgr);
+  delete loader.loadXmlInMemory(exact.get(), false);
 }
 
 TEST_F(UiAniTest, DestroyAniRemovesTheFirstOfTheName) {
