@@ -240,9 +240,9 @@ void ScriptedHttpPeer::serve(int fd) {
   std::string contentRange;
   const std::string range = rec.header("Range");
   if (reply.honourRange && status == 200 && range.compare(0, 6, "bytes=") == 0) {
-    const std::string spec = range.substr(6);
+    const std::string first = range.substr(6);
     char* stop = nullptr;
-    const long long from = std::strtoll(spec.c_str(), &stop, 10);
+    const long long from = std::strtoll(first.c_str(), &stop, 10);
     if (stop && *stop == '-' && stop[1] == '\0' && from >= 0) {
       const size_t total = body.size();
       if (static_cast<size_t>(from) >= total) {
