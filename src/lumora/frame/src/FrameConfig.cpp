@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "ICommonMgr.h"
 #include "lumora/frame/FrameHelpers.h"
@@ -100,11 +102,22 @@ bool saveDocument(const TiXmlDocument& doc, const std::string& path) {
   return ok;
 }
 
+// Reads a whole XML file and parses it with a few zero bytes past its end: TinyXML
+// steps over a whole UTF-8 sequence from its lead byte, even one cut off by the end.
+bool loadXmlFile(const std::string& path, TiXmlDocument& doc) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text.append(4, '\0');
+  doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  return !doc.Error();
+}
+
 }  // namespace
 
 bool loadConfig(const std::string& path, _tFrameConfig& c) {
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
+  if (!loadXmlFile(path, doc)) {
     logError("CFrameApp::_loadConfig() failed");
     return false;
   }
@@ -138,7 +151,7 @@ bool loadConfig(const std::string& path, _tFrameConfig& c) {
 
 bool loadNetConfig(const std::string& path, _tFrameConfig& c, bool network) {
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
+  if (!loadXmlFile(path, doc)) {
     logError("CFrameApp::_loadNetConfig() failed");
     return false;
   }
@@ -177,7 +190,7 @@ bool loadNetConfig(const std::string& path, _tFrameConfig& c, bool network) {
 
 bool writeConfig(const std::string& path, const _tFrameConfig& c) {
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
+  if (!loadXmlFile(path, doc)) {
     logError("CFrameApp::_loadConfig() failed");
     return false;
   }
@@ -198,7 +211,7 @@ bool writeConfig(const std::string& path, const _tFrameConfig& c) {
 
 bool writeNetConfig(const std::string& path, const _tFrameConfig& c) {
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) {
+  if (!loadXmlFile(path, doc)) {
     logError("CFrameApp::_loadNetConfig() failed");
     return false;
   }
