@@ -412,3 +412,21 @@ TEST(CForbiddenWord, InstanceReadsTheConfigurationFolderLists) {
 }
 
 }  // namespace
+
+// TinyXML steps over a whole UTF-8 sequence from a lead byte; once the control bytes
+// behind one are written as entities the same step eats the closing quote.
+TEST(FrameConfig, TextThatWouldNotReadAgainIsNotSaved) {
+  TempDir dir;
+  const std::string damaged =
+      "<?xml version=\"1.0\" ?>\n<Config><Net><Auth Ip=\"1\" />"
+      "<Lobbylist Ip=\"\xf4\x13\x0b\xf4.1\" /></Net></Config>";
+  const std::string path = dir.write("netconfig.xml", damaged);
+  testlog::Scope log;
+  _tFrameConfig config;
+  ASSERT_TRUE(Frame::loadNetConfig(path, config, false));
+  config.strAuthIp = "10.0.0.1";
+  EXPECT_FALSE(Frame::writeNetConfig(path, config));
+  EXPECT_EQ(testsupport::readFile(path), damaged);
+  EXPECT_TRUE(log.contains(1, "would not read again"));
+  EXPECT_TRUE(Frame::loadNetConfig(path, config, false));
+}
