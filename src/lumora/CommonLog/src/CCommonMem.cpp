@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "lumora/frame/ChannelLog.h"
+
 bool CCommonMem::readCounters(int pid, Counters& counters) {
   const std::string path =
       pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status");
@@ -36,8 +38,5 @@ void CCommonMem::logMemoryUsage(const char* tag, void* process) {
   Counters counters;
   const int pid = static_cast<int>(reinterpret_cast<intptr_t>(process));
   if (!readCounters(pid, counters)) return;
-  ICommonMgr* mgr = getCommonMgr();
-  if (!mgr) return;
-  *mgr->getLog(0) << ICommonLog::LC_YELLOW << std::string("game  ：") << formatLine(tag, counters)
-                  << std::string("\n");
+  Frame::gameLog().info(formatLine(tag, counters), ICommonLog::LC_YELLOW);
 }

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ICommonMgr.h"
+#include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "oskit/AtomicFile.h"
 
@@ -17,17 +17,8 @@ namespace {
 
 const char kRule[] = "----------------------------------------";
 
-void logLine(const std::string& text) {
-  if (ICommonMgr* mgr = getCommonMgr())
-    *mgr->getLog(0) << ICommonLog::LC_LIGHTGREEN << std::string("game  ：") << text
-                    << std::string("\n");
-}
-
-void logError(const std::string& text) {
-  if (ICommonMgr* mgr = getCommonMgr())
-    *mgr->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << text
-                    << std::string("\n");
-}
+void logLine(const std::string& text) { gameLog().info(text); }
+void logError(const std::string& text) { gameLog().error(text); }
 
 int decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 

@@ -5,26 +5,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ICommonMgr.h"
+#include "lumora/frame/ChannelLog.h"
 
 namespace StateMachine {
 
 namespace {
-void writeLine(int kind, ICommonLog::_eLogColour colour, const std::string& text) {
-  ICommonMgr* mgr = getCommonMgr();
-  if (!mgr) return;
-  ICommonLog* log = mgr->getLog(kind);
-  if (!log) return;
-  *log << colour << std::string("game  ：") << text << std::string("\n");
-}
-
 _DefaultInitializer g_defaultInitializer;
 _HistoryInitializer g_historyInitializer;
 _EmptyBox g_emptyBox;
 }  // namespace
 
-void _logError(const std::string& text) { writeLine(1, ICommonLog::LC_LIGHTRED, text); }
-void _logInfo(const std::string& text) { writeLine(0, ICommonLog::LC_LIGHTGREEN, text); }
+void _logError(const std::string& text) { Frame::gameLog().error(text); }
+void _logInfo(const std::string& text) { Frame::gameLog().info(text); }
 
 std::string _demangle(const char* mangled) {
   int status = 0;

@@ -17,6 +17,7 @@
 #include <OgreViewport.h>
 
 #include "lumora/CommonLog/CCommonMgr.h"
+#include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
@@ -35,15 +36,9 @@ std::wstring widePath(const std::string& utf8) { return Os::utf8ToWide(utf8); }
 
 }  // namespace
 
-void CFrameApp::logInfo(const std::string& text) {
-  if (ICommonMgr* mgr = getCommonMgr())
-    *mgr->getLog(0) << ICommonLog::LC_YELLOW << std::string("game  ：") << text << std::string("\n");
-}
+void CFrameApp::logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
 
-void CFrameApp::logError(const std::string& text) {
-  if (ICommonMgr* mgr = getCommonMgr())
-    *mgr->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << text << std::string("\n");
-}
+void CFrameApp::logError(const std::string& text) { Frame::gameLog().error(text); }
 
 void CTimerListener::onTimer() {
   CFrameApp* app = CFrameApp::getSingletonPtr();
