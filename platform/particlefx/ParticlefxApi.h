@@ -1,0 +1,3 @@
+#pragma once
+// Export macro of the particle layer.
+#define PARTICLEFX_API __attribute__((visibility("default")))
