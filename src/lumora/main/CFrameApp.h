@@ -21,6 +21,8 @@
 namespace Ogre {
 class SceneManager;
 }
+class CCommonMgrFactory;
+
 namespace Ci {
 class CProfile;
 }
@@ -47,7 +49,7 @@ class CFrameApp : public Ci::CCoreApp {
   uintptr_t getHWnd() const { return m_hWnd; }
   Os::CMainWindow& mainWindow() { return m_window; }
   Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
-  Machine* machine() const { return m_machine; }
+  Machine* machine() const { return m_machine.get(); }
 
   // The render timer's period for a frame limit: 1000 / fps ms, 1 ms for fps <= 0.
   static uint32_t framePeriod(int fps);
@@ -131,13 +133,13 @@ class CFrameApp : public Ci::CCoreApp {
   bool m_active = false;
   uintptr_t m_hWnd = 0;
   Ogre::SceneManager* m_sceneMgr = nullptr;
-  ICommonMgrFactory* m_factory = nullptr;
-  Machine* m_machine = nullptr;
+  std::unique_ptr<CCommonMgrFactory> m_factory;
+  std::unique_ptr<Machine> m_machine;
   CFrameMedia m_media;
   _tFrameConfig m_config;
-  Ci::CProfile* m_profile = nullptr;
+  std::unique_ptr<Ci::CProfile> m_profile;
   Co::CTimerEx m_timer;
-  CTimerListener* m_timerListener = nullptr;
+  std::unique_ptr<CTimerListener> m_timerListener;
   bool m_createdOnce = false;
   bool m_closeDirectly = true;
   bool m_servicesCreated = false;

@@ -62,14 +62,11 @@ CFrameApp::~CFrameApp() {
   }
   if (m_window.isCreated()) m_window.destroy();
   if (m_factory) {
-    destroyCommonMgr(m_factory);
-    delete m_factory;
-    m_factory = nullptr;
+    destroyCommonMgr(m_factory.get());
+    m_factory.reset();
   }
-  delete m_timerListener;
-  m_timerListener = nullptr;
-  delete m_profile;
-  m_profile = nullptr;
+  m_timerListener.reset();
+  m_profile.reset();
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -146,8 +143,8 @@ void CFrameApp::Run() {
   display.screenSize(m_screenWidth, m_screenHeight);
 
   if (!m_factory) {
-    m_factory = new CCommonMgrFactory();
-    createCommonMgr(m_factory);
+    m_factory = std::make_unique<CCommonMgrFactory>();
+    createCommonMgr(m_factory.get());
   }
 
   _loadConfig();
@@ -216,7 +213,7 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
   }
   if (app->m_running && (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_KEYDOWN ||
                          message == WM_KEYUP || message == WM_CHAR || message == WM_IME_COMPOSITION)) {
-    Machine* machine = app->m_machine;
+    Machine* machine = app->m_machine.get();
     if (!machine || !machine->current() || machine->pending()) {
       logError("State machine invalid.");
     } else if ((*machine)->eventWindowMessage(window, message, wParam, lParam) != 0) {
@@ -309,12 +306,12 @@ void CFrameApp::_create(uintptr_t window) {
 }
 
 void CFrameApp::_startMachine(const StateMachine::Alias& alias) {
-  m_machine = new Machine(alias);
+  m_machine = std::make_unique<Machine>(alias);
   (*m_machine)->eventAppStart();
 
-  if (m_hWnd) m_profile = new Ci::CProfile(static_cast<uint32_t>(m_hWnd));
-  if (!m_timerListener) m_timerListener = new CTimerListener();
-  m_timer.setListener(m_timerListener);
+  if (m_hWnd) m_profile = std::make_unique<Ci::CProfile>(static_cast<uint32_t>(m_hWnd));
+  if (!m_timerListener) m_timerListener = std::make_unique<CTimerListener>();
+  m_timer.setListener(m_timerListener.get());
   setFrameLimit(getFrameLimit());
   _readLauncherFiles();
   m_running = true;
@@ -382,8 +379,7 @@ void CFrameApp::_initResource() {
 intptr_t CFrameApp::_onClose(uintptr_t window) {
   m_timer.killTimer();
   m_timer.setListener(nullptr);
-  delete m_timerListener;
-  m_timerListener = nullptr;
+  m_timerListener.reset();
   m_createdOnce = false;
   return _defWindowProc(window, WM_CLOSE, 0, 0);
 }
@@ -406,8 +402,7 @@ void CFrameApp::_shutdown() {
   if (m_machine) {
     logInfo("Release state machine.");
     (*m_machine)->eventAppRelease();
-    delete m_machine;
-    m_machine = nullptr;
+    m_machine.reset();
     logInfo("State machine destroyed.");
   }
   if (m_servicesCreated) {
@@ -418,9 +413,8 @@ void CFrameApp::_shutdown() {
   }
   if (m_factory) {
     logInfo("Destroy common manager.");
-    destroyCommonMgr(m_factory);
-    delete m_factory;
-    m_factory = nullptr;
+    destroyCommonMgr(m_factory.get());
+    m_factory.reset();
   }
 }
 
