@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "TuneJudge.h"
+#include "tunejudge/FtoFormat.h"
 
 namespace tj {
-
-// The path without its last four characters, plus ".fto".
-std::string ftoName(const std::string& path);
 
 // Every value strictly between 0.000001 and 0.999999 becomes its reciprocal.
 void resolveOnsetMarks(std::vector<float>& v);

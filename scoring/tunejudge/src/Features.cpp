@@ -29,29 +29,7 @@ void writeVector(std::ostream& os, const std::vector<float>& v) {
   os << "\n";
 }
 
-// Reads a count and that many values. The count is refused when the rest of the file
-// cannot hold it (each value takes at least two bytes), before anything is allocated.
-bool readVector(std::istream& in, std::streamoff fileSize, std::vector<float>& v) {
-  unsigned long long count = 0;
-  if (!(in >> count)) return false;
-  const std::streamoff here = in.tellg();
-  if (here < 0) return false;
-  const unsigned long long left = static_cast<unsigned long long>(fileSize - here);
-  if (count > left / 2 + 1) return false;
-  v.clear();
-  for (unsigned long long i = 0; i < count; ++i) {
-    float x = 0.0f;
-    if (!(in >> x)) return false;
-    v.push_back(x);
-  }
-  return true;
-}
-
 }  // namespace
-
-std::string ftoName(const std::string& path) {
-  return (path.size() < 4 ? std::string() : path.substr(0, path.size() - 4)) + ".fto";
-}
 
 void resolveOnsetMarks(std::vector<float>& v) {
   for (float& x : v)
@@ -61,16 +39,8 @@ void resolveOnsetMarks(std::vector<float>& v) {
 int readFtoFile(const std::string& path, SongOrigFeature& target) {
   std::ifstream in(fsPath(ftoName(path)), std::ios::in | std::ios::binary);
   if (!in.is_open()) return 0;
-  in.imbue(std::locale::classic());
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) return 0;
-
   SongOrigFeature fresh;
-  if (!(in >> fresh.kind >> fresh.startTimeDiff)) return 0;
-  for (std::vector<float>* v : {&fresh.onsetPitch, &fresh.energy, &fresh.pitch, &fresh.energyCopy, &fresh.corePitch})
-    if (!readVector(in, size, *v)) return 0;
+  if (!parseFto(in, fresh)) return 0;
   resolveOnsetMarks(fresh.pitch);
   const double diff = std::trunc(static_cast<double>(fresh.startTimeDiff));
   TJE_SetglStartTimeDiff(diff > -2147483648.0 && diff < 2147483647.0 ? static_cast<int>(diff) : 0);
