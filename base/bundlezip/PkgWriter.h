@@ -1,8 +1,10 @@
 #pragma once
 // Package-file writer: adds members to a package file (a zip archive), creating
-// the file when it is missing. Members are deflated. Adding a name that is
-// already in the package appends a newer member of that name, which readers take
-// in place of the older one. Parent folders get folder entries of their own.
+// the file when it is missing. Members are deflated. A file added under a name
+// that is already in the package replaces that member: the new member is
+// appended and, when the package is closed, the older one leaves the directory
+// (its stored bytes stay behind as unused space). Parent folders get folder
+// entries of their own.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,8 +44,10 @@ class BUNDLEZIP_API CPkgWriter {
   bool addParents(const std::string& member);
   bool addFolderEntry(const std::string& folder);
   bool fail(std::string text);
+  void noteMember(const std::string& member);
 
   void* m_zip = nullptr;  // zipFile
+  bool m_replaced = false;  // a member of this session shadows an older one
   std::string m_path;
   std::unordered_set<std::string> m_names;  // folded names in the package
   std::string m_error;

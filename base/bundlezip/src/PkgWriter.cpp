@@ -1,11 +1,16 @@
 #include "bundlezip/PkgWriter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <zip.h>
@@ -36,6 +41,131 @@ struct FileCloser {
 
 constexpr std::size_t kMaxMember = std::numeric_limits<uint32_t>::max();
 
+uint32_t get16(const char* p) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(p[1])) << 8;
+}
+uint32_t get32(const char* p) { return get16(p) | get16(p + 2) << 16; }
+void put16(char* p, uint32_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(char* p, uint32_t v) {
+  put16(p, v & 0xFFFF);
+  put16(p + 2, v >> 16);
+}
+
+bool readAt(int fd, std::string& out, std::size_t size, off_t at) {
+  out.assign(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, &out[done], size - done, at + static_cast<off_t>(done));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeAt(int fd, const std::string& bytes, off_t at) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Rewrites the package's directory without the entries that a later entry of the
+// same name shadows, so that each name is held once. Packages with zip64 records or
+// an unusual layout are left as they are: readers take the last member of a name.
+// False only when the file could not be rewritten.
+bool dropShadowedEntries(const std::string& fsPath) {
+  constexpr uint32_t kEndSignature = 0x06054b50, kEntrySignature = 0x02014b50, kZip64Locator = 0x07064b50;
+  constexpr std::size_t kEndSize = 22, kEntrySize = 46;
+  FdCloser file{::open(fsPath.c_str(), O_RDWR | O_CLOEXEC)};
+  if (file.fd < 0) return false;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || st.st_size < static_cast<off_t>(kEndSize)) return false;
+  const std::size_t tailSize = static_cast<std::size_t>(std::min<off_t>(st.st_size, kEndSize + 0xFFFF));
+  const off_t tailStart = st.st_size - static_cast<off_t>(tailSize);
+  std::string tail;
+  if (!readAt(file.fd, tail, tailSize, tailStart)) return false;
+  std::size_t at = std::string::npos;
+  for (std::size_t i = tailSize - kEndSize + 1; i-- > 0;) {
+    if (get32(&tail[i]) == kEndSignature && i + kEndSize + get16(&tail[i + 20]) == tailSize) {
+      at = i;
+      break;
+    }
+  }
+  if (at == std::string::npos) return true;
+  const char* end = &tail[at];
+  const uint32_t entries = get16(end + 10), cdSize = get32(end + 12), cdOffset = get32(end + 16);
+  const off_t endPos = tailStart + static_cast<off_t>(at);
+  if (get16(end + 4) != 0 || get16(end + 6) != 0 || get16(end + 8) != entries || entries == 0xFFFF ||
+      cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF || static_cast<off_t>(cdOffset) + cdSize != endPos ||
+      (at >= 20 && get32(&tail[at - 20]) == kZip64Locator))
+    return true;
+  std::string cd;
+  if (!readAt(file.fd, cd, cdSize, cdOffset)) return false;
+
+  struct Span {
+    std::size_t begin, size;
+    std::string key;  // empty: never dropped
+  };
+  std::vector<Span> spans;
+  std::size_t pos = 0;
+  for (uint32_t n = 0; n < entries; ++n) {
+    if (pos + kEntrySize > cd.size() || get32(&cd[pos]) != kEntrySignature) return true;
+    const std::size_t nameSize = get16(&cd[pos + 28]);
+    const std::size_t size = kEntrySize + nameSize + get16(&cd[pos + 30]) + get16(&cd[pos + 32]);
+    if (pos + size > cd.size()) return true;
+    const std::string name = cd.substr(pos + kEntrySize, nameSize);
+    Span span{pos, size, {}};
+    if (name.find('\0') == std::string::npos && isSafeMemberName(name)) span.key = foldCase(normalisePath(name));
+    spans.push_back(std::move(span));
+    pos += size;
+  }
+  if (pos != cd.size()) return true;
+  std::unordered_map<std::string, std::size_t> last;
+  for (std::size_t i = 0; i < spans.size(); ++i)
+    if (!spans[i].key.empty()) last[spans[i].key] = i;
+  std::string kept;
+  uint32_t keptCount = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (!spans[i].key.empty() && last[spans[i].key] != i) continue;
+    kept.append(cd, spans[i].begin, spans[i].size);
+    ++keptCount;
+  }
+  if (keptCount == entries) return true;
+  std::string record = tail.substr(at);
+  put16(&record[8], keptCount);
+  put16(&record[10], keptCount);
+  put32(&record[12], static_cast<uint32_t>(kept.size()));
+  kept += record;
+  return writeAt(file.fd, kept, cdOffset) &&
+         ::ftruncate(file.fd, static_cast<off_t>(cdOffset) + static_cast<off_t>(kept.size())) == 0 &&
+         ::fsync(file.fd) == 0;
+}
+
+// A package without members is its end record alone, which minizip cannot open
+// again; it is written anew.
+bool isEmptyPackage(const std::string& fsPath, const struct stat& st) {
+  constexpr std::size_t kEndSize = 22;
+  if (st.st_size != static_cast<off_t>(kEndSize)) return false;
+  FdCloser file{::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC)};
+  std::string bytes;
+  return file.fd >= 0 && readAt(file.fd, bytes, kEndSize, 0) && get32(bytes.data()) == 0x06054b50 &&
+         bytes.find_first_not_of('\0', 4) == std::string::npos;
+}
+
 }  // namespace
 
 CPkgWriter::~CPkgWriter() { close(); }
@@ -45,13 +175,18 @@ bool CPkgWriter::fail(std::string text) {
   return false;
 }
 
+void CPkgWriter::noteMember(const std::string& member) {
+  if (!m_names.insert(foldCase(member)).second) m_replaced = true;
+}
+
 bool CPkgWriter::open(const std::string& path) {
   close();
   m_error.clear();
+  m_replaced = false;
   const std::string fs = fileSystemPath(path);
   struct stat st {};
   int mode = APPEND_STATUS_CREATE;
-  if (::stat(fs.c_str(), &st) == 0) {
+  if (::stat(fs.c_str(), &st) == 0 && !isEmptyPackage(fs, st)) {
     PkgIndex index;
     unzFile probe = unzOpen64(fs.c_str());
     if (!probe) return fail("not a package file: " + path);
@@ -148,7 +283,7 @@ bool CPkgWriter::addBytes(std::string_view name, const void* data, std::size_t s
     return static_cast<long>(n);
   });
   if (!ok) return fail("cannot write member " + member + " to " + m_path);
-  m_names.insert(foldCase(member));
+  noteMember(member);
   return true;
 }
 
@@ -171,7 +306,7 @@ bool CPkgWriter::addFile(const std::string& diskPath, std::string_view name) {
     return static_cast<long>(n);
   });
   if (!ok) return fail("cannot write member " + member + " from " + diskPath);
-  m_names.insert(foldCase(member));
+  noteMember(member);
   return true;
 }
 
@@ -181,6 +316,10 @@ bool CPkgWriter::close() {
   m_zip = nullptr;
   m_names.clear();
   if (!ok) return fail("cannot finish package file: " + m_path);
+  const bool replaced = m_replaced;
+  m_replaced = false;
+  if (replaced && !dropShadowedEntries(fileSystemPath(m_path)))
+    return fail("cannot drop replaced members from package file: " + m_path);
   return true;
 }
 
