@@ -4,6 +4,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
+#include "ParticleMgr.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "oskit/Path.h"
@@ -32,15 +33,15 @@ void destroyScene(ISceneBase* scene) {
 }
 
 CScene::CScene(ISceneListener* listener)
-    : m_app(nullptr), m_listener(listener), m_created(false), m_resMgr(nullptr), m_sceneMgr(nullptr),
-      m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+    : m_app(nullptr), m_listener(listener), m_created(false), m_particleMgr(nullptr), m_resMgr(nullptr),
+      m_sceneMgr(nullptr), m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
   // The program's own file name does not matter: only its folder is used.
   _construct(Os::programFolder() + "/lumora");
 }
 
 CScene::CScene(ISceneListener* listener, const std::string& programFile)
-    : m_app(nullptr), m_listener(listener), m_created(false), m_resMgr(nullptr), m_sceneMgr(nullptr),
-      m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+    : m_app(nullptr), m_listener(listener), m_created(false), m_particleMgr(nullptr), m_resMgr(nullptr),
+      m_sceneMgr(nullptr), m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
   _construct(programFile);
 }
 
@@ -48,6 +49,7 @@ void CScene::_construct(const std::string& programFile) {
   locate(programFile, m_mediaFolder, m_configFolder);
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
+  m_particleMgr = new CParticleMgr(this);
 }
 
 CScene::~CScene() {
@@ -56,6 +58,8 @@ CScene::~CScene() {
   m_resMgr = nullptr;
   delete m_uniqueId;
   m_uniqueId = nullptr;
+  delete m_particleMgr;
+  m_particleMgr = nullptr;
 }
 
 std::string CScene::normalise(const std::string& path) {
@@ -108,6 +112,7 @@ void CScene::destroy() {
   m_created = false;
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 开始销毁");
   m_giftEffects.clear();
+  m_particleMgr->destroyAll();
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 完成销毁");
 }
 
@@ -158,7 +163,7 @@ void CScene::startSingAt(int mode, int, int) {
 void CScene::setSingPhase(int, int) {}
 void CScene::playMark(int, int, int, int) {}
 void CScene::execToolsCommand(const std::string&) {}
-void CScene::fireParticleEvent(const std::string&) {}
+void CScene::fireParticleEvent(const std::string& event) { m_particleMgr->fireEvent(event); }
 
 const std::vector<_tSceneStageInfo>* CScene::getStageList() { return &m_resMgr->getResStageMgr()->stageList(); }
 

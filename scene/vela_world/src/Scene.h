@@ -13,6 +13,7 @@ class SceneNode;
 namespace Ci {
 class CUniqueId;
 }
+class CParticleMgr;
 
 class CScene : public ISceneBase {
  public:
@@ -72,6 +73,7 @@ class CScene : public ISceneBase {
   Ci::CCoreApp* getApp() const { return m_app; }
   Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
   Ci::CUniqueId* getUniqueId() const { return m_uniqueId; }
+  CParticleMgr* getParticleMgr() const { return m_particleMgr; }
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
   const std::string& getToolsFolder() const { return m_toolsFolder; }
@@ -88,6 +90,7 @@ class CScene : public ISceneBase {
   Ci::CCoreApp* m_app;
   ISceneListener* m_listener;
   bool m_created;
+  CParticleMgr* m_particleMgr;
   CResMgr* m_resMgr;
   Ogre::SceneManager* m_sceneMgr;
   Ci::CUniqueId* m_uniqueId;
