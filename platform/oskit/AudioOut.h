@@ -27,7 +27,14 @@ struct AudioOutputDevice {
 // besides the default, which then stands for it.
 OSKIT_API std::vector<AudioOutputDevice> listAudioOutputs();
 
-// Forces the null device (also switched on by VELA_NULL_AUDIO=1).
+// Where the null device stands: Auto lists it only on a machine without a sound
+// card, On lists it alone, Off never (a machine without a card then has no device).
+// VELA_NULL_AUDIO=1 starts in On, VELA_NULL_AUDIO=0 in Off.
+enum class NullAudio { Auto, On, Off };
+OSKIT_API void setNullAudioMode(NullAudio mode);
+// True while the null device stands for every device (playback and capture).
+OSKIT_API bool nullAudioInUse();
+// Forces the null device (On), or goes back to Auto.
 OSKIT_API void setNullAudio(bool on);
 // How much faster than real time the null device consumes (1 = real time); for tests.
 OSKIT_API void setNullAudioSpeed(double factor);

@@ -19,9 +19,11 @@ const char* const kNullOutputName = "DirectSound: Null Audio Device";
 
 namespace {
 
-std::atomic<bool> g_forceNull{[] {
+std::atomic<NullAudio> g_nullMode{[] {
   const char* v = std::getenv("VELA_NULL_AUDIO");
-  return v && std::strcmp(v, "1") == 0;
+  if (v && std::strcmp(v, "1") == 0) return NullAudio::On;
+  if (v && std::strcmp(v, "0") == 0) return NullAudio::Off;
+  return NullAudio::Auto;
 }()};
 std::atomic<double> g_nullSpeed{1.0};
 
@@ -30,7 +32,10 @@ bool haveSoundCard() {
   return snd_card_next(&card) == 0 && card >= 0;
 }
 
-bool useNull() { return g_forceNull.load() || !haveSoundCard(); }
+bool useNull() {
+  const NullAudio mode = g_nullMode.load();
+  return mode == NullAudio::On || (mode == NullAudio::Auto && !haveSoundCard());
+}
 
 // The first line of an ALSA description ("HDA Intel PCH, ALC892 Analog\nFront speakers").
 std::string firstLine(const char* text) {
@@ -183,7 +188,11 @@ class CAlsaOutput : public CAudioOutput {
 
 }  // namespace
 
-void setNullAudio(bool on) { g_forceNull.store(on); }
+void setNullAudioMode(NullAudio mode) { g_nullMode.store(mode); }
+
+bool nullAudioInUse() { return useNull(); }
+
+void setNullAudio(bool on) { g_nullMode.store(on ? NullAudio::On : NullAudio::Auto); }
 
 void setNullAudioSpeed(double factor) { g_nullSpeed.store(factor > 0 ? factor : 1.0); }
 
@@ -194,6 +203,7 @@ std::vector<AudioOutputDevice> listAudioOutputs() {
     devices.push_back({kNullOutputName, ""});
     return devices;
   }
+  if (!haveSoundCard()) return devices;  // null device off: nothing at all
   devices.push_back({kDefaultOutputName, "default"});
   void** hints = nullptr;
   if (snd_device_name_hint(-1, "pcm", &hints) == 0) {
