@@ -1,11 +1,16 @@
 #pragma once
 // The evaluation engine's records and its exported functions (library tunejudge,
 // loaded by name as "tunejudge.dll"). Every export is extern "C" under its plain name.
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #define TUNEJUDGE_API extern "C" __attribute__((visibility("default")))
+#define TUNEJUDGE_CLASS __attribute__((visibility("default")))
 
 // One training example of the shown-score model: a whole-song difference record,
 // a shown-score record and a name.
@@ -68,6 +73,110 @@ struct SongSingFeature {
   int32_t shiftSamples = 0;
 };
 
+// The result of a whole-song comparison. A failed comparison sets the six doubles to 1000.0.
+struct SongDiff {
+  double dDiff = 0.0;     // spread of the reference pitch level
+  double dVolDif = 0.0;   // 1 - normalised correlation of the energy tracks
+  double dKeyDif = 0.0;   // difference of the mean pitch levels
+  double dPitDif = 0.0;   // mean pitch-level difference of the matched frames
+  double dTempDif = 0.0;  // share of unmatched frames
+  double dTimbDif = 0.0;  // a copy of dVolDif
+  int nSampleShift = 0;
+};
+
+// The shown score, each value 0 to 1000.
+struct ShowScore {
+  double dDiff = 0.0;
+  double dBril = 0.0;
+  double dChar = 0.0;
+  double dFina = 0.0;
+};
+
+// A file that cannot be opened or breaks its layout.
+class TUNEJUDGE_CLASS CFileException : public std::runtime_error {
+ public:
+  enum Cause { none = 0, genericException = 1, fileNotFound = 2, accessDenied = 5, invalidFile = 6 };
+  CFileException(int cause, int osError, const std::string& fileName);
+  int cause() const { return m_cause; }
+  int osError() const { return m_osError; }
+  const std::string& fileName() const { return m_fileName; }
+
+ private:
+  int m_cause;
+  int m_osError;
+  std::string m_fileName;
+};
+
+// The format of a wave, laid out as WAVEFORMATEX.
+struct WaveFormat {
+  uint16_t wFormatTag = 1;  // PCM
+  uint16_t nChannels = 0;
+  uint32_t nSamplesPerSec = 0;
+  uint32_t nAvgBytesPerSec = 0;
+  uint16_t nBlockAlign = 0;
+  uint16_t wBitsPerSample = 0;
+  uint16_t cbSize = 0;
+};
+
+// An owned block of sample frames. Blocks handed over are made with new uint8_t[].
+class TUNEJUDGE_CLASS WaveSampleBuffer {
+ public:
+  WaveSampleBuffer() = default;
+  virtual ~WaveSampleBuffer() = default;
+  WaveSampleBuffer(const WaveSampleBuffer&) = delete;
+  WaveSampleBuffer& operator=(const WaveSampleBuffer&) = delete;
+
+  // A new block of frames x frameSize bytes (none for 0 frames) replaces the old one.
+  void allocate(uint32_t frames, uint32_t frameSize);
+  // Frees the old block and takes the given one.
+  void attach(uint8_t* data, uint32_t frames, uint32_t frameSize);
+  // Allocates when empty, zeroes the block, copies the frames that fit; the bytes copied,
+  // or the capacity in frames when nothing is copied.
+  size_t copy(const uint8_t* source, uint32_t frames, uint32_t frameSize);
+
+  uint8_t* data() const { return m_data.get(); }
+  uint32_t frames() const { return m_frames; }
+  uint32_t frameSize() const { return m_frameSize; }
+
+ private:
+  uint32_t m_frameSize = 0;
+  std::unique_ptr<uint8_t[]> m_data;
+  uint32_t m_frames = 0;
+};
+
+// A PCM sound read from a RIFF WAVE file. File names are GBK.
+class TUNEJUDGE_CLASS CWave {
+ public:
+  CWave() = default;
+  virtual ~CWave() = default;
+  CWave(const CWave&) = delete;
+  CWave& operator=(const CWave&) = delete;
+
+  // Both throw CFileException; a file that breaks the layout has the cause invalidFile.
+  void load(const std::string& fileName);
+  void load(std::istream& file, const std::string& fileName);
+
+  WaveFormat getFormat() const { return m_format; }
+  uint8_t* getData() const { return m_buffer.data(); }
+  uint32_t getFrameCount() const { return m_buffer.frames(); }
+  size_t getDataLength() const { return static_cast<size_t>(m_buffer.frames()) * m_format.nBlockAlign; }
+  // With copy: a copy of the frames; without: takes the block.
+  void setData(uint8_t* data, uint32_t frames, bool copy);
+  void clear() { setData(nullptr, 0, false); }
+
+ private:
+  WaveSampleBuffer m_buffer;
+  WaveFormat m_format;
+};
+
+// What the offline tools reach the waves through.
+class TUNEJUDGE_CLASS SongWorkspace {
+ public:
+  void loadWaveFile(const std::string& fileName, CWave& target);
+  // Appends one float per sample frame (channels averaged, samples not scaled).
+  void waveToMono(const CWave& source, std::vector<float>& target);
+};
+
 // Lyric sentences in seconds of song time: start and end per entry; an entry whose start
 // is 2^31 ends the table. Passed by value, 8192 bytes.
 struct LyricSentenceTable {
@@ -109,3 +218,11 @@ TUNEJUDGE_API int TJE_GetRealTimeSentenceRank(int sentence);
 TUNEJUDGE_API float TJE_GetRealTimeSentenceComboFactor(int sentence);
 TUNEJUDGE_API float TJE_GetRealTimeFinalScore();
 TUNEJUDGE_API float TJE_CalSingLenRate(float singLengthMs);
+
+// Whole-song comparison, the shown score and the extractions.
+TUNEJUDGE_API int TJE_EvaluateSongSing(ShowScore* out);
+TUNEJUDGE_API int TJE_Diff2ShowScore(const SongDiff* diff, ShowScore* out);
+TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int n, int rate, int clear, int mustBeZero);
+TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int n, int rate, int clear, int trackerType);
+TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int unused, int clear);
+TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int unused, int clear);

@@ -10,6 +10,10 @@ double mean(const float* x, size_t n);
 // Euclidean norm.
 double normL2(const float* x, size_t n);
 
+// Running median of length L in place: an even L acts as L - 1; L of 1 or less and tracks
+// of fewer than 3 samples stay as they are; the window repeats the end samples.
+void medianFilter(std::vector<double>& x, int length);
+
 // Windowed-sinc FIR band-pass with the Blackman window
 // w(k) = (1 + a)/2 - 0.5 cos(2 pi k / (N-1)) - (a/2) cos(4 pi k / (N-1)),
 // a = -0.5 / (1 + cos(2 pi / (N-1))), edges in cycles per sample,

@@ -1,5 +1,6 @@
 #include "tunejudge/Dsp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -16,6 +17,21 @@ double normL2(const float* x, size_t n) {
   double sum = 0.0;
   for (size_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
   return std::sqrt(sum);
+}
+
+void medianFilter(std::vector<double>& x, int length) {
+  if (length % 2 == 0) --length;
+  const size_t n = x.size();
+  if (length <= 1 || n < 3) return;
+  const ptrdiff_t half = length / 2;
+  const ptrdiff_t last = static_cast<ptrdiff_t>(n) - 1;
+  const std::vector<double> in(x);
+  std::vector<double> window(static_cast<size_t>(length));
+  for (ptrdiff_t i = 0; i <= last; ++i) {
+    for (ptrdiff_t j = -half; j <= half; ++j) window[static_cast<size_t>(j + half)] = in[static_cast<size_t>(std::clamp(i + j, ptrdiff_t{0}, last))];
+    std::nth_element(window.begin(), window.begin() + half, window.end());
+    x[static_cast<size_t>(i)] = window[static_cast<size_t>(half)];
+  }
 }
 
 std::vector<double> firBandPass(double low, double high, int taps) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <fstream>
 
 #include "tunejudge/Dsp.h"
 #include "tunejudge/Engine.h"
@@ -74,4 +75,74 @@ int extractOrigFeatures(const float* samples, int count, int rate, int clear, in
   return result;
 }
 
+namespace {
+
+// The start-time difference a take's path carries: the digits between its first "_d" and
+// the next "_"; 0 without them.
+int startDiffFromName(const std::string& path) {
+  const size_t at = path.find("_d");
+  if (at == std::string::npos) return 0;
+  const size_t end = path.find('_', at + 2);
+  if (end == std::string::npos || end == at + 2) return 0;
+  long long ms = 0;
+  for (size_t i = at + 2; i < end; ++i) {
+    if (path[i] < '0' || path[i] > '9') return 0;
+    ms = ms * 10 + (path[i] - '0');
+    if (ms > INT_MAX) return 0;
+  }
+  return static_cast<int>(ms);
+}
+
+// The engine's sung record from a wave's samples as one mono track, with the present
+// glStartTimeDiff and the autocorrelation tracker.
+int extractWave(const CWave& wave, int clear) {
+  std::vector<float> mono;
+  SongWorkspace().waveToMono(wave, mono);
+  const uint32_t rate = wave.getFormat().nSamplesPerSec;
+  if (rate > INT_MAX || mono.size() > static_cast<size_t>(INT_MAX)) return 0;
+  return TJE_bfExtractSongSingFeature(mono.data(), static_cast<int>(mono.size()), static_cast<int>(rate), clear, 1) != 0
+             ? 1
+             : 0;
+}
+
+}  // namespace
 }  // namespace tj
+
+TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int n, int rate, int clear, int mustBeZero) {
+  try {
+    return tj::extractOrigFeatures(samples, n, rate, clear, mustBeZero);
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int n, int rate, int clear, int trackerType) {
+  try {
+    return tj::extractSongFeatures(samples, n, rate, tj::engine().sing, clear, trackerType);
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int, int clear) {
+  try {
+    if (!wave) return 0;
+    TJE_SetglStartTimeDiff(0);
+    return tj::extractWave(*wave, clear);
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int, int clear) {
+  try {
+    if (!std::ifstream(tj::fsPath(path), std::ios::in | std::ios::binary).is_open()) return 0;
+    TJE_SetglStartTimeDiff(tj::startDiffFromName(path));
+    CWave wave;
+    SongWorkspace().loadWaveFile(path, wave);
+    // The difference read from the name reaches the extraction.
+    return tj::extractWave(wave, clear);
+  } catch (...) {
+    return 0;
+  }
+}

@@ -43,7 +43,9 @@ TEST(EngineLibrary, ExportsArePlainNames) {
         "TJE_ReadSongOrigFeatureFromTXT", "TJE_WriteSongOrigFeatureToTXT", "TJE_RealTimePitchEval",
         "TJE_RealTimeEvalReset", "TJE_SetLyricSentenceInfo", "TJE_RealTimeAccumulatedSentenceScore",
         "TJE_GetRealTimeSentenceScore", "TJE_GetRealTimeSentenceRank", "TJE_GetRealTimeSentenceComboFactor",
-        "TJE_GetRealTimeFinalScore", "TJE_CalSingLenRate"})
+        "TJE_GetRealTimeFinalScore", "TJE_CalSingLenRate", "TJE_EvaluateSongSing", "TJE_Diff2ShowScore",
+        "TJE_bfExtractSongOrigFeature", "TJE_bfExtractSongSingFeature", "TJE_wavExtractSongSingFeature",
+        "TJE_fExtractSongSingFeature"})
     EXPECT_NE(engine.symbol(name), nullptr) << name;
   EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Signals and engine set-up shared by the engine's tests.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,60 @@ inline void writeText(const std::string& path, const std::string& text) {
 inline std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Little-endian integers appended to a byte string.
+inline void le16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void le32(std::string& s, uint32_t v) {
+  le16(s, v & 0xFFFF);
+  le16(s, v >> 16);
+}
+
+// A RIFF WAVE file laid out byte by byte; the fields may break the layout on purpose.
+struct WavBytes {
+  std::string riff = "RIFF";
+  std::string waveFmt = "WAVEfmt ";
+  unsigned formatTag = 1;
+  unsigned channels = 1;
+  uint32_t rate = 11025;
+  uint32_t byteRate = 0;  // stored as given, not computed
+  unsigned blockAlign = 0;
+  unsigned bits = 16;
+  std::string fmtExtra;      // bytes after the 16 of the format chunk
+  std::string chunksBefore;  // whole chunks between "fmt " and "data"
+  bool withData = true;
+  int64_t dataSize = -1;     // the stored data size; -1 = the bytes given
+  std::string data;
+
+  std::string bytes() const {
+    std::string body = waveFmt;
+    le32(body, static_cast<uint32_t>(16 + fmtExtra.size()));
+    le16(body, formatTag);
+    le16(body, channels);
+    le32(body, rate);
+    le32(body, byteRate);
+    le16(body, blockAlign);
+    le16(body, bits);
+    body += fmtExtra + chunksBefore;
+    if (withData) {
+      body += "data";
+      le32(body, static_cast<uint32_t>(dataSize < 0 ? static_cast<int64_t>(data.size()) : dataSize));
+      body += data;
+    }
+    std::string file = riff;
+    le32(file, static_cast<uint32_t>(body.size()));
+    return file + body;
+  }
+};
+
+// 16-bit samples as little-endian bytes.
+inline std::string pcm16(const std::vector<int>& samples) {
+  std::string s;
+  for (int v : samples) le16(s, static_cast<unsigned>(v) & 0xFFFF);
+  return s;
 }
 
 // Engine parameters taken (no training data needed).
