@@ -247,6 +247,49 @@ RoomRecord& CMngData::getRoomRecord(RoomRecord& out, uint32_t roomId) const {
 
 bool CMngData::removeRoomInfo(uint32_t roomId) { return m_rooms.erase(roomId) != 0; }
 
+void CMngData::makeRoomListItem(const RoomEntryRecord& entry, RoomRecord& out) const {
+  std::memset(&out, 0, sizeof out);
+  out.listValue = static_cast<uint32_t>(entry.playerId);
+  out.roomId = static_cast<uint32_t>(entry.roomId);
+  copyText(out.serverAddress, entry.ip);
+  copyText(out.secondAddress, entry.ip);
+  out.serverPort = static_cast<int16_t>(entry.port);
+  copyText(out.name, entry.name);
+  out.hasPassword = entry.hasPwd;
+  out.listByte = entry.max;
+  out.connValue[0] = entry.valid;
+  out.lobbyId = m_currentLobby;
+  out.kind = 2;
+  out.netType = 0;
+  out.panelByte6 = 1;
+  out.panelByte3 = 1;
+  out.panelByte2 = 0;
+  out.panelByte1 = 0;
+}
+
+void CMngData::setRoomAddress(const RoomSimpleRecord& reply, int32_t mode, RoomRecord& room) {
+  if (mode == 2 || mode == 99) {
+    room.roomId = static_cast<uint32_t>(reply.roomId);
+    room.connValue[0] = reply.clientNum;
+    room.connValue[1] = reply.boy;
+    room.connValue[2] = reply.girl;
+    room.kind = 2;
+  }
+  if (mode == 99) {
+    room.listByte = static_cast<uint32_t>(reply.isVip);
+    room.netType = static_cast<uint32_t>(reply.isClose);
+    room.hasPassword = reply.pwdFlag;
+    room.panelByte2 = static_cast<uint32_t>(reply.value1);
+    room.panelByte1 = static_cast<uint32_t>(reply.value2);
+    copyText(room.name, reply.roomName);
+    room.kind = 0;
+  }
+  room.connectStamp = m_roomConnectCounter;
+  if (room.roomId != 0) setRoomInfo(room);
+}
+
+bool CMngData::isKxSoundCard() { return getMachineInfo().kxSoundCard != 0; }
+
 void CMngData::setRoomPanel(const RoomPanelRecord& panel, RoomRecord& room) {
   room.hasPassword = panel.pwdFlag;
   room.panelByte1 = panel.roomFlag;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ResponseBase.h"
+#include "roomlink/data/MachineInfo.h"
 #include "net/INetGameInfo.h"
 #include "net/NetRecords.h"
 #include "roomlink/frame/Lock.h"
@@ -139,6 +140,17 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   RoomRecord& getRoomRecord(RoomRecord& out, uint32_t roomId) const;
   bool removeRoomInfo(uint32_t roomId);
   void setRoomPanel(const RoomPanelRecord& panel, RoomRecord& room);
+  // A room-list entry (lobby list or creation reply) as a held room of the current lobby.
+  void makeRoomListItem(const RoomEntryRecord& entry, RoomRecord& out) const;
+  // A room-address reply: mode 2 the connect values (a temporary room), mode 99
+  // also the list data and the name; any other mode only stamps and stores.
+  void setRoomAddress(const RoomSimpleRecord& reply, int32_t mode, RoomRecord& room);
+  // The room-address refresh counter: raised once per reply, 0 again after 10000.
+  uint32_t roomConnectCounter() const { return m_roomConnectCounter; }
+  uint32_t bumpRoomConnectCounter() {
+    m_roomConnectCounter = m_roomConnectCounter >= 10000 ? 0 : m_roomConnectCounter + 1;
+    return m_roomConnectCounter;
+  }
   void setTargetRoom(int32_t roomId, const char* password, int32_t size);
   int32_t targetRoom() const { return m_targetRoom; }
   const char* targetPassword() const { return m_targetPassword; }
@@ -162,8 +174,8 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   int getMicQueueCount() override;
   int getMicQueueIndex(int idx) override;
   int getMicQueueValue(int idx) override;
-  bool isKxSoundCard() override { return m_kxSoundCard; }
-  void setKxSoundCard(bool on) { m_kxSoundCard = on; }
+  // The machine information's sound-card flag.
+  bool isKxSoundCard() override;
 
   // Gift counts by (player idx, gift id).
   void setGiftSendCounts(int32_t count, const uint32_t* triples);
@@ -258,7 +270,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint32_t m_tokenLength = 0;
   uint32_t m_giftTime = 30;
   bool m_hardwareChanged = false;
-  bool m_kxSoundCard = false;
+  uint32_t m_roomConnectCounter = 0;
 
   using GiftMap = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;
   GiftMap m_giftSend, m_giftRecv;
