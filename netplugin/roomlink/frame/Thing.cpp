@@ -13,6 +13,16 @@
 namespace ac {
 
 namespace {
+// Steps of a manager that is not CThingList's first base reach it through the
+// member pointer's this adjustment, which GCC's vptr check takes for a call on
+// the wrong type.
+__attribute__((no_sanitize("vptr"))) void callStep(CThingList& list, StepFn fn, CStepParams* params) {
+  (list.*fn)(params);
+}
+}  // namespace
+
+
+namespace {
 std::atomic<uint64_t> g_nextSerial{1};
 
 bool copyParams(const CParamManage* params, Step& step) {
@@ -153,7 +163,7 @@ void CThingsAdd::runSteps(CThingsAdd* thing, CThingList& list) {
       CStepParams view(top.params.get(), top.paramLength);
       const bool hasParams = top.params != nullptr;
       thing->m_stepView = hasParams ? &view : nullptr;
-      (list.*fn)(hasParams ? &view : nullptr);
+      callStep(list, fn, hasParams ? &view : nullptr);
       thing->m_stepView = nullptr;
     }
     thing->popStep();

@@ -1,7 +1,9 @@
 #include "roomlink/frame/TimerMgr.h"
 
 #include "RequestBase.h"
+#include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
+#include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/LogicThread.h"
 
@@ -41,10 +43,11 @@ bool CTimerMgr::isRunning(int32_t id) const {
 void CTimerMgr::onTimerEvent(int32_t id) {
   switch (id) {
     case kMachineLoad:
-      // The load sample and the client's network check join with the machine report.
+      // The load sample joins with the machine report; the client checks its network.
       if (++m_loadCounter >= m_loadLimit) {
         m_loadCounter = 0;
         m_loadLimit = 30;
+        if (Net::INetListener* listener = netListener()) listener->setCheckAvNet();
       }
       break;
     case kReconnectReset:

@@ -4,10 +4,27 @@
 
 namespace ac {
 
+class CStepParams;
+
 class CNetThings : public CThingBase {
  public:
   // The input of the running step: the result view while resumed, else the step view.
   virtual CStepParams* resultData() = 0;
+
+  // Link events {state int32, reason byte} of the five link wait ids; the
+  // login flows give them their work.
+  void authLinkEvent(CStepParams*) {}
+  void channelListLinkEvent(CStepParams*) {}
+  void lobbyLinkEvent(CStepParams*) {}
+  void lobbyClosedEvent(CStepParams*) {}
+  void roomLinkEvent(CStepParams*) {}
+
+  // The answer to the "HTTP"/"ADDRESS" page {page text}: traced every time;
+  // only the first page after the start sets the detected network type from
+  // its "name=" (2, or 1 when the next character is '1').
+  void addressPageResult(CStepParams*);
+  // The next page counts as the first again (the plug-in starts).
+  static void resetAddressPage();
 };
 
 }  // namespace ac

@@ -1,0 +1,127 @@
+#include "roomlink/frame/GameApp.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "RequestBase.h"
+#include "oskit/Path.h"
+#include "oskit/Profile.h"
+#include "oskit/Text.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/LogicThread.h"
+#include "roomlink/frame/TimerMgr.h"
+#include "roomlink/ops/NetThings.h"
+
+namespace ac {
+
+namespace {
+std::atomic<Net::INetListener*> g_listener{nullptr};
+// The protocol client takes page addresses shorter than this.
+constexpr size_t kMaxPageAddress = 128;
+}  // namespace
+
+Net::INetListener* netListener() { return g_listener; }
+void setNetListener(Net::INetListener* listener) { g_listener = listener; }
+
+std::string settingsFile(const char* directory) {
+  std::string dir = Os::toSlashes(directory ? directory : "");
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir + "err_msg.ini";
+}
+
+CGameApp& CGameApp::instance() {
+  static CGameApp app;
+  return app;
+}
+
+// What stop uses is built first, so that it is destroyed after the
+// application object, whose destructor still stops it at unload.
+CGameApp::CGameApp() {
+  CLogicThread::instance();
+  CTimerMgr::instance();
+  GetRequestInstance();
+}
+
+CGameApp::~CGameApp() { stop(); }
+
+void CGameApp::setLinkWait(std::function<bool()> linkUp, std::function<void()> pause) {
+  m_linkUp = std::move(linkUp);
+  m_pause = std::move(pause);
+}
+
+bool CGameApp::start(const char* directory) {
+  if (m_running) return false;
+  RequestBase& client = GetRequestInstance();
+  client.SetResponseHandle(&m_response);
+  if (!m_clock.start(1000, false)) {
+    logError("game clock did not start");
+    client.SetResponseHandle(nullptr);
+    return false;
+  }
+  if (client.StartClient() != 0) {
+    logError("protocol client did not start");
+    m_clock.stop();
+    client.SetResponseHandle(nullptr);
+    return false;
+  }
+  m_clientStarted = true;
+  if (!CLogicThread::instance().start()) {
+    logError("logic thread did not start");
+    client.StopClient();
+    m_clientStarted = false;
+    m_clock.stop();
+    client.SetResponseHandle(nullptr);
+    return false;
+  }
+  m_threadStarted = true;
+  m_running = true;
+  CTimerMgr::instance().startTimer(kKeepAlive, 25, false, false);
+  CNetThings::resetAddressPage();
+  requestAddressPage(directory);
+  return true;
+}
+
+void CGameApp::requestAddressPage(const char* directory) {
+  Os::CProfile settings(Os::gbkToUtf8(settingsFile(directory)));
+  char address[256] = {};
+  settings.getString("HTTP", "ADDRESS", "", address, sizeof address);
+  const size_t length = std::strlen(address);
+  if (length == 0) return;
+  if (length >= kMaxPageAddress) {
+    logError("http address of %u characters is too long, not asked", static_cast<unsigned>(length));
+    return;
+  }
+  if (GetRequestInstance().GetWebPage(address, nullptr, 0) != 0) logError("http address page not asked");
+}
+
+void CGameApp::stop() {
+  RequestBase& client = GetRequestInstance();
+  m_lastLinkChecks = 0;
+  if (m_clientStarted) {
+    client.DisConnectRoom();
+    client.DisConnectLobby();
+    auto linkUp = m_linkUp ? m_linkUp : [&client] { return client.IsConnectRoom() || client.IsConnectLobby(); };
+    auto pause = m_pause ? m_pause : [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    while (m_lastLinkChecks < kLinkChecks) {
+      ++m_lastLinkChecks;
+      if (!linkUp()) break;
+      pause();
+    }
+  }
+  if (m_clock.running()) m_clock.stop();
+  if (m_threadStarted) {
+    CLogicThread::instance().stop();
+    m_threadStarted = false;
+  }
+  if (m_clientStarted) {
+    client.StopClient();
+    client.SetResponseHandle(nullptr);
+    m_clientStarted = false;
+  }
+  m_running = false;
+}
+
+}  // namespace ac

@@ -1,0 +1,36 @@
+// The plug-in's exports.
+#include "net/NetPlugin.h"
+
+#include "oskit/Path.h"
+#include "oskit/Profile.h"
+#include "oskit/Text.h"
+#include "roomlink/data/MachineInfo.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/GameApp.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/MngStr.h"
+#include "roomlink/ops/LogicNet.h"
+
+extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::INetListener* listener) {
+  ac::CGameApp& app = ac::CGameApp::instance();
+  // A running plug-in keeps its data, texts and listener.
+  if (app.running()) return nullptr;
+
+  ac::CMngData& data = ac::CMngData::instance();
+  const std::string settings = ac::settingsFile(directory);
+  const std::string utf8 = Os::gbkToUtf8(settings);
+  Os::CProfile profile(utf8.empty() ? settings : utf8);
+  data.setGiftTime(static_cast<uint32_t>(profile.getInt("GIFT", "TIME", 30)));
+  ac::getMachineInfo().scanSoundDevices();
+  ac::CMngStr::instance().loadTexts(directory);
+  CLog::instance().open(directory);
+  if (!listener) return nullptr;
+
+  ac::setNetListener(listener);
+  if (!app.start(directory)) return nullptr;
+  return &ac::CLogicNet::instance();
+}
+
+extern "C" ROOMLINK_API Net::INetGameInfo* getNetGameInfo() { return &ac::CMngData::instance(); }
+
+extern "C" ROOMLINK_API void destroyNetPlugin() { ac::CGameApp::instance().stop(); }

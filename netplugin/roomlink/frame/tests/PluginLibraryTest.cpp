@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "PluginKit.h"
+#include "RecordingListener.h"
+#include "net/NetPlugin.h"
+#include "oskit/Library.h"
+
+TEST(PluginLibrary, ExportsByNameAndTheirLifecycle) {
+  Os::CLibrary plugin;
+  ASSERT_TRUE(plugin.open(ROOMLINK_DLL)) << plugin.lastError();
+  EXPECT_NE(plugin.path().find("libroomlink.so"), std::string::npos) << plugin.path();
+  auto create = plugin.function<Net::CreateNetPluginFn>("createNetPlugin");
+  auto gameInfo = plugin.function<Net::GetNetGameInfoFn>("getNetGameInfo");
+  auto destroy = plugin.function<Net::DestroyNetPluginFn>("destroyNetPlugin");
+  ASSERT_TRUE(create && gameInfo && destroy);
+  EXPECT_EQ(plugin.symbol("_ZN2ac8CGameApp8instanceEv"), nullptr) << "only the three exports are visible";
+
+  rlkit::ClientFolder folder;
+  EXPECT_EQ(create(folder.directory().c_str(), nullptr), nullptr);
+  Net::INetGameInfo* info = gameInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->getMicQueueCount(), 0);
+  EXPECT_EQ(info->getMicQueueIndex(7), 0) << "not queued: the queue length";
+  EXPECT_EQ(info->getMicQueueValue(7), 0);
+  EXPECT_TRUE(folder.logHas("log test!"));
+
+  rlkit::RecordingListener listener;
+  Net::INet* net = create(folder.directory().c_str(), &listener);
+  ASSERT_NE(net, nullptr);
+  EXPECT_EQ(create(folder.directory().c_str(), &listener), nullptr) << "already running";
+  destroy();
+  destroy();
+  plugin.close();
+}

@@ -1,0 +1,281 @@
+#include "roomlink/ops/Response.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/Params.h"
+#include "roomlink/frame/ThingList.h"
+#include "roomlink/frame/ThingQueue.h"
+#include "roomlink/ops/ReplyRecord.h"
+
+namespace ac {
+
+namespace {
+
+// Submits a thing of one run step with the record as its parameters.
+void submitRunStep(StepFn fn, const CReplyRecord& record) {
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) return;
+  CParamManage params(record.size());
+  params.setOwned(true);
+  params.write(record.data(), 1, record.size());
+  thing->pushRunStep(&params, fn);
+  CThingsAdd::submit(thing);
+}
+
+}  // namespace
+
+CResponse::~CResponse() = default;
+
+void CResponse::postLinkEvent(int32_t state, int32_t reason, int32_t waitId) {
+  CReplyRecord record;
+  record.putInt32(state);
+  record.putByte(state == 0 ? static_cast<uint8_t>(reason & 0xff) : 0);
+  StepFn fn = nullptr;
+  switch (waitId) {
+    case 1:
+      fn = static_cast<StepFn>(&CNetThings::authLinkEvent);
+      break;
+    case 2:
+      fn = static_cast<StepFn>(&CNetThings::channelListLinkEvent);
+      break;
+    case 3:
+      fn = static_cast<StepFn>(&CNetThings::lobbyLinkEvent);
+      break;
+    case 4:
+      fn = static_cast<StepFn>(&CNetThings::lobbyClosedEvent);
+      break;
+    default:
+      fn = static_cast<StepFn>(&CNetThings::roomLinkEvent);
+      break;
+  }
+  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+}
+
+void CResponse::OnLog(const char* format, ...) {
+  static const char kPrefix[] = "NET_UTIL:";
+  char line[1024];
+  size_t n = sizeof kPrefix - 1;
+  std::memcpy(line, kPrefix, n);
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(line + n, sizeof line - n, format, args);
+    va_end(args);
+    if (written > 0) n += static_cast<size_t>(written);
+  }
+  if (n > sizeof line - 1) n = sizeof line - 1;
+  for (char c : {'\r', '\n'}) {
+    if (n < sizeof line - 1) line[n++] = c;
+  }
+  line[n] = '\0';
+  CLog::instance().writeLine(line, static_cast<int32_t>(n));
+}
+
+// 195: the page goes to the address-page step.
+void CResponse::RecvWebPage(const char* body, int len) {
+  CReplyRecord record;
+  record.putText(body, len);
+  submitRunStep(static_cast<StepFn>(&CNetThings::addressPageResult), record);
+}
+
+// Every other slot does nothing until its feature fills it.
+void CResponse::RecvChatToUser(int, int, const char*, int) {}
+void CResponse::RecvChatToClub(int, int, const char*, int) {}
+void CResponse::RecvChatToRoom(int, int, int, const char*, int) {}
+void CResponse::RecvSpeakerToAll(int, int, int, const char*, int) {}
+void CResponse::RecvSpeakerToLobby(int, int, const char*, int) {}
+void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
+void CResponse::RecvSystemBroad(int, const char*, int) {}
+void CResponse::RecvSystemNotice(const char*, int, int, int) {}
+void CResponse::RecvRoomNotice(int, const char*, int) {}
+void CResponse::RecvQueryFriendLocation(int, int, int, int, int, int) {}
+void CResponse::RecvRoomMemberList(int, int, const RoomMemberList*, int) {}
+void CResponse::RecvApplyRoomMember(int, int, int) {}
+void CResponse::RecvAuditAddApply(int, int, int, int) {}
+void CResponse::RecvRoomReply1058(int, int) {}
+void CResponse::RecvRoomApplyList(int, int, const RoomIdxList*, int) {}
+void CResponse::RecvUnchainMember(int, int, int, int) {}
+void CResponse::RecvSetRoomPesideAssistant(int, int, int, int) {}
+void CResponse::RecvSetRoomPesideAssistantNotify(int, int, int) {}
+void CResponse::RecvSetRoomPeside(int, int, int, int) {}
+void CResponse::RecvSetRoomPesideNotify(int, int, int) {}
+void CResponse::RecvSetRoomSubHost(int, int, int, int) {}
+void CResponse::RecvSetRoomSubHostNotify(int, int, int) {}
+void CResponse::RecvRoomBlackList(int, int, const RoomIdxList*, int) {}
+void CResponse::RecvAddDelBlack(int, int, int, int) {}
+void CResponse::RecvRoomPanelInfo(int, int, const RoomPanelRecord*) {}
+void CResponse::RecvSetRoomPassword(int, int, int) {}
+void CResponse::RecvSetRoomPasswordNotify(int, int, int) {}
+void CResponse::RecvSetRoomSwitch(int, int, int, int) {}
+void CResponse::RecvSetRoomSwitchNotify(int, int, int) {}
+void CResponse::RecvSetRoomPrivate(int, int, int, int) {}
+void CResponse::RecvSetRoomPrivateNotify(int, int, int) {}
+void CResponse::RecvSetUserInOutSwitch(int, int, int, int) {}
+void CResponse::RecvSetUserInOutSwitchNotify(int, int, int) {}
+void CResponse::RecvSetGetMicSwitch(int, int, int, int) {}
+void CResponse::RecvSetOnMicSwitch(int, int, int, int) {}
+void CResponse::RecvSetGetMicSwitchNotify(int, int, int) {}
+void CResponse::RecvSetOnMicSwitchNotify(int, int, int) {}
+void CResponse::RecvModifyRoomName(int, int, int) {}
+void CResponse::RecvModifyRoomNameNotify(int, int, const char*, int) {}
+void CResponse::RecvSetRoomAffiche(int, int, int) {}
+void CResponse::RecvSetRoomAfficheNotify(int) {}
+void CResponse::RecvAllowRoomAllChat(int, int, int, int) {}
+void CResponse::RecvAllowRoomAllChatNotify(int, int, int) {}
+void CResponse::RecvSetRoomSalutatory(int, int, int) {}
+void CResponse::RecvSetRoomSalutatoryNotify(int, int) {}
+void CResponse::RecvSetRoomLogo(int, int, int) {}
+void CResponse::RecvSetRoomLogoNotify(int, int) {}
+void CResponse::RecvRoomAttrNotify(int) {}
+void CResponse::RecvCreateRoom(int, int, const RoomEntryRecord*) {}
+void CResponse::RecvCreateRoomNotify(int, int, const RoomEntryRecord*) {}
+void CResponse::RecvRoomListChange(int) {}
+void CResponse::ReservedSlot51(int) {}
+void CResponse::RecvLeaveRoom(int) {}
+void CResponse::RecvRoomDelete(int) {}
+void CResponse::RecvRoomUserCount(int) {}
+void CResponse::RecvPartInfo(int, int, const PartInfoRecord*, int) {}
+void CResponse::RecvPartInfoEx(int, int, const PartInfoRecord*, int) {}
+void CResponse::RecvRoomList(int, const LobbyRoomList*) {}
+void CResponse::RecvRoomListEx(int, const RoomEntryList*) {}
+void CResponse::RecvSingReward(int, int) {}
+void CResponse::RecvRoomScore(int, int, const char*, int) {}
+void CResponse::RecvGivOnevjMic(int, int) {}
+void CResponse::RecvApplyGetVJmic(int) {}
+void CResponse::RecvApplyAddFriend(int) {}
+void CResponse::OnAuthConnected() { postLinkEvent(1, 0, 1); }
+void CResponse::OnLobbyConnected() { postLinkEvent(1, 0, 3); }
+void CResponse::OnRoomConnected() { postLinkEvent(1, 0, 5); }
+void CResponse::OnChannellistConnected() { postLinkEvent(1, 0, 2); }
+void CResponse::OnAuthConnectTimeout() { postLinkEvent(2, 0, 1); }
+void CResponse::OnLobbyConnectTimeout() { postLinkEvent(2, 0, 3); }
+void CResponse::OnRoomConnectTimeout() { postLinkEvent(2, 0, 5); }
+void CResponse::OnChannellistConnectTimeout() { postLinkEvent(2, 0, 2); }
+void CResponse::OnAuthClosed(int reason) { postLinkEvent(0, reason, 1); }
+void CResponse::OnLobbyClosed(int reason) { postLinkEvent(0, reason, 4); }
+void CResponse::OnRoomClosed(int reason) { postLinkEvent(0, reason, 5); }
+void CResponse::OnChannellistClosed(int reason) { postLinkEvent(0, reason, 2); }
+void CResponse::RecvIdxAuth(int, int, const char*, int) {}
+void CResponse::RecvIdAuth(int, int, const char*, int) {}
+void CResponse::RecvNewestToken(int, int) {}
+void CResponse::RecvChannellist(int, int, const ChannelLobbyList*, int) {}
+void CResponse::RecvLoginLobby(int, int, const LoginLobbyRecord*, const LoginExtraRecord*, int) {}
+void CResponse::RecvFriendLogin(int, const RelationRecord*) {}
+void CResponse::RecvFriendLogout(int, const RelationRecord*) {}
+void CResponse::RecvGetUserInfo(int, int, const UserRecord*) {}
+void CResponse::RecvFriendList(int, int, const RelationList*) {}
+void CResponse::RecvBlackList(int, int, const RelationList*) {}
+void CResponse::RecvClubList(int, int, const ClubList*) {}
+void CResponse::RecvAddFriend(int, int, int) {}
+void CResponse::RecvAddBlack(int, int, int) {}
+void CResponse::RecvDelFriend(int, int, int) {}
+void CResponse::RecvDelBlack(int, int, int) {}
+void CResponse::RecvApplyAddClub(int, int, int) {}
+void CResponse::RecvApplyExitClub(int, int, int) {}
+void CResponse::RecvApplyListCount(int, int, int, int) {}
+void CResponse::RecvApplyList(int, int, const ApplyList*, int) {}
+void CResponse::RecvApprovelResultFlag1(int, const RetIdRecord*) {}
+void CResponse::RecvApprovelResultFlag0(int, const RetIdRecord*) {}
+void CResponse::RecvAddClubNotice(int, int, const char*, int, int) {}
+void CResponse::RecvRoomAddClubNotice(int, int) {}
+void CResponse::RecvAddClubMessage(int, int, const char*, int) {}
+void CResponse::RecvExitClubNotice(int, int, const char*, int) {}
+void CResponse::RecvRoomExitClubNotice(int) {}
+void CResponse::RecvDelClubNotice(int, int, const char*, int, int) {}
+void CResponse::RecvRoomDelClubNotice(int, int) {}
+void CResponse::RecvCreateClub(int, int, int, int) {}
+void CResponse::RecvDismissClub(int, int, int) {}
+void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
+void CResponse::RecvGetRoomInfo(int, const RoomInfoRecord*) {}
+void CResponse::RecvCreateAvatar(int, int) {}
+void CResponse::RecvChangeAvatar(int, int) {}
+void CResponse::RecvChangeNickName(int, int, const char*, int) {}
+void CResponse::RecvUserInfoNotify(int, const RelationStateRecord*) {}
+void CResponse::RecvUserStateNotify(int, const RelationStateRecord*) {}
+void CResponse::RecvAddFriendNotice(int, int) {}
+void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
+void CResponse::RecvClubApplyNotify(int, int) {}
+void CResponse::RecvConfirmToken(int, int) {}
+void CResponse::RecvEnterRoom(int, int, const RoomIdentityRecord*, int) {}
+void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
+void CResponse::RecvUserLeaveRoom(int, int) {}
+void CResponse::RecvGetRoomAllInfomation(int, int, const RoomAllInfoRecord*, int) {}
+void CResponse::RecvRoomWaitMic(int, const MicQueueRecord*) {}
+void CResponse::RecvMicOrderChange(int, const MicQueueRecord*) {}
+void CResponse::RecvRoomOnMicReadyOK(int, int) {}
+void CResponse::RecvRoomCancleWaitMic(int, int, int) {}
+void CResponse::RecvRoomWaitMicPK(int, const MicQueueRecord*) {}
+void CResponse::RecvRoomCancleWaitMicPK(int, int, int) {}
+void CResponse::RecvRoomUpWaitMic(int, const MicMoveRecord*) {}
+void CResponse::RecvRoomDownWaitMic(int, const MicMoveRecord*) {}
+void CResponse::RecvRoomKickSomeOne(int, int) {}
+void CResponse::RecvRoomOnvjMic(int, int) {}
+void CResponse::RecvRoomOffvjMic(int, int) {}
+void CResponse::RecvRoomGiveOffMic(int, int) {}
+void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
+void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
+void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
+void CResponse::RecvSendFlowerNotify(int, const FlowerRecord*) {}
+void CResponse::RecvRoomLoginElsewhere() {}
+void CResponse::RecvLoginElsewhere() {}
+void CResponse::RecvGetRoomSimpleInfo(int, int, const RoomSimpleList*) {}
+void CResponse::RecvGetRoomSimpleInfoEx(int, int, const RoomSimpleList*, int) {}
+void CResponse::RecvExitRoomMember(int, int) {}
+void CResponse::RecvRenewShop(int, const char*, int) {}
+void CResponse::RecvLobbyOnlineNum(int, int, const LobbyOnlineList*) {}
+void CResponse::RecvSendFlower(int, int, int, int, int, int, int) {}
+void CResponse::RecvSendSpeakerToAll(int, int, int, int) {}
+void CResponse::RecvSendSpeakerToLobby(int, int, int, int) {}
+void CResponse::RecvSetRoomMember(int, int, int, int) {}
+void CResponse::RecvSetRoomMemberNotify(int, int, int) {}
+void CResponse::RecvRoomUserInfoNotify(int, int) {}
+void CResponse::RecvRoomReply1128(int) {}
+void CResponse::RecvBuyPack(int, int, int, int, const short*, const int*, int, const char*) {}
+void CResponse::RecvGiveBuyPack(int, int, int, int, int) {}
+void CResponse::RecvGetPack(int, int, const PackItem*, int, int) {}
+void CResponse::RecvDelPack(int, int, int) {}
+void CResponse::RecvPackTimeout(int, const int*) {}
+void CResponse::RecvPresentGoods(int, int, int, const char*) {}
+void CResponse::RecvUsePack(int, int, int) {}
+void CResponse::RecvLevelUp(int, int) {}
+void CResponse::RecvLevelExp(int, int) {}
+void CResponse::RecvVipChange(int, int, int) {}
+void CResponse::RecvCoinChange(int, int) {}
+void CResponse::RecvUpdataMyInfo() {}
+void CResponse::RecvSendFireworks(int, int, int, int, int, int) {}
+void CResponse::RecvFireworksNotify(int, int, int) {}
+void CResponse::RecvLuckMultiple(int, int, int, int) {}
+void CResponse::RecvLucky(int, int, int) {}
+void CResponse::RecvGetGiftTopList(const GiftTopRecord*) {}
+void CResponse::RecvGetOnlineTime(int, int, int) {}
+void CResponse::RecvGetNewUserTask(int) {}
+void CResponse::RecvTaskStep(int, int, int, int, int, int) {}
+void CResponse::RecvTaskGift(int, int, int, int, const char*) {}
+void CResponse::RecvGoodsChange() {}
+void CResponse::RecvPackClear() {}
+void CResponse::RecvGetUserSeel(int, int) {}
+void CResponse::RecvUserFlagNotify(int, int) {}
+void CResponse::RecvRoomLogoNotify(int, const char*, int) {}
+void CResponse::RecvGroupVersion(int) {}
+void CResponse::RecvGetGroupInfo(int, const GroupRecord*) {}
+void CResponse::RecvGetRoomListInGroup(int, int, const int*) {}
+void CResponse::RecvUploadLogServer(const char*, int) {}
+void CResponse::RecvRemoveStamp(int, int) {}
+void CResponse::RecvStampPlayerList(int, int) {}
+void CResponse::RecvShowRoomIncome(int) {}
+void CResponse::RecvShowRoomGetIncome(const IncomeRecord*, int) {}
+void CResponse::RecvGetRoomIncome(int) {}
+void CResponse::RecvGiftChange() {}
+void CResponse::RecvPowerChange() {}
+void CResponse::RecvAvIpPort(const char*, int, const char*, int) {}
+void CResponse::RecvRoomManagerChange(int, int) {}
+void CResponse::RecvSendPcData(int, const char*, int) {}
+void CResponse::RecvInviteJoinRoom(int, int, int) {}
+void CResponse::RecvInviteJoinRoomNotify(int) {}
+void CResponse::RecvGetGiftSend(int, const GiftLogEntry*) {}
+void CResponse::RecvGetGiftRecv(int, const GiftLogEntry*) {}
+
+}  // namespace ac

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PluginKit.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/Params.h"
+#include "roomlink/frame/ThingList.h"
+#include "roomlink/frame/ThingQueue.h"
+#include "roomlink/ops/ReplyRecord.h"
+#include "roomlink/ops/Response.h"
+
+using ac::CReplyRecord;
+using ac::CResponse;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::initializer_list<int> values) {
+  std::vector<uint8_t> out;
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+// Steps that keep what they were given.
+struct Recorder : ac::CThingList {
+  std::vector<std::vector<uint8_t>> seen;
+  void keep(ac::CStepParams*) {
+    ac::CStepParams* in = resultData();
+    seen.emplace_back(in->data(), in->data() + in->length());
+  }
+};
+
+// Runs every pending result and ready thing on the test's own list.
+void pump(ac::CThingList& list) {
+  ac::CThingQueue& q = ac::CThingQueue::instance();
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (q.pendingResults())
+      q.runNetResult(list);
+    else if (q.readyCount())
+      q.runReady(list);
+    else
+      return;
+  }
+  ADD_FAILURE() << "the engine did not settle";
+}
+
+class ResponseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    reset();
+    CLog::instance().close();
+  }
+  static void reset() {
+    ac::CThingQueue::instance().clearAll();
+    ac::CLinkState::instance().reset();
+    ac::CNetThings::resetAddressPage();
+    ac::CMngData::instance().reset();
+    ac::CMngData::instance().setDetectedNetType(0);
+  }
+  // Parks a thing whose only step keeps its result.
+  void park(int32_t waitId) {
+    ac::CThingsAdd* thing = ac::CThingsAdd::create();
+    ASSERT_TRUE(thing);
+    ASSERT_TRUE(thing->pushWaitStep(nullptr, false, static_cast<ac::StepFn>(&Recorder::keep), waitId));
+    ac::CThingsAdd::submit(thing);
+    ASSERT_EQ(ac::CThingQueue::instance().parkedCount(waitId), 1u);
+  }
+  Recorder list;
+  CResponse response;
+};
+
+}  // namespace
+
+TEST(ReplyRecordTest, CountedTexts) {
+  struct Case {
+    const char* text;
+    int32_t n;
+    int32_t cap;
+    std::vector<uint8_t> bytes;
+  };
+  const char padded[] = {'a', 'b', 0, 'x', 'y'};
+  const Case cases[] = {
+      {"abc", 3, 0, bytesOf({4, 0, 0, 0, 'a', 'b', 'c', 0})},
+      {"abc", 2, 0, bytesOf({3, 0, 0, 0, 'a', 'b', 0})},          // a shorter stated length cuts
+      {padded, 5, 0, bytesOf({5, 0, 0, 0, 'a', 'b', 0, 'x', 0})},  // a longer one is kept, last byte 0
+      {"abcdef", 6, 4, bytesOf({4, 0, 0, 0, 'a', 'b', 'c', 0})},   // the cap cuts and terminates
+      {"", 0, 0, bytesOf({1, 0, 0, 0, 0})},
+      {nullptr, 0, 0, bytesOf({1, 0, 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "null");
+    CReplyRecord record;
+    record.putText(c.text, c.n, c.cap);
+    EXPECT_EQ(record.bytes(), c.bytes);
+  }
+}
+
+TEST(ReplyRecordTest, CountedArrays) {
+  const int16_t ids[] = {7, -1};
+  CReplyRecord record;
+  record.putArray(2, ids, 2);
+  EXPECT_EQ(record.bytes(), bytesOf({2, 0, 0, 0, 7, 0, 0xff, 0xff}));
+  CReplyRecord none;
+  none.putArray(3, nullptr, 4);
+  EXPECT_EQ(none.size(), 0) << "a count without elements writes nothing at all";
+  CReplyRecord empty;
+  empty.putArray(0, nullptr, 4);
+  EXPECT_EQ(empty.bytes(), bytesOf({0, 0, 0, 0}));
+}
+
+TEST_F(ResponseTest, LinkEventsByTunnel) {
+  struct Case {
+    const char* name;
+    void (*call)(CResponse&);
+    int32_t waitId;
+    std::vector<uint8_t> record;
+  };
+  const Case cases[] = {
+      {"auth connected", [](CResponse& r) { r.OnAuthConnected(); }, 1, bytesOf({1, 0, 0, 0, 0})},
+      {"lobby connected", [](CResponse& r) { r.OnLobbyConnected(); }, 3, bytesOf({1, 0, 0, 0, 0})},
+      {"room connected", [](CResponse& r) { r.OnRoomConnected(); }, 5, bytesOf({1, 0, 0, 0, 0})},
+      {"channel list connected", [](CResponse& r) { r.OnChannellistConnected(); }, 2, bytesOf({1, 0, 0, 0, 0})},
+      {"auth time-out", [](CResponse& r) { r.OnAuthConnectTimeout(); }, 1, bytesOf({2, 0, 0, 0, 0})},
+      {"lobby time-out", [](CResponse& r) { r.OnLobbyConnectTimeout(); }, 3, bytesOf({2, 0, 0, 0, 0})},
+      {"room time-out", [](CResponse& r) { r.OnRoomConnectTimeout(); }, 5, bytesOf({2, 0, 0, 0, 0})},
+      {"channel list time-out", [](CResponse& r) { r.OnChannellistConnectTimeout(); }, 2, bytesOf({2, 0, 0, 0, 0})},
+      {"auth closed", [](CResponse& r) { r.OnAuthClosed(2); }, 1, bytesOf({0, 0, 0, 0, 2})},
+      {"lobby closed", [](CResponse& r) { r.OnLobbyClosed(1); }, 4, bytesOf({0, 0, 0, 0, 1})},
+      {"room closed", [](CResponse& r) { r.OnRoomClosed(0x104); }, 5, bytesOf({0, 0, 0, 0, 4})},
+      {"channel list closed", [](CResponse& r) { r.OnChannellistClosed(3); }, 2, bytesOf({0, 0, 0, 0, 3})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.seen.clear();
+    park(c.waitId);
+    c.call(response);
+    pump(list);
+    ASSERT_EQ(list.seen.size(), 1u);
+    EXPECT_EQ(list.seen[0], c.record);
+    EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
+  }
+}
+
+TEST_F(ResponseTest, LogLinesCarryThePrefixAndAreCut) {
+  rlkit::ClientFolder folder;
+  CLog::instance().setFolder(folder.logFolder());
+  response.OnLog("conn %s tunnel ok!", "lobby");
+  const std::string longText(2000, 'x');
+  response.OnLog(nullptr);
+  response.OnLog("%s", longText.c_str());
+  const std::vector<std::string> lines = folder.logLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(folder.logHas("\tNET_UTIL:conn lobby tunnel ok!"));
+  EXPECT_TRUE(folder.logHas("\tNET_UTIL:")) << "a null format leaves the prefix";
+  const size_t tab = lines[2].find('\t');
+  ASSERT_NE(tab, std::string::npos);
+  EXPECT_EQ(lines[2].size() - tab - 1, 1023u) << "prefix and text fit in 1023 bytes";
+  EXPECT_EQ(lines[2].compare(tab + 1, 9, "NET_UTIL:"), 0);
+}
+
+TEST_F(ResponseTest, FirstAddressPageSetsTheDetectedNetworkType) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int8_t type;
+  };
+  const Case cases[] = {
+      {"ip=1.2.3.4&name=1", "name=2", 1},
+      {"name=2", "name=1", 2},
+      {"name=", "name=1", 2},
+      {"nothing here", "name=1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    reset();
+    response.RecvWebPage(c.first, static_cast<int>(std::strlen(c.first)));
+    pump(list);
+    EXPECT_EQ(ac::CMngData::instance().detectedNetType(), c.type);
+    response.RecvWebPage(c.second, static_cast<int>(std::strlen(c.second)));
+    pump(list);
+    EXPECT_EQ(ac::CMngData::instance().detectedNetType(), c.type) << "a later page changes nothing";
+  }
+  // A page that ends without its terminator is read no further than its length.
+  reset();
+  const char unterminated[] = {'n', 'a', 'm', 'e', '=', '1'};
+  response.RecvWebPage(unterminated, sizeof unterminated);
+  pump(list);
+  EXPECT_EQ(ac::CMngData::instance().detectedNetType(), 1);
+}
+
+TEST_F(ResponseTest, SlotsWithoutAFeatureDoNothing) {
+  response.RecvChatToUser(0, 5, "hi", 2);
+  response.RecvLuckMultiple(1, 2, 3, 4);
+  response.RecvRoomReply1058(0, 1);
+  response.RecvIdxAuth(0, 1000, "t", 1);
+  pump(list);
+  EXPECT_EQ(ac::CThingQueue::instance().pendingResults(), 0u);
+  EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
+  EXPECT_TRUE(list.seen.empty());
+}
