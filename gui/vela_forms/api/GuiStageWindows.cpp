@@ -1,0 +1,16 @@
+#include "gui/IGuiStageWindows.h"
+
+#include "ContractMembers.h"
+
+VELA_GUI_DEFINE(IGuiStage);
+VELA_GUI_DEFINE_LISTENER(IGuiStage);
+VELA_GUI_DEFINE(IGuiSong);
+VELA_GUI_DEFINE_LISTENER(IGuiSong);
+VELA_GUI_DEFINE(IGuiSongSelect);
+VELA_GUI_DEFINE_LISTENER(IGuiSongSelect);
+VELA_GUI_DEFINE(IGuiMasterVideo);
+VELA_GUI_DEFINE_LISTENER(IGuiMasterVideo);
+VELA_GUI_DEFINE(IGuiPlayerVideo);
+VELA_GUI_DEFINE_LISTENER(IGuiPlayerVideo);
+VELA_GUI_DEFINE(IGuiSetSound);
+VELA_GUI_DEFINE_LISTENER(IGuiSetSound);

@@ -1,0 +1,217 @@
+#pragma once
+// Stage, song and video windows: the singing stage, the song window, the song
+// selection, the host and singer video panels and the volume panel.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/GuiRecords.h"
+
+class VELA_FORMS_API IGuiStage {
+  VELA_GUI_INTERFACE(IGuiStage);
+  virtual void setMode(int mode, bool flag) = 0;
+  virtual void setJudgement(unsigned kind) = 0;
+  virtual void setSongProgress(float progress) = 0;
+  virtual void startCountdown(float seconds) = 0;
+  virtual void updateCountdown(float elapsed) = 0;
+  virtual void setSongName(const std::string& name) = 0;
+  virtual void setVolumeLevel(float level) = 0;
+  virtual void setScore(int score) = 0;
+  virtual void setWaveSentenceLines(const std::vector<int>& xs, int ignored) = 0;
+  virtual void resetPanels() = 0;
+  virtual void setSongInfo(const std::string& song, int unused, const std::string& singer,
+                           const std::string& album) = 0;
+  virtual void reserved(int value1, int value2) = 0;
+  virtual void setSingerInfo(const std::string& text1, const std::string& text2, const std::string& text3,
+                             const std::string& text4) = 0;
+  virtual void initStageInfo(const Gui::_tGuiInitStage& info) = 0;
+  virtual void showScoreResult(const Gui::_tSingerScore& score) = 0;
+  virtual void showGiftResult(const std::string& text) = 0;
+  virtual void hideScorePanel() = 0;
+  virtual void hideGiftPanel() = 0;
+  // Fills in each word's width and x; the line's width, or 0 while the lines are off.
+  virtual float setFirstLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) = 0;
+  virtual float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) = 0;
+  virtual void setWaveInfo(const std::vector<Gui::_tGuiWaveInfo>& notes, bool redraw) = 0;
+  virtual void setWaveCursor(const Gui::_tGuiLyricCursorInfo& cursor) = 0;
+  virtual void setWaveTime(float time) = 0;
+  virtual void setLyricLeadIn(float seconds) = 0;
+  virtual void setLyricCursorTime(float time) = 0;
+  virtual void setLyricCursorLine(bool first) = 0;
+  virtual void clearWaveTrail() = 0;
+  virtual void setMicOff(bool off) = 0;
+  virtual void setMuted(bool muted) = 0;
+  virtual void setMuteTipVisible(bool visible) = 0;
+  virtual void setVoiceTrack(bool on) = 0;
+  virtual void showJudgement(unsigned kind) = 0;
+  virtual void setNextSinger(int value, int total, int playerId, const std::string& name) = 0;
+  virtual void setQueueCount(int value) = 0;
+  virtual void setCurrentSinger(int value, int total, int playerId, const std::string& name) = 0;
+  virtual void setInfoVisible(bool visible) = 0;
+  virtual void setSettingsPanelVisible(bool visible) = 0;
+  virtual void startEffects() = 0;
+  virtual CGuiAffectorSet* stopEffects() = 0;
+  virtual void hideMemberButton() = 0;
+  virtual void showMemberButton(bool enabled) = 0;
+  virtual void setFirstLineProgress(float progress) = 0;
+  virtual void setSecondLineProgress(float progress) = 0;
+  virtual void setBusy(bool busy) = 0;
+  virtual void setWaiting(bool waiting) = 0;
+  virtual void setButtonEnabled(int n, bool enabled) = 0;
+  virtual void showStageNotice(std::string text, int seconds) = 0;
+  virtual void clearStageNotice() = 0;
+  virtual void startWaveHighlight(int value) = 0;
+  virtual void addWaveHitEffect(int noteIndex, int value) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onClickBtnGetMic() = 0;
+    virtual void onClickBtnOrigin() = 0;
+    virtual void onClickedBtn3() = 0;
+    virtual void onClickBtnSingSetting() = 0;
+    virtual void onClickBtnManage() = 0;
+    virtual void onClickBtnLeaveMicOrder() = 0;
+    virtual void onClickBtnQuitRoom() = 0;
+  };
+};
+
+// Song window; category tables map a category id to its name.
+class VELA_FORMS_API IGuiSong {
+  VELA_GUI_INTERFACE(IGuiSong);
+  typedef std::map<int, std::wstring> CategoryTable;
+  typedef std::map<int, int> CategoryCounts;
+  virtual void setSongList(int mode, int total, const Gui::_tUISongInfoList* songs) = 0;
+  virtual void setSingerList(int unused, int total, const Gui::_tUISingerInfoList* singers) = 0;
+  virtual int updateSong(int unused, const Gui::_tUISongInfo* song) = 0;
+  virtual void removeSong(int mode, int songId) = 0;
+  virtual void addSong(int mode, const Gui::_tUISongInfo* song) = 0;
+  virtual void initCategories(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
+                              const CategoryTable& table4) = 0;
+  virtual void setCategories(const CategoryCounts& counts1, const CategoryCounts& counts2,
+                             const CategoryCounts& counts3, const CategoryCounts& counts4) = 0;
+  virtual int getCategoryKind() = 0;
+  virtual void setOrderLocked(bool locked) = 0;
+  virtual void showModal(int mode) = 0;
+  virtual void hide() = 0;
+  virtual void setBusy(bool busy) = 0;
+  virtual void setWaiting(bool waiting) = 0;
+  virtual void disableAll() = 0;
+  virtual void enableAll() = 0;
+  virtual void reserved(int value1, int value2) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onRequestSongPage(int mode, int first, int end) = 0;
+    virtual void onSearchSong(int kind, const std::wstring& name, const std::wstring& singer, int categoryKind,
+                              int category3, int category2, int category6, int first, int end) = 0;
+    virtual void onRequestSingerPage(int kind, int first, int end) = 0;
+    virtual void onSearchSingers(int kind, const std::wstring& letter, int first, int end) = 0;
+    virtual void onSelectCategoryKind(int kind) = 0;
+    // 1 makes the window show that the file is missing or broken.
+    virtual int onOrderSong(int songId) = 0;
+    virtual void onSaveSong(int songId) = 0;
+    virtual void onCancelSave(int songId) = 0;
+    virtual void onDeleteSong(int songId) = 0;
+    virtual void onDragStart() = 0;
+    virtual void onDragEnd() = 0;
+  };
+};
+
+class VELA_FORMS_API IGuiSongSelect {
+  VELA_GUI_INTERFACE(IGuiSongSelect);
+  virtual void show(const std::vector<Gui::_tStageInfo>& entries, const std::map<int, std::wstring>& choices) = 0;
+  virtual void hide() = 0;
+  virtual void setTitle(int unused, const std::wstring& title) = 0;
+  virtual void setBusy(bool busy) = 0;
+  virtual void setWaiting(bool waiting) = 0;
+  virtual void setCloseEnabled(bool enabled) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onSelectSong(int entryId, int choice) = 0;
+    virtual void onOrderSong(int entryId, int choice) = 0;
+    virtual void onDragStart() = 0;
+    virtual void onDragEnd() = 0;
+  };
+};
+
+// Host video panel.
+class VELA_FORMS_API IGuiMasterVideo {
+  VELA_GUI_INTERFACE(IGuiMasterVideo);
+  virtual void setMuted(bool muted) = 0;
+  virtual void setVideoClosed(bool closed, bool flag) = 0;
+  // The name of the video image window.
+  virtual std::string getRenderTargetName() = 0;
+  virtual bool isMuted() = 0;
+  virtual void setSinger(const std::string& name, int id) = 0;
+  virtual void clearImage() = 0;
+  virtual void reserved(int value) = 0;
+  virtual void setButtonsEnabled(bool b1, bool b2, bool b3, bool b4, bool b5, bool b6) = 0;
+  virtual void setButton1Enabled(bool enabled) = 0;
+  virtual void setButton2Enabled(bool enabled) = 0;
+  virtual void setButton6Enabled(bool enabled) = 0;
+  virtual void setButton7Enabled(bool enabled) = 0;
+  virtual void setButton3Enabled(bool enabled) = 0;
+  virtual void hideButton1() = 0;
+  virtual void showButton1() = 0;
+  virtual void setBusy(bool busy) = 0;
+  virtual void setWaiting(bool waiting) = 0;
+  virtual void setButtonEnabled(int n, bool enabled) = 0;
+  virtual void setSignal(int playerId, unsigned level, const std::string& tooltip) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onClickBtnGetVjMic() = 0;
+    virtual void onClickBtnGiveupVjMic() = 0;
+    virtual void onClickBtnMute() = 0;
+    virtual void onClickBtnTakePic() = 0;
+    virtual void onClickBtnVideo() = 0;
+    virtual void onGiveGiftTo(int playerId) = 0;
+    virtual void onShowPlayerInfo(int playerId) = 0;
+  };
+};
+
+// Singer video panel.
+class VELA_FORMS_API IGuiPlayerVideo {
+  VELA_GUI_INTERFACE(IGuiPlayerVideo);
+  virtual void setMuted(bool muted) = 0;
+  virtual void setVideoClosed(bool closed, bool flag) = 0;
+  virtual std::string getRenderTargetName() = 0;
+  virtual bool isMuted() = 0;
+  virtual void setPlayer(const std::string& name, int id) = 0;
+  virtual void clearImage() = 0;
+  virtual void reserved(int value) = 0;
+  virtual void setButtonsEnabled(bool b1, bool b2, bool b3, bool b4, bool b5, bool b6) = 0;
+  virtual void setButton9Enabled(bool enabled) = 0;
+  virtual void setPlayer2(const std::string& name, int id) = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void refreshZOrder() = 0;
+  // level 0 hides the signal picture, 1 to 3 pick it.
+  virtual void setSignal(unsigned level, const std::string& tooltip) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onClickBtnGetMic() = 0;
+    virtual void onClickBtnGiveupMic() = 0;
+    virtual void onClickBtnMute() = 0;
+    virtual void onClickBtnTakePic() = 0;
+    virtual void onClickBtnVideo() = 0;
+    virtual void onGiveGiftTo(int playerId) = 0;
+    virtual void onShowPlayerInfo(int playerId) = 0;
+  };
+};
+
+class VELA_FORMS_API IGuiSetSound {
+  VELA_GUI_INTERFACE(IGuiSetSound);
+  virtual void show(const Gui::_tGuiSoundInfo& sound) = 0;
+  virtual void hide() = 0;
+  virtual bool isVisible() = 0;
+  virtual void reserved(int value) = 0;
+
+  class VELA_FORMS_API IListener {
+    VELA_GUI_INTERFACE(IListener);
+    virtual void onVolumeChanged(const Gui::_tGuiSoundInfo* sound) = 0;
+    virtual void onClose() = 0;
+  };
+};
