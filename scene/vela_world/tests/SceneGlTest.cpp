@@ -233,6 +233,14 @@ TEST_F(SceneGl, ATemplateWithoutAScriptGivesNoSystem) {
   // The next effect still works.
   cfg.fileName = "fire";
   EXPECT_NE(particles().createStageParticle(cfg), nullptr);
+  // A name already taken: OGRE's error is logged, not thrown.
+  Ci::CUniqueId& ids = *scene->getUniqueId();
+  const int next = ids.genUniqueId();
+  ids.freeUniqueId(next);
+  const std::string taken = "fire_" + std::to_string(next);
+  ASSERT_NE(ParticleUniverse::ParticleSystemManager::getSingleton().createParticleSystem(taken, "fire", sm), nullptr);
+  EXPECT_EQ(particles().createSystem("fire"), nullptr);
+  EXPECT_TRUE(logged(taken));
 }
 
 TEST_F(SceneGl, StageParticlesRunTheirEventActions) {
