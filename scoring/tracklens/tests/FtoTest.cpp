@@ -131,3 +131,24 @@ TEST_F(FtoFile, ReferenceCopyAsTheFileHoldsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paths come in GBK; the file system sees their UTF-8 form.
+TEST_F(LensTest, GbkPaths) {
+  m_dir.write(u8"歌曲.fto", ftoText({100.0f}));
+  FtoSummary s{};
+  EXPECT_EQ(SetFTOFile((m_dir.path() + "/歌曲.mid").c_str(), &s), 2) << "no GBK-named .mid there";
+  m_dir.write(u8"歌曲.mid", "MThd");
+  EXPECT_EQ(SetFTOFile((m_dir.path() + "/歌曲.mid").c_str(), &s), 1);
+  EXPECT_FLOAT_EQ(s.fMax, 40.0f);
+
+  // The title "12歌" gives the key 12 % 11 = 1.
+  m_dir.write(u8"12歌.xml", lyricXml({{{scramble("3.5", 1), scramble("4", 1), "a"}}}));
+  LyricSentenceTable t;
+  ASSERT_EQ(SetLyricFile((m_dir.path() + "/12歌.xml").c_str(), &t), 1);
+  EXPECT_EQ(t.fTime[0][0], 3.5f);
+  EXPECT_EQ(t.fTime[0][1], 4.0f);
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
 // Lyric files: results, sentence spans with their sentinels, scrambled times, limits.
+#include <functional>
+
 #include "LensTest.h"
 
 using namespace lenstest;
@@ -140,6 +142,34 @@ TEST_F(Lyric, ScrambledTextOutsideTheAlphabet) {
     auto t = table();
     ASSERT_EQ(loadLyric(std::string(title) + ".xml", lyricXml({{{"Q" + all + "#!", "x", "a"}}}), t.get()), 1);
     EXPECT_EQ(t->fTime[1][0], kSentinel);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The library has no window: its reports are lines on standard error, in UTF-8.
+TEST_F(LensTest, ReportsOnStandardError) {
+  const std::string broken = m_dir.write("broken.fto", "0\n");
+  const std::string badXml = m_dir.write("bad.xml", "<VelaLyric>");
+  const std::string missing = m_dir.file("missing.fto");
+  struct Case {
+    std::function<void()> call;
+    std::string line;
+  };
+  const Case cases[] = {
+      {[] { SetFTOFile("", nullptr); }, u8"tracklens: 文件路径为空\n"},
+      {[&] { SetFTOFile(missing.c_str(), nullptr); }, u8"tracklens: 文件无法打开\n"},
+      {[&] { SetFTOFile(broken.c_str(), nullptr); }, u8"tracklens: 设定fto文件出错\n"},
+      {[&] { SetLyricFile(badXml.c_str(), nullptr); }, "tracklens: Cannot process the xml file.\n"},
+      {[] { SetLyricFile("", nullptr); }, ""},
+      {[&] { SetLyricFile(missing.c_str(), nullptr); }, ""},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    c.call();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
   }
 }
 
