@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "basekit/Singleton.h"
 #include "stagecore/StagecoreApi.h"
 
 namespace Ci {
 
-class STAGECORE_API CProfile {
+class STAGECORE_API CProfile : public Co::Singleton<CProfile> {
  public:
   enum _ePackType : uint32_t { PT_SAMPLE = 0, PT_INTRODUCE = 1 };
 
@@ -27,8 +28,6 @@ class STAGECORE_API CProfile {
   CProfile(const CProfile&) = delete;
   CProfile& operator=(const CProfile&) = delete;
 
-  static CProfile& getSingleton();
-  static CProfile* getSingletonPtr();
 
   // Sends the sample unless less than 1000 ms have passed since the last one.
   void update(const std::string& text);

@@ -7,6 +7,7 @@
 
 #include <OgreTexture.h>
 
+#include "basekit/Singleton.h"
 #include "stagecore/StagecoreApi.h"
 
 namespace Ogre {
@@ -51,11 +52,10 @@ class STAGECORE_API TheoraVideoClip {
   int m_shownFrame = -1;
 };
 
-class STAGECORE_API TheoraVideoManager {
+class STAGECORE_API TheoraVideoManager : public Co::Singleton<TheoraVideoManager> {
  public:
   TheoraVideoManager();
   ~TheoraVideoManager();
-  static TheoraVideoManager* getSingletonPtr();
 
   // The file of the next clip: a path, or a resource name of any group.
   void setInputName(const std::string& name) { m_inputName = name; }

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "ICommonMgr.h"
-#include "lumora/frame/Singleton.h"
+#include "basekit/Singleton.h"
 #include "stagecore/Console.h"
 
 // The two loggers, configured from the log configuration file.
-class CCommonLogDetail : public Frame::Singleton<CCommonLogDetail> {
+class CCommonLogDetail : public Co::Singleton<CCommonLogDetail> {
  public:
   // "${DirUserLog}" in the configuration stands for `logFolder`.
   CCommonLogDetail(const std::string& configPath, const std::string& logFolder);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CDataPack.h"
-#include "lumora/frame/Singleton.h"
+#include "basekit/Singleton.h"
 
 class CMsgHandler {
  public:
@@ -21,7 +21,7 @@ enum {
   MSG_BAG_CHANGED = 7,          // empty pack
 };
 
-class CMsgCenter : public Frame::Singleton<CMsgCenter> {
+class CMsgCenter : public Co::Singleton<CMsgCenter> {
  public:
   CMsgCenter() = default;
   virtual ~CMsgCenter();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CDataPack.h"
-#include "lumora/frame/Singleton.h"
+#include "basekit/Singleton.h"
 
 class CTransactionEvent {
  public:
@@ -37,7 +37,7 @@ class CTransactionHandle {
   bool m_replaceable = false;  // a later single handle of the same name replaces this one
 };
 
-class CTransactionMgr : public Frame::Singleton<CTransactionMgr> {
+class CTransactionMgr : public Co::Singleton<CTransactionMgr> {
  public:
   CTransactionMgr() = default;
   virtual ~CTransactionMgr();

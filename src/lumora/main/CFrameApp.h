@@ -10,6 +10,7 @@
 
 #include "ICommonMgr.h"
 #include "basekit/CTimerEx.h"
+#include "basekit/Singleton.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/StateMachine.h"
@@ -33,7 +34,7 @@ class CTimerListener : public Co::ITimerListener {
 };
 
 // One instance per process, registered by the constructor and cleared by the destructor.
-class CFrameApp : public Ci::CCoreApp {
+class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
  public:
   typedef StateMachine::Machine<CStateGameNew> Machine;
 
@@ -45,7 +46,6 @@ class CFrameApp : public Ci::CCoreApp {
   // 0 after a normal end; non-zero when start-up failed (no display, no engine).
   int exitCode() const { return m_exitCode; }
 
-  static CFrameApp* getSingletonPtr() { return s_instance; }
   uintptr_t getHWnd() const { return m_hWnd; }
   Os::CMainWindow& mainWindow() { return m_window; }
   Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
@@ -164,7 +164,6 @@ class CFrameApp : public Ci::CCoreApp {
   };
   std::deque<Posted> m_posted;
   static std::atomic<bool> s_closeRequested;
-  static CFrameApp* s_instance;
 
   friend class CTimerListener;
 };

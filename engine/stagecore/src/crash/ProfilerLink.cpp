@@ -13,7 +13,6 @@
 namespace Ci {
 namespace {
 
-CProfile* gInstance = nullptr;
 uint32_t gLastSample = 0;
 
 std::string& serverName() {
@@ -29,16 +28,11 @@ void putLe32(char* out, uint32_t v) {
 
 CProfile::CProfile(uint32_t window) : m_window(window), m_buffer(1024), m_bufferSize(1024) {
   m_socket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  gInstance = this;
 }
 
 CProfile::~CProfile() {
   if (m_socket >= 0) close(m_socket);
-  if (gInstance == this) gInstance = nullptr;
 }
-
-CProfile& CProfile::getSingleton() { return *gInstance; }
-CProfile* CProfile::getSingletonPtr() { return gInstance; }
 
 const std::string& CProfile::getServerFrameWndName() { return serverName(); }
 void CProfile::setServerFrameWndName(const std::string& title) { serverName() = title; }

@@ -23,7 +23,6 @@ namespace Ogre {
 
 namespace {
 
-TheoraVideoManager* g_singleton = nullptr;
 
 void logLine(const std::string& text) {
   if (LogManager* log = LogManager::getSingletonPtr()) log->logMessage(text);
@@ -257,16 +256,12 @@ void TheoraVideoClip::upload() {
   buffer->blitFromMemory(box);
 }
 
-TheoraVideoManager::TheoraVideoManager() : m_clock(&steadySeconds) {
-  if (!g_singleton) g_singleton = this;
-}
+TheoraVideoManager::TheoraVideoManager() : m_clock(&steadySeconds) {}
 
 TheoraVideoManager::~TheoraVideoManager() {
   destroyAllVideoClips();
-  if (g_singleton == this) g_singleton = nullptr;
 }
 
-TheoraVideoManager* TheoraVideoManager::getSingletonPtr() { return g_singleton; }
 
 void TheoraVideoManager::setClock(std::function<double()> clock) {
   m_clock = clock ? std::move(clock) : std::function<double()>(&steadySeconds);

@@ -24,7 +24,6 @@
 #include "stagecore/CrashDump.h"
 #include "stagecore/ProfilerLink.h"
 
-CFrameApp* CFrameApp::s_instance = nullptr;
 std::atomic<bool> CFrameApp::s_closeRequested{false};
 
 namespace {
@@ -47,7 +46,6 @@ void CTimerListener::onTimer() {
 }
 
 CFrameApp::CFrameApp() : m_media(Frame::programFolder()) {
-  if (!s_instance) s_instance = this;
 }
 
 CFrameApp::~CFrameApp() {
@@ -67,7 +65,6 @@ CFrameApp::~CFrameApp() {
   }
   m_timerListener.reset();
   m_profile.reset();
-  if (s_instance == this) s_instance = nullptr;
 }
 
 uint32_t CFrameApp::framePeriod(int fps) {

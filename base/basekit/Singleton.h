@@ -1,16 +1,15 @@
 #pragma once
-// Process-wide objects of the main program: registered by their constructor,
-// returned by getSingletonPtr and cleared by their destructor.
+// Process-wide objects: the first one constructed is registered, getSingletonPtr
+// returns it, and its destructor clears it. One template for every library.
 #include <cassert>
 
-namespace Frame {
+namespace Co {
 
 template <class T>
 class Singleton {
  public:
   Singleton() {
-    assert(!s_instance);
-    s_instance = this;
+    if (!s_instance) s_instance = this;
   }
   ~Singleton() {
     if (s_instance == this) s_instance = nullptr;
@@ -28,4 +27,4 @@ class Singleton {
   static inline Singleton* s_instance = nullptr;
 };
 
-}  // namespace Frame
+}  // namespace Co
