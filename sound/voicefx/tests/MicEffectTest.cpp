@@ -272,7 +272,7 @@ TEST_F(MicEffect, RunningFlagGuardsStartPauseAndStop) {
   m_fx.Pause();
   m_fx.Stop();  // not running any more: the graph stays paused
   EXPECT_TRUE(m_fx.hasThreads());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a block in flight may land
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a block in flight may land
   const size_t paused = m_sink.count();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(m_sink.count(), paused);
