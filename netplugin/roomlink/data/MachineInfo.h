@@ -29,6 +29,11 @@ class CMachineInfo : private CUncopyable {
   // each "card<N>" folder with its "id" text is one device, numbered from 1.
   // Sets kxSoundCard and mediaDevices; false when the folder can not be read.
   bool scanSoundDevices(const std::string& root = "/sys/class/sound");
+  // loadOnly false: the processor, the first adapter's address, the first
+  // disk's serial, the memory and the sound cards, formatted as the summary
+  // "cup:%08X | mac:%s| hard:%s | mem:%d"; true: "cpu使用:%d%% | 内存使用:%d%%"
+  // with the last load sample. Returns the summary.
+  const char* collect(bool loadOnly);
 
  private:
   friend CMachineInfo& getMachineInfo();

@@ -288,6 +288,8 @@ void CMngData::setRoomAddress(const RoomSimpleRecord& reply, int32_t mode, RoomR
   if (room.roomId != 0) setRoomInfo(room);
 }
 
+void CMngData::setMachineText(const char* text) { copyText(m_machineText, text); }
+
 bool CMngData::isKxSoundCard() { return getMachineInfo().kxSoundCard != 0; }
 
 void CMngData::setRoomPanel(const RoomPanelRecord& panel, RoomRecord& room) {

@@ -224,6 +224,9 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint32_t giftTime() const { return m_giftTime; }
   void setHardwareChanged(bool on) { m_hardwareChanged = on; }
   bool hardwareChanged() const { return m_hardwareChanged; }
+  // The machine summary of this run (1023 characters at most).
+  void setMachineText(const char* text);
+  const char* machineText() const { return m_machineText; }
   uint8_t lobbyReconnects() const { return m_lobbyReconnects; }
   void setLobbyReconnects(uint8_t n) { m_lobbyReconnects = n; }
 
@@ -270,6 +273,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint32_t m_tokenLength = 0;
   uint32_t m_giftTime = 30;
   bool m_hardwareChanged = false;
+  char m_machineText[1024] = {};
   uint32_t m_roomConnectCounter = 0;
 
   using GiftMap = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;

@@ -1,6 +1,8 @@
 // The plug-in's exports.
 #include "net/NetPlugin.h"
 
+#include <cstring>
+
 #include "oskit/Path.h"
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
@@ -21,7 +23,15 @@ extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::I
   const std::string utf8 = Os::gbkToUtf8(settings);
   Os::CProfile profile(utf8.empty() ? settings : utf8);
   data.setGiftTime(static_cast<uint32_t>(profile.getInt("GIFT", "TIME", 30)));
-  ac::getMachineInfo().scanSoundDevices();
+  // The summary of the last run tells whether the hardware changed.
+  const char* summary = ac::getMachineInfo().collect(false);
+  data.setMachineText(summary);
+  char last[1024] = {};
+  profile.getString("SYSTEM", "INFO", "", last, sizeof last);
+  if (std::strcmp(last, summary) != 0) {
+    data.setHardwareChanged(true);
+    profile.writeString("SYSTEM", "INFO", summary);
+  }
   ac::CMngStr::instance().loadTexts(directory);
   CLog::instance().open(directory);
   if (!listener) return nullptr;

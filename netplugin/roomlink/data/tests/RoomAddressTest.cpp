@@ -131,7 +131,9 @@ TEST_F(RoomAddressTest, ConnectCounterRestartsAfterTenThousand) {
   for (int i = 0; i < 10001 + 3; ++i) {
     const uint32_t before = data.roomConnectCounter();
     last = data.bumpRoomConnectCounter();
-    if (before == 10000) EXPECT_EQ(last, 0u);
+    if (before == 10000) {
+      EXPECT_EQ(last, 0u);
+    }
   }
   EXPECT_LE(last, 10000u);
 }

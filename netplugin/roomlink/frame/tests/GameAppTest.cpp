@@ -14,6 +14,8 @@
 #include "RequestBase.h"
 #include "http/ScriptedHttpPeer.h"
 #include "net/NetPlugin.h"
+#include "oskit/Profile.h"
+#include "roomlink/data/MachineInfo.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/GameTime.h"
@@ -101,6 +103,29 @@ TEST_F(GameAppTest, GiftTimeFromTheSettings) {
   folder.writeSettings("[GIFT]\r\nTIME=45\r\n");
   createNetPlugin(folder.directory().c_str(), nullptr);
   EXPECT_EQ(ac::CMngData::instance().giftTime(), 45u);
+}
+
+TEST_F(GameAppTest, HardwareChangeAgainstTheLastRunsSummary) {
+  ClientFolder folder;
+  folder.writeSettings("[SYSTEM]\r\nINFO=cup:00000000 | mac:| hard:other | mem:1\r\n");
+  ac::CMngData& data = ac::CMngData::instance();
+  data.setHardwareChanged(false);
+  createNetPlugin(folder.directory().c_str(), nullptr);
+  const std::string summary = ac::getMachineInfo().summary;
+  EXPECT_EQ(summary.rfind("cup:", 0), 0u) << summary;
+  EXPECT_NE(summary.find(" | mem:"), std::string::npos);
+  EXPECT_TRUE(data.hardwareChanged());
+  EXPECT_STREQ(data.machineText(), summary.c_str());
+  Os::CProfile settings(folder.settingsPath());
+  EXPECT_EQ(settings.getString("SYSTEM", "INFO", ""), summary) << "the new summary is written back";
+
+  // The same machine again: the file is not written, the flag stays clear.
+  data.setHardwareChanged(false);
+  const auto written = std::filesystem::last_write_time(folder.settingsPath());
+  std::filesystem::last_write_time(folder.settingsPath(), written - std::chrono::hours(1));
+  createNetPlugin(folder.directory().c_str(), nullptr);
+  EXPECT_FALSE(data.hardwareChanged());
+  EXPECT_EQ(std::filesystem::last_write_time(folder.settingsPath()), written - std::chrono::hours(1));
 }
 
 TEST_F(GameAppTest, WithoutTheLogFolderNothingIsWritten) {
