@@ -2,6 +2,7 @@
 // manager over ".pu" scripts in the resource groups, stage particles and their events.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -66,7 +67,7 @@ class Engine : public ::testing::Environment {
     cameraNode->setPosition(0, 0, 20);
     cameraNode->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
     app->getViewport()->setCamera(camera);
-    app->getViewport()->setBackgroundColour(Ogre::ColourValue::Black);
+    app->getViewport()->setBackgroundColour(Ogre::ColourValue(0.5f, 0, 0));
     camera->setAspectRatio(320.0f / 240.0f);
     sm->getRootSceneNode()->createChildSceneNode("scenenode_main");
     sm->getRootSceneNode()->createChildSceneNode("scenenode_temp");
@@ -131,6 +132,19 @@ class SceneGl : public ::testing::Test {
     int n = 0;
     for (const testlog::Line& l : m_log.lines()) n += l.text == "<0>scene ：" + text + "\n";
     return n;
+  }
+  // Share of the render window's pixels that differ from the dark red background.
+  double drawnShare() const {
+    Ogre::RenderWindow* window = app->getRenderWnd();
+    const unsigned width = window->getWidth(), height = window->getHeight();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    if (pixels.empty()) return 0.0;
+    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
+    window->copyContentsToMemory(box, box);
+    size_t n = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      n += std::abs(pixels[i] - 128) > 24 || pixels[i + 1] > 24 || pixels[i + 2] > 24;
+    return static_cast<double>(n) / (static_cast<double>(width) * height);
   }
   void render(int frames) {
     for (int i = 0; i < frames; ++i) app->render();
@@ -295,6 +309,7 @@ TEST_F(SceneGl, SwitchingOffStopsDrawingEveryStageParticle) {
   EXPECT_GT(a->getNumParticles(), 0u);
   EXPECT_GT(a->getTimeElapsedSinceStart(), 0.0f);
   EXPECT_TRUE(a->isVisible() && b->isVisible());
+  EXPECT_GT(drawnShare(), 0.001) << "the particles are not drawn";
 
   particles().setEnabled(false);
   EXPECT_FALSE(a->isEnabled());
@@ -302,12 +317,14 @@ TEST_F(SceneGl, SwitchingOffStopsDrawingEveryStageParticle) {
   const Ogre::Real time = a->getTimeElapsedSinceStart();
   render(3);
   EXPECT_EQ(a->getTimeElapsedSinceStart(), time);
-  EXPECT_FALSE(a->isVisible() || b->isVisible()) << "switched-off particles are drawn";
+  EXPECT_FALSE(a->isVisible() || b->isVisible());
+  EXPECT_EQ(drawnShare(), 0.0) << "switched-off particles are drawn";
 
   particles().setEnabled(true);
   EXPECT_TRUE(a->isEnabled() && b->isEnabled());
   render(2);
   EXPECT_GT(a->getTimeElapsedSinceStart(), time);
+  EXPECT_GT(drawnShare(), 0.001);
   // destroy takes the stage particles with it.
   scene->destroy();
   EXPECT_EQ(systemCount(), 0u);
