@@ -91,6 +91,16 @@ class STAGECORE_API CCiCoreUiExEdit : public CEGUI::Window {
 
   // The layout pass: places the items; nothing here.
   virtual void _updateShow();
+  // How far the laid-out items are scrolled away from the window's top left.
+  virtual CEGUI::Vector2f _scrollOffset() const { return CEGUI::Vector2f(0.0f, 0.0f); }
+  // Puts the caret after the item under the mouse, or at the end.
+  void _hitTest(const CEGUI::MouseEventArgs& e);
+  // A left press places the caret and starts a selection there; a drag with the left
+  // button held extends it. Both lay the items out again.
+  void _pressAt(const CEGUI::MouseEventArgs& e);
+  void _dragTo(const CEGUI::MouseEventArgs& e);
+  // Draws the items, the selection and the caret, scrolled by _scrollOffset.
+  void _paintItems();
 
   void _deleteSelectObject();
   void _deleteSelect();

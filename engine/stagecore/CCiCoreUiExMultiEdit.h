@@ -14,25 +14,6 @@ namespace Ci {
 class CUiAniMgr;
 class CUiMgr;
 
-// What the concrete edits hand to the shared painter (library internal).
-struct RichEditPaint {
-  float offsetX = 0.0f;  // subtracted from every x
-  float offsetY = 0.0f;  // subtracted from every y
-  int first = 0;         // first item drawn
-  int selLow = -1;       // selected range, -1 without selection
-  int selHigh = -1;
-  bool caretShown = false;
-  CEGUI::String caretImage;  // "set/image"
-  float caretX = 0.0f, caretY = 0.0f, caretW = 0.0f, caretH = 0.0f;
-};
-// Draws the items and the caret into the window's geometry; moves animated images
-// through their "Position" key frame 0.
-void paintRichEdit(CEGUI::Window* window, const std::vector<CCiCoreUiExEdit::ItemObject*>& items,
-                   const RichEditPaint& how, CUiAniMgr* aniMgr);
-// Index of the first item from `first` whose box holds the point (edges included),
-// or the item count.
-int hitRichEdit(const std::vector<CCiCoreUiExEdit::ItemObject*>& items, int first, float x, float y);
-
 class STAGECORE_API CCiCoreUiExMultiEdit : public CCiCoreUiExEdit {
  public:
   static const CEGUI::String WidgetTypeName;  // "CiCoreUiExMultiEdit"
@@ -63,8 +44,7 @@ class STAGECORE_API CCiCoreUiExMultiEdit : public CCiCoreUiExEdit {
 
   // Scrolls down so that the caret's bottom is the view's bottom when it is below it.
   void _changeScrollbar();
-  // Puts the caret after the item under the mouse, or at the end.
-  void _hitTest(const CEGUI::MouseEventArgs& e);
+  CEGUI::Vector2f _scrollOffset() const override;
   float _scrollPosition() const;
 
   CEGUI::Scrollbar* scrollbar = nullptr;

@@ -28,7 +28,7 @@ class STAGECORE_API CCiCoreUiExSingleEdit : public CCiCoreUiExEdit {
   void populateGeometryBuffer() override;
   void _updateShow() override;
 
-  void _hitTest(const CEGUI::MouseEventArgs& e);
+  CEGUI::Vector2f _scrollOffset() const override;
 };
 
 class STAGECORE_API CCiCoreUiExSingleEditFactory : public CEGUI::WindowFactory {

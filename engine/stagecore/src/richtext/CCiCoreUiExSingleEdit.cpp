@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "stagecore/CeguiCompat.h"
-#include "stagecore/CCiCoreUiExMultiEdit.h"
+#include "RichEditPaint.h"
 
 namespace Ci {
 
@@ -68,28 +67,16 @@ void CCiCoreUiExSingleEdit::_updateShow() {
   invalidate();
 }
 
-void CCiCoreUiExSingleEdit::_hitTest(const CEGUI::MouseEventArgs& e) {
-  const CEGUI::Rectf outer = getUnclippedOuterRect().get();
-  const float x = e.position.d_x - outer.left() + getScrollX();
-  const float y = e.position.d_y - outer.top();
-  const int hit = hitRichEdit(items, firstVisible, x, y);
-  caret = hit < static_cast<int>(items.size()) ? hit + 1 : hit;
-}
+CEGUI::Vector2f CCiCoreUiExSingleEdit::_scrollOffset() const { return CEGUI::Vector2f(getScrollX(), 0.0f); }
 
 void CCiCoreUiExSingleEdit::onMouseButtonDown(CEGUI::MouseEventArgs& e) {
   CEGUI::Window::onMouseButtonDown(e);
-  if (e.button != CEGUI::LeftButton) return;
-  _hitTest(e);
-  selectStart = selectEnd = caret > 0 ? caret - 1 : 0;
-  _updateShow();
+  _pressAt(e);
 }
 
 void CCiCoreUiExSingleEdit::onMouseMove(CEGUI::MouseEventArgs& e) {
   CEGUI::Window::onMouseMove(e);
-  if (e.sysKeys != CEGUI::LeftMouse) return;
-  _hitTest(e);
-  selectEnd = caret > 0 ? caret - 1 : 0;
-  _updateShow();
+  _dragTo(e);
 }
 
 void CCiCoreUiExSingleEdit::onKeyDown(CEGUI::KeyEventArgs& e) {
@@ -102,22 +89,7 @@ void CCiCoreUiExSingleEdit::onCharacter(CEGUI::KeyEventArgs& e) {
   _updateShow();
 }
 
-void CCiCoreUiExSingleEdit::populateGeometryBuffer() {
-  RichEditPaint how;
-  how.offsetX = getScrollX();
-  how.first = firstVisible;
-  if (isSelect()) {
-    how.selLow = getSelectedLowObject();
-    how.selHigh = getSelectedHighObject();
-  }
-  how.caretShown = !cursorImageset.empty() && !cursorImage.empty() && active && caretVisible && !isSelect();
-  how.caretImage = CeguiCompat::imageName(cursorImageset, cursorImage);
-  how.caretX = caretX;
-  how.caretY = caretY;
-  how.caretW = cursorWidth;
-  how.caretH = cursorHeight;
-  paintRichEdit(this, items, how, getUiAniMgr());
-}
+void CCiCoreUiExSingleEdit::populateGeometryBuffer() { _paintItems(); }
 
 CEGUI::Window* CCiCoreUiExSingleEditFactory::createWindow(const CEGUI::String& name) {
   return new CCiCoreUiExSingleEdit(d_type, name);
