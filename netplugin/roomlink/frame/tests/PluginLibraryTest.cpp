@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "net/NetPlugin.h"
@@ -31,4 +33,32 @@ TEST(PluginLibrary, ExportsByNameAndTheirLifecycle) {
   destroy();
   destroy();
   plugin.close();
+}
+
+namespace {
+size_t threadCount() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+TEST(PluginLibrary, UnloadingARunningPluginStopsIt) {
+  const size_t before = threadCount();
+  {
+    Os::CLibrary plugin;
+    ASSERT_TRUE(plugin.open(ROOMLINK_DLL)) << plugin.lastError();
+    auto create = plugin.function<Net::CreateNetPluginFn>("createNetPlugin");
+    ASSERT_TRUE(create);
+    rlkit::ClientFolder folder;
+    rlkit::RecordingListener listener;
+    ASSERT_NE(create(folder.directory().c_str(), &listener), nullptr);
+    EXPECT_GT(threadCount(), before);
+    // No destroyNetPlugin: the unload stops what runs.
+    plugin.close();
+  }
+  EXPECT_TRUE(rlkit::waitUntil([&] { return threadCount() <= before; })) << "logic and network threads ended";
 }
