@@ -91,6 +91,7 @@ TEST(ReplyRecordTest, CountedTexts) {
       {"abcdef", 6, 4, bytesOf({4, 0, 0, 0, 'a', 'b', 'c', 0})},   // the cap cuts and terminates
       {"", 0, 0, bytesOf({1, 0, 0, 0, 0})},
       {nullptr, 0, 0, bytesOf({1, 0, 0, 0, 0})},
+      {"abc", -5, 0, bytesOf({1, 0, 0, 0, 0})},  // a negative length reads nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "null");
@@ -185,6 +186,11 @@ TEST_F(ResponseTest, FirstAddressPageSetsTheDetectedNetworkType) {
     pump(list);
     EXPECT_EQ(ac::CMngData::instance().detectedNetType(), c.type) << "a later page changes nothing";
   }
+  // A malformed page is an empty one.
+  reset();
+  response.RecvWebPage(nullptr, -5);
+  pump(list);
+  EXPECT_EQ(ac::CMngData::instance().detectedNetType(), 0);
   // A page that ends without its terminator is read no further than its length.
   reset();
   const char unterminated[] = {'n', 'a', 'm', 'e', '=', '1'};
