@@ -1,6 +1,7 @@
 #pragma once
 // Theora movies shown as 2D panels in OGRE overlays, and their manager.
-#include <set>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include <OgreMaterial.h>
@@ -75,7 +76,7 @@ class STAGECORE_API CMovieMgr {
   void update(float);
 
  private:
-  std::set<CMovie*> m_movies;
+  std::vector<std::unique_ptr<CMovie>> m_movies;
   CCoreApp* m_owner;
   Ogre::TheoraVideoManager* m_videoMgr;
   Ogre::TheoraVideoManager* m_ownVideoMgr;

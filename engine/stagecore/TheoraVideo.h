@@ -78,7 +78,7 @@ class STAGECORE_API TheoraVideoManager : public Co::Singleton<TheoraVideoManager
 
  private:
   std::string m_inputName;
-  std::vector<TheoraVideoClip*> m_clips;
+  std::vector<std::unique_ptr<TheoraVideoClip>> m_clips;
   std::function<double()> m_clock;
 };
 

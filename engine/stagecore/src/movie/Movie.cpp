@@ -16,6 +16,8 @@
 #include "stagecore/CoreApp.h"
 #include "stagecore/TheoraVideo.h"
 
+#include "OwnedList.h"
+
 namespace Ci {
 
 namespace {
@@ -149,7 +151,7 @@ void CMovieMgr::create() {
 void CMovieMgr::destroy() {
   // Movies hold clips of the video manager and overlays of the overlay system.
   if (m_ownVideoMgr || m_ownOverlays) {
-    for (CMovie* movie : m_movies) movie->stop();
+    for (auto& movie : m_movies) movie->stop();
   }
   m_videoMgr = nullptr;
   delete m_ownVideoMgr;
@@ -167,28 +169,22 @@ void CMovieMgr::destroy() {
 }
 
 CMovie* CMovieMgr::createMovie(const std::wstring& file) {
-  CMovie* movie = new CMovie(m_owner, m_videoMgr, file);
-  m_movies.insert(movie);
-  return movie;
+  m_movies.push_back(std::make_unique<CMovie>(m_owner, m_videoMgr, file));
+  return m_movies.back().get();
 }
 
 void CMovieMgr::destroyMovie(CMovie* movie) {
-  auto it = m_movies.find(movie);
-  if (it == m_movies.end()) return;
-  m_movies.erase(it);
-  delete movie;
+  destroyOwned(m_movies, movie);
 }
 
 void CMovieMgr::destroyAll() {
-  std::set<CMovie*> movies;
-  movies.swap(m_movies);
-  for (CMovie* movie : movies) delete movie;
+  destroyAllOwned(m_movies);
 }
 
 void CMovieMgr::update(float t) {
   attachOverlays();
   if (m_videoMgr) m_videoMgr->update();
-  for (CMovie* movie : m_movies) movie->_update(t);
+  for (auto& movie : m_movies) movie->_update(t);
 }
 
 }  // namespace Ci

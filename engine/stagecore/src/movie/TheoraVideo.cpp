@@ -19,6 +19,8 @@
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
+#include "OwnedList.h"
+
 namespace Ogre {
 
 namespace {
@@ -284,7 +286,7 @@ void TheoraVideoManager::createDefinedTexture(const std::string& materialName, c
     logLine("TheoraVideoManager: no material " + materialName);
     return;
   }
-  TheoraVideoClip* clip = new TheoraVideoClip(this, m_inputName, std::move(stream));
+  std::unique_ptr<TheoraVideoClip> clip(new TheoraVideoClip(this, m_inputName, std::move(stream)));
   clip->m_texture = TextureManager::getSingleton().createManual(
       materialName + "_video", groupName, TEX_TYPE_2D, clip->getWidth(), clip->getHeight(), 0, PF_BYTE_BGRA,
       TU_DYNAMIC_WRITE_ONLY_DISCARDABLE);
@@ -295,32 +297,27 @@ void TheoraVideoManager::createDefinedTexture(const std::string& materialName, c
                                                               : pass->createTextureUnitState();
     unit->setTexture(clip->m_texture);
   }
-  m_clips.push_back(clip);
-  clip->update();
+  m_clips.push_back(std::move(clip));
+  m_clips.back()->update();
 }
 
 TheoraVideoClip* TheoraVideoManager::getVideoClipByName(const std::string& name) const {
   // The newest clip of that name: the one just made for it.
   for (auto it = m_clips.rbegin(); it != m_clips.rend(); ++it)
-    if ((*it)->getName() == name) return *it;
+    if ((*it)->getName() == name) return it->get();
   return nullptr;
 }
 
 void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip) {
-  auto it = std::find(m_clips.begin(), m_clips.end(), clip);
-  if (it == m_clips.end()) return;
-  m_clips.erase(it);
-  delete clip;
+  Ci::destroyOwned(m_clips, clip);
 }
 
 void TheoraVideoManager::destroyAllVideoClips() {
-  std::vector<TheoraVideoClip*> clips;
-  clips.swap(m_clips);
-  for (TheoraVideoClip* clip : clips) delete clip;
+  Ci::destroyAllOwned(m_clips);
 }
 
 void TheoraVideoManager::update() {
-  for (TheoraVideoClip* clip : m_clips) clip->update();
+  for (auto& clip : m_clips) clip->update();
 }
 
 }  // namespace Ogre
