@@ -143,6 +143,7 @@ TEST(AudioComparison, KeyAndRhythm) {
     EXPECT_NEAR(d.dKeyDif, c.key, 1e-4);
     EXPECT_NEAR(d.dPitDif, c.pit, 1e-9);
     EXPECT_NEAR(d.dTempDif, c.temp, 1e-12);
+    EXPECT_NEAR(d.dDiff, level220 * std::sqrt(170.0 * 30 / (200.0 * 199)), 1e-4) << "the reference's spread";
   }
   e.params.nKeyShiftLimit = 0;
 
@@ -158,6 +159,22 @@ TEST(AudioComparison, KeyAndRhythm) {
   EXPECT_NEAR(d.dKeyDif, 6.0206 / 12, 1e-4);
   EXPECT_NEAR(d.dPitDif, 0.0, 1e-4);
   EXPECT_EQ(d.dTempDif, 0.0);
+}
+
+TEST(AudioComparison, ShortRunsOfTheDifferenceAreFiltered) {
+  initEngine();
+  // Notes of 20 frames, alternating an octave and a fifth apart; the take is 2 frames late,
+  // so every note change leaves 2 unmatched frames.
+  SongOrigFeature ref;
+  for (int k = 0; k < 200; ++k) ref.pitch.push_back((k / 20) % 2 ? 440.0f : 110.0f);
+  ref.energy.assign(200, 1.0f);
+  SongSingFeature sung;
+  for (int k = 0; k < 200; ++k) sung.pitch.push_back(ref.pitch[std::max(0, k - 2)]);
+  sung.energy = ref.energy;
+  SongDiff d;
+  ASSERT_EQ(tj::compareWithAudioReference(ref, sung, d), 1);
+  EXPECT_EQ(d.dTempDif, 0.0);
+  EXPECT_LT(d.dPitDif, 0.2);
 }
 
 TEST(AudioComparison, NoVoicedFrameFails) {
@@ -205,6 +222,7 @@ TEST(MidiComparison, KeyPenalty) {
       {"the same melody", 1.0, 0.0, 0.0},
       {"an octave higher: no penalty", 2.0, 6.0206, 0.0},
       {"a key difference of 2.0: target 0.6, 0.28 added", std::pow(10.0, 2.0 / 20), 2.0, 0.28},
+      {"a key difference of 2.8: target 0.6, 0.44 added", std::pow(10.0, 2.8 / 20), 2.8, 0.44},
       {"a key difference of 4.0: target 6.7, 0.54 added", std::pow(10.0, 4.0 / 20), 4.0, 0.54},
       {"a key difference of 11.0: target 12.5, 0.3 added", std::pow(10.0, 11.0 / 20), 11.0, 0.3},
   };
@@ -229,22 +247,28 @@ TEST(MidiComparison, RunRule) {
   struct Case {
     const char* name;
     int runA, runB;
-    double temp;
-  } cases[] = {{"a run of 9 counts, 8 does not", 9, 8, 0.09}, {"runs of 12 and 5", 12, 5, 0.12}, {"short runs", 8, 8, 0.0}};
+    bool inReference;  // the first run is in the reference too
+    double temp, pit;
+  } cases[] = {{"a run of 9 counts, 8 does not", 9, 8, false, 0.09, 0.0},
+               {"runs of 12 and 5", 12, 5, false, 0.12, 0.0},
+               {"short runs", 8, 8, false, 0.0, 0.0},
+               // The high notes are outliers of the take only: it loses them, the reference keeps them.
+               {"outliers are taken from the take alone", 12, 0, true, 0.12, 1.2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidiTake t = midiTake(100, 0, 1.0);
     t.ref.pitch.assign(100, 220.0f);
-    t.ref.corePitch = t.ref.pitch;
     t.sung.pitch = t.ref.pitch;
     // Off by 10 levels on two runs.
     for (int k = 20; k < 20 + c.runA; ++k) t.sung.pitch[k] = 695.7f;
     for (int k = 60; k < 60 + c.runB; ++k) t.sung.pitch[k] = 695.7f;
+    if (c.inReference) t.ref.pitch = t.sung.pitch;
+    t.ref.corePitch = t.ref.pitch;
     t.sung.pitchCopy = t.sung.pitch;
     SongDiff d;
     ASSERT_EQ(tj::compareWithMidiReference(t.ref, t.sung, d), 1);
     EXPECT_NEAR(d.dTempDif, c.temp, 1e-12);
-    EXPECT_NEAR(d.dPitDif, 0.0, 1e-9);
+    EXPECT_NEAR(d.dPitDif, c.pit, 1e-3);
   }
   EXPECT_EQ(tj::runRule({}, {}), 1000.0);
 }
@@ -252,18 +276,20 @@ TEST(MidiComparison, RunRule) {
 TEST(MidiComparison, ShortReferenceIsPaddedAndLeadSkipped) {
   initEngine();
   MidiTake t = midiTake(120, 15, 1.0);
-  std::fill(t.ref.pitch.begin() + 15, t.ref.pitch.end(), 220.0f);
-  t.ref.corePitch = t.ref.pitch;
-  t.sung.pitch = t.ref.pitch;
+  std::fill(t.sung.pitch.begin() + 15, t.sung.pitch.end(), 220.0f);
   t.sung.pitchCopy = t.sung.pitch;
+  std::fill(t.ref.pitch.begin() + 15, t.ref.pitch.end(), 247.0f);
+  t.ref.corePitch = t.ref.pitch;
   t.ref.pitch.resize(80);
-  t.ref.corePitch.resize(80);
+  t.ref.corePitch.resize(60);
   t.ref.energy.resize(70);
   SongDiff d;
   ASSERT_EQ(tj::compareWithMidiReference(t.ref, t.sung, d), 1);
-  // Frames 80 .. 119 are sung against a padded silence: unmatched, one long run.
-  EXPECT_NEAR(d.dTempDif, 40.0 / 105.0, 1e-12);
-  EXPECT_NEAR(d.dPitDif, 0.0, 1e-9);
+  // The key comes from the sung frames against the reference's own 65, not its padding.
+  EXPECT_NEAR(d.dKeyDif, 20.0 * std::log10(247.0 / 220.0), 1e-4);
+  EXPECT_NEAR(d.dPitDif, 0.0, 1e-4);
+  // Frames 60 .. 119 have no core pitch (padded, then missing): one long unmatched run.
+  EXPECT_NEAR(d.dTempDif, 60.0 / 105.0, 1e-12);
   EXPECT_EQ(t.ref.pitch.size(), 80u) << "the comparison works on copies";
 }
 
@@ -429,6 +455,21 @@ TEST(ShowScoreModel, NearestNeighboursAndWeights) {
   ASSERT_EQ(TJE_Diff2ShowScore(&diff, &out), 1);
   EXPECT_NEAR(out.dFina, std::clamp(fina, 0.0, 1000.0), 1e-9);
   p.vTrainSet.clear();
+}
+
+TEST(ShowScoreModel, DistanceIsEuclidean) {
+  initEngine();
+  EvalParams& p = tj::engine().params;
+  p.nNeighbourCount = 1;
+  // One weighted feature off by 1.0 against two off by 0.6 each: 1.0 against 0.85 (1.2 summed).
+  p.vTrainSet = {example(0, 0, 2.0, 0.25, 0, 100, 100, 100), example(0, 0, 1.6, 0.375, 0, 900, 900, 900)};
+  const SongDiff diff = diffOf(0, 0, 1.0, 0.25, 0);
+  std::vector<size_t> neighbours;
+  std::vector<double> weights;
+  ASSERT_EQ(tj::showScoreWeights(diff, neighbours, weights), 1);
+  EXPECT_EQ(neighbours, std::vector<size_t>{1});
+  p.vTrainSet.clear();
+  p.nNeighbourCount = 4;
 }
 
 TEST(ShowScoreModel, FewerRecordsThanNeighboursRepeatPicks) {
