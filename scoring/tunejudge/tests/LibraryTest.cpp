@@ -32,6 +32,42 @@ TEST(EngineLibrary, DefaultDataFolderIsTheFolderOfTheLibraryFile) {
   engine.close();
 }
 
+TEST(EngineLibrary, WaveFileToShownScore) {
+  TempDir tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  writeText(tmp.file("trainData.dat"),
+            "diff 1 volDif 0 keyDif 0 pitDif 4 tempDif 0.5 timbDif 0 diff 1 bril 300 char 400 Fina 500 one");
+  WavBytes wav;
+  wav.byteRate = 22050;
+  wav.blockAlign = 2;
+  std::vector<int> samples;
+  for (float v : sine(220.0, 3000.0, 5510)) samples.push_back(static_cast<int>(std::lround(v)));
+  wav.data = pcm16(samples);
+  writeText(tmp.file("take_d100_1.wav"), wav.bytes());
+
+  Os::CLibrary engine;
+  ASSERT_TRUE(engine.open(TUNEJUDGE_SO)) << engine.lastError();
+  auto init = engine.function<int (*)(const EvalParams*)>("TJE_Init");
+  auto extract = engine.function<int (*)(const std::string&, int, int)>("TJE_fExtractSongSingFeature");
+  auto startDiff = engine.function<int (*)()>("TJE_GetglStartTimeDiff");
+  auto sung = engine.function<SongSingFeature* (*)()>("TJE_GetSongSingFeature");
+  auto toShown = engine.function<int (*)(const SongDiff*, ShowScore*)>("TJE_Diff2ShowScore");
+  ASSERT_TRUE(init && extract && startDiff && sung && toShown);
+
+  EvalParams p = defaultParams(tmp.path() + "/");
+  ASSERT_EQ(init(&p), 1);
+  ASSERT_EQ(extract(tmp.file("take_d100_1.wav"), 0, 1), 1);
+  EXPECT_EQ(startDiff(), 100);
+  EXPECT_EQ(sung()->shiftSamples, 1103);
+  EXPECT_EQ(sung()->pitch.size(), (5510u + 1103u) / 551u);
+
+  SongDiff diff;
+  ShowScore out;
+  ASSERT_EQ(toShown(&diff, &out), 1);
+  EXPECT_NEAR(out.dFina, 500.0, 1e-6);
+  engine.close();
+}
+
 TEST(EngineLibrary, ExportsArePlainNames) {
   Os::CLibrary engine;
   ASSERT_TRUE(engine.open(TUNEJUDGE_SO)) << engine.lastError();

@@ -131,6 +131,7 @@ TEST(WaveReader, Table) {
       }
       EXPECT_EQ(wave.getFrameCount(), 0u);
       EXPECT_EQ(wave.getFormat().nChannels, 0u) << "the format is stored only from a whole header";
+      EXPECT_EQ(wave.getFormat().wFormatTag, 1u) << "a new wave is PCM";
       continue;
     }
     ASSERT_NO_THROW(wave.load(in, "take.wav"));
