@@ -52,8 +52,15 @@ STAGECORE_API bool readPoint(const CEGUI::String& value, CEGUI::Vector2f& point)
 STAGECORE_API CEGUI::Window* getGuiSheet();
 STAGECORE_API void setGuiSheet(CEGUI::Window* sheet);
 
-// The layout property callback: maps names and values, and hands "Anim" to the UI
-// animation manager (0.8 knows no such property; the value stays as a user string).
+// Who reads the "Anim" layout property: the UI animation manager registers itself; null
+// takes the handler away.
+typedef bool (*AnimPropertyHandler)(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value,
+                                    void* userData);
+STAGECORE_API void setAnimPropertyHandler(AnimPropertyHandler handler);
+STAGECORE_API AnimPropertyHandler getAnimPropertyHandler();
+
+// The layout property callback: maps names and values, and hands "Anim" to the handler
+// above (0.8 knows no such property; the value stays as a user string).
 STAGECORE_API bool layoutPropertyCallback(CEGUI::Window* window, CEGUI::String& name, CEGUI::String& value,
                                           void* userData);
 // Loads a layout through the callback above and registers its windows; null (and a log

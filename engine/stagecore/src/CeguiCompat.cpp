@@ -7,7 +7,6 @@
 
 #include "oskit/Text.h"
 #include "stagecore/StageLog.h"
-#include "stagecore/UiAniMgr.h"
 
 namespace Ci {
 namespace CeguiCompat {
@@ -327,10 +326,17 @@ void setGuiSheet(CEGUI::Window* sheet) {
   if (CEGUI::System::getSingletonPtr()) CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
 }
 
+namespace {
+AnimPropertyHandler g_animHandler = nullptr;
+}
+
+void setAnimPropertyHandler(AnimPropertyHandler handler) { g_animHandler = handler; }
+AnimPropertyHandler getAnimPropertyHandler() { return g_animHandler; }
+
 bool layoutPropertyCallback(CEGUI::Window* window, CEGUI::String& name, CEGUI::String& value, void* userData) {
   if (name == "Anim") {
     window->setUserString(name, value);
-    if (CUiAniMgr::mpAniMgr) CUiAniMgr::propertyCallback(window, name, value, userData);
+    if (g_animHandler) g_animHandler(window, name, value, userData);
     return false;
   }
   name = propertyName(name);

@@ -17,7 +17,10 @@ namespace Ci {
 
 CUiAniMgr* CUiAniMgr::mpAniMgr = nullptr;
 
-CUiAniMgr::CUiAniMgr() { mpAniMgr = this; }
+CUiAniMgr::CUiAniMgr() {
+  mpAniMgr = this;
+  CeguiCompat::setAnimPropertyHandler(&CUiAniMgr::propertyCallback);
+}
 
 CUiAniMgr::~CUiAniMgr() {
   for (auto& hook : m_hooks)
@@ -28,7 +31,10 @@ CUiAniMgr::~CUiAniMgr() {
   m_wndAnis.clear();
   for (auto& t : m_templates) delete t.second;
   m_templates.clear();
-  if (mpAniMgr == this) mpAniMgr = nullptr;
+  if (mpAniMgr == this) {
+    mpAniMgr = nullptr;
+    CeguiCompat::setAnimPropertyHandler(nullptr);
+  }
 }
 
 void CUiAniMgr::setup(const std::vector<std::string>& files) {
