@@ -4,6 +4,7 @@
 #include <log4cplus/logger.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "ICommonMgr.h"
@@ -51,6 +52,8 @@ class CCommonLog : public ICommonLog {
  public:
   // kind 1 writes to "errorlog"; kind 0 to "infolog" unless the error mode is set.
   CCommonLog(CCommonLogShared& shared, int kind);
+  // Writes what is left of an unfinished line.
+  ~CCommonLog() override;
 
   void setErrorMode(int error) override { m_errorMode = error; }
   ICommonLog& operator<<(const std::string& text) override;
@@ -66,8 +69,12 @@ class CCommonLog : public ICommonLog {
   static std::string processCommandLine();
 
  private:
+  // Pieces gather into lines: each finished line, without its "\n", is one event.
   void _event(const std::string& text);
+  void _write(const std::string& line);
 
+  std::mutex m_lineLock;
+  std::string m_line;
   int m_errorMode = 0;
   int m_kind;
   CCommonLogShared& m_shared;

@@ -82,6 +82,10 @@ CCommonLogShared::~CCommonLogShared() {
 // ---------------------------------------------------------------------------------------
 CCommonLog::CCommonLog(CCommonLogShared& shared, int kind) : m_kind(kind), m_shared(shared) {}
 
+CCommonLog::~CCommonLog() {
+  if (!m_line.empty()) _write(m_line);
+}
+
 int CCommonLog::consoleAttribute(int colour) {
   static const int attributes[] = {15, 9, 10, 11, 14, 12};
   return colour >= 0 && colour <= 5 ? attributes[colour] : -1;
@@ -103,12 +107,23 @@ std::string CCommonLog::processCommandLine() {
 }
 
 void CCommonLog::_event(const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_lineLock);
+  m_line += text;
+  size_t start = 0;
+  for (size_t end = m_line.find('\n'); end != std::string::npos; end = m_line.find('\n', start)) {
+    _write(m_line.substr(start, end - start));
+    start = end + 1;
+  }
+  m_line.erase(0, start);
+}
+
+void CCommonLog::_write(const std::string& line) {
   const bool error = m_kind == 1 || m_errorMode != 0;
   CCommonLogDetail& detail = m_shared.detail();
   log4cplus::Logger& logger = error ? detail.errorLog() : detail.infoLog();
   const log4cplus::LogLevel level = error ? log4cplus::ERROR_LOG_LEVEL : log4cplus::INFO_LOG_LEVEL;
   if (logger.isEnabledFor(level))
-    logger.forcedLog(level, text, __FILE__, error ? kErrorLine : kInfoLine);
+    logger.forcedLog(level, line, __FILE__, error ? kErrorLine : kInfoLine);
 }
 
 ICommonLog& CCommonLog::operator<<(const std::string& text) {

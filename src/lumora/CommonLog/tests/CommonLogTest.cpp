@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 
 #include "vela_root/testing/RecordingLog.h"
@@ -21,13 +22,13 @@ const char kProperties[] =
     "log4cplus.appender.I=log4cplus::FileAppender\n"
     "log4cplus.appender.I.File=${DirUserLog}/info.log\n"
     "log4cplus.appender.I.layout=log4cplus::PatternLayout\n"
-    "log4cplus.appender.I.layout.ConversionPattern=%m\n"
+    "log4cplus.appender.I.layout.ConversionPattern=%m%n\n"
     "log4cplus.logger.errorlog=ERROR, E\n"
     "log4cplus.additivity.errorlog=false\n"
     "log4cplus.appender.E=log4cplus::FileAppender\n"
     "log4cplus.appender.E.File=${DirUserLog}/error.log\n"
     "log4cplus.appender.E.layout=log4cplus::PatternLayout\n"
-    "log4cplus.appender.E.layout.ConversionPattern=%m\n";
+    "log4cplus.appender.E.layout.ConversionPattern=%m%n\n";
 
 class CommonLogTest : public ::testing::Test {
  protected:
@@ -63,10 +64,42 @@ TEST_F(CommonLogTest, TheKindSelectsTheLogger) {
   const std::string info = infoLog();
   const std::string error = errorLog();
   EXPECT_EQ(info,
-            std::string("日志创建：CCommonLogDetail constructor") + "base  ：createCommonMgr()\n" +
+            std::string("日志创建：CCommonLogDetail constructor\n") + "base  ：createCommonMgr()\n" +
                 "game  ：hello\n" + "base  ：destroyCommonMgr()\n" +
-                "日志销毁：CCommonLogDetail destructor");
+                "日志销毁：CCommonLogDetail destructor\n");
   EXPECT_EQ(error, std::string("game  ：boom 421.5\n") + "routed\n");
+}
+
+// Pieces make lines: a piece may end, hold or split lines, and an unfinished line is
+// written when the log goes.
+TEST_F(CommonLogTest, PiecesGatherIntoLines) {
+  CCommonMgrFactory factory(options("lumora"));
+  createCommonMgr(&factory);
+  ICommonLog& log = *getCommonMgr()->getLog(1);
+  log << std::string("one ") << 1 << std::string("\ntwo\n\nthr") << std::string("ee\n") << std::string("tail");
+  destroyCommonMgr(&factory);
+  EXPECT_EQ(errorLog(), "one 1\ntwo\n\nthree\ntail\n");
+}
+
+// The shipped configuration gives every line its date, time and level.
+TEST_F(CommonLogTest, ShippedConfigurationStampsEveryLine) {
+  CCommonLogOptions o = options("lumora");
+  o.configPath = VELA_DATA_DIR "/media/Sonara/config/log4cplus.properties";
+  CCommonMgrFactory factory(o);
+  createCommonMgr(&factory);
+  *getCommonMgr()->getLog(0) << std::string("game  ：") << std::string("hello") << std::string("\n");
+  *getCommonMgr()->getLog(1) << std::string("game  ：boom\n");
+  destroyCommonMgr(&factory);
+  const std::regex stamp(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[(INFO|ERROR)\] [^\n]*\n)");
+  for (const std::string& text : {infoLog(), errorLog()}) {
+    ASSERT_FALSE(text.empty());
+    std::string rest = text;
+    std::smatch m;
+    while (std::regex_search(rest, m, stamp, std::regex_constants::match_continuous)) rest = m.suffix();
+    EXPECT_EQ(rest, "") << text;
+  }
+  EXPECT_NE(infoLog().find("[INFO] game  ：hello\n"), std::string::npos) << infoLog();
+  EXPECT_NE(errorLog().find("[ERROR] game  ：boom\n"), std::string::npos) << errorLog();
 }
 
 TEST_F(CommonLogTest, ConsoleOptionTable) {
