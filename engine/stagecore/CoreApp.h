@@ -16,6 +16,7 @@ class CDisplayLink;
 }
 
 namespace Ogre {
+class LogManager;
 class Root;
 class RenderWindow;
 class Viewport;
@@ -35,6 +36,9 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
 
   // `window`: in the host X window, out the window drawn into. Paths are wide text.
   // Without a reachable X display it throws std::runtime_error; engine errors pass through.
+  // Whether OGRE's log also goes to the terminal (the program's "-console"); off by
+  // default. Takes effect at the next create.
+  void setOgreLogToTerminal(bool on) { m_ogreLogToTerminal = on; }
   void create(uintptr_t& window, const std::wstring& pluginFile, const std::wstring& configFile,
               const std::wstring& resourceFile, const std::wstring& logFile, const std::wstring& guiLogFile,
               const std::vector<std::string>& aniFiles, int width, int height, bool followSystemCursor,
@@ -87,6 +91,8 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   uintptr_t m_frameWindow;
   std::string m_namePrefix;
   Ogre::Root* m_root;
+  std::unique_ptr<Ogre::LogManager> m_logMgr;
+  bool m_ogreLogToTerminal = false;
   Ogre::RenderWindow* m_renderWindow;
   CInputMgr* m_inputMgr;
   CUiMgr* m_uiMgr;

@@ -18,6 +18,9 @@ OSKIT_API std::string programPath(const std::string& program);
 OSKIT_API bool spawn(const std::string& program, const std::vector<std::string>& args, int* pid = nullptr,
                      std::string* error = nullptr);
 
+// This process's command line, its arguments joined by blanks.
+OSKIT_API std::string commandLine();
+
 // Waits for the child to end: its exit code, 128 + the signal number when a signal
 // ended it, -1 when `pid` is not a child of ours.
 OSKIT_API int waitProcess(int pid);

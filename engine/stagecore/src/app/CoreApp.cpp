@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include <OgreConfigFile.h>
+#include <OgreLogManager.h>
 #include <OgreRenderSystem.h>
 #include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
@@ -104,6 +105,12 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
   const std::string config = narrowPath(configFile);
   const std::string log = narrowPath(logFile);
 
+  // The root takes the log manager made here, whose log writes the file and reaches the
+  // terminal only when asked.
+  if (!Ogre::LogManager::getSingletonPtr()) {
+    m_logMgr = std::make_unique<Ogre::LogManager>();
+    m_logMgr->createLog(log, true, m_ogreLogToTerminal, false);
+  }
   m_root = new Ogre::Root(plugins, config, log);
   _loadProgramPlugins(plugins);
   m_root->restoreConfig();
@@ -207,6 +214,7 @@ void CCoreApp::destroy() {
   m_viewportPrep = nullptr;
   delete m_root;
   m_root = nullptr;
+  m_logMgr.reset();
   m_renderWindow = nullptr;
   m_viewport = nullptr;
   m_display.reset();

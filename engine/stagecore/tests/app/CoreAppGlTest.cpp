@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreLogManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -378,4 +379,18 @@ TEST_F(CoreAppGl, MissingAnimationFileDoesNotStopTheEngine) {
   ASSERT_NE(app.getRenderWnd(), nullptr);
   renderFrames(1);
   EXPECT_FALSE(app.getRenderWnd()->isClosed());
+}
+
+// OGRE's log writes its file always and reaches the terminal only when asked.
+TEST_F(CoreAppGl, OgreLogReachesTheTerminalOnlyWhenAsked) {
+  for (bool terminal : {false, true}) {
+    app.setOgreLogToTerminal(terminal);
+    createEngine(terminal ? "log_terminal" : "log_file");
+    Ogre::Log* log = Ogre::LogManager::getSingleton().getDefaultLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->isDebugOutputEnabled(), terminal);
+    EXPECT_FALSE(readFile(narrow(files.log)).empty());
+    app.destroy();
+    EXPECT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
+  }
 }

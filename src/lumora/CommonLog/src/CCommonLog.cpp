@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "lumora/frame/CFrameMedia.h"
+#include "oskit/Spawn.h"
 
 namespace {
 const int kErrorLine = 1;
@@ -98,13 +99,7 @@ bool CCommonLog::wantsConsole(const std::string& commandLine) {
   return lower.find("-console") != std::string::npos;
 }
 
-std::string CCommonLog::processCommandLine() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  while (!line.empty() && line.back() == '\0') line.pop_back();
-  std::replace(line.begin(), line.end(), '\0', ' ');
-  return line;
-}
+std::string CCommonLog::processCommandLine() { return Os::commandLine(); }
 
 void CCommonLog::_event(const std::string& text) {
   std::lock_guard<std::mutex> lock(m_lineLock);

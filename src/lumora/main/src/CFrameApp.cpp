@@ -16,10 +16,12 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "oskit/Profile.h"
+#include "oskit/Spawn.h"
 #include "oskit/Text.h"
 #include "stagecore/CrashDump.h"
 #include "stagecore/ProfilerLink.h"
@@ -290,6 +292,7 @@ void CFrameApp::_create(uintptr_t window) {
   const std::wstring ogreLog = widePath(m_media.file(CFrameMedia::DirUserLog, CFrameMedia::FileLogOgre));
   const std::wstring guiLog = widePath(m_media.file(CFrameMedia::DirUserLog, CFrameMedia::FileLogCegui));
   uintptr_t handle = window;
+  setOgreLogToTerminal(CCommonLog::wantsConsole(Os::commandLine()));
   create(handle, plugins, config, resources, ogreLog, guiLog, std::vector<std::string>{"test.ani"}, 0, 0, true,
          false);
   logInfo("Create coreapp end.");
