@@ -223,6 +223,13 @@ void CMngData::setLobbyInfo(const LobbyRecord& lobby) {
   m_lobbies[static_cast<uint32_t>(lobby.channel.lobbyId)] = lobby;
 }
 
+std::vector<LobbyRecord> CMngData::lobbies() const {
+  std::vector<LobbyRecord> out;
+  out.reserve(m_lobbies.size());
+  for (const auto& entry : m_lobbies) out.push_back(entry.second);
+  return out;
+}
+
 bool CMngData::getLobbyInfo(LobbyRecord& out, uint32_t lobbyId) const {
   auto found = m_lobbies.find(lobbyId);
   if (found == m_lobbies.end()) return false;

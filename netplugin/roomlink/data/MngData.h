@@ -135,6 +135,8 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // Lobbies and rooms.
   void setLobbyInfo(const LobbyRecord& lobby);
   bool getLobbyInfo(LobbyRecord& out, uint32_t lobbyId) const;
+  // The held lobbies in the order of their ids.
+  std::vector<LobbyRecord> lobbies() const;
   RoomRecord& setRoomInfo(const RoomRecord& room);
   bool getRoomInfo(RoomRecord& out, uint32_t roomId) const;
   RoomRecord& getRoomRecord(RoomRecord& out, uint32_t roomId) const;

@@ -6,6 +6,7 @@
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/LogicThread.h"
+#include "roomlink/ops/MngRequest.h"
 
 namespace ac {
 
@@ -42,6 +43,9 @@ bool CTimerMgr::isRunning(int32_t id) const {
 
 void CTimerMgr::onTimerEvent(int32_t id) {
   switch (id) {
+    case kTokenRefresh:
+      CMngRequest::submitTokenRefresh();
+      break;
     case kMachineLoad:
       // The load sample joins with the machine report; the client checks its network.
       if (++m_loadCounter >= m_loadLimit) {

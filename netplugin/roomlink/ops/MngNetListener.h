@@ -4,10 +4,19 @@
 
 namespace ac {
 
+class CStepParams;
+
 class CMngNetListener : public CThingBase {
  public:
   // Moves the current thing to the held list; its running step runs again on release.
   virtual bool holdThing() = 0;
+
+  // Ends the account login with onLogin; on success starts the token refresh.
+  void endLoginGame(CStepParams*);
+  void reportLobbyList(CStepParams*);
+  void reportLobbyListUpdate(CStepParams*);
+  // Optional {reason int32}: onLogoutLobby; clears the token-refresh hold.
+  void reportLogoutLobby(CStepParams*);
 };
 
 }  // namespace ac

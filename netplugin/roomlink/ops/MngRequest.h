@@ -4,6 +4,27 @@
 
 namespace ac {
 
-class CMngRequest : public CThingBase {};
+class CStepParams;
+
+class CMngRequest : public CThingBase {
+ public:
+  // Connects to the auth or channel-list server; the time-out fires 21 ticks later.
+  void connectAuth(CStepParams*);
+  void connectChannelList(CStepParams*);
+  // After a time-out on the link event: the connect again, at most twice.
+  void retryAuthConnect(CStepParams*);
+  void retryChannelListConnect(CStepParams*);
+  // IdPassAuth with the stored account; 2 while the token refresh is held.
+  void idPassAuth(CStepParams*);
+  // {selector int32}
+  void getChannelList(CStepParams*);
+  void getLobbyOnlineNum(CStepParams*);
+  void disconnectLobby(CStepParams*);
+  // A failed token refresh tries again, up to three times.
+  void retryTokenRefresh(CStepParams*);
+
+  // Timer event 0: builds and submits the thing "get token".
+  static void submitTokenRefresh();
+};
 
 }  // namespace ac

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "roomlink/data/MngData.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingList.h"
@@ -79,6 +80,51 @@ void CResponse::RecvWebPage(const char* body, int len) {
   CReplyRecord record;
   record.putText(body, len);
   submitRunStep(static_cast<StepFn>(&CNetThings::addressPageResult), record);
+}
+
+// 77: the token is copied (its own length, at most 256 bytes) before result 7 is posted.
+void CResponse::RecvIdAuth(int flag, int code, const char* token, int len) {
+  CReplyRecord record;
+  if (flag != 0) {
+    record.putInt32(code);
+  } else {
+    const uint32_t length = token && len > 0 ? static_cast<uint32_t>(len < 256 ? len : 256) : 0;
+    CMngData::instance().setToken(token, length);
+    record.putInt32(0);
+    record.putInt32(static_cast<int32_t>(length));
+  }
+  CThingQueue::instance().postNetResult(record.data(), record.size(), 7,
+                                        static_cast<StepFn>(&CNetThings::idAuthResult));
+}
+
+// 79: the lobby records of the channel list.
+void CResponse::RecvChannellist(int flag, int code, const ChannelLobbyList* list, int) {
+  CReplyRecord record;
+  if (flag != 0) {
+    record.putInt32(code);
+  } else {
+    record.putInt32(0);
+    const bool any = list && list->records && list->count > 0;
+    record.putArray(any ? list->count : 0, any ? list->records : nullptr,
+                    static_cast<int32_t>(sizeof(ChannelLobbyRecord)));
+  }
+  CThingQueue::instance().postNetResult(record.data(), record.size(), 10,
+                                        static_cast<StepFn>(&CNetThings::channelListResult));
+}
+
+// 143: the (lobby id, online count) pairs as delivered.
+void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* list) {
+  CReplyRecord record;
+  if (flag != 0) {
+    record.putInt32(code);
+  } else {
+    record.putInt32(0);
+    const bool any = list && list->entries && list->count > 0;
+    record.putArray(any ? list->count : 0, any ? list->entries : nullptr,
+                    static_cast<int32_t>(sizeof(LobbyOnlineEntry)));
+  }
+  CThingQueue::instance().postNetResult(record.data(), record.size(), 11,
+                                        static_cast<StepFn>(&CNetThings::onlineNumResult));
 }
 
 // Every other slot does nothing until its feature fills it.
@@ -159,9 +205,7 @@ void CResponse::OnLobbyClosed(int reason) { postLinkEvent(0, reason, 4); }
 void CResponse::OnRoomClosed(int reason) { postLinkEvent(0, reason, 5); }
 void CResponse::OnChannellistClosed(int reason) { postLinkEvent(0, reason, 2); }
 void CResponse::RecvIdxAuth(int, int, const char*, int) {}
-void CResponse::RecvIdAuth(int, int, const char*, int) {}
 void CResponse::RecvNewestToken(int, int) {}
-void CResponse::RecvChannellist(int, int, const ChannelLobbyList*, int) {}
 void CResponse::RecvLoginLobby(int, int, const LoginLobbyRecord*, const LoginExtraRecord*, int) {}
 void CResponse::RecvFriendLogin(int, const RelationRecord*) {}
 void CResponse::RecvFriendLogout(int, const RelationRecord*) {}
@@ -225,7 +269,6 @@ void CResponse::RecvGetRoomSimpleInfo(int, int, const RoomSimpleList*) {}
 void CResponse::RecvGetRoomSimpleInfoEx(int, int, const RoomSimpleList*, int) {}
 void CResponse::RecvExitRoomMember(int, int) {}
 void CResponse::RecvRenewShop(int, const char*, int) {}
-void CResponse::RecvLobbyOnlineNum(int, int, const LobbyOnlineList*) {}
 void CResponse::RecvSendFlower(int, int, int, int, int, int, int) {}
 void CResponse::RecvSendSpeakerToAll(int, int, int, int) {}
 void CResponse::RecvSendSpeakerToLobby(int, int, int, int) {}

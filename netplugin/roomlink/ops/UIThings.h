@@ -4,6 +4,23 @@
 
 namespace ac {
 
-class CUIThings : public CThingBase {};
+class CStepParams;
+
+class CUIThings : public CThingBase {
+ public:
+  // {auth address, auth port int16, channel-list address, channel-list port
+  // int16, user id, password, selector int32, network type int32}: stores the
+  // login data and submits the account login "认证".
+  void startLoginGame(CStepParams*);
+  // Replace themselves by connect, link wait and connect retry.
+  void addAuthConnectSteps(CStepParams*);
+  void addChannelListConnectSteps(CStepParams*);
+  // {selector int32}: a lost link (10000) logs in again, twice at most, 11 ticks apart.
+  void retryLoginGame(CStepParams*);
+  // {phase int32, milliseconds int32}
+  void logUiLoginTime(CStepParams*);
+  // Resets the game data and drops every queued, parked and held thing.
+  void resetAll(CStepParams*);
+};
 
 }  // namespace ac

@@ -1,0 +1,481 @@
+// The account login, the token refresh and the lobby logout.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "RequestBase.h"
+#include "net/INetListener.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/GameApp.h"
+#include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/MngStr.h"
+#include "roomlink/frame/Params.h"
+#include "roomlink/frame/ThingList.h"
+#include "roomlink/frame/ThingQueue.h"
+#include "roomlink/frame/TimerMgr.h"
+
+namespace ac {
+
+namespace {
+
+// "认证" and "get token" (GBK).
+const char kAuthThing[] = "\xc8\xcf\xd6\xa4";
+const char kTokenThing[] = "get token";
+
+constexpr int32_t kConnectTimeoutTicks = 21;
+constexpr int kClientConnectTimeout = 10;
+constexpr int32_t kRetryPauseTicks = 11;
+
+// Retry counters, touched only on the logic thread.
+int g_authConnectRetries = 0;
+int g_channelConnectRetries = 0;
+int g_tokenRetries = 0;
+int g_loginGameRetries = 0;
+bool g_loginGamePending = false;
+
+template <class M>
+StepFn step(void (M::*f)(CStepParams*)) {
+  return static_cast<StepFn>(f);
+}
+
+// A parameter block that frees itself.
+struct Block {
+  explicit Block(int32_t length) : params(length) { params.setOwned(true); }
+  void int32(int32_t value) { params.write(&value, 4, 1); }
+  void int16(int16_t value) { params.write(&value, 2, 1); }
+  void text(const char* value) { params.pushText(value); }
+  CParamManage params;
+};
+
+Net::INetListener* listener() { return netListener(); }
+
+const std::string& textOf(const ThingResult* result, int32_t code) {
+  return CMngStr::instance().getText(result->name, code);
+}
+
+// The login part of the account login, pushed in reverse so that it runs in order.
+void pushLoginPart(CThingBase& list, int32_t selector) {
+  Block sel(4);
+  sel.int32(selector);
+  list.pushWaitStep(step(&CNetThings::onlineNumResult), 11, nullptr, false);
+  list.pushRunStep(step(&CMngRequest::getLobbyOnlineNum), nullptr);
+  list.pushWaitStep(step(&CNetThings::channelListResult), 10, nullptr, false);
+  list.pushRunStep(step(&CMngRequest::getChannelList), &sel.params);
+  list.pushRunStep(step(&CUIThings::addChannelListConnectSteps), nullptr);
+  list.pushWaitStep(step(&CNetThings::idAuthResult), 7, nullptr, false);
+  list.pushRunStep(step(&CMngRequest::idPassAuth), nullptr);
+  list.pushRunStep(step(&CUIThings::addAuthConnectSteps), nullptr);
+}
+
+// The connect, link wait and idPassAuth of the token refresh, in reverse.
+void pushTokenPart(CThingsAdd& thing) {
+  thing.pushWaitStep(nullptr, false, step(&CNetThings::idAuthResult), 7);
+  thing.pushRunStep(nullptr, step(&CMngRequest::idPassAuth));
+  thing.pushRunStep(nullptr, step(&CMngRequest::retryAuthConnect));
+  thing.pushWaitStep(nullptr, false, step(&CNetThings::authLinkEvent), 1);
+  thing.pushRunStep(nullptr, step(&CMngRequest::connectAuth));
+}
+
+// The connect retry of one link: see retryAuthConnect.
+void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t waitId, StepFn connect,
+                  int (RequestBase::*disconnect)()) {
+  me.restartTimeout();
+  if (me.currentKind() == Run) counter = 0;
+  if (me.resultPtr()->code != 9999) {
+    counter = 0;
+    return;
+  }
+  if (counter < 2) {
+    ++counter;
+    me.setResult(0);
+    me.pushWaitStep(wait, waitId, nullptr, false);
+    me.pushRunStep(connect, nullptr);
+    return;
+  }
+  (GetRequestInstance().*disconnect)();
+  counter = 0;
+}
+
+}  // namespace
+
+// ---- request steps
+
+void CMngRequest::connectAuth(CStepParams*) {
+  CMngData& data = CMngData::instance();
+  if (!data.authAddress()[0] || data.authPort() == 0) {
+    logError("auth address or port is empty");
+    setResult(-11);
+    return;
+  }
+  fireTimeoutIn(kConnectTimeoutTicks);
+  if (GetRequestInstance().ConnectAuth(data.authAddress(), static_cast<short>(data.authPort()),
+                                       kClientConnectTimeout) != 0)
+    setResult(3);
+}
+
+void CMngRequest::connectChannelList(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  CMngData& data = CMngData::instance();
+  if (!data.channelListAddress()[0] || data.channelListPort() == 0) {
+    logError("channel list address or port is empty");
+    setResult(-13);
+    return;
+  }
+  fireTimeoutIn(kConnectTimeoutTicks);
+  if (GetRequestInstance().ConnectChannellist(data.channelListAddress(),
+                                              static_cast<short>(data.channelListPort()),
+                                              kClientConnectTimeout) != 0)
+    setResult(8);
+}
+
+void CMngRequest::retryAuthConnect(CStepParams*) {
+  retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1,
+               step(&CMngRequest::connectAuth), &RequestBase::DisConnectAuth);
+}
+
+void CMngRequest::retryChannelListConnect(CStepParams*) {
+  retryConnect(*this, g_channelConnectRetries, step(&CNetThings::channelListLinkEvent), 2,
+               step(&CMngRequest::connectChannelList), &RequestBase::DisConnectChannellist);
+}
+
+void CMngRequest::idPassAuth(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  if (CLinkState::instance().holdTokenRefresh) {
+    setResult(2);
+    return;
+  }
+  CMngData& data = CMngData::instance();
+  if (!data.userId()[0] || !data.password()[0]) {
+    logError("user id or password is empty");
+    setResult(-12);
+    return;
+  }
+  if (GetRequestInstance().IdPassAuth(data.userId(), data.password()) != 0) setResult(5);
+}
+
+void CMngRequest::getChannelList(CStepParams* in) {
+  if (resultPtr()->code != 0) return;
+  const int32_t selector = in ? in->readInt32() : 0;
+  if (GetRequestInstance().GetChannellist(selector) != 0) setResult(10);
+}
+
+void CMngRequest::getLobbyOnlineNum(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  if (GetRequestInstance().GetLobbyOnlineNum() != 0) setResult(10);
+}
+
+void CMngRequest::disconnectLobby(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  if (GetRequestInstance().DisConnectLobby() != 0) setResult(-1);
+}
+
+void CMngRequest::retryTokenRefresh(CStepParams*) {
+  if (resultPtr()->code == 0 || g_tokenRetries >= 3) {
+    g_tokenRetries = 0;
+    return;
+  }
+  ++g_tokenRetries;
+  setResult(0);
+  pushWaitStep(step(&CNetThings::idAuthResult), 7, nullptr, false);
+  pushRunStep(step(&CMngRequest::idPassAuth), nullptr);
+  pushRunStep(step(&CMngRequest::retryAuthConnect), nullptr);
+  pushWaitStep(step(&CNetThings::authLinkEvent), 1, nullptr, false);
+  pushRunStep(step(&CMngRequest::connectAuth), nullptr);
+  restartTimeout();
+}
+
+void CMngRequest::submitTokenRefresh() {
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for the token refresh");
+    return;
+  }
+  thing->pushRunStep(nullptr, step(&CMngRequest::retryTokenRefresh));
+  pushTokenPart(*thing);
+  thing->setTimeout(15, true, kTokenThing);
+  CThingsAdd::submit(thing);
+}
+
+// ---- link and result steps
+
+void CNetThings::authLinkEvent(CStepParams*) {
+  if (resultData()->readInt32() == 1) {
+    CLinkState::instance().authLinkUp = true;
+    return;
+  }
+  CLinkState::instance().authLinkUp = false;
+  CThingQueue::instance().postLinkEvent(6, 8, 101);
+}
+
+void CNetThings::channelListLinkEvent(CStepParams*) {
+  if (resultData()->readInt32() == 1) {
+    CLinkState::instance().channelListLinkUp = true;
+    return;
+  }
+  CLinkState::instance().channelListLinkUp = false;
+  CThingQueue::instance().postLinkEvent(9, 12, 102);
+}
+
+void CNetThings::lobbyClosedEvent(CStepParams*) {
+  CStepParams* in = resultData();
+  in->readInt32();
+  const uint8_t reason = in->readByte();
+  int32_t code = 163;
+  if (reason == 1)
+    code = 164;
+  else if (reason == 2)
+    code = 165;
+  else if (reason == 3 || reason == 4)
+    code = 166;
+  CLinkState& link = CLinkState::instance();
+  link.logoutCode = code;
+  link.packLoaded = false;
+  link.lobbyLinkUp = false;
+  if (currentKind() != Resumed && link.state != 3) {
+    popStep();
+    Block block(4);
+    block.int32(code);
+    pushRunStep(step(&CMngNetListener::reportLogoutLobby), &block.params);
+  }
+  CThingQueue::instance().postLinkEvent(13, 60, 103);
+}
+
+void CNetThings::idAuthResult(CStepParams*) {
+  CStepParams* in = resultData();
+  const int32_t code = in->readInt32();
+  if (code != 0) {
+    setResult(code);
+  } else {
+    int32_t length = in->readInt32();
+    if (length < 0) length = 0;
+    CMngData& data = CMngData::instance();
+    if (static_cast<uint32_t>(length) > data.tokenLength()) length = static_cast<int32_t>(data.tokenLength());
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(static_cast<size_t>(length) * 2);
+    for (int32_t i = 0; i < length; ++i) {
+      text += kHex[data.token()[i] >> 4];
+      text += kHex[data.token()[i] & 0x0f];
+    }
+    if (Net::INetListener* l = listener()) l->_onReceiveToken(text);
+    logInfo("RecvIdAuth OK ! token length:%d", length);
+  }
+  GetRequestInstance().DisConnectAuth();
+}
+
+void CNetThings::channelListResult(CStepParams*) {
+  CStepParams* in = resultData();
+  const int32_t code = in->readInt32();
+  if (code != 0) {
+    setResult(code);
+    return;
+  }
+  int32_t count = 0;
+  const uint8_t* records = in->readArray(count, static_cast<int32_t>(sizeof(ChannelLobbyRecord)));
+  CMngData& data = CMngData::instance();
+  for (int32_t i = 0; records && i < count; ++i) {
+    LobbyRecord lobby;
+    std::memset(&lobby, 0, sizeof lobby);
+    std::memcpy(&lobby.channel, records + static_cast<size_t>(i) * sizeof(ChannelLobbyRecord),
+                sizeof(ChannelLobbyRecord));
+    lobby.channel.lobbyName[sizeof lobby.channel.lobbyName - 1] = '\0';
+    lobby.channel.sectionName[sizeof lobby.channel.sectionName - 1] = '\0';
+    lobby.channel.lobbyIp1[sizeof lobby.channel.lobbyIp1 - 1] = '\0';
+    lobby.channel.lobbyIp2[sizeof lobby.channel.lobbyIp2 - 1] = '\0';
+    data.setLobbyInfo(lobby);
+  }
+}
+
+void CNetThings::onlineNumResult(CStepParams*) {
+  CStepParams* in = resultData();
+  const int32_t code = in->readInt32();
+  if (code != 0) {
+    setResult(code);
+    return;
+  }
+  int32_t count = 0;
+  const uint8_t* pairs = in->readArray(count, 8);
+  CMngData& data = CMngData::instance();
+  for (int32_t i = 0; pairs && i < count; ++i) {
+    int32_t pair[2];
+    std::memcpy(pair, pairs + static_cast<size_t>(i) * 8, 8);
+    LobbyRecord lobby;
+    if (!data.getLobbyInfo(lobby, static_cast<uint32_t>(pair[0]))) {
+      std::memset(&lobby, 0, sizeof lobby);
+      lobby.channel.lobbyId = pair[0];
+    }
+    lobby.onlineCount = static_cast<uint32_t>(pair[1]);
+    data.setLobbyInfo(lobby);
+  }
+}
+
+// ---- flow builders
+
+void CUIThings::startLoginGame(CStepParams* in) {
+  if (!in) return;
+  std::string authAddress = in->readText();
+  const uint16_t authPort = static_cast<uint16_t>(in->readInt16());
+  std::string channelAddress = in->readText();
+  const uint16_t channelPort = static_cast<uint16_t>(in->readInt16());
+  std::string userId = in->readText();
+  std::string password = in->readText();
+  const int32_t selector = in->readInt32();
+  const int32_t line = in->readInt32();
+  CMngData& data = CMngData::instance();
+  data.setLoginConfig(authAddress.c_str(), authPort, userId.c_str(), password.c_str());
+  data.setChannelListServer(channelAddress.c_str(), channelPort);
+  data.setPreferredNetType(static_cast<int8_t>(line & 0xff));
+  std::fill(password.begin(), password.end(), '\0');
+
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for the account login");
+    return;
+  }
+  Block sel(4);
+  sel.int32(selector);
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportLobbyListUpdate));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportLobbyList));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::endLoginGame));
+  thing->pushRunStep(&sel.params, step(&CUIThings::retryLoginGame));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::onlineNumResult), 11);
+  thing->pushRunStep(nullptr, step(&CMngRequest::getLobbyOnlineNum));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::channelListResult), 10);
+  thing->pushRunStep(&sel.params, step(&CMngRequest::getChannelList));
+  thing->pushRunStep(nullptr, step(&CUIThings::addChannelListConnectSteps));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::idAuthResult), 7);
+  thing->pushRunStep(nullptr, step(&CMngRequest::idPassAuth));
+  thing->pushRunStep(nullptr, step(&CUIThings::addAuthConnectSteps));
+  thing->setTimeout(60, true, kAuthThing);
+  CThingsAdd::submit(thing);
+}
+
+void CUIThings::addAuthConnectSteps(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  popStep();
+  pushRunStep(step(&CMngRequest::retryAuthConnect), nullptr);
+  pushWaitStep(step(&CNetThings::authLinkEvent), 1, nullptr, false);
+  pushRunStep(step(&CMngRequest::connectAuth), nullptr);
+}
+
+void CUIThings::addChannelListConnectSteps(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  popStep();
+  pushRunStep(step(&CMngRequest::retryChannelListConnect), nullptr);
+  pushWaitStep(step(&CNetThings::channelListLinkEvent), 2, nullptr, false);
+  pushRunStep(step(&CMngRequest::connectChannelList), nullptr);
+}
+
+void CUIThings::retryLoginGame(CStepParams* in) {
+  if (currentKind() == Run) {
+    g_loginGameRetries = 0;
+    g_loginGamePending = false;
+  }
+  const int32_t code = resultPtr()->code;
+  if (code == 10000 && g_loginGameRetries < 2) {
+    logInfo("login game again");
+    ++g_loginGameRetries;
+    g_loginGamePending = true;
+    setResult(0);
+    pushWaitStep(nullptr, -1, nullptr, false);
+    fireTimeoutIn(kRetryPauseTicks);
+    return;
+  }
+  if (g_loginGamePending && code == 0) {
+    g_loginGamePending = false;
+    setResult(0);
+    int32_t selector = 0;
+    if (in) {
+      in->rewind();
+      selector = in->readInt32();
+    }
+    pushLoginPart(*this, selector);
+  }
+}
+
+void CUIThings::logUiLoginTime(CStepParams* in) {
+  if (!in) return;
+  const int32_t phase = in->readInt32();
+  const int32_t ms = in->readInt32();
+  if (phase == 0)
+    logInfo("ui to login game use time:%d", ms);
+  else if (phase == 1)
+    logInfo("ui to login lobby use time:%d", ms);
+  else if (phase == 2)
+    logInfo("ui to login room use time:%d", ms);
+}
+
+void CUIThings::resetAll(CStepParams*) {
+  CMngData::instance().reset();
+  CThingQueue::instance().clearAll();
+}
+
+// ---- report steps
+
+void CMngNetListener::endLoginGame(CStepParams*) {
+  const int32_t code = resultPtr()->code;
+  RequestBase& client = GetRequestInstance();
+  client.DisConnectChannellist();
+  logInfo("end of login with ret:%d", code);
+  Net::INetListener* l = listener();
+  if (code != 0) {
+    // A failed login leaves the auth link closed as well.
+    client.DisConnectAuth();
+    if (l) l->onLogin(1, textOf(resultPtr(), code));
+    return;
+  }
+  CLinkState& link = CLinkState::instance();
+  link.authLinkUp = false;
+  link.channelListLinkUp = false;
+  link.state = 1;
+  CTimerMgr::instance().startTimer(kTokenRefresh, 900, false, false);
+  logInfo("net login game use time:%d, recv data:%d", static_cast<int>(elapsedMs()), resultBytes());
+  if (l) l->onLogin(0, std::string());
+}
+
+void CMngNetListener::reportLobbyList(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  Net::INetListener* l = listener();
+  CMngData& data = CMngData::instance();
+  for (const LobbyRecord& lobby : data.lobbies()) {
+    Net::_tNetLobbyInfo info;
+    data.makeLobbyInfo(lobby, info);
+    if (l) l->addLobbyListItem(info);
+  }
+}
+
+void CMngNetListener::reportLobbyListUpdate(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  CLinkState::instance().channelListLinkUp = false;
+  Net::INetListener* l = listener();
+  CMngData& data = CMngData::instance();
+  for (const LobbyRecord& lobby : data.lobbies()) {
+    Net::_tNetLobbyInfo info;
+    data.makeLobbyInfo(lobby, info);
+    if (l) l->updateLobbyListItem(info);
+  }
+}
+
+void CMngNetListener::reportLogoutLobby(CStepParams* in) {
+  const int32_t code = resultPtr()->code;
+  Net::INetListener* l = listener();
+  CLinkState& link = CLinkState::instance();
+  if (code != 0) {
+    const std::string text = textOf(resultPtr(), code);
+    if (l) l->onLogoutLobby(1, text);
+    logInfo("%s", text.c_str());
+  } else {
+    const int32_t reason = in && in->remaining() >= 4 ? in->readInt32() : link.logoutCode.load();
+    CMngData::instance().syncOwnRoomState();
+    CTimerMgr::instance().stopTimer(kTokenRefresh);
+    CTimerMgr::instance().stopTimer(kRoomInfoRefresh);
+    const std::string text = textOf(resultPtr(), reason);
+    if (l) l->onLogoutLobby(reason == 159 ? 0 : 1, text);
+    logInfo("%s", text.c_str());
+  }
+  link.holdTokenRefresh = false;
+}
+
+}  // namespace ac
