@@ -9,6 +9,7 @@
 
 #include <tinyxml.h>
 
+#include "basekit/XmlText.h"
 #include "oskit/Text.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/StageLog.h"
@@ -226,13 +227,8 @@ CUiAni* CUiAniLoader::loadXmlFile(const std::string& file, bool registerIt) {
 
 CUiAni* CUiAniLoader::loadXmlInMemory(const char* text, bool registerIt) {
   if (!text) return nullptr;
-  // TinyXML steps over a whole UTF-8 sequence from its lead byte, even one cut off by
-  // the terminator: a few more zero bytes keep it inside the buffer.
-  std::string padded(text);
-  padded.append(4, '\0');
   TiXmlDocument doc;
-  doc.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  if (doc.Error()) {
+  if (!Co::parseXmlText(text, doc)) {
     stageLog(1, std::string("UI animation XML does not parse: ") + doc.ErrorDesc() + " (line " +
                     std::to_string(doc.ErrorRow()) + ")");
     return nullptr;

@@ -10,6 +10,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "ICommonMgr.h"
+#include "basekit/XmlText.h"
 #include "oskit/Clock.h"
 #include "oskit/Text.h"
 #include "stagecore/CUtility.h"
@@ -260,12 +261,7 @@ bool LoadManager::create(const String& path) {
   std::string text;
   TiXmlDocument doc;
   const bool read = readWhole(file, text);
-  if (read) {
-    // TinyXML steps over a whole UTF-8 sequence from its lead byte, even one cut off by
-    // the end: a few zero bytes keep it inside the buffer.
-    text.append(4, '\0');
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  }
+  if (read) Co::parseXmlText(text, doc);
   if (!read || doc.Error()) {
     if (doc.Error()) LogLine() << " TinyXML error :(" << doc.ErrorId() << ") " << std::string(doc.ErrorDesc());
     LogLine() << kCreateMissing;

@@ -2,24 +2,13 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-#include "oskit/AtomicFile.h"
+#include "basekit/XmlText.h"
 #include "oskit/Text.h"
 #include "vela_boot/BootLog.h"
 
 namespace Boot {
 
 namespace {
-
-bool parseXml(std::string text, TiXmlDocument& doc) {
-  text.append(4, '\0');
-  doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  return !doc.Error();
-}
 
 bool isAscii(const std::string& s) {
   for (unsigned char c : s)
@@ -41,29 +30,11 @@ std::string narrowName(const std::string& fsName) {
   return gbk.empty() ? fsName : gbk;
 }
 
-bool loadXmlFile(const std::string& path, TiXmlDocument& doc) {
-  std::ifstream in(fsPath(path), std::ios::binary);
-  if (!in) return false;
-  return parseXml(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), doc);
-}
+bool loadXmlFile(const std::string& path, TiXmlDocument& doc) { return Co::loadXmlFile(fsPath(path), doc); }
 
 bool saveXmlFile(const TiXmlDocument& doc, const std::string& path) {
-  char* buf = nullptr;
-  size_t size = 0;
-  FILE* mem = open_memstream(&buf, &size);
-  if (!mem) return false;
-  const bool printed = doc.SaveFile(mem);
-  const bool closed = std::fclose(mem) == 0;
-  const std::string text(buf ? buf : "", buf ? size : 0);
-  std::free(buf);
   std::string error;
-  TiXmlDocument check;
-  bool ok = printed && closed;
-  if (ok && !parseXml(text, check)) {
-    ok = false;
-    error = std::string("the saved text would not read again (") + check.ErrorDesc() + ")";
-  }
-  ok = ok && Os::replaceFile(fsPath(path), text, &error);
+  const bool ok = Co::saveXmlFile(doc, fsPath(path), &error);
   if (!ok) log("cannot save " + path + (error.empty() ? std::string() : ": " + error));
   return ok;
 }

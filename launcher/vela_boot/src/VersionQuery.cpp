@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "basekit/CUtility.h"
+#include "basekit/XmlText.h"
 #include "common/GenericHTTPClient.h"
 #include "oskit/Text.h"
 #include "vela_boot/BootLog.h"
@@ -21,13 +22,6 @@ int32_t decimal(const char* text) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
-}
-
-// TinyXML reads past a text that ends inside a UTF-8 sequence: a few zero bytes stop it.
-bool parseXml(std::string text, TiXmlDocument& doc) {
-  text.append(4, '\0');
-  doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  return !doc.Error();
 }
 
 std::string encodedUrl(const char* url) {
@@ -56,7 +50,7 @@ CVersionQuery::~CVersionQuery() = default;
 bool CVersionQuery::parse(const std::string& text, std::vector<tVersionInfo>& list, bool* isList) {
   if (isList) *isList = false;
   TiXmlDocument doc;
-  if (!parseXml(text, doc)) return !list.empty();
+  if (!Co::parseXmlText(text, doc)) return !list.empty();
   const TiXmlElement* root = doc.RootElement();
   if (!root || std::string(root->Value()) != "root") return !list.empty();
   if (isList) *isList = true;

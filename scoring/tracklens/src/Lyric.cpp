@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include "basekit/CUtility.h"
+#include "basekit/XmlText.h"
 #include "tracklens/LyricAlphabets.h"
 
 namespace tracklens {
@@ -77,12 +78,8 @@ std::string unscrambleTime(const std::string& text, int key) {
 
 bool parseLyric(const std::string& xml, int key, std::vector<LyricSentence>& out) {
   out.clear();
-  // TinyXML reads past a text that ends inside a UTF-8 sequence: zero bytes follow it.
-  std::string text = xml;
-  text.append(4, '\0');
   TiXmlDocument doc;
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) return false;
+  if (!Co::parseXmlText(xml, doc, TIXML_ENCODING_UTF8)) return false;
   const TiXmlElement* lyric = lyricElement(doc);
   if (!lyric) return true;
 

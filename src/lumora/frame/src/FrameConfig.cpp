@@ -2,14 +2,11 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "basekit/XmlText.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
-#include "oskit/AtomicFile.h"
 
 namespace Frame {
 
@@ -77,41 +74,11 @@ void readServer(const TiXmlElement* net, const char* name, bool network, std::st
   if (const char* p = e->Attribute("Port")) port = static_cast<uint16_t>(decimal(p));
 }
 
-// Parses XML text with a few zero bytes past its end: TinyXML steps over a whole UTF-8
-// sequence from its lead byte, even one cut off by the end.
-bool parseXml(std::string text, TiXmlDocument& doc) {
-  text.append(4, '\0');
-  doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  return !doc.Error();
-}
+bool loadXmlFile(const std::string& path, TiXmlDocument& doc) { return Co::loadXmlFile(path, doc); }
 
-bool loadXmlFile(const std::string& path, TiXmlDocument& doc) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return parseXml(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-                  doc);
-}
-
-// Saves the document as TinyXML would, but through a temporary file renamed over the
-// old one: a crash while saving leaves the old file whole. TinyXML reads some damaged
-// files it cannot print back readably; such a text is refused and the old file kept.
 bool saveDocument(const TiXmlDocument& doc, const std::string& path) {
-  char* buf = nullptr;
-  size_t size = 0;
-  FILE* mem = open_memstream(&buf, &size);
-  if (!mem) return false;
-  const bool printed = doc.SaveFile(mem);
-  const bool closed = std::fclose(mem) == 0;
-  const std::string text(buf ? buf : "", buf ? size : 0);
-  std::free(buf);
   std::string error;
-  TiXmlDocument check;
-  bool ok = printed && closed;
-  if (ok && !parseXml(text, check)) {
-    ok = false;
-    error = std::string("the saved text would not read again (") + check.ErrorDesc() + ")";
-  }
-  ok = ok && Os::replaceFile(path, text, &error);
+  const bool ok = Co::saveXmlFile(doc, path, &error);
   if (!ok) logError("cannot save " + path + (error.empty() ? std::string() : ": " + error));
   return ok;
 }

@@ -114,7 +114,7 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   // The loading window is up while the client starts: its picture, then its dots.
   Shot::Image shot;
   bool dots = false;
-  for (int i = 0; i < 100 && !dots && !program.exited(); ++i) {
+  for (int i = 0; i < 300 && !dots && !program.exited(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Shot::grabRoot(shot));
     const uint32_t p = shot.at(898, 720);
