@@ -2,7 +2,7 @@
 // The X display of the tests that render or inject input. CTest runs them one at a
 // time (resource lock "display"); DisplayLock also keeps apart test runs of other
 // processes on the same display.
-typedef struct _XDisplay Display;
+#include "oskit/testing/TestDisplay.h"
 
 namespace testsupport {
 
@@ -24,10 +24,6 @@ class DisplayLock {
   int m_fd = -1;
 };
 
-// A new connection to the current display; a busy server may turn one away, so this
-// tries a few times. Null when there is none.
-Display* openDisplay();
-
 // A plain mapped window on a connection of its own.
 class HostWindow {
  public:
@@ -37,12 +33,12 @@ class HostWindow {
   HostWindow& operator=(const HostWindow&) = delete;
   bool ok() const { return m_window != 0; }
   unsigned long id() const { return m_window; }
-  Display* display() const { return m_display; }
+  Os::Testing::CTestDisplay& display() { return m_display; }
   int x() const { return m_x; }
   int y() const { return m_y; }
 
  private:
-  Display* m_display = nullptr;
+  Os::Testing::CTestDisplay m_display;
   unsigned long m_window = 0;
   int m_x, m_y;
 };

@@ -5,13 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
-
-#include <X11/Xlib.h>
 
 namespace testsupport {
 
@@ -20,8 +16,8 @@ bool useTestDisplay() {
   if (test && *test) setenv("DISPLAY", test, 1);
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
-  static Display* keeper = openDisplay();
-  return keeper != nullptr;
+  static Os::Testing::CTestDisplay* keeper = new Os::Testing::CTestDisplay;
+  return keeper->isOpen();
 }
 
 DisplayLock::DisplayLock() {
@@ -40,39 +36,14 @@ DisplayLock::~DisplayLock() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-Display* openDisplay() {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (Display* d = XOpenDisplay(nullptr)) return d;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 * (attempt + 1)));
-  }
-  return nullptr;
-}
-
 HostWindow::HostWindow(int x, int y, int width, int height) : m_x(x), m_y(y) {
-  m_display = openDisplay();
-  if (!m_display) {
+  if (!m_display.isOpen()) {
     std::fprintf(stderr, "HostWindow: no display\n");
     return;
   }
-  const int screen = DefaultScreen(m_display);
-  Window window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, width, height, 0,
-                                      BlackPixel(m_display, screen), BlackPixel(m_display, screen));
-  XSelectInput(m_display, window, StructureNotifyMask);
-  XMapWindow(m_display, window);
-  for (XEvent event;;) {
-    XNextEvent(m_display, &event);
-    if (event.type == MapNotify && event.xmap.window == window) break;
-  }
-  XMoveWindow(m_display, window, x, y);
-  XSync(m_display, False);
-  m_window = window;
+  m_window = m_display.createWindow(x, y, width, height);
 }
 
-HostWindow::~HostWindow() {
-  if (m_display) {
-    if (m_window) XDestroyWindow(m_display, static_cast<Window>(m_window));
-    XCloseDisplay(m_display);
-  }
-}
+HostWindow::~HostWindow() { m_display.destroyWindow(m_window); }
 
 }  // namespace testsupport

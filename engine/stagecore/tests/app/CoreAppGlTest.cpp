@@ -20,9 +20,6 @@
 #include "stagecore/InputMgr.h"
 #include "stagecore/UiMgr.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -95,9 +92,8 @@ class CoreAppGl : public ::testing::Test {
 
   // Moves the system cursor to a point of the host window's client area.
   void movePointer(int x, int y) {
-    Display* display = host->display();
-    XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, kX + x, kY + y);
-    XSync(display, False);
+    host->display().warpPointer(kX + x, kY + y);
+    host->display().sync();
   }
 
   std::unique_ptr<GuiTest::DisplayLock> lock;
@@ -187,14 +183,13 @@ TEST_F(CoreAppGl, UniqueNameSequence) {
 TEST_F(CoreAppGl, KeyPressReachesTheListenerWithItsText) {
   createEngine("keys");
   ASSERT_NE(app.getInputMgr()->getKeyboard(), nullptr);
-  Display* display = host->display();
-  XSetInputFocus(display, static_cast<Window>(host->id()), RevertToParent, CurrentTime);
+  Os::Testing::CTestDisplay& display = host->display();
+  display.focusWindow(host->id());
   movePointer(kWidth / 2, kHeight / 2);
   renderFrames(1);
-  const KeyCode code = XKeysymToKeycode(display, XK_a);
-  XTestFakeKeyEvent(display, code, True, 0);
-  XTestFakeKeyEvent(display, code, False, 0);
-  XSync(display, False);
+  display.fakeKey('a', true);
+  display.fakeKey('a', false);
+  display.sync();
   for (int i = 0; i < 50 && app.keys.empty(); ++i) {
     app.render();
     usleep(10000);
@@ -214,14 +209,14 @@ TEST_F(CoreAppGl, WheelNotchInjects120) {
         injected.push_back(static_cast<const CEGUI::MouseEventArgs&>(args).wheelChange);
         return true;
       });
-  Display* display = host->display();
+  Os::Testing::CTestDisplay& display = host->display();
   movePointer(kWidth / 2, kHeight / 2);
-  XTestFakeMotionEvent(display, -1, kX + kWidth / 2 + 1, kY + kHeight / 2 + 1, 0);
-  XSync(display, False);
+  display.fakeMotion(kX + kWidth / 2 + 1, kY + kHeight / 2 + 1);
+  display.sync();
   renderFrames(2);
-  XTestFakeButtonEvent(display, 4, True, 0);
-  XTestFakeButtonEvent(display, 4, False, 0);
-  XSync(display, False);
+  display.fakeButton(4, true);
+  display.fakeButton(4, false);
+  display.sync();
   for (int i = 0; i < 50 && app.wheels.empty(); ++i) {
     app.render();
     usleep(10000);
@@ -354,9 +349,8 @@ TEST_F(CoreAppGl, WindowResizeReachesEngineGuiAndMouse) {
   createEngine("resize");
   // The mouse area starts as the whole window.
   EXPECT_EQ(app.getInputMgr()->getMouse()->getMouseState().width, kWidth);
-  Display* display = host->display();
-  XResizeWindow(display, static_cast<Window>(host->id()), 400, 300);
-  XSync(display, False);
+  host->display().resizeWindow(host->id(), 400, 300);
+  host->display().sync();
   app._onWindowResized();
   EXPECT_EQ(app.getRenderWnd()->getWidth(), 400u);
   EXPECT_EQ(app.getRenderWnd()->getHeight(), 300u);

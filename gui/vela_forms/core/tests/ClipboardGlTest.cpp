@@ -8,9 +8,6 @@
 #include "support/Display.h"
 #include "vela_forms/core/Form.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 namespace {
 
 class XClipboard : public formstest::GuiFixture {};
@@ -30,38 +27,10 @@ TEST_F(XClipboard, ACopiedChineseTextIsReadByAnotherClient) {
   args.sysKeys = CEGUI::Control;
   edit->fireEvent(CEGUI::Window::EventKeyDown, args, CEGUI::Window::EventNamespace);
 
-  Display* other = testsupport::openDisplay();
-  ASSERT_NE(other, nullptr);
-  Window requester = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = XInternAtom(other, "CLIPBOARD", False);
-  const Atom utf8 = XInternAtom(other, "UTF8_STRING", False);
-  const Atom property = XInternAtom(other, "VELA_TEST_CLIP", False);
-  XConvertSelection(other, clipboard, utf8, property, requester, CurrentTime);
-  XFlush(other);
+  Os::Testing::CTestDisplay other;
+  ASSERT_TRUE(other.isOpen());
   std::string text;
-  bool answered = false;
-  for (int i = 0; i < 300 && !answered; ++i) {
-    main.pumpWait(10);
-    while (XPending(other)) {
-      XEvent ev;
-      XNextEvent(other, &ev);
-      if (ev.type != SelectionNotify || ev.xselection.requestor != requester) continue;
-      answered = true;
-      if (ev.xselection.property == None) break;
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(other, requester, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
-                         &after, &data);
-      if (data) {
-        text.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-      }
-    }
-  }
-  XDestroyWindow(other, requester);
-  XCloseDisplay(other);
+  const bool answered = other.requestClipboardText(text, [&main] { main.pumpWait(10); }, 300);
   EXPECT_TRUE(answered);
   EXPECT_EQ(text, u8"你好");
   form.detach();

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <thread>
 
 #include "Screen.h"
 #include "lumora/main/LoadingWnd.h"
+#include "oskit/testing/TestDisplay.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ bool isDot(uint32_t p) { return Shot::red(p) > 200 && Shot::green(p) > 170 && Sh
 
 TEST(LoadingWndScreen, ShowsThePictureAndTheDots) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
-  XInitThreads();
+  Os::Testing::initThreads();
   LoadingWnd window;
   LoadingWnd::Params params;
   params.background = kPictures + "bk.png";
@@ -46,7 +45,7 @@ TEST(LoadingWndScreen, ShowsThePictureAndTheDots) {
 
 TEST(LoadingWndScreen, MissingPicturesStillEndWhenStopped) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
-  XInitThreads();
+  Os::Testing::initThreads();
   LoadingWnd window;
   LoadingWnd::Params params;
   params.background = "/nonexistent/bk.png";

@@ -2,11 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 
+#include "oskit/testing/TestDisplay.h"
 #include "support/Display.h"
 
 namespace Shot {
@@ -22,27 +21,8 @@ double Image::litShare() const {
 }
 
 bool grabRoot(Image& image) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, root, &attributes);
-  XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  bool ok = false;
-  if (shot) {
-    image.width = attributes.width;
-    image.height = attributes.height;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x)
-        image.pixels[static_cast<size_t>(y) * image.width + x] =
-            static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xffffffu;
-    XDestroyImage(shot);
-    ok = true;
-  }
-  XCloseDisplay(display);
-  return ok;
+  Os::Testing::CTestDisplay display;
+  return display.grabRoot(image.width, image.height, image.pixels);
 }
 
 bool savePng(const Image& image, const std::string& path) {
