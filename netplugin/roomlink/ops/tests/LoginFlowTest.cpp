@@ -3,7 +3,10 @@
 // ticked by hand. Each case runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -454,4 +457,89 @@ TEST_F(AuthReceiverTest, OnlineCountsArePostedAsPairs) {
   expected.putArray(2, entries, 8);
   EXPECT_EQ(got, expected.bytes());
   EXPECT_EQ(got.size(), 4u + 4 + 16);
+}
+
+TEST_F(LoginFlowTest, ALobbyCloseWithoutAWatcherIsReportedByReason) {
+  struct Case {
+    int reason;
+    int32_t code;
+  };
+  const std::vector<Case> cases = {{1, 164}, {2, 165}, {3, 166}, {4, 166}, {9, 163}, {0, 163}};
+  ac::CLinkState& link = ac::CLinkState::instance();
+  link.lobbyLinkUp = true;
+  link.packLoaded = true;
+  int n = 0;
+  for (const Case& c : cases) {
+    ac::CGameApp::instance().response().OnLobbyClosed(c.reason);
+    ASSERT_TRUE(listener.waitCall("onLogoutLobby", ++n)) << c.reason;
+    EXPECT_EQ(argsOf("onLogoutLobby", n), (std::vector<std::string>{"1", text(c.code, "")})) << c.reason;
+    EXPECT_EQ(link.logoutCode.load(), c.code);
+    EXPECT_FALSE(link.lobbyLinkUp);
+    EXPECT_FALSE(link.packLoaded);
+    EXPECT_TRUE(waitUntil([&] { return !link.holdTokenRefresh; }));
+  }
+  // In a room the close is not reported.
+  link.state = 3;
+  ac::CGameApp::instance().response().OnLobbyClosed(2);
+  ASSERT_TRUE(waitUntil([&] { return link.logoutCode == 165; }));
+  net->reportUiLoginTime(0, 77);
+  ASSERT_TRUE(waitUntil([&] { return folder.logHas("ui to login game use time:77"); }));
+  EXPECT_EQ(listener.count("onLogoutLobby"), n);
+}
+
+TEST_F(LoginFlowTest, ALobbyCloseFailsTheThingsWaitingForLobbyReplies) {
+  ac::CLinkState::instance().lobbyLinkUp = true;
+  ac::CThingsAdd* thing = ac::CThingsAdd::create();
+  ASSERT_TRUE(thing);
+  thing->pushRunStep(nullptr, static_cast<ac::StepFn>(&ac::CMngNetListener::reportLogoutLobby));
+  thing->pushWaitStep(nullptr, false, nullptr, 14);
+  ac::CThingsAdd::submit(thing);
+  ASSERT_EQ(ac::CThingQueue::instance().parkedCount(14), 1u);
+  ac::CGameApp::instance().response().OnLobbyClosed(1);
+  // The close's own report, and the failed waiter's report of 10000.
+  ASSERT_TRUE(listener.waitCall("onLogoutLobby", 2));
+  std::vector<std::vector<std::string>> reports = {argsOf("onLogoutLobby", 1), argsOf("onLogoutLobby", 2)};
+  std::vector<std::vector<std::string>> expected = {{"1", text(10000, "")}, {"1", text(164, "")}};
+  std::sort(reports.begin(), reports.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reports, expected);
+  EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
+}
+
+// Takes the protocol client's replies instead of the plug-in; counts the auth closes.
+struct ClosedCounter : ResponseBase {
+  std::atomic<int> authClosed{0};
+#define CLOSED_COUNTER_OP(name, params, args) \
+  void name params override { note(#name); }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+  RESPONSE_BASE_OPERATIONS(CLOSED_COUNTER_OP)
+#pragma GCC diagnostic pop
+#undef CLOSED_COUNTER_OP
+  void OnLog(const char*, ...) override {}
+  void note(const char* name) {
+    if (std::strcmp(name, "OnAuthClosed") == 0) ++authClosed;
+  }
+};
+
+TEST_F(LoginFlowTest, AnUnansweredConnectIsTriedThreeTimesTwentyOneTicksApart) {
+  logoutFirst();
+  // The client's replies go elsewhere: every connect waits for its time-out.
+  ClosedCounter swallow;
+  GetRequestInstance().SetResponseHandle(&swallow);
+  net->loginGame(info());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_TRUE(auth.Accept()) << attempt;
+    ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(1) == 1; })) << attempt;
+    // The client has given the link up before the retry connects again.
+    auth.CloseClient();
+    ASSERT_TRUE(waitUntil([&] { return swallow.authClosed == attempt + 1; })) << attempt;
+    tick(20);
+    EXPECT_EQ(ac::CThingQueue::instance().parkedCount(1), 1u) << attempt;
+    tick();
+  }
+  ASSERT_TRUE(listener.waitCall("onLogin"));
+  GetRequestInstance().SetResponseHandle(&ac::CGameApp::instance().response());
+  EXPECT_EQ(argsOf("onLogin"), (std::vector<std::string>{"1", text(9999)}));
+  EXPECT_FALSE(auth.Accept(0)) << "no fourth connect";
 }
