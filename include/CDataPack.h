@@ -39,7 +39,7 @@ class VELA_ROOT_API CDataPack {
   void writeBool(const bool& v) { _put(VT_BOOL, static_cast<unsigned char>(v ? 1 : 0)); }
   void writeShort(const short& v) { _put(VT_SHORT, static_cast<int16_t>(v)); }
   void writeInt(const int& v) { _put(VT_INT, static_cast<int32_t>(v)); }
-  void writeLong(const long& v) { _put(VT_LONG, static_cast<int32_t>(v)); }             // stored as 4 bytes
+  void writeLong(const long& v) { _put(VT_LONG, static_cast<int32_t>(v)); }              // stored as 4 bytes
   void writeDWord(const unsigned long& v) { _put(VT_DWORD, static_cast<uint32_t>(v)); }  // stored as 4 bytes
   void writeFloat(const float& v) { _put(VT_FLOAT, v); }
   void writeDouble(const double& v) { _put(VT_DOUBLE, v); }

@@ -19,8 +19,7 @@ class IMicEffect {
  public:
   // 0; -1 for a null sink or a buffer length (channels x rate x bits x ms / 8000)
   // that is not a whole number of bytes.
-  virtual int Init(int bufferCount, int bufferMs, int channels, int sampleRate, int bits,
-                   IMicEffectSaveData* sink) = 0;
+  virtual int Init(int bufferCount, int bufferMs, int channels, int sampleRate, int bits, IMicEffectSaveData* sink) = 0;
   // 0 with *list set to the object's capture device names (GBK); -1 for a null out-pointer.
   virtual int enumInputDevice(_tAvDeviceList** list) = 0;
   // As enumInputDevice, for the renderers whose name begins with "DirectSound:".

@@ -43,8 +43,8 @@ class VELA_WORLD_API ISceneBase {
   // OIS key code.
   virtual void onDebugKey(uint32_t key) = 0;
   virtual void onMouseMove(const OIS::MouseEvent& evt) = 0;
-  virtual void showPaperDollMe(const std::string& window, const std::string& avatar,
-                               const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations) = 0;
+  virtual void showPaperDollMe(const std::string& window, const std::string& avatar, const std::vector<uint32_t>& parts,
+                               const std::vector<uint32_t>& decorations) = 0;
   virtual void hidePaperDollMe() = 0;
   virtual void turnPaperDollMeLeft(float angle) = 0;
   virtual void turnPaperDollMeRight(float angle) = 0;

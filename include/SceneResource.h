@@ -115,7 +115,7 @@ class VELA_WORLD_API CResAvatarMgr {
   // Empties the store before the configuration is read again.
   void _clear();
 
-  std::map<std::string, boost::shared_ptr<CResAvatar> > m_avatars;
+  std::map<std::string, boost::shared_ptr<CResAvatar>> m_avatars;
   std::vector<std::string> m_partNames;
   std::map<std::string, std::string> m_boneAliases;
   CResLoader* m_loader;
@@ -168,7 +168,7 @@ class VELA_WORLD_API CResStageMgr {
   void _clearStages() { m_stages.clear(); }
   void _clear();
 
-  std::map<std::string, boost::shared_ptr<CResStage> > m_stages;
+  std::map<std::string, boost::shared_ptr<CResStage>> m_stages;
   std::vector<_tSceneStageInfo> m_stageList;
 };
 
@@ -216,7 +216,7 @@ class VELA_WORLD_API CResCamera {
   void _addCamera(_tCameraInfo* camera);
   void _clear() { m_cameras.clear(); }
 
-  std::vector<boost::shared_ptr<_tCameraInfo> > m_cameras;
+  std::vector<boost::shared_ptr<_tCameraInfo>> m_cameras;
 };
 
 // The scene's store of everything the configuration files describe.

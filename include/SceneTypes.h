@@ -32,7 +32,7 @@ struct VELA_WORLD_API _tAvatarSkin {
   _tAvatarSkin& operator=(const _tAvatarSkin&);
 
   uint32_t id;
-  std::vector<std::pair<std::string, std::string> > textures;  // (texture file, body slot)
+  std::vector<std::pair<std::string, std::string>> textures;  // (texture file, body slot)
 };
 
 struct VELA_WORLD_API _tAvatarDecal {
@@ -141,7 +141,7 @@ struct VELA_WORLD_API _tWayseg {
   _tWayseg& operator=(const _tWayseg&);
 
   int32_t initPoint;
-  std::map<int32_t, std::vector<int32_t> > links;
+  std::map<int32_t, std::vector<int32_t>> links;
 };
 
 // The way-point module of a stage. The stage description owns the pointed records;
@@ -166,7 +166,7 @@ struct VELA_WORLD_API _tParticleUniverseCfg {
   std::string fileName;  // particle system script
   Ogre::Vector3 position;
   Ogre::Vector3 rotate;
-  std::vector<std::pair<std::string, std::string> > events;  // (event, action)
+  std::vector<std::pair<std::string, std::string>> events;  // (event, action)
 };
 
 struct VELA_WORLD_API _tGlowCfg {

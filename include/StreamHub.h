@@ -6,7 +6,7 @@
 // Records handed from the facade through the sound engine to IStreamHub::Init,
 // little-endian with four-byte alignment.
 struct _tAvConnectInfo {
-  char serverIp[20];  // zero-padded
+  char serverIp[20];   // zero-padded
   int32_t serverPort;  // sign-extended: the port is its low 16 bits
   int32_t userId;
   int32_t roomId;

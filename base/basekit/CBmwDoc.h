@@ -19,9 +19,9 @@ class BASEKIT_API CBmwAttr {
  public:
   enum _eValueType : int16_t {
     kBool = 1,
-    kShort = 2,    // int16_t
-    kInt = 3,      // int32_t
-    kLong = 4,     // int32_t (a 32-bit long)
+    kShort = 2,  // int16_t
+    kInt = 3,    // int32_t
+    kLong = 4,   // int32_t (a 32-bit long)
     kFloat = 5,
     kDouble = 6,
     kUtfString = 7,  // std::string

@@ -57,8 +57,7 @@ class PkgArchive : public Archive {
   StringVectorPtr find(const String& pattern, bool recursive = true, bool dirs = false) const override;
   bool exists(const String& filename) const override;
   time_t getModifiedTime(const String& filename) const override;
-  FileInfoListPtr findFileInfo(const String& pattern, bool recursive = true,
-                               bool dirs = false) const override;
+  FileInfoListPtr findFileInfo(const String& pattern, bool recursive = true, bool dirs = false) const override;
 
  private:
   // The full name of the member a request names, or the request itself.

@@ -58,8 +58,8 @@ class BUNDLEZIP_API CBundleStore {
 
   std::shared_ptr<const Bundle::PkgIndex> m_index;
   std::string m_folder;
-  void* m_zip = nullptr;     // unzFile of the open member
-  long m_member = -1;        // index of the open member in the package
+  void* m_zip = nullptr;  // unzFile of the open member
+  long m_member = -1;     // index of the open member in the package
   uint32_t m_pos = 0;
   std::unique_ptr<Decoder> m_decoder;  // the open member's stored bytes, inflated here
 };

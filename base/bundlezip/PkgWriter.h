@@ -46,7 +46,7 @@ class BUNDLEZIP_API CPkgWriter {
   bool fail(std::string text);
   void noteMember(const std::string& member);
 
-  void* m_zip = nullptr;  // zipFile
+  void* m_zip = nullptr;    // zipFile
   bool m_replaced = false;  // a member of this session shadows an older one
   std::string m_path;
   std::unordered_set<std::string> m_names;  // folded names in the package

@@ -111,7 +111,8 @@ BENCHMARK_TEMPLATE(BM_EmptySceneFrame, BareEngine)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiTest::useTestDisplay()) std::printf("stagecore_app_bench: no display (VELA_TEST_DISPLAY or DISPLAY); skipped\n");
+  if (!GuiTest::useTestDisplay())
+    std::printf("stagecore_app_bench: no display (VELA_TEST_DISPLAY or DISPLAY); skipped\n");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

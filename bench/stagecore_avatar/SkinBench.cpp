@@ -13,8 +13,7 @@ namespace {
 using avatar_test::SkinRig;
 
 constexpr int kAvatars = 20;
-const char* const kParts[][2] = {
-    {"body", "part_torso"}, {"head", "part_head"}, {"leg", "part_legs"}};
+const char* const kParts[][2] = {{"body", "part_torso"}, {"head", "part_head"}, {"leg", "part_legs"}};
 
 void BM_DressAvatars(benchmark::State& state) {
   SkinRig rig;
@@ -43,8 +42,7 @@ void BM_CreateEntitiesDirect(benchmark::State& state) {
     for (int i = 0; i < kAvatars; ++i) {
       Ogre::SceneNode* node = rig.parent->createChildSceneNode();
       for (const auto& p : kParts) {
-        Ogre::Entity* e = rig.sceneMgr->createEntity("direct" + std::to_string(++serial),
-                                                     std::string(p[1]) + ".mesh");
+        Ogre::Entity* e = rig.sceneMgr->createEntity("direct" + std::to_string(++serial), std::string(p[1]) + ".mesh");
         node->attachObject(e);
         entities.push_back(e);
       }

@@ -31,7 +31,8 @@ class Gui {
     CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
     CEGUI::FontManager::getSingleton().createFreeTypeFont("Dejavu", 12, true, "DejaVuSans.ttf", "fonts");
     CEGUI::Texture& tex = renderer.createTexture("BenchTex", CEGUI::Sizef(64, 64));
-    auto& image = static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", "Bench/Face"));
+    auto& image =
+        static_cast<CEGUI::BasicImage&>(CEGUI::ImageManager::getSingleton().create("BasicImage", "Bench/Face"));
     image.setTexture(&tex);
     image.setArea(CEGUI::Rectf(0, 0, 20, 18));
     CEGUI::WindowFactoryManager::getSingleton().addFactory(&factory);

@@ -63,8 +63,8 @@ void BM_TunejudgeRealTimePath(benchmark::State& state) {
   for (float& e : estimate)
     if (e <= 1.0f) e = 0.0f;
   state.counters["gross_pitch_error"] = grossError(estimate);
-  state.counters["x_real_time"] = benchmark::Counter(0.050 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(0.050 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TunejudgeRealTimePath);
 
@@ -88,8 +88,8 @@ void BM_AubioYin(benchmark::State& state) {
   std::vector<float> estimate(frames);
   for (size_t k = 0; k < frames; ++k) estimate[k] = run(k);
   state.counters["gross_pitch_error"] = grossError(estimate);
-  state.counters["x_real_time"] = benchmark::Counter(0.050 * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(0.050 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   del_fvec(out);
   del_fvec(in);
   del_aubio_pitch(pitch);

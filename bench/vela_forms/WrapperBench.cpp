@@ -1,5 +1,5 @@
-// Pruning a new form beside loading it. Numbered-child texts through the wrapper, which looks each child up by name on every
-// call, beside the same texts set on CEGUI windows whose pointers were kept.
+// Pruning a new form beside loading it. Numbered-child texts through the wrapper, which looks each child up by name on
+// every call, beside the same texts set on CEGUI windows whose pointers were kept.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -19,7 +19,8 @@ constexpr int kChildren = 16;
 
 struct Scene {
   Scene() : gui("vela_forms_bench_cegui.log"), dir("vela_forms_bench") {
-    std::string xml = "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">\n<Window type=\"DefaultWindow\" name=\"W\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">\n<Window type=\"DefaultWindow\" name=\"W\">\n";
     for (int i = 1; i <= kChildren; ++i)
       xml += "<Window type=\"DefaultWindow\" name=\"Label" + std::to_string(i) + "\"/>\n";
     xml += "</Window>\n</GUILayout>\n";
@@ -61,7 +62,8 @@ BENCHMARK(BM_CachedPointers);
 // A form of about 200 windows: 20 panels of 9 children.
 struct PruneScene {
   PruneScene() : gui("vela_forms_bench_prune_cegui.log"), dir("vela_forms_bench") {
-    std::string xml = "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">\n<Window type=\"DefaultWindow\" name=\"Big\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" ?>\n<GUILayout version=\"4\">\n<Window type=\"DefaultWindow\" name=\"Big\">\n";
     for (int p = 1; p <= 20; ++p) {
       xml += "<Window type=\"DefaultWindow\" name=\"Panel" + std::to_string(p) + "\">\n";
       for (int i = 1; i <= 9; ++i)

@@ -11,26 +11,25 @@
 
 namespace {
 double CpuSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
-    ac::NetApp app;
-    app.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const double cpu0 = CpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    app.Stop();
-    const double share = 100.0 * cpu / wall;
-    std::printf("idle network thread: %.4f s CPU over %.2f s wall = %.3f%% of one core (%s)\n", cpu, wall,
-                share, share < 1.0 ? "well under 1%" : "ABOVE 1%");
-    return share < 1.0 ? 0 : 1;
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+  ac::NetApp app;
+  app.Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double cpu0 = CpuSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double cpu = CpuSeconds() - cpu0;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  app.Stop();
+  const double share = 100.0 * cpu / wall;
+  std::printf("idle network thread: %.4f s CPU over %.2f s wall = %.3f%% of one core (%s)\n", cpu, wall, share,
+              share < 1.0 ? "well under 1%" : "ABOVE 1%");
+  return share < 1.0 ? 0 : 1;
 }

@@ -11,62 +11,61 @@
 namespace benchratio {
 
 struct Ratio {
-    std::string measured, baseline;  // benchmark names with their argument, e.g. "BM_X/1024"
-    double goal;                     // the ratio must stay at or below this
+  std::string measured, baseline;  // benchmark names with their argument, e.g. "BM_X/1024"
+  double goal;                     // the ratio must stay at or below this
 };
 
 class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.benchmark_name()] = run.GetAdjustedRealTime();
-                items[run.benchmark_name()] =
-                    run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians, items;
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.benchmark_name()] = run.GetAdjustedRealTime();
+        items[run.benchmark_name()] =
+            run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians, items;
 };
 
 // A benchmark whose items per second must reach a floor.
 struct Rate {
-    std::string measured;
-    double floor;
+  std::string measured;
+  double floor;
 };
 
 // Returns 0 when every ratio and rate is within its goal.
-inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<Rate>& rates = {}, int repetitions = 5) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.push_back(reps.data());
-    args.push_back(aggregates.data());
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    int failed = 0;
-    for (const Ratio& r : ratios) {
-        const auto m = reporter.medians.find(r.measured), b = reporter.medians.find(r.baseline);
-        if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) continue;
-        const double ratio = m->second / b->second;
-        const bool ok = ratio <= r.goal;
-        failed += !ok;
-        std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.measured.c_str(), r.baseline.c_str(), ratio,
-                    r.goal, ok ? "ok" : "OVER");
-    }
-    for (const Rate& r : rates) {
-        const auto it = reporter.items.find(r.measured);
-        if (it == reporter.items.end()) continue;
-        const bool ok = it->second >= r.floor;
-        failed += !ok;
-        std::printf("rate %s = %.0f/s (goal >= %.0f/s) %s\n", r.measured.c_str(), it->second, r.floor,
-                    ok ? "ok" : "UNDER");
-    }
-    benchmark::Shutdown();
-    return failed ? 1 : 0;
+inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Rate>& rates = {},
+                         int repetitions = 5) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.push_back(reps.data());
+  args.push_back(aggregates.data());
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  int failed = 0;
+  for (const Ratio& r : ratios) {
+    const auto m = reporter.medians.find(r.measured), b = reporter.medians.find(r.baseline);
+    if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) continue;
+    const double ratio = m->second / b->second;
+    const bool ok = ratio <= r.goal;
+    failed += !ok;
+    std::printf("ratio %s / %s = %.2f (goal <= %.2f) %s\n", r.measured.c_str(), r.baseline.c_str(), ratio, r.goal,
+                ok ? "ok" : "OVER");
+  }
+  for (const Rate& r : rates) {
+    const auto it = reporter.items.find(r.measured);
+    if (it == reporter.items.end()) continue;
+    const bool ok = it->second >= r.floor;
+    failed += !ok;
+    std::printf("rate %s = %.0f/s (goal >= %.0f/s) %s\n", r.measured.c_str(), it->second, r.floor, ok ? "ok" : "UNDER");
+  }
+  benchmark::Shutdown();
+  return failed ? 1 : 0;
 }
 
 }  // namespace benchratio

@@ -35,10 +35,10 @@ struct _tTaskRequest {
 class VELA_FETCH_API CManagerImpl : public IManager {
  public:
   struct Options {
-    std::function<uint32_t()> clock;        // milliseconds; Os::tickCount by default
-    std::function<void(uint32_t)> sleep;    // milliseconds
-    bool startWorker = true;                // tests may tick by hand
-    std::function<void(float)> onTick;      // told each tick's interval
+    std::function<uint32_t()> clock;      // milliseconds; Os::tickCount by default
+    std::function<void(uint32_t)> sleep;  // milliseconds
+    bool startWorker = true;              // tests may tick by hand
+    std::function<void(float)> onTick;    // told each tick's interval
   };
 
   static constexpr uint32_t kPassMs = 100;

@@ -6,8 +6,8 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include "stagecore/Fsm.h"
 #include "stagecore/AvatarTypes.h"
+#include "stagecore/Fsm.h"
 
 namespace Ogre {
 class AnimationState;
@@ -35,10 +35,8 @@ class STAGECORE_API CAnimationBase {
   // Links the animation of a ".skeleton" file into the skin source's skeleton.
   void loadAnimation(const std::string& name, const std::string& file);
   void unloadAnimation(const std::string& file);
-  void setBoneManuallyTransform(const std::string& bone, bool manual,
-                                const Ogre::Vector3& position,
-                                const Ogre::Quaternion& orientation,
-                                const Ogre::Vector3& scale);
+  void setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                const Ogre::Quaternion& orientation, const Ogre::Vector3& scale);
   void setTimeScale(float scale) { m_timeScale = scale; }
   float getTimeScale() const { return m_timeScale; }
   // Drops the states of the previous source, rebinds the last loaded animation.
@@ -176,10 +174,8 @@ class STAGECORE_API CAnimation {
   void setTimeScale(float scale);
   float getLeftRate();
   float getLeftTime();
-  void setBoneManuallyTransform(const std::string& bone, bool manual,
-                                const Ogre::Vector3& position,
-                                const Ogre::Quaternion& orientation,
-                                const Ogre::Vector3& scale);
+  void setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                const Ogre::Quaternion& orientation, const Ogre::Vector3& scale);
   void onSkinSourceChanged();
   // Replaces the player when the kind differs.
   void onAnimTransChanged(_eAnimTrans kind);

@@ -9,7 +9,7 @@
 namespace Ogre {
 class Entity;
 class SceneNode;
-}
+}  // namespace Ogre
 
 namespace Ci {
 

@@ -10,7 +10,7 @@
 namespace Ogre {
 class Entity;
 class SceneNode;
-}
+}  // namespace Ogre
 
 namespace Ci {
 

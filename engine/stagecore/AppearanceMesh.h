@@ -10,7 +10,7 @@ namespace Ogre {
 class Entity;
 class SceneNode;
 class SubEntity;
-}
+}  // namespace Ogre
 
 namespace Ci {
 
@@ -19,7 +19,7 @@ class CAvatar;
 
 struct STAGECORE_API _tSkinPart {
   std::string part;
-  std::string mesh;               // as the caller gave it
+  std::string mesh;                // as the caller gave it
   Ogre::Entity* entity = nullptr;  // owned, through the scene manager
 };
 

@@ -8,7 +8,7 @@
 namespace Ogre {
 class Entity;
 class SceneNode;
-}
+}  // namespace Ogre
 
 namespace Ci {
 

@@ -68,10 +68,8 @@ class STAGECORE_API CAvatarState : public IAvatarState {
   void setTimeScale(float scale) override;
   float getLeftRate() override;
   float getLeftTime() override;
-  void setBoneManuallyTransform(const std::string& bone, bool manual,
-                                const Ogre::Vector3& position,
-                                const Ogre::Quaternion& orientation,
-                                const Ogre::Vector3& scale) override;
+  void setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) override;
   Ogre::SceneNode* getOgreSceneNode() override;
   void setOrientation(const Ogre::Quaternion& q) override;
   const Ogre::Quaternion& getOrientation() const override;

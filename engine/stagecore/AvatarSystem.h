@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "stagecore/UniqueId.h"
 #include "stagecore/IAvatarSystem.h"
+#include "stagecore/UniqueId.h"
 
 namespace Ci {
 
@@ -13,8 +13,7 @@ class CAvatar;
 
 class STAGECORE_API CAvatarSystem : public IAvatarSystem {
  public:
-  CAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* parent,
-                const std::string& uniquePrefix);
+  CAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* parent, const std::string& uniquePrefix);
   CAvatarSystem(const CAvatarSystem&) = delete;
   CAvatarSystem& operator=(const CAvatarSystem&) = delete;
   // Deletes avatars still registered, then destroys the root node.
@@ -25,8 +24,7 @@ class STAGECORE_API CAvatarSystem : public IAvatarSystem {
   bool getCastShadows() const override;
   void configPartName(const std::string& name) override;
   void configBoneAlias(const std::string& alias, const std::string& bone) override;
-  void configAABoxAlias(const std::string& top, const std::string& center,
-                        const std::string& bottom) override;
+  void configAABoxAlias(const std::string& top, const std::string& center, const std::string& bottom) override;
   void configUserLink(const std::string& name) override;
   void registerDecorationFactory(const std::string& name, IDecorationFactory* factory) override;
   void setDecorationListener(IDecorationListener* listener) override;

@@ -46,7 +46,7 @@ struct STAGECORE_API _tDecalBlendOption {
   _tDecalBlendOption();
   bool alphaBlend;
   bool colourBlend;
-  int32_t source1;    // Ogre::LayerBlendSource
+  int32_t source1;  // Ogre::LayerBlendSource
   int32_t source2;
   int32_t operation;  // Ogre::LayerBlendOperationEx
   float colour[4];    // r, g, b, a

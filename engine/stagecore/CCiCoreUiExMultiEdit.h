@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "stagecore/StagecoreApi.h"
 #include "stagecore/CCiCoreUiExEdit.h"
+#include "stagecore/StagecoreApi.h"
 
 namespace Ci {
 

@@ -3,8 +3,8 @@
 // whole items (`firstVisible`) so that the caret stays in view.
 #include <CEGUI/CEGUI.h>
 
-#include "stagecore/StagecoreApi.h"
 #include "stagecore/CCiCoreUiExEdit.h"
+#include "stagecore/StagecoreApi.h"
 
 namespace Ci {
 

@@ -35,8 +35,7 @@ class STAGECORE_API IDecorationListener {
  public:
   virtual ~IDecorationListener();
   // Places the node of a decoration hung on a user link.
-  virtual void onAttachDecoration(CAvatar* avatar, const std::string& target,
-                                  Ogre::SceneNode* node) = 0;
+  virtual void onAttachDecoration(CAvatar* avatar, const std::string& target, Ogre::SceneNode* node) = 0;
 };
 
 }  // namespace Ci

@@ -38,9 +38,7 @@ class STAGECORE_API CFsm {
   struct Key {
     short event;
     short state;
-    bool operator<(const Key& o) const {
-      return state != o.state ? state < o.state : event < o.event;
-    }
+    bool operator<(const Key& o) const { return state != o.state ? state < o.state : event < o.event; }
   };
   // Actions are shared and never changed in place: a running action stays alive when it
   // replaces its own entry. Small events and states are found in a flat table.

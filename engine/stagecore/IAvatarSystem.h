@@ -7,14 +7,14 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include "stagecore/StagecoreApi.h"
 #include "stagecore/AvatarTypes.h"
 #include "stagecore/Decoration.h"
+#include "stagecore/StagecoreApi.h"
 
 namespace Ogre {
 class SceneManager;
 class SceneNode;
-}
+}  // namespace Ogre
 
 namespace Ci {
 
@@ -38,10 +38,8 @@ class STAGECORE_API IAvatarState {
   virtual void setTimeScale(float scale) = 0;
   virtual float getLeftRate() = 0;
   virtual float getLeftTime() = 0;
-  virtual void setBoneManuallyTransform(const std::string& bone, bool manual,
-                                        const Ogre::Vector3& position,
-                                        const Ogre::Quaternion& orientation,
-                                        const Ogre::Vector3& scale) = 0;
+  virtual void setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                        const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) = 0;
   virtual Ogre::SceneNode* getOgreSceneNode() = 0;
   virtual void setOrientation(const Ogre::Quaternion& q) = 0;
   virtual const Ogre::Quaternion& getOrientation() const = 0;
@@ -63,8 +61,7 @@ class STAGECORE_API IAvatarSystem {
   virtual bool getCastShadows() const = 0;
   virtual void configPartName(const std::string& name) = 0;
   virtual void configBoneAlias(const std::string& alias, const std::string& bone) = 0;
-  virtual void configAABoxAlias(const std::string& top, const std::string& center,
-                                const std::string& bottom) = 0;
+  virtual void configAABoxAlias(const std::string& top, const std::string& center, const std::string& bottom) = 0;
   virtual void configUserLink(const std::string& name) = 0;
   virtual void registerDecorationFactory(const std::string& name, IDecorationFactory* factory) = 0;
   virtual void setDecorationListener(IDecorationListener* listener) = 0;
@@ -78,8 +75,7 @@ class STAGECORE_API IAvatarSystem {
 }  // namespace Ci
 
 extern "C" {
-STAGECORE_API Ci::IAvatarSystem* CreateAvatarSystem(Ogre::SceneManager* sceneMgr,
-                                                    Ogre::SceneNode* parent,
+STAGECORE_API Ci::IAvatarSystem* CreateAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* parent,
                                                     const std::string& uniquePrefix);
 STAGECORE_API void DestroyAvatarSystem(Ci::IAvatarSystem* system);
 }

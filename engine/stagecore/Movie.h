@@ -1,8 +1,8 @@
 #pragma once
 // Theora movies shown as 2D panels in OGRE overlays, and their manager.
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <OgreMaterial.h>
 

@@ -126,8 +126,7 @@ class STAGECORE_API CPkgInfoFile {
   void _initCryptTable();
   uint32_t _hashString(const std::u16string& name, int type) const;
   _tHashResult _hashStringThree(const std::u16string& name) const;
-  bool _getRecordPos(const _tHashResult& hash, uint32_t& pos, const _tInfoRecord* records,
-                     uint32_t capacity) const;
+  bool _getRecordPos(const _tHashResult& hash, uint32_t& pos, const _tInfoRecord* records, uint32_t capacity) const;
   void _grow();
   void _clearRecord(uint32_t pos);
 

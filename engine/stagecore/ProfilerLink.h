@@ -28,7 +28,6 @@ class STAGECORE_API CProfile : public Co::Singleton<CProfile> {
   CProfile(const CProfile&) = delete;
   CProfile& operator=(const CProfile&) = delete;
 
-
   // Sends the sample unless less than 1000 ms have passed since the last one.
   void update(const std::string& text);
 

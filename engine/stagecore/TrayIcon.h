@@ -23,8 +23,7 @@ class STAGECORE_API CTrayIcon {
   static int remove(Window window, unsigned int callbackMessage);
   // Menus come from resources of a Windows module, which this system does not have:
   // no menu can be loaded, so nothing is shown and the result is 0.
-  static int showPopupMenu(Window window, const wchar_t* menuName, int32_t x, int32_t y, int32_t subMenu,
-                           void* module);
+  static int showPopupMenu(Window window, const wchar_t* menuName, int32_t x, int32_t y, int32_t subMenu, void* module);
 };
 
 }  // namespace Ci

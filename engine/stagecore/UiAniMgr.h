@@ -47,8 +47,7 @@ class STAGECORE_API CUiAniMgr {
   // "Image" or "Position" property for the animation; null for other names.
   IUiAniProp* createAniProp(CUiAni* ani, const std::string& propName);
   IUiAniProp* createAniProp(CEGUI::Window* window, const std::string& aniName, const std::string& propName);
-  IUiAniProp* createAniProp(const CEGUI::String& windowName, const std::string& aniName,
-                            const std::string& propName);
+  IUiAniProp* createAniProp(const CEGUI::String& windowName, const std::string& aniName, const std::string& propName);
 
   // Advances every window animation by the seconds (as whole milliseconds).
   void update(float seconds);

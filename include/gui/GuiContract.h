@@ -14,8 +14,8 @@
   Class& operator=(const Class&)
 
 // An interface without data: the exported special members and the virtual destructor.
-#define VELA_GUI_INTERFACE(Class) \
- public:                          \
+#define VELA_GUI_INTERFACE(Class)  \
+ public:                           \
   VELA_GUI_SPECIAL_MEMBERS(Class); \
   virtual ~Class()
 

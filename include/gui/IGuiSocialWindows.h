@@ -21,8 +21,7 @@ class VELA_FORMS_API IGuiChat {
   virtual void insertImage(int channel, const std::string& imageset, const std::string& image) = 0;
   virtual void insertImageAni(int channel, const std::string& imageset, const std::string& image,
                               const std::string& frames) = 0;
-  virtual void insertText(int channel, const std::string& text, const std::string& font,
-                          const std::string& colour) = 0;
+  virtual void insertText(int channel, const std::string& text, const std::string& font, const std::string& colour) = 0;
   virtual void insertEndRow(int channel) = 0;
   virtual void clean(int channel) = 0;
   virtual void cleanFirst(int channel) = 0;
@@ -41,8 +40,7 @@ class VELA_FORMS_API IGuiChat {
   virtual void addAndSelectTarget(const int& id, const std::string& name) = 0;
   virtual void resetTarget(bool selectEveryone) = 0;
   virtual void insertEditImage(const std::string& imageset, const std::string& image, const std::string& file) = 0;
-  virtual void insertEditImageAni(const std::string& imageset, const std::string& image,
-                                  const std::string& frames) = 0;
+  virtual void insertEditImageAni(const std::string& imageset, const std::string& image, const std::string& frames) = 0;
   virtual void insertEditText(const std::string& text) = 0;
   virtual std::string getEditText() = 0;
   virtual std::string getEditPlainText() = 0;

@@ -40,8 +40,7 @@ class GenericHTTPClient {
   size_t getFormText(char* buffer, size_t size) const;
 
   // Splits a URL into scheme, host, port and object (path with query).
-  static void parseUrl(const std::string& url, std::string& scheme, std::string& host, int& port,
-                       std::string& object);
+  static void parseUrl(const std::string& url, std::string& scheme, std::string& host, int& port, std::string& object);
   // The media type of the path's extension, "application/octet-stream" when unknown.
   static std::string getContentType(const std::string& path);
   // Builds the multipart body of the parameter list; its length, or -1 when a file

@@ -92,8 +92,8 @@ class CMainMgr {
   // case) go into <target>/<name>.pkg. A target file in the way is deleted, or moved
   // aside to "<name>.bak" when it cannot be. False at the first file that cannot be
   // moved in or added to its package.
-  bool installFolder(const std::string& source, const std::string& target, bool pack,
-                     const std::string& packagePath, const std::string& packageFile);
+  bool installFolder(const std::string& source, const std::string& target, bool pack, const std::string& packagePath,
+                     const std::string& packageFile);
   // Deletes the folder and everything in it; false at the first failure.
   static bool removeFolder(const std::string& folder);
 

@@ -12,10 +12,10 @@ class GenericHTTPClient;
 
 // One package of the version list.
 struct tVersionInfo {
-  int32_t VerID = 0;   // id of the update, compared with the last applied one
-  std::string VerNum;  // client version a.b.c.d after the update
-  int32_t Ver = 0;     // version of the package within its kind
-  std::string kind;    // element name: "GoodZIP", "GiftZIP", "ClintZIP" ...
+  int32_t VerID = 0;    // id of the update, compared with the last applied one
+  std::string VerNum;   // client version a.b.c.d after the update
+  int32_t Ver = 0;      // version of the package within its kind
+  std::string kind;     // element name: "GoodZIP", "GiftZIP", "ClintZIP" ...
   std::string PkgName;  // file name, GBK
   std::string SevMD5;   // digest the download is checked against
   std::string UpTime;

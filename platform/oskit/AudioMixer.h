@@ -13,7 +13,7 @@ namespace Os {
 enum class MixerSide { Playback, Capture };
 
 struct MixerElementInfo {
-  std::string name;  // UTF-8
+  std::string name;       // UTF-8
   bool playback = false;  // has a playback volume
   bool capture = false;   // has a capture volume
 };
@@ -32,8 +32,7 @@ class OSKIT_API CMixerElement {
 
   // The element `element` of the card behind `device` with a volume on `side`;
   // nullptr when there is none.
-  static std::unique_ptr<CMixerElement> open(const std::string& device, const std::string& element,
-                                             MixerSide side);
+  static std::unique_ptr<CMixerElement> open(const std::string& device, const std::string& element, MixerSide side);
 };
 
 // The null mixer's elements: by default "Master" (playback) and "Capture" (capture),

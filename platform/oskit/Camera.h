@@ -14,8 +14,7 @@ namespace Os {
 
 // V4L2 four-character codes of the formats the sources name.
 constexpr uint32_t fourcc(char a, char b, char c, char d) {
-  return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
-         uint32_t(uint8_t(d)) << 24;
+  return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 constexpr uint32_t kPixRgb24 = fourcc('R', 'G', 'B', '3');
 constexpr uint32_t kPixYuyv = fourcc('Y', 'U', 'Y', 'V');
@@ -27,7 +26,7 @@ struct CameraFormat {
 };
 
 struct CameraInfo {
-  std::string name;  // the driver's card name, UTF-8
+  std::string name;                   // the driver's card name, UTF-8
   std::vector<CameraFormat> formats;  // in the order the device offers them
 };
 
@@ -60,8 +59,7 @@ class OSKIT_API CCameraStream {
 
   // Opens camera number `index` of listCameras() in `format` at about `framesPerSecond`;
   // nullptr when the camera is missing or refuses the format.
-  static std::unique_ptr<CCameraStream> open(size_t index, const CameraFormat& format,
-                                             int framesPerSecond);
+  static std::unique_ptr<CCameraStream> open(size_t index, const CameraFormat& format, int framesPerSecond);
 };
 
 }  // namespace Os

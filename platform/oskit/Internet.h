@@ -23,7 +23,7 @@ OSKIT_API void setInternetTimeouts(const InternetTimeouts& timeouts);
 OSKIT_API InternetTimeouts internetTimeouts();
 
 struct CInternetRequest {
-  std::string url;                   // "http" and "https" only; https is checked TLS
+  std::string url;  // "http" and "https" only; https is checked TLS
   std::string method = "GET";
   std::vector<std::string> headers;  // extra header lines, without CR LF
   std::string agent;                 // User-Agent, none when empty
@@ -37,11 +37,11 @@ struct CInternetRequest {
 };
 
 struct CInternetReply {
-  long status = 0;            // of the final response
-  int64_t contentLength = -1; // -1: none announced
-  std::string contentRange;   // Content-Range value, empty when none
-  std::string rawHeaders;     // status line and header lines, each ending in CR LF
-  std::string error;          // why the exchange failed
+  long status = 0;             // of the final response
+  int64_t contentLength = -1;  // -1: none announced
+  std::string contentRange;    // Content-Range value, empty when none
+  std::string rawHeaders;      // status line and header lines, each ending in CR LF
+  std::string error;           // why the exchange failed
 };
 
 class OSKIT_API CInternet {

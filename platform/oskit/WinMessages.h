@@ -170,8 +170,7 @@ constexpr uint32_t VK_OEM_7 = 0xDE;       // '"
 constexpr uint16_t LOWORD(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HIWORD(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
 constexpr intptr_t MAKELPARAM(int lo, int hi) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(lo) & 0xFFFF) |
-                               ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
+  return static_cast<intptr_t>((static_cast<uint32_t>(lo) & 0xFFFF) | ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
 }
 constexpr uintptr_t MAKEWPARAM(int lo, int hi) {
   return static_cast<uintptr_t>(static_cast<uint32_t>(MAKELPARAM(lo, hi)));

@@ -7,7 +7,6 @@ namespace tracklens {
 constexpr int kAlphabetSize = 65;
 constexpr char kScrambledAlphabet[kAlphabetSize + 1] =
     "QwErTyUiOpAsDfGhJkLzXNVx-825/RvmSCgBc9ZeYdj.bF0I7P6134HnutMqWlKao";
-constexpr char kClearAlphabet[kAlphabetSize + 1] =
-    "854732.6910bChiUXdLKJSyjxmzq-wWQcfplngvOBsGPIHuArTFVRMokEaZtYeD/N";
+constexpr char kClearAlphabet[kAlphabetSize + 1] = "854732.6910bChiUXdLKJSyjxmzq-wWQcfplngvOBsGPIHuArTFVRMokEaZtYeD/N";
 
 }  // namespace tracklens

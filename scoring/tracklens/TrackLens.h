@@ -12,12 +12,12 @@
 
 // One drawn frame, little-endian, 9004 bytes.
 struct PitchFrame {
-  char16_t szText[128];     // text of the visible words, NUL-terminated
-  int32_t nWordX[128];      // x of each visible word start, pixels from the left edge
-  float fPitch[1024];       // pitch curve value per column, column 0 at the left edge
-  int32_t nType[1024];      // type per column (GetFTOType)
-  int32_t nShift;           // sub-frame offset of the left edge, pixels
-  int32_t nSentenceEnd[10]; // x of the sentence ends inside the window
+  char16_t szText[128];      // text of the visible words, NUL-terminated
+  int32_t nWordX[128];       // x of each visible word start, pixels from the left edge
+  float fPitch[1024];        // pitch curve value per column, column 0 at the left edge
+  int32_t nType[1024];       // type per column (GetFTOType)
+  int32_t nShift;            // sub-frame offset of the left edge, pixels
+  int32_t nSentenceEnd[10];  // x of the sentence ends inside the window
 };
 static_assert(sizeof(PitchFrame) == 9004, "PitchFrame is 9004 bytes");
 static_assert(offsetof(PitchFrame, nWordX) == 256 && offsetof(PitchFrame, fPitch) == 768 &&
@@ -27,11 +27,11 @@ static_assert(offsetof(PitchFrame, nWordX) == 256 && offsetof(PitchFrame, fPitch
 
 // What SetFTOFile reports of a loaded track, 20 bytes.
 struct FtoSummary {
-  float fMax;      // largest curve value
-  float fMinPos;   // smallest positive curve value
-  float fStartMs;  // start-time difference x 1000
-  float fEndMs;    // start + frames x 50
-  float fReserved; // 0
+  float fMax;       // largest curve value
+  float fMinPos;    // smallest positive curve value
+  float fStartMs;   // start-time difference x 1000
+  float fEndMs;     // start + frames x 50
+  float fReserved;  // 0
 };
 static_assert(sizeof(FtoSummary) == 20, "FtoSummary is 20 bytes");
 

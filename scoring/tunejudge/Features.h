@@ -31,8 +31,7 @@ int startShift(std::vector<float>& samples, int diffMs, int rate, int* shiftOut)
 
 // Pre-filter, start shift by glStartTimeDiff, frames of nFrameSampleNumber with energy and
 // pitch; the copies follow. 1 on success.
-int extractSongFeatures(const float* samples, int count, int rate, SongSingFeature& target, int clear,
-                        int trackerMode);
+int extractSongFeatures(const float* samples, int count, int rate, SongSingFeature& target, int clear, int trackerMode);
 
 // Fills the reference record from samples (autocorrelation tracker); 0 at once when
 // `reserved` is not 0.

@@ -8,16 +8,16 @@
 namespace streamhub {
 
 enum class Kind : uint8_t {
-  Join = 1,         // member -> relay
-  Joined = 2,       // relay -> member: the join is confirmed
+  Join = 1,    // member -> relay
+  Joined = 2,  // relay -> member: the join is confirmed
   Leave = 3,
-  KeepAlive = 4,    // value: the sender's tick count
-  Pong = 5,         // relay -> member: the keep-alive's value back
-  Subscribe = 6,    // value: the member whose stream the sender wants
+  KeepAlive = 4,  // value: the sender's tick count
+  Pong = 5,       // relay -> member: the keep-alive's value back
+  Subscribe = 6,  // value: the member whose stream the sender wants
   Unsubscribe = 7,
-  Audio = 8,        // value: sequence; header 208 bytes; block 1..4608 bytes
-  Video = 9,        // value: frame id; one fragment of a frame
-  Status = 10,      // value: bit 0 audio on, bit 1 video on
+  Audio = 8,    // value: sequence; header 208 bytes; block 1..4608 bytes
+  Video = 9,    // value: frame id; one fragment of a frame
+  Status = 10,  // value: bit 0 audio on, bit 1 video on
 };
 
 constexpr size_t kHeadBytes = 16;

@@ -25,8 +25,8 @@ constexpr int32_t kENoInterface = static_cast<int32_t>(0x80004002u);
 constexpr int32_t kEPointer = static_cast<int32_t>(0x80004003u);
 constexpr int32_t kEFail = static_cast<int32_t>(0x80004005u);
 
-constexpr int kMonitorOn = 0;        // renderer volume in hundredths of a dB
-constexpr int kMonitorOff = -10000;  // silent
+constexpr int kMonitorOn = 0;                            // renderer volume in hundredths of a dB
+constexpr int kMonitorOff = -10000;                      // silent
 constexpr float kMixLow = -48.0f, kMixHigh = 0.0f;       // dB
 constexpr float kTimeLow = 100.0f, kTimeHigh = 2100.0f;  // ms
 constexpr float kMixOff = -96.0f;
@@ -63,8 +63,7 @@ class CMicEffectDshow : public IMicEffect {
   CMicEffectDshow();
   ~CMicEffectDshow() override;
 
-  int Init(int bufferCount, int bufferMs, int channels, int sampleRate, int bits,
-           IMicEffectSaveData* sink) override;
+  int Init(int bufferCount, int bufferMs, int channels, int sampleRate, int bits, IMicEffectSaveData* sink) override;
   int enumInputDevice(_tAvDeviceList** list) override;
   int enumOutputDevice(_tAvDeviceList** list) override;
   int32_t CreateGraph(const char* inputName, const char* outputName) override;

@@ -10,10 +10,10 @@ namespace voicefx {
 
 // In the order of the platform's Waves reverb record.
 struct ReverbParams {
-  float fInGain = 0.0f;            // dB, -96..0
-  float fReverbMix = 0.0f;         // dB, -96..0; the wet level, -96 is none
-  float fReverbTime = 1000.0f;     // ms, 0.001..3000
-  float fHighFreqRTRatio = 0.001f; // 0.001..0.999
+  float fInGain = 0.0f;             // dB, -96..0
+  float fReverbMix = 0.0f;          // dB, -96..0; the wet level, -96 is none
+  float fReverbTime = 1000.0f;      // ms, 0.001..3000
+  float fHighFreqRTRatio = 0.001f;  // 0.001..0.999
 };
 
 class CReverb {

@@ -10,7 +10,7 @@ class SceneManager;
 class LogManager;
 class DefaultHardwareBufferManager;
 class DefaultTextureManager;
-}
+}  // namespace Ogre
 
 namespace testsupport {
 

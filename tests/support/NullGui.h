@@ -8,7 +8,7 @@ class DefaultResourceProvider;
 class Texture;
 template <typename T>
 class Rect;
-}
+}  // namespace CEGUI
 
 namespace testsupport {
 

@@ -7,21 +7,19 @@ const char CBase64::mPad = '=';
 const uint32_t CBase64::mNPos = 0xFFFFFFFFu;
 
 // Alphabet positions; the other entries are filled with mNPos when the library loads.
-uint32_t CBase64::mTable64[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 63,  //
-    52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 0, 0, 0, 0, 0, 0,  //
-    0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,  //
-    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 0, 0, 0, 0, 0,  //
-    0, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,  //
-    41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 0, 0, 0, 0, 0};
+uint32_t CBase64::mTable64[256] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,   //
+                                   0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,   //
+                                   0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  62, 0,  0,  0,  63,  //
+                                   52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 0,  0,  0,  0,  0,  0,   //
+                                   0,  0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,  //
+                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 0,  0,  0,  0,  0,   //
+                                   0,  26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,  //
+                                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 0,  0,  0,  0,  0};
 
 namespace {
 
 bool isAlphabet(int c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 struct TableInit {
@@ -53,9 +51,7 @@ std::string CBase64::encode(const std::string& data) {
 std::string CBase64::decode(const std::string& text) {
   std::string out;
   const size_t n = text.size();
-  auto entry = [&](size_t i) -> uint32_t {
-    return i < n ? (mTable64[static_cast<unsigned char>(text[i])] & 0xFF) : 0;
-  };
+  auto entry = [&](size_t i) -> uint32_t { return i < n ? (mTable64[static_cast<unsigned char>(text[i])] & 0xFF) : 0; };
   for (size_t i = 0; i < n; i += 4) {
     const uint32_t x0 = entry(i), x1 = entry(i + 1), x2 = entry(i + 2), x3 = entry(i + 3);
     out += static_cast<char>((x0 << 2) | ((x1 >> 4) & 3));

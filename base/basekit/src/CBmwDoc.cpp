@@ -298,12 +298,8 @@ int32_t CBmwNode::getAttrInt(const std::string& key) const { return _attr(key)._
 int32_t CBmwNode::getAttrLong(const std::string& key) const { return _attr(key)._getValueAsLong(); }
 float CBmwNode::getAttrFloat(const std::string& key) const { return _attr(key)._getValueAsFloat(); }
 double CBmwNode::getAttrDouble(const std::string& key) const { return _attr(key)._getValueAsDouble(); }
-std::string CBmwNode::getAttrUtfString(const std::string& key) const {
-  return _attr(key)._getValueAsUtfString();
-}
-std::wstring CBmwNode::getAttrWString(const std::string& key) const {
-  return _attr(key)._getValueAsWString();
-}
+std::string CBmwNode::getAttrUtfString(const std::string& key) const { return _attr(key)._getValueAsUtfString(); }
+std::wstring CBmwNode::getAttrWString(const std::string& key) const { return _attr(key)._getValueAsWString(); }
 
 namespace {
 
@@ -375,8 +371,7 @@ bool CBmwNode::_fits() const {
   while (!work.empty()) {
     const CBmwNode* n = work.back();
     work.pop_back();
-    if (n->mName.size() > kMaxUnits || n->mAttrs.size() > kMaxUnits || n->mChildren.size() > kMaxUnits)
-      return false;
+    if (n->mName.size() > kMaxUnits || n->mAttrs.size() > kMaxUnits || n->mChildren.size() > kMaxUnits) return false;
     for (const auto& kv : n->mAttrs)
       if (!kv.second->_fits()) return false;
     work.insert(work.end(), n->mChildren.begin(), n->mChildren.end());

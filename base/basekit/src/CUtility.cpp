@@ -87,8 +87,8 @@ int CUtility::urlEncode(const char* src, int srcLen, char* dst, int dstSize) {
   int o = 0;
   for (int i = 0; i < srcLen; ++i) {
     const unsigned char c = static_cast<unsigned char>(src[i]);
-    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                      c == ':' || c == '/' || c == '=' || c == '.' || c == '_';
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
+                      c == '/' || c == '=' || c == '.' || c == '_';
     if (kept) {
       if (o >= dstSize - 1) break;
       dst[o++] = static_cast<char>(c);

@@ -82,8 +82,7 @@ TEST_F(CBmwDocTest, NamedRootWithOneIntAttribute) {
   ASSERT_TRUE(named.load(bytes({1, 0, 'a', 0, 0, 0, 0}).data(), 7));
   named.get()->addAttr("k", CBmwAttr::kInt, int32_t(7));
   EXPECT_EQ(savedBytes(named),
-            bytes({0x01, 0x00, 0x61, 0x01, 0x00, 0x01, 0x00, 0x6B, 0x03, 0x00, 0x07, 0x00, 0x00, 0x00,
-                   0x00, 0x00}));
+            bytes({0x01, 0x00, 0x61, 0x01, 0x00, 0x01, 0x00, 0x6B, 0x03, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(CBmwDocTest, AttributesAreWrittenInKeyOrder) {
@@ -96,8 +95,7 @@ TEST_F(CBmwDocTest, AttributesAreWrittenInKeyOrder) {
 TEST_F(CBmwDocTest, WideStringsAreUtf16WithSurrogates) {
   CBmwDoc doc;
   doc.get()->addAttr("w", CBmwAttr::kWString, std::wstring(L"\U0001F600"));
-  EXPECT_EQ(savedBytes(doc),
-            bytes({0, 0, 1, 0, 1, 0, 'w', 8, 0, 2, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
+  EXPECT_EQ(savedBytes(doc), bytes({0, 0, 1, 0, 1, 0, 'w', 8, 0, 2, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
 }
 
 TEST_F(CBmwDocTest, EveryAttributeTypeRoundTrips) {

@@ -23,8 +23,7 @@ TEST(CMD5, Rfc1321Suite) {
       {"abc", "900150983cd24fb0d6963f7d28e17f72"},
       {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
       {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-       "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
@@ -37,10 +36,8 @@ TEST(CMD5, PaddingBoundaries) {
     size_t n;
     const char* hex;
   } cases[] = {
-      {55, "ef1772b6dff9a122358552954ad0df65"},
-      {56, "3b0c8ac703f828b04c6c197006d17218"},
-      {63, "b06521f39153d618550606be297466d5"},
-      {64, "014842d480b571495a4a0363793f7367"},
+      {55, "ef1772b6dff9a122358552954ad0df65"}, {56, "3b0c8ac703f828b04c6c197006d17218"},
+      {63, "b06521f39153d618550606be297466d5"}, {64, "014842d480b571495a4a0363793f7367"},
       {65, "c743a45e0d2e6a95cb859adae0248435"},
   };
   for (const auto& c : cases) EXPECT_EQ(md5Hex(std::string(c.n, 'a')), c.hex) << c.n;
@@ -79,12 +76,8 @@ TEST(CBase64, EncodesWithPadding) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"", ""},
-      {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foobar", "Zm9vYmFy"},
-      {std::string("\xFF\x00\xFE", 3), "/wD+"},
+      {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xFF\x00\xFE", 3), "/wD+"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Co::CBase64::encode(c.in), c.out);
@@ -97,12 +90,10 @@ TEST(CBase64, DecodingStopsAtPadding) {
     const char* in;
     std::string out;
   } cases[] = {
-      {"Zg==Zm9v", "f"},      // "=" third: the rest is ignored
-      {"Zm8=Zm9v", "fo"},     // "=" fourth
-      {"Zm9vZg==", "foof"},
-      {"Zm9vZm8", "foofo"},   // unpadded last group
-      {"Zm9vZg", "foof"},
-      {"Zm9vZ", std::string("foo\x64", 4)},  // a lone last character still gives a byte
+      {"Zg==Zm9v", "f"},                                           // "=" third: the rest is ignored
+      {"Zm8=Zm9v", "fo"},                                          // "=" fourth
+      {"Zm9vZg==", "foof"}, {"Zm9vZm8", "foofo"},                  // unpadded last group
+      {"Zm9vZg", "foof"},   {"Zm9vZ", std::string("foo\x64", 4)},  // a lone last character still gives a byte
   };
   for (const auto& c : cases) EXPECT_EQ(Co::CBase64::decode(c.in), c.out) << c.in;
 }

@@ -20,8 +20,7 @@ String normalised(const String& path) { return Bundle::normalisePath(path); }
 
 // PkgArchive
 
-PkgArchive::PkgArchive(const String& name, const String& type)
-    : Archive(name, type), mPkg(new CPkg()) {}
+PkgArchive::PkgArchive(const String& name, const String& type) : Archive(name, type), mPkg(new CPkg()) {}
 
 PkgArchive::~PkgArchive() { unload(); }
 
@@ -149,8 +148,8 @@ PkgDataStream::~PkgDataStream() { close(); }
 
 size_t PkgDataStream::read(void* buf, size_t count) {
   if (!mMember) return 0;
-  const auto n = mMember->pkg_file_read(
-      buf, static_cast<uint32_t>(std::min<size_t>(count, std::numeric_limits<uint32_t>::max())));
+  const auto n =
+      mMember->pkg_file_read(buf, static_cast<uint32_t>(std::min<size_t>(count, std::numeric_limits<uint32_t>::max())));
   return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
@@ -160,8 +159,7 @@ void PkgDataStream::skip(long count) {
 }
 
 void PkgDataStream::seek(size_t pos) {
-  if (mMember)
-    mMember->pkg_seek(static_cast<uint32_t>(std::min<size_t>(pos, std::numeric_limits<uint32_t>::max())));
+  if (mMember) mMember->pkg_seek(static_cast<uint32_t>(std::min<size_t>(pos, std::numeric_limits<uint32_t>::max())));
 }
 
 size_t PkgDataStream::tell() const { return mMember ? mMember->pkg_tell() : 0; }

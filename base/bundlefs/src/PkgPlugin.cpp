@@ -86,9 +86,7 @@ const String& PkgArchiveFactory::getType() const {
   return type;
 }
 
-Archive* PkgArchiveFactory::createInstance(const String& name, bool) {
-  return OGRE_NEW PkgArchive(name, getType());
-}
+Archive* PkgArchiveFactory::createInstance(const String& name, bool) { return OGRE_NEW PkgArchive(name, getType()); }
 
 void PkgArchiveFactory::destroyInstance(Archive* archive) { OGRE_DELETE archive; }
 

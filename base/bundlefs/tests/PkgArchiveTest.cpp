@@ -23,10 +23,8 @@ class PkgArchive : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // a/abc.png comes first so that a suffix match without a "/" would take it for c.png
-    path_ = PkgTest::writePackage("res.pkg", {{"a/abc.png", kAbc},
-                                              {"a/b/", ""},
-                                              {"a/b/c.png", kPng},
-                                              {"Top.txt", "top"}});
+    path_ =
+        PkgTest::writePackage("res.pkg", {{"a/abc.png", kAbc}, {"a/b/", ""}, {"a/b/c.png", kPng}, {"Top.txt", "top"}});
     utimbuf times{1000000000, 1000000000};
     ::utime(path_.c_str(), &times);
   }
@@ -123,11 +121,20 @@ TEST_F(PkgArchive, OpenResolvesFullNamesAndWholeTrailingPaths) {
     const char* member;  // null: nothing opens
   };
   const Case cases[] = {
-      {"a/b/c.png", "a/b/c.png"}, {"c.png", "a/b/c.png"},     {"C.PNG", "a/b/c.png"},
-      {"b/c.png", "a/b/c.png"},   {"A\\B\\C.png", "a/b/c.png"}, {"./a/x/../b/c.png", "a/b/c.png"},
-      {"abc.png", "a/abc.png"},   {"top.txt", "Top.txt"},     {"bc.png", nullptr},
-      {"/b/c.png", nullptr},      {"a/b", nullptr},           {"missing.png", nullptr},
-      {"../res.pkg", nullptr},    {"", nullptr},
+      {"a/b/c.png", "a/b/c.png"},
+      {"c.png", "a/b/c.png"},
+      {"C.PNG", "a/b/c.png"},
+      {"b/c.png", "a/b/c.png"},
+      {"A\\B\\C.png", "a/b/c.png"},
+      {"./a/x/../b/c.png", "a/b/c.png"},
+      {"abc.png", "a/abc.png"},
+      {"top.txt", "Top.txt"},
+      {"bc.png", nullptr},
+      {"/b/c.png", nullptr},
+      {"a/b", nullptr},
+      {"missing.png", nullptr},
+      {"../res.pkg", nullptr},
+      {"", nullptr},
   };
   for (const auto& c : cases) {
     Ogre::DataStreamPtr s = arch_->open(c.request);
@@ -137,7 +144,7 @@ TEST_F(PkgArchive, OpenResolvesFullNamesAndWholeTrailingPaths) {
     }
     ASSERT_TRUE(s) << c.request;
     EXPECT_EQ(s->getName(), c.member);
-    const std::string want = std::string(c.member) == "a/b/c.png" ? kPng
+    const std::string want = std::string(c.member) == "a/b/c.png"   ? kPng
                              : std::string(c.member) == "a/abc.png" ? kAbc
                                                                     : "top";
     EXPECT_EQ(s->size(), want.size());
@@ -195,8 +202,8 @@ TEST(PkgArchiveInput, MissingPackageGivesAnEmptyArchive) {
 }
 
 TEST(PkgArchiveInput, MembersNamedOutsideThePackageAreNeverResolved) {
-  const std::string pkg = PkgTest::writeRawZip(
-      "evil.pkg", {{"../evil.txt", "bad"}, {"/abs.txt", "bad"}, {"ok/fine.txt", "fine"}});
+  const std::string pkg =
+      PkgTest::writeRawZip("evil.pkg", {{"../evil.txt", "bad"}, {"/abs.txt", "bad"}, {"ok/fine.txt", "fine"}});
   auto& am = Ogre::ArchiveManager::getSingleton();
   Ogre::Archive* a = am.load(pkg, "Pkg", true);
   ASSERT_NE(a, nullptr);

@@ -52,8 +52,7 @@ const std::string& workDir() {
   return dir;
 }
 
-std::string writePackage(const std::string& file,
-                         const std::vector<std::pair<std::string, std::string>>& members) {
+std::string writePackage(const std::string& file, const std::vector<std::pair<std::string, std::string>>& members) {
   const std::string path = workDir() + "/" + file;
   Bundle::CPkgWriter w;
   EXPECT_TRUE(w.open(path)) << w.lastError();
@@ -68,16 +67,14 @@ std::string writePackage(const std::string& file,
   return path;
 }
 
-std::string writeRawZip(const std::string& file,
-                        const std::vector<std::pair<std::string, std::string>>& members) {
+std::string writeRawZip(const std::string& file, const std::vector<std::pair<std::string, std::string>>& members) {
   const std::string path = workDir() + "/" + file;
   zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   EXPECT_NE(zf, nullptr);
   if (!zf) return path;
   for (const auto& [name, bytes] : members) {
     zip_fileinfo zi{};
-    zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          Z_DEFAULT_COMPRESSION, 0);
+    zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
     if (!bytes.empty()) zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size()));
     zipCloseFileInZip(zf);
   }

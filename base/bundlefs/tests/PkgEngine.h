@@ -14,12 +14,10 @@ const std::string& workDir();
 
 // Writes a package with our writer; members are (name, bytes), a name ending in
 // "/" is a folder.
-std::string writePackage(const std::string& file,
-                         const std::vector<std::pair<std::string, std::string>>& members);
+std::string writePackage(const std::string& file, const std::vector<std::pair<std::string, std::string>>& members);
 
 // Writes a zip with raw member names (as another tool could).
-std::string writeRawZip(const std::string& file,
-                        const std::vector<std::pair<std::string, std::string>>& members);
+std::string writeRawZip(const std::string& file, const std::vector<std::pair<std::string, std::string>>& members);
 
 std::string readAll(Ogre::DataStream& s);
 

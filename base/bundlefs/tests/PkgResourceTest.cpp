@@ -15,8 +15,7 @@ TEST(PkgResource, ResourceGroupReadsWhatTheWriterPutIn) {
   std::string mesh(200000, '\0');
   for (auto& c : mesh) c = static_cast<char>(gen());
   const std::string pkg = PkgTest::writePackage(
-      "OgreRes.pkg",
-      {{"models/hero/", ""}, {"models/hero/hero.mesh", mesh}, {"hero.material", "material hero {}"}});
+      "OgreRes.pkg", {{"models/hero/", ""}, {"models/hero/hero.mesh", mesh}, {"hero.material", "material hero {}"}});
 
   auto& rgm = Ogre::ResourceGroupManager::getSingleton();
   rgm.createResourceGroup("PkgTest");

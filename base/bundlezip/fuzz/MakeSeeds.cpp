@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + " of a resource\n";
 
   Bundle::CPkgWriter w;
-  bool ok = w.open(dir + "/written.pkg") && w.addFolder("media/ui") && w.addBytes("media/ui/a.txt", text.data(), text.size()) &&
-            w.addBytes("Top.TXT", "hello", 5) && w.addBytes("media/empty.bin", "", 0) &&
-            w.addBytes("media/ui/a.txt", "newer", 5) && w.close();
+  bool ok = w.open(dir + "/written.pkg") && w.addFolder("media/ui") &&
+            w.addBytes("media/ui/a.txt", text.data(), text.size()) && w.addBytes("Top.TXT", "hello", 5) &&
+            w.addBytes("media/empty.bin", "", 0) && w.addBytes("media/ui/a.txt", "newer", 5) && w.close();
 
   using zipcraft::deflated;
   zipcraft::Record stored;

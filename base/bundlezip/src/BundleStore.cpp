@@ -101,8 +101,8 @@ bool CBundleStore::reopen() {
 
 int32_t CBundleStore::broken(const std::string& why) {
   if (m_decoder && !m_decoder->failed)
-    Bundle::log("package " + m_index->path + ": member \"" +
-                m_index->members[static_cast<std::size_t>(m_member)].name + "\" " + why);
+    Bundle::log("package " + m_index->path + ": member \"" + m_index->members[static_cast<std::size_t>(m_member)].name +
+                "\" " + why);
   if (m_decoder) m_decoder->failed = true;
   return -1;
 }

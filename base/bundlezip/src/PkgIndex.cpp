@@ -43,8 +43,7 @@ void addFolders(PkgIndex& index, const std::string& name) {
   }
 }
 
-void addMember(PkgIndex& index, const std::string& raw, const unz_file_info64& info,
-               const unz64_file_pos& pos) {
+void addMember(PkgIndex& index, const std::string& raw, const unz_file_info64& info, const unz64_file_pos& pos) {
   if (raw.find('\0') != std::string::npos || !isSafeMemberName(raw)) {
     log("package " + index.path + ": member \"" + raw + "\" refused, its name leaves the package");
     return;
@@ -111,8 +110,7 @@ bool readIndex(const std::string& path, PkgIndex& index) {
   int err = unzGoToFirstFile(uf);
   while (err == UNZ_OK) {
     unz_file_info64 info{};
-    err = unzGetCurrentFileInfo64(uf, &info, name.data(), static_cast<uLong>(name.size()),
-                                  nullptr, 0, nullptr, 0);
+    err = unzGetCurrentFileInfo64(uf, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0);
     if (err != UNZ_OK) break;
     unz64_file_pos pos{};
     err = unzGetFilePos64(uf, &pos);
@@ -135,8 +133,7 @@ bool readIndex(const std::string& path, PkgIndex& index) {
     }
   }
   if (err != UNZ_END_OF_LIST_OF_FILE) {
-    log("package " + path + ": directory is damaged, " + std::to_string(index.members.size()) +
-        " members read");
+    log("package " + path + ": directory is damaged, " + std::to_string(index.members.size()) + " members read");
   }
   return true;
 }

@@ -209,8 +209,7 @@ bool CPkgWriter::checkName(std::string_view name, std::string& member) {
   if (!isSafeMemberName(name)) return fail("member name refused: " + std::string(name));
   member = normalisePath(name);
   if (member.empty()) return fail("member name is empty");
-  if (member.size() >= sizeof(pkg_dirent{}.d_name) - 1)
-    return fail("member name too long: " + member);
+  if (member.size() >= sizeof(pkg_dirent{}.d_name) - 1) return fail("member name too long: " + member);
   return true;
 }
 
@@ -218,8 +217,7 @@ bool CPkgWriter::addFolderEntry(const std::string& folder) {
   const std::string entry = folder + "/";
   if (m_names.count(foldCase(entry))) return true;
   zip_fileinfo zi = infoFor(std::time(nullptr));
-  if (zipOpenNewFileInZip64(m_zip, entry.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) !=
-          ZIP_OK ||
+  if (zipOpenNewFileInZip64(m_zip, entry.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) != ZIP_OK ||
       zipCloseFileInZip(m_zip) != ZIP_OK)
     return fail("cannot write folder " + entry + " to " + m_path);
   m_names.insert(foldCase(entry));
@@ -227,8 +225,7 @@ bool CPkgWriter::addFolderEntry(const std::string& folder) {
 }
 
 bool CPkgWriter::addParents(const std::string& member) {
-  for (std::size_t i = member.find('/'); i != std::string::npos && i + 1 < member.size();
-       i = member.find('/', i + 1)) {
+  for (std::size_t i = member.find('/'); i != std::string::npos && i + 1 < member.size(); i = member.find('/', i + 1)) {
     if (!addFolderEntry(member.substr(0, i))) return false;
   }
   return true;
@@ -248,8 +245,8 @@ namespace {
 template <typename Next>
 bool writeMember(zipFile zf, const std::string& name, std::time_t when, Next next) {
   zip_fileinfo zi = infoFor(when);
-  if (zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+  if (zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION,
+                            0) != ZIP_OK)
     return false;
   std::vector<char> buf(1 << 16);
   bool ok = true;
@@ -293,10 +290,8 @@ bool CPkgWriter::addFile(const std::string& diskPath, std::string_view name) {
   if (member.back() == '/') return fail("member name names a folder: " + member);
   const std::string fs = fileSystemPath(diskPath);
   struct stat st {};
-  if (::stat(fs.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return fail("not a readable file: " + diskPath);
-  if (static_cast<unsigned long long>(st.st_size) > kMaxMember)
-    return fail("file too large: " + diskPath);
+  if (::stat(fs.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return fail("not a readable file: " + diskPath);
+  if (static_cast<unsigned long long>(st.st_size) > kMaxMember) return fail("file too large: " + diskPath);
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fs.c_str(), "rb"));
   if (!f) return fail("cannot open file: " + diskPath);
   if (!addParents(member)) return false;

@@ -40,7 +40,8 @@ inline Record deflated(const std::string& name, const std::string& content, int6
   r.name = name;
   r.stored = deflateRaw(content);
   r.declaredSize = static_cast<uint32_t>(declared < 0 ? content.size() : declared);
-  r.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+  r.crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
   return r;
 }
 

@@ -40,11 +40,20 @@ TEST(PkgName, SafeNamesStayInsideThePackage) {
     bool safe;
   };
   const Case cases[] = {
-      {"a/b/c.png", true},     {"c.png", true},        {"a/./b", true},
-      {"a/b/", true},          {"..", false},          {"../x", false},
-      {"a/../x", false},       {"a\\..\\x", false},    {"/etc/passwd", false},
-      {"\\x", false},          {"C:/x", false},        {"c:\\x", false},
-      {"", false},             {std::string("a\0b", 3), false},
+      {"a/b/c.png", true},
+      {"c.png", true},
+      {"a/./b", true},
+      {"a/b/", true},
+      {"..", false},
+      {"../x", false},
+      {"a/../x", false},
+      {"a\\..\\x", false},
+      {"/etc/passwd", false},
+      {"\\x", false},
+      {"C:/x", false},
+      {"c:\\x", false},
+      {"", false},
+      {std::string("a\0b", 3), false},
       {"a..b/c", true},
   };
   for (const auto& c : cases) EXPECT_EQ(Bundle::isSafeMemberName(c.name), c.safe) << c.name;

@@ -29,8 +29,8 @@ void writeRawZip(const std::string& path, const std::vector<std::pair<std::strin
   ASSERT_NE(zf, nullptr);
   for (const auto& [name, bytes] : members) {
     zip_fileinfo zi{};
-    ASSERT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr,
-                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+    ASSERT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
               ZIP_OK);
     if (!bytes.empty()) zipWriteInFileInZip(zf, bytes.data(), static_cast<unsigned>(bytes.size()));
     zipCloseFileInZip(zf);
@@ -253,16 +253,19 @@ TEST(PkgReaderInput, HostilePackagesFailWithTheirReason) {
     const char* member;  // null: the package itself is refused
     const char* reason;
   } cases[] = {
-      {"entries sharing one member's data", zipcraft::archive({zipcraft::deflated("m000", std::string(1 << 20, '\0'))}, shared),
-       nullptr, "members \"m000\" and \"m001\" share stored data"},
+      {"entries sharing one member's data",
+       zipcraft::archive({zipcraft::deflated("m000", std::string(1 << 20, '\0'))}, shared), nullptr,
+       "members \"m000\" and \"m001\" share stored data"},
       {"a sound package for comparison",
        zipcraft::archive({zipcraft::deflated("a.txt", text), zipcraft::deflated("b.txt", text)},
                          {{"a.txt", 0}, {"b.txt", 1}}),
        "a.txt", nullptr},
-      {"data that inflates past its declared size", zipcraft::archive({zipcraft::deflated("big.txt", text, 1000)}, {{"big.txt", 0}}),
-       "big.txt", "inflates past the 1000 bytes its entry declares"},
-      {"data that ends before its declared size", zipcraft::archive({zipcraft::deflated("cut.txt", text, 6000)}, {{"cut.txt", 0}}),
-       "cut.txt", "ends after 4000 of the 6000 bytes its entry declares"},
+      {"data that inflates past its declared size",
+       zipcraft::archive({zipcraft::deflated("big.txt", text, 1000)}, {{"big.txt", 0}}), "big.txt",
+       "inflates past the 1000 bytes its entry declares"},
+      {"data that ends before its declared size",
+       zipcraft::archive({zipcraft::deflated("cut.txt", text, 6000)}, {{"cut.txt", 0}}), "cut.txt",
+       "ends after 4000 of the 6000 bytes its entry declares"},
       {"stored data longer than declared", zipcraft::archive({storedLong}, {{"st.bin", 0}}), "st.bin",
        "inflates past the 5 bytes its entry declares"},
       {"unknown compression method", zipcraft::archive({raw}, {{"odd.bin", 0}}), "odd.bin", "compression method 12"},

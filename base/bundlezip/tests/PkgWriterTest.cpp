@@ -37,8 +37,9 @@ TEST(PkgWriter, RefusesNamesThatLeaveThePackage) {
   dir.write("src.txt", "data");
   Bundle::CPkgWriter w;
   ASSERT_TRUE(w.open(pkg));
-  const std::string bad[] = {"../x.txt", "a/../../x.txt", "a/../x.txt", "/abs.txt", "\\abs.txt",
-                             "C:/x.txt", "a\\..\\x.txt", "", std::string("a\0b", 3), "a/"};
+  const std::string bad[] = {
+      "../x.txt", "a/../../x.txt",        "a/../x.txt", "/abs.txt", "\\abs.txt", "C:/x.txt", "a\\..\\x.txt",
+      "",         std::string("a\0b", 3), "a/"};
   for (const auto& name : bad) {
     EXPECT_FALSE(w.addBytes(name, "x", 1)) << name;
     EXPECT_FALSE(w.lastError().empty());
@@ -70,8 +71,8 @@ TEST(PkgWriter, AddsFilesFoldersAndAppendsToAnExistingPackage) {
     ASSERT_TRUE(w.addBytes("models/extra.txt", "e", 1));
     ASSERT_TRUE(w.close());
   }
-  EXPECT_EQ(namesIn(pkg), (std::vector<std::string>{"models/", "models/hero/", "models/hero/mesh.bin",
-                                                     "OLD.txt", "models/extra.txt"}));
+  EXPECT_EQ(namesIn(pkg), (std::vector<std::string>{"models/", "models/hero/", "models/hero/mesh.bin", "OLD.txt",
+                                                    "models/extra.txt"}));
   EXPECT_EQ(contentOf(pkg, "old.txt"), "new");
   EXPECT_EQ(contentOf(pkg, "models/hero/mesh.bin"), std::string(70000, 'm'));
   EXPECT_EQ(contentOf(pkg, "models/extra.txt"), "e");

@@ -21,8 +21,11 @@ CDataPack::CDataPack(int capacity) : CDataPack() {
 }
 
 CDataPack::CDataPack(const CDataPack& other)
-    : m_buffer(nullptr), m_readPos(other.m_readPos), m_used(other.m_used),
-      m_capacity(other.m_capacity), m_written(other.m_written) {
+    : m_buffer(nullptr),
+      m_readPos(other.m_readPos),
+      m_used(other.m_used),
+      m_capacity(other.m_capacity),
+      m_written(other.m_written) {
   if (m_capacity > 0) {
     m_buffer = new unsigned char[m_capacity];
     if (m_written > 0) std::memcpy(m_buffer, other.m_buffer, size_t(m_written));

@@ -26,8 +26,7 @@ ICommonMgr* g_commonMgr = nullptr;
 void writeBaseLine(ICommonMgr* mgr, const char* text) {
   ICommonLog* log = mgr->getLog(0);
   if (!log) return;
-  *log << ICommonLog::LC_LIGHTBLUE << std::string("base  ：") << std::string(text)
-       << std::string("\n");
+  *log << ICommonLog::LC_LIGHTBLUE << std::string("base  ：") << std::string(text) << std::string("\n");
 }
 }  // namespace
 

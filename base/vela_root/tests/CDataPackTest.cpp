@@ -16,7 +16,7 @@ TEST(CDataPack, IntAndStringLayoutIsTwentyBytes) {
   CDataPack p;
   p.writeInt(5);
   p.writeString("ab");
-  const std::vector<unsigned char> expected = {0x02, 0, 0, 0, 0x05, 0, 0, 0, 0x01, 0,
+  const std::vector<unsigned char> expected = {0x02, 0, 0,    0, 0x05, 0, 0, 0, 0x01, 0,
                                                0,    0, 0x02, 0, 0x07, 0, 0, 0, 0x61, 0x62};
   EXPECT_EQ(bytesOf(p), expected);
   EXPECT_EQ(p.readInt(), 5);

@@ -73,18 +73,10 @@ void CTask::step(float x) {
     return;
   }
   switch (m_status.state) {
-    case TS_IDLE:
-      event(3);
-      break;
-    case TS_CONNECTING:
-      connect();
-      break;
-    case TS_REQUESTED:
-      checkResponse();
-      break;
-    case TS_FAILED:
-      retry();
-      break;
+    case TS_IDLE: event(3); break;
+    case TS_CONNECTING: connect(); break;
+    case TS_REQUESTED: checkResponse(); break;
+    case TS_FAILED: retry(); break;
     case TS_VERIFYING:
       if (m_receiver->verify(m_digest)) {
         if (m_receiver->commit() == 0) {
@@ -98,11 +90,8 @@ void CTask::step(float x) {
         retry();
       }
       break;
-    case TS_DOWNLOADING:
-      readBody(x);
-      break;
-    default:
-      break;
+    case TS_DOWNLOADING: readBody(x); break;
+    default: break;
   }
 }
 

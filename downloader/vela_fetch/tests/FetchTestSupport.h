@@ -24,8 +24,8 @@
 
 namespace fetchtest {
 
-using HttpDownloader::CManagerImpl;
 using HttpDownloader::_tTaskState;
+using HttpDownloader::CManagerImpl;
 
 inline std::string patterned(size_t n, uint32_t seed = 7) {
   std::string s(n, '\0');

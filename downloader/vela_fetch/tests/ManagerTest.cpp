@@ -140,7 +140,7 @@ struct VersionCase {
 };
 
 TEST_F(FetchTest, ConnectionLimitNeedsABrowserVersionAboveFour) {
-  const VersionCase cases[] = {{"11.0", true}, {"4.0", false}, {"11", false}, {"5.1.2", true},
+  const VersionCase cases[] = {{"11.0", true}, {"4.0", false}, {"11", false},   {"5.1.2", true},
                                {"4", false},   {"", false},    {nullptr, false}};
   const std::string section = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer]\n";
   for (const VersionCase& c : cases) {

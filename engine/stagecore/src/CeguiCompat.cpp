@@ -37,9 +37,7 @@ const CEGUI::Image* findImage(const CEGUI::String& value) {
   return images.isDefined(name) ? &images.get(name) : nullptr;
 }
 
-CEGUI::String imageName(const CEGUI::String& imageset, const CEGUI::String& image) {
-  return imageset + "/" + image;
-}
+CEGUI::String imageName(const CEGUI::String& imageset, const CEGUI::String& image) { return imageset + "/" + image; }
 
 const CEGUI::Image& getImage(const CEGUI::String& imageset, const CEGUI::String& image) {
   return CEGUI::ImageManager::getSingleton().get(imageName(imageset, image));
@@ -96,8 +94,10 @@ class WindowNames {
     for (CEGUI::WindowManager::WindowIterator it = wm->getIterator(); !it.isAtEnd(); ++it) {
       CEGUI::Window* window = *it;
       if (isAuto(window->getName())) continue;
-      if (!m_byName.count(window->getName())) add(window->getName(), window);
-      else if (!m_byName.count(window->getNamePath())) add(window->getNamePath(), window);
+      if (!m_byName.count(window->getName()))
+        add(window->getName(), window);
+      else if (!m_byName.count(window->getNamePath()))
+        add(window->getNamePath(), window);
     }
     return true;
   }
@@ -178,7 +178,8 @@ class WindowNames {
     std::vector<std::pair<const CEGUI::Window*, CEGUI::String>> moved;
     const CEGUI::String oldPrefix = oldFull + "/";
     for (auto& entry : m_byWindow) {
-      if (entry.first == window) moved.push_back({entry.first, newFull});
+      if (entry.first == window)
+        moved.push_back({entry.first, newFull});
       else if (entry.second.compare(0, oldPrefix.length(), oldPrefix) == 0 && isBelow(entry.first, window))
         moved.push_back({entry.first, newFull + "/" + entry.second.substr(oldPrefix.length())});
     }
@@ -261,8 +262,10 @@ class WindowNames {
 
   bool onCreated(const CEGUI::EventArgs& args) {
     CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    if (m_loading) m_pending.push_back(window);
-    else addOwn(window);
+    if (m_loading)
+      m_pending.push_back(window);
+    else
+      addOwn(window);
     return false;
   }
 
@@ -358,18 +361,16 @@ CEGUI::Window* loadWindowLayout(const CEGUI::String& file, const CEGUI::String& 
 bool isImagesetDefined(const CEGUI::String& imageset) {
   if (!CEGUI::ImageManager::getSingletonPtr() || imageset.empty()) return false;
   const CEGUI::String prefix = imageset + "/";
-  for (CEGUI::ImageManager::ImageIterator it = CEGUI::ImageManager::getSingleton().getIterator(); !it.isAtEnd();
-       ++it) {
+  for (CEGUI::ImageManager::ImageIterator it = CEGUI::ImageManager::getSingleton().getIterator(); !it.isAtEnd(); ++it) {
     if (it.getCurrentKey().compare(0, prefix.length(), prefix) == 0) return true;
   }
   return false;
 }
 
-void createImagesetFromImageFile(const CEGUI::String& imageset, const CEGUI::String& file,
-                                 const CEGUI::String& group) {
+void createImagesetFromImageFile(const CEGUI::String& imageset, const CEGUI::String& file, const CEGUI::String& group) {
   CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
   CEGUI::Texture& texture = renderer->isTextureDefined(imageset) ? renderer->getTexture(imageset)
-                                                                  : renderer->createTexture(imageset, file, group);
+                                                                 : renderer->createTexture(imageset, file, group);
   try {
     auto& image = static_cast<CEGUI::BasicImage&>(
         CEGUI::ImageManager::getSingleton().create("BasicImage", imageName(imageset, "full_image")));

@@ -194,8 +194,7 @@ CPkgInfoFile::_eResult CPkgInfoFile::modify(const std::wstring& oldName, const s
   if (!fitsRecord(target)) return eInvalidName;
   uint32_t other = 0;
   // Renaming onto another present name would lose this record's values.
-  if (_getRecordPos(_hashStringThree(target), other, m_records.get(), m_capacity) && other != pos)
-    return eExists;
+  if (_getRecordPos(_hashStringThree(target), other, m_records.get(), m_capacity) && other != pos) return eExists;
   const uint32_t value1 = m_records[pos].value1;
   const uint32_t value2 = m_records[pos].value2;
   _clearRecord(pos);

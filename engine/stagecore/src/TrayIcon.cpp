@@ -49,8 +49,7 @@ int CTrayIcon::add(Window window, unsigned int callbackMessage, const char* icon
       it->second->destroy();
       icons().erase(it);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

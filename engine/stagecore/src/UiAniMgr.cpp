@@ -45,8 +45,7 @@ void CUiAniMgr::setup(const std::vector<std::string>& files) {
   }
 }
 
-bool CUiAniMgr::propertyCallback(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value,
-                                 void*) {
+bool CUiAniMgr::propertyCallback(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value, void*) {
   if (name == "Anim" && mpAniMgr && window) {
     CUiAni* ani = mpAniMgr->cloneAni(window, value.c_str());
     if (ani) mpAniMgr->_attach(window, ani);
@@ -124,8 +123,7 @@ IUiAniProp* CUiAniMgr::createAniProp(CUiAni* ani, const std::string& propName) {
   return prop;
 }
 
-IUiAniProp* CUiAniMgr::createAniProp(CEGUI::Window* window, const std::string& aniName,
-                                     const std::string& propName) {
+IUiAniProp* CUiAniMgr::createAniProp(CEGUI::Window* window, const std::string& aniName, const std::string& propName) {
   auto wnd = m_wndAnis.find(window);
   if (wnd == m_wndAnis.end()) return nullptr;
   for (CUiAni* ani : wnd->second)
@@ -280,8 +278,7 @@ CUiAni* CUiAniLoader::_createAniByXmlInfo(TiXmlDocument& doc, bool registerIt) {
     const char* initPlay = aniElem->Attribute("InitPlay");
     if (initPlay && std::string(initPlay) == "True") ani->setInitPlay(true);
 
-    for (TiXmlElement* propElem = aniElem->FirstChildElement(); propElem;
-         propElem = propElem->NextSiblingElement()) {
+    for (TiXmlElement* propElem = aniElem->FirstChildElement(); propElem; propElem = propElem->NextSiblingElement()) {
       const char* propName = propElem->Attribute("Name");
       if (!propName) continue;
       const std::string kind = propName;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include <boost/function.hpp>
 #include <gtest/gtest.h>
+#include <boost/function.hpp>
 
 namespace {
 
@@ -52,12 +52,11 @@ TEST_P(FsmTableTest, Transitions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FsmTableTest,
-    ::testing::Values(
-        FsmCase{"ignoredInOtherState", 0, {{1, 0, 2}}, {1, 1}, {2, 2}, 1},
-        FsmCase{"secondAddWins", 0, {{1, 0, 2}, {1, 0, 3}}, {1}, {3}, 1},
-        FsmCase{"staysInPlace", 4, {{1, 4, 4}}, {1, 1}, {4, 4}, 2},
-        FsmCase{"negativeNumbers", -1, {{-2, -1, -3}, {5, -3, 0}}, {5, -2, 5}, {-1, -3, 0}, 2},
-        FsmCase{"chain", 0, {{1, 0, 1}, {1, 1, 2}, {2, 2, 0}}, {1, 1, 2, 9}, {1, 2, 0, 0}, 3}),
+    ::testing::Values(FsmCase{"ignoredInOtherState", 0, {{1, 0, 2}}, {1, 1}, {2, 2}, 1},
+                      FsmCase{"secondAddWins", 0, {{1, 0, 2}, {1, 0, 3}}, {1}, {3}, 1},
+                      FsmCase{"staysInPlace", 4, {{1, 4, 4}}, {1, 1}, {4, 4}, 2},
+                      FsmCase{"negativeNumbers", -1, {{-2, -1, -3}, {5, -3, 0}}, {5, -2, 5}, {-1, -3, 0}, 2},
+                      FsmCase{"chain", 0, {{1, 0, 1}, {1, 1, 2}, {2, 2, 0}}, {1, 1, 2, 9}, {1, 2, 0, 0}, 3}),
     [](const ::testing::TestParamInfo<FsmCase>& info) { return std::string(info.param.name); });
 
 TEST(FsmTest, AddChainsAndCopiesAreIndependent) {

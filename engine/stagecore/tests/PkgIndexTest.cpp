@@ -72,15 +72,9 @@ TEST_P(PkgInfoScriptTest, Runs) {
     SCOPED_TRACE(n++);
     CPkgInfoFile::_tInfoRecord rec;
     switch (s.op) {
-      case Add:
-        EXPECT_EQ(file.add(s.name, s.value1, s.value2), s.result);
-        break;
-      case Remove:
-        EXPECT_EQ(file.remove(s.name), s.result);
-        break;
-      case Modify:
-        EXPECT_EQ(file.modify(s.name, s.other), s.result);
-        break;
+      case Add: EXPECT_EQ(file.add(s.name, s.value1, s.value2), s.result); break;
+      case Remove: EXPECT_EQ(file.remove(s.name), s.result); break;
+      case Modify: EXPECT_EQ(file.modify(s.name, s.other), s.result); break;
       case Find:
         EXPECT_EQ(file.find(s.name, rec), s.result);
         if (s.result == 0) {
@@ -96,26 +90,41 @@ TEST_P(PkgInfoScriptTest, Runs) {
 INSTANTIATE_TEST_SUITE_P(
     Scripts, PkgInfoScriptTest,
     ::testing::Values(
-        InfoCase{"addTwice", {{Add, L"a/b.txt", nullptr, 0, 1, 2}, {Add, L"a/b.txt", nullptr, 1, 3, 4},
-                              {Find, L"a/b.txt", nullptr, 0, 1, 2}}},
-        InfoCase{"caseInsensitive", {{Add, L"Media/UI.xml", nullptr, 0, 5, 6},
-                                     {Add, L"MEDIA/ui.XML", nullptr, 1, 0, 0},
-                                     {Find, L"media/ui.xml", nullptr, 0, 5, 6}}},
-        InfoCase{"notFound", {{Find, L"x", nullptr, 2, 0, 0}, {Remove, L"x", nullptr, 2, 0, 0},
-                              {Modify, L"x", L"y", 2, 0, 0}}},
-        InfoCase{"removeThenFind", {{Add, L"x", nullptr, 0, 1, 1}, {Remove, L"x", nullptr, 0, 0, 0},
-                                    {Find, L"x", nullptr, 2, 0, 0}, {Remove, L"x", nullptr, 2, 0, 0},
-                                    {Add, L"x", nullptr, 0, 7, 8}, {Find, L"x", nullptr, 0, 7, 8}}},
-        InfoCase{"modifyKeepsValues", {{Add, L"old", nullptr, 0, 11, 22}, {Modify, L"old", L"new", 0, 0, 0},
-                                       {Find, L"old", nullptr, 2, 0, 0}, {Find, L"new", nullptr, 0, 11, 22}}},
-        InfoCase{"modifyOntoPresentName", {{Add, L"one", nullptr, 0, 1, 1}, {Add, L"two", nullptr, 0, 2, 2},
-                                           {Modify, L"one", L"TWO", 1, 0, 0},
-                                           {Find, L"one", nullptr, 0, 1, 1}, {Find, L"two", nullptr, 0, 2, 2}}},
-        InfoCase{"modifyCaseOnly", {{Add, L"abc", nullptr, 0, 3, 4}, {Modify, L"abc", L"ABC", 0, 0, 0},
-                                    {Find, L"abc", nullptr, 0, 3, 4}}},
-        InfoCase{"chineseNames", {{Add, L"\u6b4c\u66f2/\u4f60\u597d.ogg", nullptr, 0, 9, 9},
-                                  {Find, L"\u6b4c\u66f2/\u4f60\u597d.ogg", nullptr, 0, 9, 9},
-                                  {Find, L"\u6b4c\u66f2/\u4f60.ogg", nullptr, 2, 0, 0}}}),
+        InfoCase{"addTwice",
+                 {{Add, L"a/b.txt", nullptr, 0, 1, 2},
+                  {Add, L"a/b.txt", nullptr, 1, 3, 4},
+                  {Find, L"a/b.txt", nullptr, 0, 1, 2}}},
+        InfoCase{"caseInsensitive",
+                 {{Add, L"Media/UI.xml", nullptr, 0, 5, 6},
+                  {Add, L"MEDIA/ui.XML", nullptr, 1, 0, 0},
+                  {Find, L"media/ui.xml", nullptr, 0, 5, 6}}},
+        InfoCase{"notFound",
+                 {{Find, L"x", nullptr, 2, 0, 0}, {Remove, L"x", nullptr, 2, 0, 0}, {Modify, L"x", L"y", 2, 0, 0}}},
+        InfoCase{"removeThenFind",
+                 {{Add, L"x", nullptr, 0, 1, 1},
+                  {Remove, L"x", nullptr, 0, 0, 0},
+                  {Find, L"x", nullptr, 2, 0, 0},
+                  {Remove, L"x", nullptr, 2, 0, 0},
+                  {Add, L"x", nullptr, 0, 7, 8},
+                  {Find, L"x", nullptr, 0, 7, 8}}},
+        InfoCase{"modifyKeepsValues",
+                 {{Add, L"old", nullptr, 0, 11, 22},
+                  {Modify, L"old", L"new", 0, 0, 0},
+                  {Find, L"old", nullptr, 2, 0, 0},
+                  {Find, L"new", nullptr, 0, 11, 22}}},
+        InfoCase{"modifyOntoPresentName",
+                 {{Add, L"one", nullptr, 0, 1, 1},
+                  {Add, L"two", nullptr, 0, 2, 2},
+                  {Modify, L"one", L"TWO", 1, 0, 0},
+                  {Find, L"one", nullptr, 0, 1, 1},
+                  {Find, L"two", nullptr, 0, 2, 2}}},
+        InfoCase{
+            "modifyCaseOnly",
+            {{Add, L"abc", nullptr, 0, 3, 4}, {Modify, L"abc", L"ABC", 0, 0, 0}, {Find, L"abc", nullptr, 0, 3, 4}}},
+        InfoCase{"chineseNames",
+                 {{Add, L"\u6b4c\u66f2/\u4f60\u597d.ogg", nullptr, 0, 9, 9},
+                  {Find, L"\u6b4c\u66f2/\u4f60\u597d.ogg", nullptr, 0, 9, 9},
+                  {Find, L"\u6b4c\u66f2/\u4f60.ogg", nullptr, 2, 0, 0}}}),
     [](const ::testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.label); });
 
 TEST(PkgInfoFileTest, StoresTheNameAndCheckHashes) {
@@ -132,8 +141,7 @@ TEST(PkgInfoFileTest, StoresTheNameAndCheckHashes) {
 
 TEST(PkgInfoFileTest, GrowsOnceTo1536AndKeepsEveryName) {
   CPkgInfoFile file;
-  for (int i = 0; i < 1025; ++i)
-    ASSERT_EQ(file.add(L"name" + std::to_wstring(i), i, 2 * i), CPkgInfoFile::eDone) << i;
+  for (int i = 0; i < 1025; ++i) ASSERT_EQ(file.add(L"name" + std::to_wstring(i), i, 2 * i), CPkgInfoFile::eDone) << i;
   EXPECT_EQ(file.capacity(), 1536u);
   EXPECT_EQ(file.freeCount(), 1536u - 1025u);
   for (int i = 0; i < 1025; ++i) {

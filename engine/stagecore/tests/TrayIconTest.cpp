@@ -22,16 +22,16 @@ TEST_F(TrayIconTest, Commands) {
     uint32_t command;
     int result;
   } steps[] = {
-      {1, 100, nullptr, CTrayIcon::eDelete, 0},        // never added
-      {1, 100, "/tmp/none.png", CTrayIcon::eAdd, 0},   // nothing can show it
-      {1, 100, nullptr, CTrayIcon::eDelete, 0},        // so it was not kept
+      {1, 100, nullptr, CTrayIcon::eDelete, 0},       // never added
+      {1, 100, "/tmp/none.png", CTrayIcon::eAdd, 0},  // nothing can show it
+      {1, 100, nullptr, CTrayIcon::eDelete, 0},       // so it was not kept
       {1, 100, nullptr, CTrayIcon::eModify, 0},
-      {1, 100, nullptr, CTrayIcon::eAdd, 1},           // an entry without a picture
-      {1, 100, nullptr, CTrayIcon::eAdd, 0},           // already there
-      {1, 101, nullptr, CTrayIcon::eAdd, 1},           // another message, another entry
+      {1, 100, nullptr, CTrayIcon::eAdd, 1},  // an entry without a picture
+      {1, 100, nullptr, CTrayIcon::eAdd, 0},  // already there
+      {1, 101, nullptr, CTrayIcon::eAdd, 1},  // another message, another entry
       {1, 100, nullptr, CTrayIcon::eModify, 1},
       {1, 100, "/tmp/none.png", CTrayIcon::eModify, 0},
-      {1, 100, nullptr, 7, 0},                         // no such command
+      {1, 100, nullptr, 7, 0},  // no such command
       {1, 100, nullptr, CTrayIcon::eDelete, 1},
       {1, 100, nullptr, CTrayIcon::eDelete, 0},
   };

@@ -13,8 +13,8 @@
 #include <CEGUI/RendererModules/Null/Renderer.h>
 #include <gtest/gtest.h>
 
-#include "stagecore/CeguiCompat.h"
 #include "CaptureLog.h"
+#include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 
 namespace {
@@ -122,11 +122,11 @@ TEST_F(UiAniTest, FileGivesTemplates) {
   auto* walkPos = dynamic_cast<Ci::CUiAniPropPosition*>(walk->getProp("Position"));
   ASSERT_NE(walkPos, nullptr);
   EXPECT_EQ(times(walkPos), (std::vector<int32_t>{0, 500, 500}));  // a frame without Time reuses the last
-  EXPECT_EQ(walk->getProp("Colour"), nullptr);                      // unknown property skipped
+  EXPECT_EQ(walk->getProp("Colour"), nullptr);                     // unknown property skipped
 
-  EXPECT_TRUE(spin->loop());              // "false" is not "False"
-  EXPECT_EQ(spin->getTotalTime(), 500);   // no TotalTime: the value read last
-  EXPECT_EQ(errorLines().size(), 1u);  // the nameless element
+  EXPECT_TRUE(spin->loop());             // "false" is not "False"
+  EXPECT_EQ(spin->getTotalTime(), 500);  // no TotalTime: the value read last
+  EXPECT_EQ(errorLines().size(), 1u);    // the nameless element
 }
 
 TEST_F(UiAniTest, LayoutWindowsGetIndependentClones) {
@@ -141,8 +141,8 @@ TEST_F(UiAniTest, LayoutWindowsGetIndependentClones) {
   ASSERT_TRUE(star1 && star2 && walker && plain);
   EXPECT_EQ(star1->getParent(), layout);
   // "UnifiedAreaRect" reached the window as "Area".
-  EXPECT_EQ(star1->getArea(), CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 20), CEGUI::UDim(0, 110),
-                                           CEGUI::UDim(0, 70)));
+  EXPECT_EQ(star1->getArea(),
+            CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 20), CEGUI::UDim(0, 110), CEGUI::UDim(0, 70)));
 
   CUiAniMgr::WndAniMap& map = mgr->_getWndAniMap();
   ASSERT_EQ(map.size(), 3u);  // no template for Plain
@@ -155,7 +155,7 @@ TEST_F(UiAniTest, LayoutWindowsGetIndependentClones) {
   EXPECT_NE(a, mgr->getTemplate("Blink"));
   EXPECT_EQ(a->getWindow(), star1);
   EXPECT_EQ(b->getWindow(), star2);
-  EXPECT_TRUE(a->playing());               // InitPlay
+  EXPECT_TRUE(a->playing());                // InitPlay
   EXPECT_FALSE(map[walker][0]->playing());  // stays stopped until play
 
   auto* pa = static_cast<StrProp*>(a->getProp("Image"));
@@ -353,22 +353,38 @@ TEST_F(UiAniTest, TimesOutsideTheirRangeAreRefusedWithALogLine) {
   };
   const Case cases[] = {
       {"smallest 32-bit total time",
-       "<A Name=\"T\" TotalTime=\"-2147483648\"><P Name=\"Image\"><K Time=\"0\" Imageset=\"a\"/></P></A>", false, 0,
-       {}, "TotalTime=\"-2147483648\" refused"},
+       "<A Name=\"T\" TotalTime=\"-2147483648\"><P Name=\"Image\"><K Time=\"0\" Imageset=\"a\"/></P></A>",
+       false,
+       0,
+       {},
+       "TotalTime=\"-2147483648\" refused"},
       {"negative total time", "<A Name=\"T\" TotalTime=\"-1\"/>", false, 0, {}, "TotalTime=\"-1\" refused"},
-      {"total time beyond 32 bits", "<A Name=\"T\" TotalTime=\"99999999999\"/>", false, 0, {},
+      {"total time beyond 32 bits",
+       "<A Name=\"T\" TotalTime=\"99999999999\"/>",
+       false,
+       0,
+       {},
        "TotalTime=\"99999999999\" refused"},
       {"largest total time", "<A Name=\"T\" TotalTime=\"2147483647\"/>", true, INT32_MAX, {}, nullptr},
       {"negative key frame time",
        "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"0\" Imageset=\"a\"/><K Time=\"-5\" Imageset=\"b\"/>"
        "<K Time=\"50\" Imageset=\"c\"/></P></A>",
-       true, 100, {0, 50}, "Time=\"-5\" refused"},
+       true,
+       100,
+       {0, 50},
+       "Time=\"-5\" refused"},
       {"key frame time beyond 32 bits",
-       "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"4294967296\" Imageset=\"a\"/></P></A>", true, 100,
-       {}, "Time=\"4294967296\" refused"},
+       "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"4294967296\" Imageset=\"a\"/></P></A>",
+       true,
+       100,
+       {},
+       "Time=\"4294967296\" refused"},
       {"a refused time is not reused",
        "<A Name=\"T\" TotalTime=\"100\"><P Name=\"Image\"><K Time=\"-1\" Imageset=\"a\"/><K Imageset=\"b\"/></P></A>",
-       true, 100, {100}, "Time=\"-1\" refused"},
+       true,
+       100,
+       {100},
+       "Time=\"-1\" refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IdCase{"counts", {0, 0, 0}, {1, 2, 3}},
                       IdCase{"freedComesBack", {0, 0, 0, 2, 0, 0}, {1, 2, 3, 2, 4}},
                       IdCase{"lastFreedFirst", {0, 0, 0, 0, 0, 5, 3, 0, 0, 0}, {1, 2, 3, 4, 5, 3, 5, 6}},
-                      IdCase{"freedTwice", {7, 7, 0, 0, 0}, {7, 7, 1}},
-                      IdCase{"neverIssued", {0, 9, 0, 0}, {1, 9, 2}}),
+                      IdCase{"freedTwice", {7, 7, 0, 0, 0}, {7, 7, 1}}, IdCase{"neverIssued", {0, 9, 0, 0}, {1, 9, 2}}),
     [](const ::testing::TestParamInfo<IdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,16 +7,30 @@ namespace Core {
 
 namespace {
 enum {
-  Normal, Hover, Pushed, Disabled,
-  NormalL, NormalM, NormalR, HoverL, HoverM, HoverR, PushedL, PushedM, PushedR, DisabledL, DisabledM, DisabledR
+  Normal,
+  Hover,
+  Pushed,
+  Disabled,
+  NormalL,
+  NormalM,
+  NormalR,
+  HoverL,
+  HoverM,
+  HoverR,
+  PushedL,
+  PushedM,
+  PushedR,
+  DisabledL,
+  DisabledM,
+  DisabledR
 };
 }  // namespace
 
 const CEGUI::String* const* Button::imageProperties() {
   static const CEGUI::String* const properties[ImageCount] = {
-      &Names::NormalImage,  &Names::HoverImage,   &Names::PushedImage,  &Names::DisabledImage,
-      &Names::NormalImageL, &Names::NormalImageM, &Names::NormalImageR, &Names::HoverImageL,
-      &Names::HoverImageM,  &Names::HoverImageR,  &Names::PushedImageL, &Names::PushedImageM,
+      &Names::NormalImage,  &Names::HoverImage,     &Names::PushedImage,    &Names::DisabledImage,
+      &Names::NormalImageL, &Names::NormalImageM,   &Names::NormalImageR,   &Names::HoverImageL,
+      &Names::HoverImageM,  &Names::HoverImageR,    &Names::PushedImageL,   &Names::PushedImageM,
       &Names::PushedImageR, &Names::DisabledImageL, &Names::DisabledImageM, &Names::DisabledImageR};
   return properties;
 }

@@ -193,15 +193,9 @@ void EventProxy::bindGroup(const CEGUI::String& formName, Group group) {
         subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evButton);
         subscribeChild(name, wrapper, CEGUI::Window::EventMouseEntersSurface, &EventProxy::evButtonEnter);
         break;
-      case TextButtons:
-        subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evTextButton);
-        break;
-      case Radios:
-        subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evRadio);
-        break;
-      case Checks:
-        subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evCheck);
-        break;
+      case TextButtons: subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evTextButton); break;
+      case Radios: subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evRadio); break;
+      case Checks: subscribeChild(name, wrapper, CEGUI::Window::EventMouseClick, &EventProxy::evCheck); break;
       case Edits:
         subscribeChild(name, wrapper, CEGUI::Window::EventTextChanged, &EventProxy::evEditChanged);
         subscribeChild(name, wrapper, CEGUI::Editbox::EventTextAccepted, &EventProxy::evEditAccepted);
@@ -402,10 +396,14 @@ bool Form::evDragMove(const CEGUI::EventArgs& args) {
   const CEGUI::Rectf outer = window->getUnclippedOuterRect().get();
   float dx = position.d_x - outer.left() - m_dragOrigin.d_x;
   float dy = position.d_y - outer.top() - m_dragOrigin.d_y;
-  if (outer.left() + dx < 0) dx = -outer.left();
-  else if (outer.right() + dx > m_display.d_width) dx = m_display.d_width - outer.right();
-  if (outer.top() + dy < 0) dy = -outer.top();
-  else if (outer.bottom() + dy > m_display.d_height) dy = m_display.d_height - outer.bottom();
+  if (outer.left() + dx < 0)
+    dx = -outer.left();
+  else if (outer.right() + dx > m_display.d_width)
+    dx = m_display.d_width - outer.right();
+  if (outer.top() + dy < 0)
+    dy = -outer.top();
+  else if (outer.bottom() + dy > m_display.d_height)
+    dy = m_display.d_height - outer.bottom();
   auto round = [](float v) { return static_cast<float>(static_cast<int>(v > 0 ? v + 0.5f : v - 0.5f)); };
   window->setPosition(window->getPosition() + CEGUI::UVector2(CEGUI::UDim(0, round(dx)), CEGUI::UDim(0, round(dy))));
   return true;

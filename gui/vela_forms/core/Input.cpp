@@ -39,8 +39,8 @@ const struct {
   uint32_t vk;
   CEGUI::Key::Scan scan;
 } editKeys[] = {
-    {VK_END, CEGUI::Key::End},          {VK_HOME, CEGUI::Key::Home},   {VK_LEFT, CEGUI::Key::ArrowLeft},
-    {VK_UP, CEGUI::Key::ArrowUp},       {VK_RIGHT, CEGUI::Key::ArrowRight}, {VK_DOWN, CEGUI::Key::ArrowDown},
+    {VK_END, CEGUI::Key::End},       {VK_HOME, CEGUI::Key::Home},        {VK_LEFT, CEGUI::Key::ArrowLeft},
+    {VK_UP, CEGUI::Key::ArrowUp},    {VK_RIGHT, CEGUI::Key::ArrowRight}, {VK_DOWN, CEGUI::Key::ArrowDown},
     {VK_DELETE, CEGUI::Key::Delete},
 };
 
@@ -79,9 +79,12 @@ bool Input::handleMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_
       keyDown(scan);
       return true;
     case WM_KEYUP:
-      if (wParam == VK_SHIFT) keyUp(CEGUI::Key::LeftShift);
-      else if (wParam == VK_CONTROL) keyUp(CEGUI::Key::LeftControl);
-      else if (editKey(wParam, scan)) keyUp(scan);
+      if (wParam == VK_SHIFT)
+        keyUp(CEGUI::Key::LeftShift);
+      else if (wParam == VK_CONTROL)
+        keyUp(CEGUI::Key::LeftControl);
+      else if (editKey(wParam, scan))
+        keyUp(scan);
       return true;
     case WM_CHAR: {
       const int32_t keyData = static_cast<int32_t>(lParam);
@@ -90,14 +93,9 @@ bool Input::handleMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_
         case 1:
         case 3:
         case 22:
-        case 24:
-          return false;
-        case 8:
-          keyDown(CEGUI::Key::Backspace);
-          return true;
-        case 9:
-          keyDown(CEGUI::Key::Tab);
-          return true;
+        case 24: return false;
+        case 8: keyDown(CEGUI::Key::Backspace); return true;
+        case 9: keyDown(CEGUI::Key::Tab); return true;
         default:
           if (keyData <= 31) return false;
           return character(static_cast<CEGUI::utf32>(wParam));
@@ -117,8 +115,7 @@ bool Input::handleMessage(uintptr_t, uint32_t message, uintptr_t wParam, intptr_
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

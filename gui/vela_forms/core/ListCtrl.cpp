@@ -76,8 +76,7 @@ void ListCtrl::ItemCtrl::setItem(const Item& item) {
   m_item = item.clone();
   m_rowIndex = std::max(item.index, 0);
   if (CEGUI::Window* index = findCeguiWindow(m_windowName + "/" + Names::Index)) {
-    index->setText(m_list ? m_list->getIndexText(m_rowIndex)
-                          : CEGUI::PropertyHelper<int>::toString(m_rowIndex + 1));
+    index->setText(m_list ? m_list->getIndexText(m_rowIndex) : CEGUI::PropertyHelper<int>::toString(m_rowIndex + 1));
   }
   for (size_t i = 0; i < item.texts.size(); ++i) {
     setText(static_cast<int>(i), item.texts[i]);
@@ -349,8 +348,10 @@ int ListCtrl::swapItems(int a, int b) {
   m_items[b]->index = b;
   indexItem(m_items[a]);
   indexItem(m_items[b]);
-  if (m_selected == a) m_selected = b;
-  else if (m_selected == b) m_selected = a;
+  if (m_selected == a)
+    m_selected = b;
+  else if (m_selected == b)
+    m_selected = a;
   return 0;
 }
 
@@ -376,8 +377,10 @@ void ListCtrl::setSelected(int index) {
 ListCtrl::Item* ListCtrl::getSelectedItem() const { return getItem(m_selected); }
 
 void ListCtrl::setChecked(int32_t key, int index, bool checked) {
-  if (checked) m_checkedKeys[key] = true;
-  else m_checkedKeys.erase(key);
+  if (checked)
+    m_checkedKeys[key] = true;
+  else
+    m_checkedKeys.erase(key);
   if (Item* item = getItem(index)) item->checks.assign(1, checked);
   redraw(0);
 }

@@ -26,8 +26,8 @@ extern const CEGUI::String Item, Index, SheetButton;
 extern const CEGUI::String LayoutSuffix, Root, UIRoot, UIModalRoot;
 extern const CEGUI::String Empty;
 // Kinds of the numbered-child helpers ("/Text" carries its own slash).
-extern const CEGUI::String Label, SlashText, Edit, Number, ImageKind, DynamicImage, Button, TextButton, Check,
-    Progress, VerticalScrollbar, HorizontalScrollbar;
+extern const CEGUI::String Label, SlashText, Edit, Number, ImageKind, DynamicImage, Button, TextButton, Check, Progress,
+    VerticalScrollbar, HorizontalScrollbar;
 // Child name of the lobby list's list control.
 extern const CEGUI::String ListCtrl;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include <boost/chrono.hpp>
 #include <CEGUI/CEGUI.h>
+#include <boost/chrono.hpp>
 
 #include "ICommonMgr.h"
 #include "basekit/XmlText.h"
@@ -231,8 +231,7 @@ int LoaderQueue::step() {
       }
       const float seconds = static_cast<float>(Os::tickCount() - before) / 1000.0f;
       if (loader->getState() == Failed) {
-        LogLine() << " (" << seconds << ") (" << loader->getName() << ") " << loader->getFileName()
-                  << " load failed ";
+        LogLine() << " (" << seconds << ") (" << loader->getName() << ") " << loader->getFileName() << " load failed ";
         m_state = Failed;
         break;
       }
@@ -287,15 +286,20 @@ bool LoadManager::create(const String& path) {
       const String name = fileName ? attribute(element, "CEGUI::String") : String();
       const String itemFile = fileName ? Ci::CUtility::utf2CeguiString(fileName) : String();
       LoaderBase* item = nullptr;
-      if (std::strcmp(tag, "Imageset") == 0) item = new ImagesetLoader(name, itemFile);
-      else if (std::strcmp(tag, "LookNFeel") == 0) item = new LookNFeelLoader(name, itemFile);
-      else if (std::strcmp(tag, "Scheme") == 0) item = new SchemeLoader(name, itemFile);
+      if (std::strcmp(tag, "Imageset") == 0)
+        item = new ImagesetLoader(name, itemFile);
+      else if (std::strcmp(tag, "LookNFeel") == 0)
+        item = new LookNFeelLoader(name, itemFile);
+      else if (std::strcmp(tag, "Scheme") == 0)
+        item = new SchemeLoader(name, itemFile);
       if (!item) continue;
       item->setRenderCalls(m_renderCalls);
       package->push_back(item);
     }
-    if (package->empty()) delete package;
-    else push_back(package);
+    if (package->empty())
+      delete package;
+    else
+      push_back(package);
   }
   // Nothing to load is a finished load.
   if (empty()) m_state = Loaded;

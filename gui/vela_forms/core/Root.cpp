@@ -47,8 +47,10 @@ void Root::create() {
   clear();
   CEGUI::Window* base = existingOrLoaded(Names::UIRoot);
   CEGUI::Window* sheet = findCeguiWindow(Names::Root);
-  if (!sheet) sheet = base;
-  else if (base && !base->getParent() && base != sheet) sheet->addChild(base);
+  if (!sheet)
+    sheet = base;
+  else if (base && !base->getParent() && base != sheet)
+    sheet->addChild(base);
   if (sheet) Compat::setGuiSheet(sheet);
   if (CEGUI::Window* uiRoot = findCeguiWindow(Names::UIRoot)) attach(uiRoot);
   CEGUI::Window* modal = existingOrLoaded(Names::UIModalRoot);
@@ -199,8 +201,8 @@ CommandResult Root::executeCommand(const std::vector<CEGUI::String>& args) {
     CEGUI::Window* window = findCeguiWindow(args[2]);
     if (!window) return fail(args[2] + absent);
     auto number = [](const CEGUI::String& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); };
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(number(args[3]), number(args[4])),
-                                        CEGUI::UDim(number(args[5]), number(args[6]))));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(number(args[3]), number(args[4])), CEGUI::UDim(number(args[5]), number(args[6]))));
     return result;
   }
   return result;
@@ -348,7 +350,6 @@ void Layoutbox::onZOrderRefreshed() {
     window->show();
   }
 }
-
 
 }  // namespace Core
 }  // namespace Gui

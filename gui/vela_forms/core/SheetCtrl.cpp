@@ -113,8 +113,10 @@ void SheetCtrl::selectSheet(int index) {
 
 void SheetCtrl::onZOrderRefreshed() {
   CEGUI::Window* parent = container();
-  if (parent) parent->moveToFront();
-  else parent = getCeguiWindow();
+  if (parent)
+    parent->moveToFront();
+  else
+    parent = getCeguiWindow();
   if (!parent) return;
   for (const CEGUI::String& sheet : m_sheets) {
     CEGUI::Window* page = findCeguiWindow(sheet);

@@ -51,8 +51,7 @@ void Tooltip::removeAllTargets() {
 bool Tooltip::cursorInside() const {
   CEGUI::Window* window = getCeguiWindow();
   if (!window || !CEGUI::System::getSingletonPtr()) return false;
-  const CEGUI::Vector2f cursor =
-      CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+  const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
   return window->getUnclippedOuterRect().get().isPointInRect(cursor);
 }
 

@@ -139,7 +139,8 @@ bool Window::attach(CEGUI::Window* window) {
       {&CEGUI::Window::EventActivated, &Window::evActivated},
       {&CEGUI::Window::EventDeactivated, &Window::evDeactivated},
   };
-  for (const auto& e : events) addConnection(window->subscribeEvent(*e.event, CEGUI::Event::Subscriber(e.handler, this)));
+  for (const auto& e : events)
+    addConnection(window->subscribeEvent(*e.event, CEGUI::Event::Subscriber(e.handler, this)));
 
   if (CEGUI::Window* bar = getVertScrollbar())
     addConnection(bar->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,

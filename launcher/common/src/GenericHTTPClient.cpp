@@ -97,7 +97,8 @@ void GenericHTTPClient::parseUrl(const std::string& url, std::string& scheme, st
     scheme = "http";
   }
   const size_t slash = url.find('/', hostStart);
-  const std::string hostPart = url.substr(hostStart, slash == std::string::npos ? std::string::npos : slash - hostStart);
+  const std::string hostPart =
+      url.substr(hostStart, slash == std::string::npos ? std::string::npos : slash - hostStart);
   const size_t portColon = hostPart.find(':');
   if (portColon != std::string::npos) {
     host = hostPart.substr(0, portColon);
@@ -130,14 +131,15 @@ long GenericHTTPClient::buildMultipartBody(const std::string& boundary) {
         m_multipart.clear();
         return -1;
       }
-      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + "\"; filename=\"" +
-              p.value + "\"\r\nContent-Type: " + getContentType(p.value) + "\r\n\r\n";
+      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + "\"; filename=\"" + p.value +
+              "\"\r\nContent-Type: " + getContentType(p.value) + "\r\n\r\n";
       char piece[3072];
-      while (file.read(piece, sizeof piece) || file.gcount() > 0) body.append(piece, static_cast<size_t>(file.gcount()));
+      while (file.read(piece, sizeof piece) || file.gcount() > 0)
+        body.append(piece, static_cast<size_t>(file.gcount()));
       body += "\r\n";
     } else {
-      body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + "\"\r\n\r\n" + p.value +
-              "\r\n";
+      body +=
+          "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + "\"\r\n\r\n" + p.value + "\r\n";
     }
   }
   body += "--" + boundary + "--\r";

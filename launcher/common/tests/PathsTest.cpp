@@ -30,9 +30,9 @@ TEST(LauncherPaths, JoinKeepsExactlyOneSeparator) {
     const char* name;
     const char* joined;
   } const cases[] = {
-      {"/g/", "a.txt", "/g/a.txt"},   {"/g", "/a.txt", "/g/a.txt"}, {"/g/", "/a.txt", "/g/a.txt"},
-      {"/g", "a.txt", "/g/a.txt"},    {"", "a.txt", "a.txt"},       {"", "/a.txt", "/a.txt"},
-      {"/g\\", "a/b", "/g/a/b"},      {"/g", "\\a", "/g/a"},
+      {"/g/", "a.txt", "/g/a.txt"}, {"/g", "/a.txt", "/g/a.txt"}, {"/g/", "/a.txt", "/g/a.txt"},
+      {"/g", "a.txt", "/g/a.txt"},  {"", "a.txt", "a.txt"},       {"", "/a.txt", "/a.txt"},
+      {"/g\\", "a/b", "/g/a/b"},    {"/g", "\\a", "/g/a"},
   };
   for (const Case& c : cases) EXPECT_EQ(joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
 }
@@ -66,7 +66,7 @@ struct VersionCase {
 
 TEST(VersionText, PartsFillOnlyWhatIsFound) {
   const VersionCase cases[] = {
-      {"1.2.3.4", true, {1, 2, 3, 4}},   {"1.2.3", false, {1, 2, 3, 0}}, {"1..2.3.4", true, {1, 2, 3, 4}},
+      {"1.2.3.4", true, {1, 2, 3, 4}},    {"1.2.3", false, {1, 2, 3, 0}}, {"1..2.3.4", true, {1, 2, 3, 4}},
       {"1.2.3.4.5", false, {1, 2, 3, 4}}, {"2.1", false, {2, 1, 0, 0}},   {"", false, {1, 0, 0, 0}},
       {"3.0.0.7.9", false, {3, 0, 0, 7}},
   };

@@ -103,7 +103,8 @@ TEST_F(UnzipTest, ArchivesThatCannotBeReadFail) {
   // A damaged entry body fails on its check sum.
   std::string damaged = whole;
   damaged[60] = static_cast<char>(damaged[60] ^ 0x55);
-  std::ofstream(m_zip, std::ios::binary | std::ios::trunc).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+  std::ofstream(m_zip, std::ios::binary | std::ios::trunc)
+      .write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
   EXPECT_FALSE(z.unzip(m_zip, m_target));
 }
 
@@ -119,7 +120,8 @@ TEST_F(UnzipTest, EntriesThatLeaveTheTargetFailBeforeAnythingIsWritten) {
   ASSERT_TRUE(ziptest::writeZip(m_zip, {{"aXb.txt", "nul"}}));
   std::string bytes = readFile(m_zip);
   for (size_t at; (at = bytes.find("aXb.txt")) != std::string::npos;) bytes[at + 1] = '\0';
-  std::ofstream(m_zip, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(m_zip, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   {
     CUnzipper z;
     EXPECT_FALSE(z.unzip(m_zip, m_target));

@@ -145,8 +145,8 @@ bool removeTree(const std::string& dir) {
 
 bool CMainMgr::installFolder(const std::string& source, const std::string& target, bool pack,
                              const std::string& packagePath, const std::string& packageFile) {
-  return installTree(m_bundleIndex, withSlash(Boot::fsPath(source)), withSlash(Boot::fsPath(target)), pack,
-                     packagePath, packageFile);
+  return installTree(m_bundleIndex, withSlash(Boot::fsPath(source)), withSlash(Boot::fsPath(target)), pack, packagePath,
+                     packageFile);
 }
 
 bool CMainMgr::removeFolder(const std::string& folder) {

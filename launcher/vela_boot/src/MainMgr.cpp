@@ -20,14 +20,10 @@ struct SettingRow {
 };
 
 const SettingRow kSettings[] = {
-    {"Check", "DNS", &tLauncherSettings::checkDns},
-    {"Check", "BackupDNS", &tLauncherSettings::checkBackupDns},
-    {"Check", "IP", &tLauncherSettings::checkIp},
-    {"Check", "URL", &tLauncherSettings::checkUrl},
-    {"Update", "DNS", &tLauncherSettings::updateDns},
-    {"Update", "BackupDNS", &tLauncherSettings::updateBackupDns},
-    {"Update", "IP", &tLauncherSettings::updateIp},
-    {"Register", "URL", &tLauncherSettings::registerUrl},
+    {"Check", "DNS", &tLauncherSettings::checkDns},   {"Check", "BackupDNS", &tLauncherSettings::checkBackupDns},
+    {"Check", "IP", &tLauncherSettings::checkIp},     {"Check", "URL", &tLauncherSettings::checkUrl},
+    {"Update", "DNS", &tLauncherSettings::updateDns}, {"Update", "BackupDNS", &tLauncherSettings::updateBackupDns},
+    {"Update", "IP", &tLauncherSettings::updateIp},   {"Register", "URL", &tLauncherSettings::registerUrl},
     {"NaviUrl", "URL", &tLauncherSettings::naviUrl},
 };
 
@@ -58,8 +54,7 @@ void writeBack(TiXmlElement* launcher, const char* element, const std::string& s
 }
 
 std::string normalisedFolder(const std::string& folder) {
-  std::string out =
-      Boot::narrowName(std::filesystem::path(Boot::fsPath(folder)).lexically_normal().generic_string());
+  std::string out = Boot::narrowName(std::filesystem::path(Boot::fsPath(folder)).lexically_normal().generic_string());
   if (out.empty() || out.back() != '/') out += '/';
   return out;
 }

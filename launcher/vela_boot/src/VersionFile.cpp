@@ -1,7 +1,7 @@
 #include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -68,9 +68,12 @@ void CMainMgr::saveVersionFile(int index) {
     m_clientVersionText = record.VerNum;
   }
   int64_t* zip = nullptr;
-  if (::strcasecmp(record.kind.c_str(), "ClintZIP") == 0) zip = &m_clintZip;
-  else if (::strcasecmp(record.kind.c_str(), "GoodZIP") == 0) zip = &m_goodZip;
-  else if (::strcasecmp(record.kind.c_str(), "GiftZIP") == 0) zip = &m_giftZip;
+  if (::strcasecmp(record.kind.c_str(), "ClintZIP") == 0)
+    zip = &m_clintZip;
+  else if (::strcasecmp(record.kind.c_str(), "GoodZIP") == 0)
+    zip = &m_goodZip;
+  else if (::strcasecmp(record.kind.c_str(), "GiftZIP") == 0)
+    zip = &m_giftZip;
   if (zip && record.Ver > *zip) *zip = record.Ver;
 
   uint16_t version[4] = {1, 0, 0, 0};

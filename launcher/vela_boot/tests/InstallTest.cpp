@@ -58,7 +58,8 @@ TEST_F(InstallTest, ResourceFoldersGoIntoPackageFiles) {
   const std::string ogre = tree.root + "OgreRes.pkg";
   EXPECT_EQ(member(ogre, "OgreRes/a/b.png"), "png");
   EXPECT_EQ(member(ogre, "OgreRes/top.cfg"), "cfg");
-  EXPECT_EQ(storedNames(ogre), (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png", "OgreRes/top.cfg"}));
+  EXPECT_EQ(storedNames(ogre),
+            (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png", "OgreRes/top.cfg"}));
   EXPECT_EQ(member(tree.root + "uires.pkg", "uires/layouts/x/w.layout"), "layout");
   EXPECT_EQ(storedNames(tree.root + "uires.pkg"),
             (std::vector<std::string>{"uires/", "uires/layouts/", "uires/layouts/x/", "uires/layouts/x/w.layout"}));
@@ -76,8 +77,8 @@ TEST_F(InstallTest, OnlyTheTwoResourceFoldersArePacked) {
   const struct {
     const char* folder;
     bool packed;
-  } cases[] = {{"OgreRes", true}, {"ogreRES", true}, {"UIRes", true}, {"uires", true},
-               {"OgreRes2", false}, {"UI", false},    {"Res", false}};
+  } cases[] = {{"OgreRes", true},   {"ogreRES", true}, {"UIRes", true}, {"uires", true},
+               {"OgreRes2", false}, {"UI", false},     {"Res", false}};
   for (const auto& c : cases) {
     boottest::Tree t;
     CMainMgr m("", t.program);
@@ -163,11 +164,20 @@ struct FolderCase {
 
 TEST_F(InstallTest, PackageFoldersStayInsideTheUpdateFolder) {
   const FolderCase cases[] = {
-      {"1.0.0.2", "pkg.zip", true},   {"", "pkg.zip", true},        {"1.0.0.2", "歌曲.zip", true},
-      {"..", "pkg.zip", false},       {"1.0/../..", "p.zip", false}, {"a/b", "p.zip", false},
-      {"a\\b", "p.zip", false},       {"/etc", "p.zip", false},      {"1.0", "../../lumora", false},
-      {"1.0", "x/y.zip", false},      {"1.0", "x\\y.zip", false},    {"1.0", "..", false},
-      {"1.0", ".", false},            {"1.0", "", false},
+      {"1.0.0.2", "pkg.zip", true},
+      {"", "pkg.zip", true},
+      {"1.0.0.2", "歌曲.zip", true},
+      {"..", "pkg.zip", false},
+      {"1.0/../..", "p.zip", false},
+      {"a/b", "p.zip", false},
+      {"a\\b", "p.zip", false},
+      {"/etc", "p.zip", false},
+      {"1.0", "../../lumora", false},
+      {"1.0", "x/y.zip", false},
+      {"1.0", "x\\y.zip", false},
+      {"1.0", "..", false},
+      {"1.0", ".", false},
+      {"1.0", "", false},
   };
   for (const FolderCase& c : cases) {
     tVersionInfo info;

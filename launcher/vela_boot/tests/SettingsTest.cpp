@@ -113,8 +113,9 @@ TEST(LauncherSettings, ChangedAddressesAreWrittenBackInPlace) {
 
 TEST(LauncherSettings, AnUnchangedAddressStillSavesTheFile) {
   boottest::Tree tree;
-  tree.writeConfig("<Config><Launcher><Check DNS=\"localhost\" IP=\"127.0.0.1\"/>"
-                   "<Update IP=\"10.0.0.2\"/></Launcher></Config>");
+  tree.writeConfig(
+      "<Config><Launcher><Check DNS=\"localhost\" IP=\"127.0.0.1\"/>"
+      "<Update IP=\"10.0.0.2\"/></Launcher></Config>");
   const utimbuf old{1000000000, 1000000000};
   ASSERT_EQ(::utime(tree.config.c_str(), &old), 0);
   CMainMgr mgr(tree.config, tree.program);
@@ -142,10 +143,11 @@ TEST(LauncherSettings, AMissingCheckElementGetsNothing) {
 
 TEST(LauncherSettings, BackupNameThenStoredAddress) {
   boottest::Tree tree;
-  tree.writeConfig("<Config><Launcher>"
-                   "<Check DNS=\"no-such-host.invalid\" BackupDNS=\"localhost\" IP=\"10.0.0.1\"/>"
-                   "<Update DNS=\"no-such-host.invalid\" BackupDNS=\"no-such-host.invalid\" IP=\"10.0.0.2\"/>"
-                   "</Launcher></Config>");
+  tree.writeConfig(
+      "<Config><Launcher>"
+      "<Check DNS=\"no-such-host.invalid\" BackupDNS=\"localhost\" IP=\"10.0.0.1\"/>"
+      "<Update DNS=\"no-such-host.invalid\" BackupDNS=\"no-such-host.invalid\" IP=\"10.0.0.2\"/>"
+      "</Launcher></Config>");
   CMainMgr mgr(tree.config, tree.program);
   ASSERT_TRUE(mgr.resolveServers());
   EXPECT_EQ(mgr.checkHost(), "no-such-host.invalid");

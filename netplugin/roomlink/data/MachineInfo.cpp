@@ -40,8 +40,7 @@ bool CMachineInfo::scanSoundDevices(const std::string& root) {
     std::ifstream in(root + "/" + entry->d_name + "/id");
     std::string description;
     std::getline(in, description);
-    while (!description.empty() && std::isspace(static_cast<unsigned char>(description.back())))
-      description.pop_back();
+    while (!description.empty() && std::isspace(static_cast<unsigned char>(description.back()))) description.pop_back();
     cards[number] = description;
   }
   closedir(dir);
@@ -117,8 +116,7 @@ void readDiskSerial(CMachineInfo& info) {
   std::map<std::string, std::string> disks;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.rfind("sd", 0) != 0 && name.rfind("nvme", 0) != 0 && name.rfind("vd", 0) != 0 &&
-        name.rfind("hd", 0) != 0)
+    if (name.rfind("sd", 0) != 0 && name.rfind("nvme", 0) != 0 && name.rfind("vd", 0) != 0 && name.rfind("hd", 0) != 0)
       continue;
     std::ifstream in("/sys/block/" + name + "/device/serial");
     std::string serial;
@@ -150,8 +148,8 @@ const char* CMachineInfo::collect(bool loadOnly) {
   memoryLoad = 0;
   readProcessor(*this);
   scanSoundDevices();
-  std::snprintf(summary, sizeof summary, "cup:%08X | mac:%s| hard:%s | mem:%d", cpuSignature, macAddress,
-                diskSerial, static_cast<int>(totalMemory));
+  std::snprintf(summary, sizeof summary, "cup:%08X | mac:%s| hard:%s | mem:%d", cpuSignature, macAddress, diskSerial,
+                static_cast<int>(totalMemory));
   return summary;
 }
 

@@ -374,7 +374,8 @@ bool CMngData::findMicEntry(_tMicWaitEntry& out, int32_t idx) {
 
 bool CMngData::removeMicEntry(int32_t idx) {
   CAutoLock lock(m_micLock);
-  auto found = std::find_if(m_micQueue.begin(), m_micQueue.end(), [&](const _tMicWaitEntry& e) { return e.idx == idx; });
+  auto found =
+      std::find_if(m_micQueue.begin(), m_micQueue.end(), [&](const _tMicWaitEntry& e) { return e.idx == idx; });
   if (found == m_micQueue.end()) return false;
   m_micQueue.erase(found);
   return true;
@@ -382,7 +383,8 @@ bool CMngData::removeMicEntry(int32_t idx) {
 
 bool CMngData::moveMicEntry(_tMicWaitEntry& out, int32_t* predecessor, int32_t idx, int direction) {
   CAutoLock lock(m_micLock);
-  auto found = std::find_if(m_micQueue.begin(), m_micQueue.end(), [&](const _tMicWaitEntry& e) { return e.idx == idx; });
+  auto found =
+      std::find_if(m_micQueue.begin(), m_micQueue.end(), [&](const _tMicWaitEntry& e) { return e.idx == idx; });
   if (found == m_micQueue.end()) return false;
   const _tMicWaitEntry entry = *found;
   auto position = found;
@@ -390,17 +392,12 @@ bool CMngData::moveMicEntry(_tMicWaitEntry& out, int32_t* predecessor, int32_t i
     case 0:  // up: before the previous entry
       if (found != m_micQueue.begin()) position = std::prev(found);
       break;
-    case 1:
-      position = m_micQueue.begin();
-      break;
+    case 1: position = m_micQueue.begin(); break;
     case 2:  // down: after the next entry
       if (std::next(found) != m_micQueue.end()) position = std::next(found, 2);
       break;
-    case 3:
-      position = m_micQueue.end();
-      break;
-    default:
-      break;
+    case 3: position = m_micQueue.end(); break;
+    default: break;
   }
   if (position != found) {
     m_micQueue.splice(position, m_micQueue, found);
@@ -525,8 +522,7 @@ bool CMngData::updateOwnAvatar(const char* model, int mode, const AvatarEntry* e
   return true;
 }
 
-void CMngData::fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::string& model,
-                               std::string& name) const {
+void CMngData::fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::string& model, std::string& name) const {
   name = textOf(m_avatarName);
   if (m_avatarSex == 0)
     model = "yadang";
@@ -535,8 +531,8 @@ void CMngData::fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::st
   int out = 0;
   for (int g = 0; g < m_avatarGroupCount && out < m_avatarPartCount; ++g) {
     for (int i = 0; i < m_avatarGroups[g].count && out < m_avatarPartCount; ++i, ++out)
-      parts.push_back(Net::_tNetAvatarPart{static_cast<int32_t>(m_avatarIds[out]), m_avatarGroups[g].kind,
-                                           m_avatarItems[out]});
+      parts.push_back(
+          Net::_tNetAvatarPart{static_cast<int32_t>(m_avatarIds[out]), m_avatarGroups[g].kind, m_avatarItems[out]});
   }
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ResponseBase.h"
-#include "roomlink/data/MachineInfo.h"
 #include "net/INetGameInfo.h"
 #include "net/NetRecords.h"
+#include "roomlink/data/MachineInfo.h"
 #include "roomlink/frame/Lock.h"
 #include "roomlink/frame/Uncopyable.h"
 

@@ -109,23 +109,12 @@ void CThreadCreate::stopThread() {
 
 int CGameMsg::dispatch(uint32_t msg, CThingList& list, uintptr_t wParam, intptr_t lParam) {
   switch (msg) {
-    case kMsgRunReady:
-      CThingQueue::instance().runReady(list);
-      return 0;
-    case kMsgNetResult:
-      CThingQueue::instance().runNetResult(list);
-      return 0;
-    case kMsgTimeout:
-      CThingQueue::instance().runTimeout(list);
-      return 0;
-    case kMsgLinkEvent:
-      CThingQueue::instance().runLinkEvent(list);
-      return 0;
-    case kMsgTimerEvent:
-      CTimerMgr::instance().onTimerEvent(static_cast<int32_t>(wParam));
-      return 0;
-    default:
-      break;
+    case kMsgRunReady: CThingQueue::instance().runReady(list); return 0;
+    case kMsgNetResult: CThingQueue::instance().runNetResult(list); return 0;
+    case kMsgTimeout: CThingQueue::instance().runTimeout(list); return 0;
+    case kMsgLinkEvent: CThingQueue::instance().runLinkEvent(list); return 0;
+    case kMsgTimerEvent: CTimerMgr::instance().onTimerEvent(static_cast<int32_t>(wParam)); return 0;
+    default: break;
   }
   if (msg >= kMsgReceiverBase) {
     void* block = reinterpret_cast<void*>(lParam);

@@ -33,24 +33,16 @@ std::string nickOf(int32_t idx) {
 
 const char* roleName(int32_t role) {
   switch (role) {
-    case 0:
-      return "普通用户";
-    case 1:
-      return "室主";
+    case 0: return "普通用户";
+    case 1: return "室主";
     case 2:
     case 3:
-    case 7:
-      return "游戏管理员";
-    case 4:
-      return "主持人";
-    case 5:
-      return "助理主持人";
-    case 6:
-      return "房间会员";
-    case 8:
-      return "副室主";
-    default:
-      return "未指定的权限";
+    case 7: return "游戏管理员";
+    case 4: return "主持人";
+    case 5: return "助理主持人";
+    case 6: return "房间会员";
+    case 8: return "副室主";
+    default: return "未指定的权限";
   }
 }
 

@@ -58,9 +58,7 @@ void CParamManage::pushText(const char* text) {
   write(text, 1, static_cast<int32_t>(n));
 }
 
-int32_t CParamManage::textSize(const char* text) {
-  return 4 + static_cast<int32_t>(text ? std::strlen(text) : 0) + 1;
-}
+int32_t CParamManage::textSize(const char* text) { return 4 + static_cast<int32_t>(text ? std::strlen(text) : 0) + 1; }
 
 void CParamManage::takeArray(CParamManage& block, const void** elems, int32_t* count, int32_t elemSize) {
   if (!elems || !block.m_cursor) return;
@@ -135,8 +133,7 @@ const char* CStepParams::readText(uint32_t* length) {
 
 const uint8_t* CStepParams::readArray(int32_t& count, int32_t elemSize) {
   count = readInt32();
-  if (count <= 0 || elemSize <= 0 ||
-      static_cast<int64_t>(count) * elemSize > static_cast<int64_t>(remaining())) {
+  if (count <= 0 || elemSize <= 0 || static_cast<int64_t>(count) * elemSize > static_cast<int64_t>(remaining())) {
     if (count != 0) m_pos = m_start + m_length;
     count = 0;
     return nullptr;

@@ -183,12 +183,7 @@ const char* const kNames1[] = {
 };
 
 const char* const kNames1000[] = {
-    "AUTH_NORMAL",
-    "AUTH_NOTEXIST",
-    "AUTH_PWDERROR",
-    "AUTH_CACHEERROR",
-    "AUTH_TOKENERROR",
-    "AUTH_MAX",
+    "AUTH_NORMAL", "AUTH_NOTEXIST", "AUTH_PWDERROR", "AUTH_CACHEERROR", "AUTH_TOKENERROR", "AUTH_MAX",
 };
 
 const char* const kNames2000[] = {
@@ -309,11 +304,7 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {1, kNames1, 174},
-    {1000, kNames1000, 6},
-    {2000, kNames2000, 47},
-    {3000, kNames3000, 51},
-    {9999, kNames9999, 4},
+    {1, kNames1, 174}, {1000, kNames1000, 6}, {2000, kNames2000, 47}, {3000, kNames3000, 51}, {9999, kNames9999, 4},
 };
 
 }  // namespace

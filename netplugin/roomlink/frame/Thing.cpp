@@ -21,7 +21,6 @@ __attribute__((no_sanitize("vptr"))) void callStep(CThingList& list, StepFn fn, 
 }
 }  // namespace
 
-
 namespace {
 std::atomic<uint64_t> g_nextSerial{1};
 

@@ -157,8 +157,8 @@ void CThingQueue::runTimeout(CThingList& list) {
   logError("%d is time out!", timeout.waitId);
   m_lastTimeoutId = timeout.waitId;
   auto& things = found->second;
-  auto it = std::find_if(things.begin(), things.end(),
-                         [&](CThingsAdd* thing) { return thing->serial() == timeout.serial; });
+  auto it =
+      std::find_if(things.begin(), things.end(), [&](CThingsAdd* thing) { return thing->serial() == timeout.serial; });
   if (it == things.end()) return;
   CThingsAdd* thing = *it;
   things.erase(it);

@@ -43,9 +43,7 @@ bool CTimerMgr::isRunning(int32_t id) const {
 
 void CTimerMgr::onTimerEvent(int32_t id) {
   switch (id) {
-    case kTokenRefresh:
-      CMngRequest::submitTokenRefresh();
-      break;
+    case kTokenRefresh: CMngRequest::submitTokenRefresh(); break;
     case kMachineLoad:
       // The load sample joins with the machine report; the client checks its network.
       if (++m_loadCounter >= m_loadLimit) {
@@ -54,9 +52,7 @@ void CTimerMgr::onTimerEvent(int32_t id) {
         if (Net::INetListener* listener = netListener()) listener->setCheckAvNet();
       }
       break;
-    case kReconnectReset:
-      CMngData::instance().setLobbyReconnects(0);
-      break;
+    case kReconnectReset: CMngData::instance().setLobbyReconnects(0); break;
     case kKeepAlive: {
       const uint8_t state = CLinkState::instance().state;
       if (state == 3) {
@@ -67,8 +63,7 @@ void CTimerMgr::onTimerEvent(int32_t id) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

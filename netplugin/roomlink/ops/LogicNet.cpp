@@ -99,8 +99,7 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_53 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_75 LOGIC_NET_PROBE
 
-#define LOGIC_NET_DEFINE(slot, name, params, args) \
-  LOGIC_NET_IF(LOGIC_NET_FILLED(slot))(, void CLogicNet::name params {})
+#define LOGIC_NET_DEFINE(slot, name, params, args) LOGIC_NET_IF(LOGIC_NET_FILLED(slot))(, void CLogicNet::name params{})
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 NET_INET_OPERATIONS(LOGIC_NET_DEFINE)

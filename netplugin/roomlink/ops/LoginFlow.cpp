@@ -124,15 +124,14 @@ void CMngRequest::connectChannelList(CStepParams*) {
     return;
   }
   fireTimeoutIn(kConnectTimeoutTicks);
-  if (GetRequestInstance().ConnectChannellist(data.channelListAddress(),
-                                              static_cast<short>(data.channelListPort()),
+  if (GetRequestInstance().ConnectChannellist(data.channelListAddress(), static_cast<short>(data.channelListPort()),
                                               kClientConnectTimeout) != 0)
     setResult(8);
 }
 
 void CMngRequest::retryAuthConnect(CStepParams*) {
-  retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1,
-               step(&CMngRequest::connectAuth), &RequestBase::DisConnectAuth);
+  retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1, step(&CMngRequest::connectAuth),
+               &RequestBase::DisConnectAuth);
 }
 
 void CMngRequest::retryChannelListConnect(CStepParams*) {

@@ -36,21 +36,11 @@ void CResponse::postLinkEvent(int32_t state, int32_t reason, int32_t waitId) {
   record.putByte(state == 0 ? static_cast<uint8_t>(reason & 0xff) : 0);
   StepFn fn = nullptr;
   switch (waitId) {
-    case 1:
-      fn = static_cast<StepFn>(&CNetThings::authLinkEvent);
-      break;
-    case 2:
-      fn = static_cast<StepFn>(&CNetThings::channelListLinkEvent);
-      break;
-    case 3:
-      fn = static_cast<StepFn>(&CNetThings::lobbyLinkEvent);
-      break;
-    case 4:
-      fn = static_cast<StepFn>(&CNetThings::lobbyClosedEvent);
-      break;
-    default:
-      fn = static_cast<StepFn>(&CNetThings::roomLinkEvent);
-      break;
+    case 1: fn = static_cast<StepFn>(&CNetThings::authLinkEvent); break;
+    case 2: fn = static_cast<StepFn>(&CNetThings::channelListLinkEvent); break;
+    case 3: fn = static_cast<StepFn>(&CNetThings::lobbyLinkEvent); break;
+    case 4: fn = static_cast<StepFn>(&CNetThings::lobbyClosedEvent); break;
+    default: fn = static_cast<StepFn>(&CNetThings::roomLinkEvent); break;
   }
   CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
 }

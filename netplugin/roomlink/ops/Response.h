@@ -177,7 +177,8 @@ class CResponse : public ResponseBase {
   // 79
   void RecvChannellist(int flag, int code, const ChannelLobbyList* list, int zero) override;
   // 80
-  void RecvLoginLobby(int flag, int code, const LoginLobbyRecord* login, const LoginExtraRecord* extra, int ctx) override;
+  void RecvLoginLobby(int flag, int code, const LoginLobbyRecord* login, const LoginExtraRecord* extra,
+                      int ctx) override;
   // 81
   void RecvFriendLogin(int flag, const RelationRecord* who) override;
   // 82
@@ -319,7 +320,8 @@ class CResponse : public ResponseBase {
   // 150 (ignored)
   void RecvRoomReply1128(int value) override;
   // 151
-  void RecvBuyPack(int flag, int code, int gold, int silver, const short* goodsIds, const int* values, int count, const char* buyDay) override;
+  void RecvBuyPack(int flag, int code, int gold, int silver, const short* goodsIds, const int* values, int count,
+                   const char* buyDay) override;
   // 152
   void RecvGiveBuyPack(int flag, int code, int idx, int gold, int silver) override;
   // 153

@@ -117,8 +117,8 @@ bool loadWav(const std::string& path, unsigned rate, unsigned channels, std::vec
     const size_t f1 = std::min(f0 + 1, srcFrames - 1);
     const float frac = static_cast<float>(at - static_cast<double>(f0));
     for (unsigned ch = 0; ch < channels; ++ch) {
-      const float v = srcRate == rate ? channelValue(f0, ch)
-                                      : channelValue(f0, ch) * (1 - frac) + channelValue(f1, ch) * frac;
+      const float v =
+          srcRate == rate ? channelValue(f0, ch) : channelValue(f0, ch) * (1 - frac) + channelValue(f1, ch) * frac;
       out.push_back(static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)));
     }
   }
@@ -273,8 +273,8 @@ std::vector<AudioInputDevice> listAudioInputs() {
       const bool input = !io || std::strcmp(io, "Input") == 0;
       if (name && input && std::strcmp(name, "default") != 0 && std::strcmp(name, "null") != 0) {
         const std::string shown = firstLine(desc ? desc : name);
-        const bool seen = std::any_of(devices.begin(), devices.end(),
-                                      [&](const AudioInputDevice& d) { return d.name == shown; });
+        const bool seen =
+            std::any_of(devices.begin(), devices.end(), [&](const AudioInputDevice& d) { return d.name == shown; });
         if (!seen && !shown.empty()) devices.push_back({shown, name});
       }
       std::free(name);
@@ -299,8 +299,7 @@ std::unique_ptr<CAudioInput> CAudioInput::open(const std::string& name, unsigned
       }
       std::vector<int16_t> samples;
       if (!path.empty()) loadWav(path, rate, channels, samples);
-      return std::make_unique<CNullInput>(rate, channels, blockFrames * std::max(2u, blockCount),
-                                          std::move(samples));
+      return std::make_unique<CNullInput>(rate, channels, blockFrames * std::max(2u, blockCount), std::move(samples));
     }
     auto in = std::make_unique<CAlsaInput>();
     if (!in->open(device.pcm, rate, channels, blockFrames, blockCount)) return nullptr;

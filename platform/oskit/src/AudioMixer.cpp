@@ -182,8 +182,7 @@ std::unique_ptr<CMixerElement> CMixerElement::open(const std::string& device, co
   snd_mixer_elem_t* elem = snd_mixer_find_selem(handle->mixer, id);
   snd_mixer_selem_id_free(id);
   if (!elem) return nullptr;
-  if (capture ? !snd_mixer_selem_has_capture_volume(elem) : !snd_mixer_selem_has_playback_volume(elem))
-    return nullptr;
+  if (capture ? !snd_mixer_selem_has_capture_volume(elem) : !snd_mixer_selem_has_playback_volume(elem)) return nullptr;
   return std::make_unique<CAlsaElement>(std::move(handle), elem, side);
 }
 

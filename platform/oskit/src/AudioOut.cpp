@@ -135,8 +135,8 @@ class CAlsaOutput : public CAudioOutput {
       return false;
     }
     // About 40 ms periods and a 200 ms buffer.
-    if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, channels, rate, 1,
-                           200000) < 0) {
+    if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, channels, rate, 1, 200000) <
+        0) {
       trace("audio: %s refuses %u Hz, %u channels\n", pcm.c_str(), rate, channels);
       return false;
     }

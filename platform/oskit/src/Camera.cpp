@@ -258,8 +258,7 @@ std::vector<CameraInfo> listCameras() {
   return cameras;
 }
 
-std::unique_ptr<CCameraStream> CCameraStream::open(size_t index, const CameraFormat& format,
-                                                   int framesPerSecond) {
+std::unique_ptr<CCameraStream> CCameraStream::open(size_t index, const CameraFormat& format, int framesPerSecond) {
   if (format.width <= 0 || format.height <= 0) return nullptr;
   auto devices = listV4l2();
   if (index < devices.size()) {

@@ -40,9 +40,7 @@ struct ExchangeState {
 
   ~ExchangeState() { curl_slist_free_all(headerList); }
 
-  void fail(CURLcode code) {
-    reply.error = errorText[0] ? errorText : curl_easy_strerror(code);
-  }
+  void fail(CURLcode code) { reply.error = errorText[0] ? errorText : curl_easy_strerror(code); }
 };
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -93,8 +91,7 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
 bool hasHeader(const std::vector<std::string>& lines, const char* name) {
   const size_t len = std::strlen(name);
   for (const std::string& line : lines)
-    if (line.size() >= len && strncasecmp(line.c_str(), name, len) == 0 &&
-        (line.size() == len || line[len] == ':'))
+    if (line.size() >= len && strncasecmp(line.c_str(), name, len) == 0 && (line.size() == len || line[len] == ':'))
       return true;
   return false;
 }
@@ -230,8 +227,7 @@ void CInternetSession::perform() {
   }
 }
 
-CInternetTransfer::CInternetTransfer(CInternetSession& session, CInternetRequest request)
-    : m_impl(new Impl) {
+CInternetTransfer::CInternetTransfer(CInternetSession& session, CInternetRequest request) : m_impl(new Impl) {
   Impl* t = m_impl.get();
   t->session = &session;
   t->request = std::move(request);

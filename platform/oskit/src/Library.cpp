@@ -96,7 +96,8 @@ void* CLibrary::symbol(const char* name) const {
   void* p = dlsym(handle_, name);
   if (!p) {
     const char* why = dlerror();
-    error_ = std::string("symbol \"") + name + "\" not found in \"" + name_ + "\"" + (why ? std::string(": ") + why : "");
+    error_ =
+        std::string("symbol \"") + name + "\" not found in \"" + name_ + "\"" + (why ? std::string(": ") + why : "");
     trace("%s\n", error_.c_str());
     return nullptr;
   }

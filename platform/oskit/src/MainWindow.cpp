@@ -92,16 +92,19 @@ void applyModifierKey(KeySym ks, bool press) {
     case XK_Shift_R: gKeys.rshift = press; break;
     case XK_Control_L: gKeys.lctrl = press; break;
     case XK_Control_R: gKeys.rctrl = press; break;
-    case XK_Alt_L: case XK_Meta_L: gKeys.lalt = press; break;
-    case XK_Alt_R: case XK_Meta_R: case XK_ISO_Level3_Shift: gKeys.ralt = press; break;
-    case XK_Caps_Lock: if (press) gKeys.caps = !gKeys.caps; break;
+    case XK_Alt_L:
+    case XK_Meta_L: gKeys.lalt = press; break;
+    case XK_Alt_R:
+    case XK_Meta_R:
+    case XK_ISO_Level3_Shift: gKeys.ralt = press; break;
+    case XK_Caps_Lock:
+      if (press) gKeys.caps = !gKeys.caps;
+      break;
     default: break;
   }
 }
 
-void clearKeyFlags() {
-  gKeys.lshift = gKeys.rshift = gKeys.lctrl = gKeys.rctrl = gKeys.lalt = gKeys.ralt = false;
-}
+void clearKeyFlags() { gKeys.lshift = gKeys.rshift = gKeys.lctrl = gKeys.rctrl = gKeys.lalt = gKeys.ralt = false; }
 
 uint32_t mouseKeyFlags(unsigned state) {
   uint32_t mk = 0;
@@ -208,8 +211,10 @@ void CMainWindow::Impl::keyEvent(XKeyEvent& ke, bool press, std::vector<Pending>
     if (ks0 >= XK_KP_Space && ks0 <= XK_KP_Delete) {
       // The keypad gives digits while Num Lock is on.
       KeySym ks1 = XLookupKeysym(&ke, 1);
-      if ((ke.state & Mod2Mask) && ks1 >= XK_KP_0 && ks1 <= XK_KP_9) vk = VK_NUMPAD0 + (ks1 - XK_KP_0);
-      else if ((ke.state & Mod2Mask) && ks1 == XK_KP_Decimal) vk = VK_DECIMAL;
+      if ((ke.state & Mod2Mask) && ks1 >= XK_KP_0 && ks1 <= XK_KP_9)
+        vk = VK_NUMPAD0 + (ks1 - XK_KP_0);
+      else if ((ke.state & Mod2Mask) && ks1 == XK_KP_Decimal)
+        vk = VK_DECIMAL;
     }
     bool extended = false;
     const uint32_t scan = scanCodeFromKeycode(ke.keycode, extended);
@@ -248,9 +253,7 @@ void CMainWindow::Impl::keyEvent(XKeyEvent& ke, bool press, std::vector<Pending>
 void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
   switch (ev.type) {
     case KeyPress:
-    case KeyRelease:
-      keyEvent(ev.xkey, ev.type == KeyPress, out);
-      break;
+    case KeyRelease: keyEvent(ev.xkey, ev.type == KeyPress, out); break;
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& b = ev.xbutton;
@@ -268,10 +271,20 @@ void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
         break;
       }
       uint32_t flag = 0, down = 0, up = 0;
-      if (b.button == Button1) { flag = MK_LBUTTON; down = WM_LBUTTONDOWN; up = WM_LBUTTONUP; }
-      else if (b.button == Button2) { flag = MK_MBUTTON; down = WM_MBUTTONDOWN; up = WM_MBUTTONUP; }
-      else if (b.button == Button3) { flag = MK_RBUTTON; down = WM_RBUTTONDOWN; up = WM_RBUTTONUP; }
-      else break;
+      if (b.button == Button1) {
+        flag = MK_LBUTTON;
+        down = WM_LBUTTONDOWN;
+        up = WM_LBUTTONUP;
+      } else if (b.button == Button2) {
+        flag = MK_MBUTTON;
+        down = WM_MBUTTONDOWN;
+        up = WM_MBUTTONUP;
+      } else if (b.button == Button3) {
+        flag = MK_RBUTTON;
+        down = WM_RBUTTONDOWN;
+        up = WM_RBUTTONUP;
+      } else
+        break;
       mk = press ? (mk | flag) : (mk & ~flag);
       out.push_back({press ? down : up, mk, pos});
       break;
@@ -333,17 +346,12 @@ void CMainWindow::Impl::translate(XEvent& ev, std::vector<Pending>& out) {
       if (ev.xcrossing.mode == NotifyNormal)
         out.push_back({WM_SETCURSOR, static_cast<uintptr_t>(win), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)});
       break;
-    case PropertyNotify:
-      lastTime = ev.xproperty.time;
-      break;
-    case SelectionRequest:
-      serveSelection(ev.xselectionrequest);
-      break;
+    case PropertyNotify: lastTime = ev.xproperty.time; break;
+    case SelectionRequest: serveSelection(ev.xselectionrequest); break;
     case SelectionClear:
       if (ev.xselectionclear.selection == clipboard) ownsClipboard = false;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -376,8 +384,8 @@ void CMainWindow::Impl::serveSelection(const XSelectionRequestEvent& r) {
       n.property = property;
     } else if (r.target == timestamp) {
       long t = static_cast<long>(ownTime);
-      XChangeProperty(dpy, r.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&t), 1);
+      XChangeProperty(dpy, r.requestor, property, XA_INTEGER, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&t),
+                      1);
       n.property = property;
     } else if (r.target == utf8 || r.target == text || (r.target == XA_STRING && ascii)) {
       if (clipUtf8.size() <= maxBytes) {
@@ -503,8 +511,8 @@ bool CMainWindow::Impl::readClipboard(std::string& utf8Out) {
     }
     bytes.swap(all);
   }
-  utf8Out = type == XA_STRING ? latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())
-                              : bytes;
+  utf8Out =
+      type == XA_STRING ? latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) : bytes;
   return true;
 }
 
@@ -540,8 +548,7 @@ bool x11ClearClipboard() {
   CMainWindow::Impl* w = gLive;
   if (!w || !w->dpy) return false;
   if (w->ownsClipboard) {
-    if (XGetSelectionOwner(w->dpy, w->clipboard) == w->win)
-      XSetSelectionOwner(w->dpy, w->clipboard, None, CurrentTime);
+    if (XGetSelectionOwner(w->dpy, w->clipboard) == w->win) XSetSelectionOwner(w->dpy, w->clipboard, None, CurrentTime);
     XSync(w->dpy, False);
   }
   w->ownsClipboard = false;
@@ -594,8 +601,8 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
     std::memset(&attrs, 0, sizeof attrs);
     attrs.background_pixel = BlackPixel(dpy, screen);
     attrs.border_pixel = 0;
-    d.win = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                          0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWBorderPixel, &attrs);
+    d.win = XCreateWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWBorderPixel, &attrs);
     if (!d.win) {
       XCloseDisplay(dpy);
       d.dpy = nullptr;
@@ -630,8 +637,8 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
     }
     unsigned long imEvents = 0;
     if (d.im) {
-      d.ic = XCreateIC(d.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, d.win,
-                       XNFocusWindow, d.win, nullptr);
+      d.ic = XCreateIC(d.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, d.win, XNFocusWindow,
+                       d.win, nullptr);
       if (d.ic) XGetICValues(d.ic, XNFilterEvents, &imEvents, nullptr);
     }
     if (!d.ic) trace("main window: no input method, text is taken from the key map");
@@ -758,9 +765,7 @@ void CMainWindow::show(int command) {
       d.visible = false;
       break;
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-      XIconifyWindow(d.dpy, d.win, DefaultScreen(d.dpy));
-      break;
+    case SW_SHOWMINIMIZED: XIconifyWindow(d.dpy, d.win, DefaultScreen(d.dpy)); break;
     default:
       d.hideRequested = false;
       XMapRaised(d.dpy, d.win);
@@ -842,8 +847,10 @@ bool CMainWindow::screenPosition(int& x, int& y) const {
 void CMainWindow::showCursor(bool show) {
   std::lock_guard<std::recursive_mutex> lock(xMutex());
   if (!impl_->dpy) return;
-  if (show) XUndefineCursor(impl_->dpy, impl_->win);
-  else XDefineCursor(impl_->dpy, impl_->win, impl_->blankCursor);
+  if (show)
+    XUndefineCursor(impl_->dpy, impl_->win);
+  else
+    XDefineCursor(impl_->dpy, impl_->win, impl_->blankCursor);
   XFlush(impl_->dpy);
 }
 
@@ -882,28 +889,71 @@ uint32_t virtualKeyFromKeysym(unsigned long keysym) {
     uint32_t vk;
   };
   static const Entry table[] = {
-      {XK_BackSpace, VK_BACK},     {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
-      {XK_Clear, VK_CLEAR},        {XK_Return, VK_RETURN},     {XK_KP_Enter, VK_RETURN},
-      {XK_Shift_L, VK_SHIFT},      {XK_Shift_R, VK_SHIFT},     {XK_Control_L, VK_CONTROL},
-      {XK_Control_R, VK_CONTROL},  {XK_Alt_L, VK_MENU},        {XK_Alt_R, VK_MENU},
-      {XK_Meta_L, VK_MENU},        {XK_Meta_R, VK_MENU},       {XK_ISO_Level3_Shift, VK_MENU},
-      {XK_Pause, VK_PAUSE},        {XK_Caps_Lock, VK_CAPITAL}, {XK_Escape, VK_ESCAPE},
-      {XK_space, VK_SPACE},        {XK_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
-      {XK_End, VK_END},            {XK_Home, VK_HOME},         {XK_Left, VK_LEFT},
-      {XK_Up, VK_UP},              {XK_Right, VK_RIGHT},       {XK_Down, VK_DOWN},
-      {XK_Select, VK_SELECT},      {XK_Print, VK_SNAPSHOT},    {XK_Insert, VK_INSERT},
-      {XK_Delete, VK_DELETE},      {XK_Help, VK_HELP},         {XK_Super_L, VK_LWIN},
-      {XK_Super_R, VK_RWIN},       {XK_Menu, VK_APPS},         {XK_KP_Home, VK_HOME},
-      {XK_KP_Up, VK_UP},           {XK_KP_Prior, VK_PRIOR},    {XK_KP_Left, VK_LEFT},
-      {XK_KP_Begin, VK_CLEAR},     {XK_KP_Right, VK_RIGHT},    {XK_KP_End, VK_END},
-      {XK_KP_Down, VK_DOWN},       {XK_KP_Next, VK_NEXT},      {XK_KP_Insert, VK_INSERT},
-      {XK_KP_Delete, VK_DELETE},   {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},
-      {XK_KP_Separator, VK_SEPARATOR}, {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL},
-      {XK_KP_Divide, VK_DIVIDE},   {XK_Num_Lock, VK_NUMLOCK},  {XK_Scroll_Lock, VK_SCROLL},
-      {XK_semicolon, VK_OEM_1},    {XK_equal, VK_OEM_PLUS},    {XK_comma, VK_OEM_COMMA},
-      {XK_minus, VK_OEM_MINUS},    {XK_period, VK_OEM_PERIOD}, {XK_slash, VK_OEM_2},
-      {XK_grave, VK_OEM_3},        {XK_bracketleft, VK_OEM_4}, {XK_backslash, VK_OEM_5},
-      {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7},
+      {XK_BackSpace, VK_BACK},
+      {XK_Tab, VK_TAB},
+      {XK_ISO_Left_Tab, VK_TAB},
+      {XK_Clear, VK_CLEAR},
+      {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN},
+      {XK_Shift_L, VK_SHIFT},
+      {XK_Shift_R, VK_SHIFT},
+      {XK_Control_L, VK_CONTROL},
+      {XK_Control_R, VK_CONTROL},
+      {XK_Alt_L, VK_MENU},
+      {XK_Alt_R, VK_MENU},
+      {XK_Meta_L, VK_MENU},
+      {XK_Meta_R, VK_MENU},
+      {XK_ISO_Level3_Shift, VK_MENU},
+      {XK_Pause, VK_PAUSE},
+      {XK_Caps_Lock, VK_CAPITAL},
+      {XK_Escape, VK_ESCAPE},
+      {XK_space, VK_SPACE},
+      {XK_Prior, VK_PRIOR},
+      {XK_Next, VK_NEXT},
+      {XK_End, VK_END},
+      {XK_Home, VK_HOME},
+      {XK_Left, VK_LEFT},
+      {XK_Up, VK_UP},
+      {XK_Right, VK_RIGHT},
+      {XK_Down, VK_DOWN},
+      {XK_Select, VK_SELECT},
+      {XK_Print, VK_SNAPSHOT},
+      {XK_Insert, VK_INSERT},
+      {XK_Delete, VK_DELETE},
+      {XK_Help, VK_HELP},
+      {XK_Super_L, VK_LWIN},
+      {XK_Super_R, VK_RWIN},
+      {XK_Menu, VK_APPS},
+      {XK_KP_Home, VK_HOME},
+      {XK_KP_Up, VK_UP},
+      {XK_KP_Prior, VK_PRIOR},
+      {XK_KP_Left, VK_LEFT},
+      {XK_KP_Begin, VK_CLEAR},
+      {XK_KP_Right, VK_RIGHT},
+      {XK_KP_End, VK_END},
+      {XK_KP_Down, VK_DOWN},
+      {XK_KP_Next, VK_NEXT},
+      {XK_KP_Insert, VK_INSERT},
+      {XK_KP_Delete, VK_DELETE},
+      {XK_KP_Multiply, VK_MULTIPLY},
+      {XK_KP_Add, VK_ADD},
+      {XK_KP_Separator, VK_SEPARATOR},
+      {XK_KP_Subtract, VK_SUBTRACT},
+      {XK_KP_Decimal, VK_DECIMAL},
+      {XK_KP_Divide, VK_DIVIDE},
+      {XK_Num_Lock, VK_NUMLOCK},
+      {XK_Scroll_Lock, VK_SCROLL},
+      {XK_semicolon, VK_OEM_1},
+      {XK_equal, VK_OEM_PLUS},
+      {XK_comma, VK_OEM_COMMA},
+      {XK_minus, VK_OEM_MINUS},
+      {XK_period, VK_OEM_PERIOD},
+      {XK_slash, VK_OEM_2},
+      {XK_grave, VK_OEM_3},
+      {XK_bracketleft, VK_OEM_4},
+      {XK_backslash, VK_OEM_5},
+      {XK_bracketright, VK_OEM_6},
+      {XK_apostrophe, VK_OEM_7},
   };
   for (const Entry& e : table)
     if (e.ks == ks) return e.vk;

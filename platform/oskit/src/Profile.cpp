@@ -102,7 +102,8 @@ bool keyLine(std::string_view line, std::string_view& key, std::string_view& val
 }
 
 std::string_view unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -306,8 +307,8 @@ int CProfile::getInt(const char* section, const char* key, int def) const {
 }
 
 bool CProfile::writeString(const char* section, const char* key, const char* value) {
-  if (!section || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-      std::strchr(section, ']') || (key && (std::strchr(key, '=') || !*key))) {
+  if (!section || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || std::strchr(section, ']') ||
+      (key && (std::strchr(key, '=') || !*key))) {
     trace("profile %s: refused write of [%s] %s\n", path_.c_str(), section ? section : "(null)", key ? key : "(null)");
     return false;
   }

@@ -21,9 +21,7 @@ CTimerQueue::~CTimerQueue() {
   if (thread_.joinable()) thread_.join();
 }
 
-CTimerQueue::TimePoint CTimerQueue::now() const {
-  return now_ ? now_() : std::chrono::steady_clock::now();
-}
+CTimerQueue::TimePoint CTimerQueue::now() const { return now_ ? now_() : std::chrono::steady_clock::now(); }
 
 uint32_t CTimerQueue::addPeriodic(uint32_t periodMs, Callback cb) {
   if (periodMs == 0) return 0;
@@ -41,8 +39,7 @@ uint32_t CTimerQueue::add(uint32_t ms, bool periodic, Callback cb) {
   uint32_t id = nextId_;
   while (id == 0 || timers_.count(id)) ++id;  // skip 0 and ids still in use after a wrap
   nextId_ = id + 1;
-  timers_[id] = Timer{std::make_shared<Callback>(std::move(cb)),
-                      periodic ? span : std::chrono::milliseconds(0), due};
+  timers_[id] = Timer{std::make_shared<Callback>(std::move(cb)), periodic ? span : std::chrono::milliseconds(0), due};
   schedule_.emplace(due, id);
   wake_.notify_all();
   return id;

@@ -1,10 +1,10 @@
 #include "oskit/Trace.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <atomic>
 
 namespace Os {
 namespace {

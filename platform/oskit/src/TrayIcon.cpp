@@ -79,7 +79,8 @@ bool connectUnix(const std::string& path, bool abstract) {
   const size_t offset = abstract ? 1 : 0;
   if (path.empty() || path.size() + offset >= sizeof addr.sun_path) return false;
   std::memcpy(addr.sun_path + offset, path.data(), path.size());
-  const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+  const socklen_t len =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
@@ -115,7 +116,8 @@ bool sessionBusReachable() {
     if (address.substr(0, 5) == "unix:") {
       const std::string path = addressValue(address, "path");
       const std::string abstract = addressValue(address, "abstract");
-      if ((!path.empty() && connectUnix(path, false)) || (!abstract.empty() && connectUnix(abstract, true))) return true;
+      if ((!path.empty() && connectUnix(path, false)) || (!abstract.empty() && connectUnix(abstract, true)))
+        return true;
     } else if (!address.empty()) {
       return true;
     }

@@ -3,22 +3,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "X11TestSupport.h"
 #include "oskit/Clipboard.h"
 #include "oskit/MainWindow.h"
-#include "X11TestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
-
 
 // Another program on the display: its own connection and window.
 struct OtherClient {

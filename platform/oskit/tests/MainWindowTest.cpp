@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "X11TestSupport.h"
 #include "oskit/Clipboard.h"
 #include "oskit/MainWindow.h"
-#include "X11TestSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,7 +23,6 @@ struct Seen {
   intptr_t lParam;
   int16_t shiftState;
 };
-
 
 // A main window on the test display, shown and focused, with a second client (`peer`)
 // that types, clicks and talks to it like another program would.
@@ -111,10 +110,17 @@ TEST_F(MainWindowX11, KeysArriveAsKeyDownCharKeyUp) {
     int ch;  // -1: no WM_CHAR
   };
   const Case cases[] = {
-      {XK_a, false, 'A', 'a'},          {XK_a, true, 'A', 'A'},         {XK_5, false, '5', '5'},
-      {XK_Return, false, VK_RETURN, '\r'}, {XK_space, false, VK_SPACE, ' '}, {XK_BackSpace, false, VK_BACK, 8},
-      {XK_Escape, false, VK_ESCAPE, 0x1B}, {XK_Left, false, VK_LEFT, -1},  {XK_Delete, false, VK_DELETE, -1},
-      {XK_F5, false, VK_F5, -1},        {XK_comma, false, VK_OEM_COMMA, ','},
+      {XK_a, false, 'A', 'a'},
+      {XK_a, true, 'A', 'A'},
+      {XK_5, false, '5', '5'},
+      {XK_Return, false, VK_RETURN, '\r'},
+      {XK_space, false, VK_SPACE, ' '},
+      {XK_BackSpace, false, VK_BACK, 8},
+      {XK_Escape, false, VK_ESCAPE, 0x1B},
+      {XK_Left, false, VK_LEFT, -1},
+      {XK_Delete, false, VK_DELETE, -1},
+      {XK_F5, false, VK_F5, -1},
+      {XK_comma, false, VK_OEM_COMMA, ','},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("keysym " + std::to_string(c.ks) + (c.shift ? " with Shift" : ""));
@@ -233,8 +239,8 @@ TEST_F(MainWindowX11, TextBeyondOneByteComesAsCompositionInGbk) {
   EXPECT_EQ(static_cast<uint32_t>(comp->lParam) & GCS_RESULTSTR, GCS_RESULTSTR);
   EXPECT_EQ(Os::lastCompositionString(), "你");
   const std::string gbk = "你";
-  EXPECT_EQ(comp->wParam, (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) |
-                              static_cast<unsigned char>(gbk[1]));
+  EXPECT_EQ(comp->wParam,
+            (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) | static_cast<unsigned char>(gbk[1]));
   EXPECT_FALSE(has(WM_CHAR));
 }
 
@@ -401,8 +407,10 @@ TEST(MainWindowNoDisplay, CreateFailsWithAClearError) {
     const char* mentions;
   };
   for (const Case& c : {Case{nullptr, "DISPLAY is not set"}, Case{":979", ":979"}}) {
-    if (c.display) setenv("DISPLAY", c.display, 1);
-    else unsetenv("DISPLAY");
+    if (c.display)
+      setenv("DISPLAY", c.display, 1);
+    else
+      unsetenv("DISPLAY");
     Os::CMainWindow window;
     bool created = true;
     window.setHandler([&](uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
@@ -417,8 +425,10 @@ TEST(MainWindowNoDisplay, CreateFailsWithAClearError) {
   // The clipboard stays usable in-process.
   Os::setClipboardText("复制");
   EXPECT_EQ(Os::clipboardText(), "复制");
-  if (saved) setenv("DISPLAY", keep.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (saved)
+    setenv("DISPLAY", keep.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 TEST(MainWindowCreate, AHandlerRefusingWmCreateLeavesNoWindow) {
@@ -476,9 +486,9 @@ TEST(MainWindowCreate, SizesAndTitleAsAsked) {
     data = nullptr;
     XGetWindowProperty(dpy, xid, XInternAtom(dpy, "_NET_WM_STATE", False), 0, 16, False, XA_ATOM, &type, &format,
                        &count, &after, &data);
-    const bool fullState = data && count == 1 &&
-                           reinterpret_cast<long*>(data)[0] ==
-                               static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
+    const bool fullState =
+        data && count == 1 &&
+        reinterpret_cast<long*>(data)[0] == static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
     if (data) XFree(data);
     EXPECT_EQ(fullState, c.options.fullScreen);
   }
@@ -490,9 +500,18 @@ TEST(KeyTranslation, KeysymsMapToVirtualKeys) {
     uint32_t vk;
   };
   const Case cases[] = {
-      {XK_z, 'Z'},       {XK_Q, 'Q'},         {XK_0, '0'},          {XK_F12, VK_F12},
-      {XK_KP_3, VK_NUMPAD3}, {XK_KP_End, VK_END}, {XK_Prior, VK_PRIOR}, {XK_Tab, VK_TAB},
-      {XK_slash, VK_OEM_2}, {XK_apostrophe, VK_OEM_7}, {XK_Control_R, VK_CONTROL}, {0x1004F60, 0},
+      {XK_z, 'Z'},
+      {XK_Q, 'Q'},
+      {XK_0, '0'},
+      {XK_F12, VK_F12},
+      {XK_KP_3, VK_NUMPAD3},
+      {XK_KP_End, VK_END},
+      {XK_Prior, VK_PRIOR},
+      {XK_Tab, VK_TAB},
+      {XK_slash, VK_OEM_2},
+      {XK_apostrophe, VK_OEM_7},
+      {XK_Control_R, VK_CONTROL},
+      {0x1004F60, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Os::virtualKeyFromKeysym(c.ks), c.vk) << "keysym " << c.ks;
 }
@@ -505,8 +524,8 @@ TEST(KeyTranslation, KeycodesMapToPcScanCodes) {
   };
   // X key codes are Linux input codes + 8.
   const Case cases[] = {
-      {9, 0x01, false},   {38, 0x1E, false},  {36, 0x1C, false}, {104, 0x1C, true}, {111, 0x48, true},
-      {113, 0x4B, true},  {119, 0x53, true},  {105, 0x1D, true}, {37, 0x1D, false}, {3, 0, false},
+      {9, 0x01, false},  {38, 0x1E, false}, {36, 0x1C, false}, {104, 0x1C, true}, {111, 0x48, true},
+      {113, 0x4B, true}, {119, 0x53, true}, {105, 0x1D, true}, {37, 0x1D, false}, {3, 0, false},
   };
   for (const Case& c : cases) {
     bool extended = !c.extended;

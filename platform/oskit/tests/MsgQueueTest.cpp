@@ -36,7 +36,7 @@ TEST(MsgQueue, GetWithTimeOutReturnsWithoutAMessage) {
   const uint32_t t0 = Os::tickCount();
   EXPECT_FALSE(q.get(m, 40));
   const uint32_t waited = Os::tickCount() - t0;
-  EXPECT_GE(waited, 35u);   // loose bounds only
+  EXPECT_GE(waited, 35u);  // loose bounds only
   EXPECT_LT(waited, 5000u);
   EXPECT_FALSE(q.waitForMessage(0));
 }

@@ -68,20 +68,20 @@ TEST_F(ProfileTest, ReadsAsThePrivateProfileFunctions) {
   write(kIni);
   const ReadCase cases[] = {
       {"Net", "Server", "x", 64, "10.0.0.1", 8},
-      {"NET", "port", "x", 64, "8000", 4},                 // names without regard to case
+      {"NET", "port", "x", 64, "8000", 4},                // names without regard to case
       {"Net", "Missing", "fallback", 64, "fallback", 8},  // missing key: the default
       {"Net", "Missing", "dflt   ", 64, "dflt", 4},       // trailing blanks of the default go
       {"Net", "Missing", nullptr, 64, "", 0},
-      {"Nowhere", "Port", "d", 64, "d", 1},                // missing section: the default
-      {"Net", "Name", "", 64, "  quoted  ", 10},           // quotes dropped, blanks inside kept
-      {"Net", "Long", "", 5, "abcd", 4},                   // cut to size - 1 and terminated
+      {"Nowhere", "Port", "d", 64, "d", 1},       // missing section: the default
+      {"Net", "Name", "", 64, "  quoted  ", 10},  // quotes dropped, blanks inside kept
+      {"Net", "Long", "", 5, "abcd", 4},          // cut to size - 1 and terminated
       {"Net", "Long", "", 11, "abcdefghij", 10},
       {"Net", "Long", "", 1, "", 0},
-      {"Net", "Missing", "toolong", 4, "too", 3},         // the default is cut too
-      {"Net", "Empty", "d", 64, "", 0},                    // present but empty: not the default
+      {"Net", "Missing", "toolong", 4, "too", 3},  // the default is cut too
+      {"Net", "Empty", "d", 64, "", 0},            // present but empty: not the default
       {"Net", "Tail", "", 64, "a ; not a comment", 17},
       {"房间", "名字", "", 64, "歌手", 4},
-      {"\x81\x61", "k", "none", 64, "none", 4},           // GBK trail bytes are not case-folded
+      {"\x81\x61", "k", "none", 64, "none", 4},  // GBK trail bytes are not case-folded
       {"\x81\x41", "K", "none", 64, "upper trail byte", 16},
   };
   Os::CProfile ini(path);
@@ -104,7 +104,7 @@ TEST_F(ProfileTest, ReadsIntegersAsGetPrivateProfileInt) {
     int def;
     int value;
   } cases[] = {
-      {"Port", 1, 8000}, {"Neg", 1, -12}, {"Mixed", 1, 34}, {"Word", 5, 0},
+      {"Port", 1, 8000}, {"Neg", 1, -12},   {"Mixed", 1, 34},  {"Word", 5, 0},
       {"Empty", 5, 5},   {"Missing", 7, 7}, {"Server", 0, 10},
   };
   Os::CProfile ini(path);
@@ -146,10 +146,10 @@ TEST_F(ProfileTest, WriteCreatesFileSectionAndKey) {
 TEST_F(ProfileTest, WriteKeepsTheRestOfTheFile) {
   write("; top\n[A]\nx = 1\n; note\ny=2\n\n[B]\nz=3\n");
   Os::CProfile ini(path);
-  ASSERT_TRUE(ini.writeString("a", "X", "10"));     // existing key, found without regard to case
-  ASSERT_TRUE(ini.writeString("A", "new", "v"));     // after the section's last line
-  ASSERT_TRUE(ini.writeString("B", "z", nullptr));   // null value deletes the key
-  ASSERT_TRUE(ini.writeString("B", "gone", nullptr)); // deleting a missing key is fine
+  ASSERT_TRUE(ini.writeString("a", "X", "10"));        // existing key, found without regard to case
+  ASSERT_TRUE(ini.writeString("A", "new", "v"));       // after the section's last line
+  ASSERT_TRUE(ini.writeString("B", "z", nullptr));     // null value deletes the key
+  ASSERT_TRUE(ini.writeString("B", "gone", nullptr));  // deleting a missing key is fine
   EXPECT_EQ(slurp(path), "; top\n[A]\nx=10\n; note\ny=2\nnew=v\n\n[B]\n");
   ASSERT_TRUE(ini.writeString("A", nullptr, nullptr));  // null key deletes the section
   EXPECT_EQ(slurp(path), "; top\n[B]\n");
@@ -278,7 +278,7 @@ TEST_F(ProfileDirTest, WriteKeepsModeAndWritesThroughLinks) {
   const std::string real = dir + "/real.ini";
   std::ofstream(real, std::ios::binary) << "[A]\nx=1\n";
   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
-  ASSERT_EQ(symlink("real.ini", (dir + "/link.ini").c_str()), 0);       // relative
+  ASSERT_EQ(symlink("real.ini", (dir + "/link.ini").c_str()), 0);                    // relative
   ASSERT_EQ(symlink((dir + "/link.ini").c_str(), (dir + "/chain.ini").c_str()), 0);  // a link to a link
   ASSERT_EQ(symlink("later.ini", (dir + "/dangling.ini").c_str()), 0);
 

@@ -35,8 +35,18 @@ class SpawnTest : public ::testing::Test {
 
 TEST_F(SpawnTest, ArgumentsWithBlanksAndQuotesArriveIntact) {
   const std::vector<std::string> args = {
-      "plain", "with blank", "  lead and trail  ", "\"double quoted\"", "it's", "", "a\\b\\\"c",
-      "$HOME", "; echo injected", "*", "房间", "tab\there",
+      "plain",
+      "with blank",
+      "  lead and trail  ",
+      "\"double quoted\"",
+      "it's",
+      "",
+      "a\\b\\\"c",
+      "$HOME",
+      "; echo injected",
+      "*",
+      "房间",
+      "tab\there",
   };
   std::vector<std::string> all = {out};
   all.insert(all.end(), args.begin(), args.end());

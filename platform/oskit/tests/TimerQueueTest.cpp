@@ -86,8 +86,8 @@ TEST_F(TimerQueueTest, CancelledTimerNeverRuns) {
   std::atomic<int> calls{0};
   const uint32_t id = queue.addPeriodic(10, [&] { ++calls; });
   queue.cancel(id);
-  queue.cancel(id);      // twice is harmless
-  queue.cancel(12345);   // unknown id too
+  queue.cancel(id);     // twice is harmless
+  queue.cancel(12345);  // unknown id too
   advance(100);
   settle();
   EXPECT_EQ(calls, 0);

@@ -60,8 +60,8 @@ void ParticleSystem::_notifyAttached(Ogre::Node* parent, bool isTagPoint) {
   if (parent && mTimeController && !hadController) {
     Ogre::ControllerManager& controllers = Ogre::ControllerManager::getSingleton();
     controllers.destroyController(mTimeController);
-    mTimeController = controllers.createFrameTimePassthroughController(
-        Ogre::ControllerValueRealPtr(new UpdateValue(this)));
+    mTimeController =
+        controllers.createFrameTimePassthroughController(Ogre::ControllerValueRealPtr(new UpdateValue(this)));
   }
 }
 

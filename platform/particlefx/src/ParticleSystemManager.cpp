@@ -3,10 +3,10 @@
 #include <vector>
 
 #include <OgreException.h>
+#include <OgreParticleSystemManager.h>
 #include <OgrePlugin.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
-#include <OgreParticleSystemManager.h>
 
 namespace ParticleUniverse {
 
@@ -78,8 +78,7 @@ ParticleSystemManager* ParticleSystemManager::getSingletonPtr() {
 
 ParticleSystemManager& ParticleSystemManager::getSingleton() {
   ParticleSystemManager* manager = getSingletonPtr();
-  if (!manager)
-    OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "no OGRE root", "ParticleSystemManager::getSingleton");
+  if (!manager) OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "no OGRE root", "ParticleSystemManager::getSingleton");
   return *manager;
 }
 

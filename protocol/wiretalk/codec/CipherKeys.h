@@ -9,8 +9,8 @@
 namespace ac {
 
 struct CipherKey {
-    uint8_t bytes[16] = {};
-    void Clear();
+  uint8_t bytes[16] = {};
+  void Clear();
 };
 
 // A text copied into a zeroed key: at most 16 characters, up to its terminator.

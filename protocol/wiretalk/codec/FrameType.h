@@ -5,11 +5,11 @@
 namespace ac {
 
 enum FrameType : uint8_t {
-    kLobbyTag = 0x5B,        // lobby frame as built; replaced before sending
-    kRoomTag = 0x41,         // room frame as built; replaced before sending
-    kSessionCipher = 0x54,   // body enciphered with the session key
-    kFixedKeyCipher = 0x58,  // chained body enciphered with a fixed key
-    kCompressed = 0x43,      // zlib body
+  kLobbyTag = 0x5B,        // lobby frame as built; replaced before sending
+  kRoomTag = 0x41,         // room frame as built; replaced before sending
+  kSessionCipher = 0x54,   // body enciphered with the session key
+  kFixedKeyCipher = 0x58,  // chained body enciphered with a fixed key
+  kCompressed = 0x43,      // zlib body
 };
 
 // Largest frame and the largest plain body one can carry.

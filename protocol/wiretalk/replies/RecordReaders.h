@@ -16,7 +16,7 @@ WIRETALK_API bool readText(BinaryReadStream& in, char* out, uint32_t size, uint3
 
 template <uint32_t N>
 bool readText(BinaryReadStream& in, char (&out)[N], uint32_t* length = nullptr) {
-    return readText(in, out, N, length);
+  return readText(in, out, N, length);
 }
 
 // The readers return 0 on success and -1 on failure; `failure`, when given,
@@ -34,24 +34,24 @@ WIRETALK_API int readRoomListEntry(BinaryReadStream& in, RoomEntryRecord* record
 
 // A table of text cells carried inside a blob. Cells live in the table's own pool.
 class WIRETALK_API ReplyTable {
-public:
-    static constexpr uint32_t kPoolSize = 65536;
+ public:
+  static constexpr uint32_t kPoolSize = 65536;
 
-    ReplyTable();
-    int16_t rows() const { return rows_; }
-    int16_t columns() const { return columns_; }
-    // Cell text (with its zero) and its length including the zero; null when missing.
-    const char* cell(int row, int column, int* length) const;
+  ReplyTable();
+  int16_t rows() const { return rows_; }
+  int16_t columns() const { return columns_; }
+  // Cell text (with its zero) and its length including the zero; null when missing.
+  const char* cell(int row, int column, int* length) const;
 
-private:
-    friend int readTableBlock(ReplyTable& table, const char* blob, int length, const char** failure);
-    void clear();
+ private:
+  friend int readTableBlock(ReplyTable& table, const char* blob, int length, const char** failure);
+  void clear();
 
-    int16_t rows_ = 0;
-    int16_t columns_ = 0;
-    std::vector<char> pool_;
-    uint32_t used_ = 0;
-    std::vector<std::pair<uint32_t, int>> cells_;  // (pool offset, length with zero), row by row
+  int16_t rows_ = 0;
+  int16_t columns_ = 0;
+  std::vector<char> pool_;
+  uint32_t used_ = 0;
+  std::vector<std::pair<uint32_t, int>> cells_;  // (pool offset, length with zero), row by row
 };
 
 // Returns 1 on success, 0 on failure.

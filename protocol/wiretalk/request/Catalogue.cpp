@@ -12,7 +12,15 @@ namespace ac {
 namespace {
 
 // Admission: by default a lobby or room request waits for its tunnel's key.
-enum class Gate : uint8_t { kTunnelKey, kNone, kLobbyConnected, kChannelListConnected, kToken, kNoLobbyKey, kNoRoomKey };
+enum class Gate : uint8_t {
+  kTunnelKey,
+  kNone,
+  kLobbyConnected,
+  kChannelListConnected,
+  kToken,
+  kNoLobbyKey,
+  kNoRoomKey
+};
 enum class Seq : uint8_t { kNext, kZero, kOne, kExtra };
 enum class Send : uint8_t { kSizeRule, kCipher, kPlain };
 // Frame head: typed (tag byte), authentication (zero word) or untyped.
@@ -20,41 +28,41 @@ enum class Form : uint8_t { kTyped, kAuth, kUntyped };
 enum class Pend : uint8_t { kNone, kValue, kTarget, kClub, kGift, kBroad };
 
 enum class Op : uint8_t {
-    kEnd,
-    kU8,         // low byte of an argument
-    kU16,        // low 16 bits of an argument
-    kU32,
-    kI8U32,      // an argument's low byte, sign-widened to 32 bits
-    kConstU8,    // the value is the field's arg
-    kConstU32,
-    kData,       // uint16 length + the block's bytes
-    kText,       // uint16 length + texts[arg]
-    kCountList,  // uint32 count + count uint32 ids
-    kByteList,   // byte count + count uint32 ids
-    kBuyList,    // byte count + count (uint16 id, byte amount)
-    kAvatar,     // byte kind + the avatar part list
-    kToken,      // uint16 length + the stored token
-    kVersion,    // uint16 length + the client version text
+  kEnd,
+  kU8,   // low byte of an argument
+  kU16,  // low 16 bits of an argument
+  kU32,
+  kI8U32,    // an argument's low byte, sign-widened to 32 bits
+  kConstU8,  // the value is the field's arg
+  kConstU32,
+  kData,       // uint16 length + the block's bytes
+  kText,       // uint16 length + texts[arg]
+  kCountList,  // uint32 count + count uint32 ids
+  kByteList,   // byte count + count uint32 ids
+  kBuyList,    // byte count + count (uint16 id, byte amount)
+  kAvatar,     // byte kind + the avatar part list
+  kToken,      // uint16 length + the stored token
+  kVersion,    // uint16 length + the client version text
 };
 
 struct Field {
-    Op op;
-    int8_t arg;
+  Op op;
+  int8_t arg;
 };
 
 struct Row {
-    int32_t type;
-    TunnelKind tunnel;
-    uint16_t command;
-    Seq seq;
-    Send send;
-    uint16_t capacity;  // 0 stands for 65535
-    Field fields[6];
-    Pend pend = Pend::kNone;
-    int8_t ctx = -1;  // argument kept as context value; -1: none
-    int8_t values[3] = {-1, -1, -1};
-    Gate gate = Gate::kTunnelKey;
-    Form form = Form::kTyped;
+  int32_t type;
+  TunnelKind tunnel;
+  uint16_t command;
+  Seq seq;
+  Send send;
+  uint16_t capacity;  // 0 stands for 65535
+  Field fields[6];
+  Pend pend = Pend::kNone;
+  int8_t ctx = -1;  // argument kept as context value; -1: none
+  int8_t values[3] = {-1, -1, -1};
+  Gate gate = Gate::kTunnelKey;
+  Form form = Form::kTyped;
 };
 
 // The client version text: the float 1.0 printed with "%f".
@@ -230,65 +238,65 @@ const Row kRows[] = {
 // clang-format on
 
 const Row* FindRow(int32_t type) {
-    static const std::array<const Row*, 145> index = [] {
-        std::array<const Row*, 145> rows{};
-        for (const Row& row : kRows) rows[size_t(row.type)] = &row;
-        return rows;
-    }();
-    return type > 0 && type < int32_t(index.size()) ? index[size_t(type)] : nullptr;
+  static const std::array<const Row*, 145> index = [] {
+    std::array<const Row*, 145> rows{};
+    for (const Row& row : kRows) rows[size_t(row.type)] = &row;
+    return rows;
+  }();
+  return type > 0 && type < int32_t(index.size()) ? index[size_t(type)] : nullptr;
 }
 
 bool WriteAvatar(BinaryWriteStream& w, const ResultData_Avatar_Updata& a) {
-    bool ok = w.WriteU8(a.kind) && w.WriteU8(a.partCount);
-    int index = 0;
-    if (a.partCount == 0) return ok;
-    for (const auto& group : a.groups) {
-        for (int n = 0; n < group.parts; ++n) {
-            if (index >= 76) return false;
-            ok = ok && w.WriteU16(a.partIds[index]) && w.WriteU16(uint16_t(int16_t(group.id)));
-            if (a.partValues[index] != 0) ok = ok && w.WriteU32(a.partValues[index]);
-            if (++index == a.partCount) return ok;
-        }
+  bool ok = w.WriteU8(a.kind) && w.WriteU8(a.partCount);
+  int index = 0;
+  if (a.partCount == 0) return ok;
+  for (const auto& group : a.groups) {
+    for (int n = 0; n < group.parts; ++n) {
+      if (index >= 76) return false;
+      ok = ok && w.WriteU16(a.partIds[index]) && w.WriteU16(uint16_t(int16_t(group.id)));
+      if (a.partValues[index] != 0) ok = ok && w.WriteU32(a.partValues[index]);
+      if (++index == a.partCount) return ok;
     }
-    return ok;
+  }
+  return ok;
 }
 
 bool WriteField(BinaryWriteStream& w, Field f, const CatalogueBlock& b, const NetApp& app) {
-    const int32_t v = f.arg >= 0 && f.arg < 6 ? b.args[f.arg] : 0;
-    switch (f.op) {
-        case Op::kEnd: return true;
-        case Op::kU8: return w.WriteU8(uint8_t(v));
-        case Op::kU16: return w.WriteU16(uint16_t(v));
-        case Op::kU32: return w.WriteU32(uint32_t(v));
-        case Op::kI8U32: return w.WriteU32(uint32_t(int32_t(int8_t(v))));
-        case Op::kConstU8: return w.WriteU8(uint8_t(f.arg));
-        case Op::kConstU32: return w.WriteU32(uint32_t(f.arg));
-        case Op::kData: return w.WriteString(b.data.data(), uint32_t(b.data.size()));
-        case Op::kText: {
-            const std::string& t = b.texts[f.arg & 3];
-            return w.WriteString(t.data(), uint32_t(t.size()));
-        }
-        case Op::kCountList:
-        case Op::kByteList: {
-            bool ok = f.op == Op::kCountList ? w.WriteU32(uint32_t(b.list.size())) : w.WriteU8(uint8_t(b.list.size()));
-            for (int32_t id : b.list) ok = ok && w.WriteU32(uint32_t(id));
-            return ok;
-        }
-        case Op::kBuyList: {
-            bool ok = w.WriteU8(uint8_t(b.list.size() / 2));
-            for (size_t i = 0; i + 1 < b.list.size(); i += 2)
-                ok = ok && w.WriteU16(uint16_t(b.list[i])) && w.WriteU8(uint8_t(b.list[i + 1]));
-            return ok;
-        }
-        case Op::kAvatar: return b.hasAvatar && WriteAvatar(w, b.avatar);
-        case Op::kToken: {
-            uint8_t token[256];
-            const size_t n = app.GetToken(token, sizeof token);
-            return w.WriteString(token, uint32_t(n));
-        }
-        case Op::kVersion: return w.WriteString(kClientVersion, uint32_t(sizeof kClientVersion - 1));
+  const int32_t v = f.arg >= 0 && f.arg < 6 ? b.args[f.arg] : 0;
+  switch (f.op) {
+    case Op::kEnd: return true;
+    case Op::kU8: return w.WriteU8(uint8_t(v));
+    case Op::kU16: return w.WriteU16(uint16_t(v));
+    case Op::kU32: return w.WriteU32(uint32_t(v));
+    case Op::kI8U32: return w.WriteU32(uint32_t(int32_t(int8_t(v))));
+    case Op::kConstU8: return w.WriteU8(uint8_t(f.arg));
+    case Op::kConstU32: return w.WriteU32(uint32_t(f.arg));
+    case Op::kData: return w.WriteString(b.data.data(), uint32_t(b.data.size()));
+    case Op::kText: {
+      const std::string& t = b.texts[f.arg & 3];
+      return w.WriteString(t.data(), uint32_t(t.size()));
     }
-    return false;
+    case Op::kCountList:
+    case Op::kByteList: {
+      bool ok = f.op == Op::kCountList ? w.WriteU32(uint32_t(b.list.size())) : w.WriteU8(uint8_t(b.list.size()));
+      for (int32_t id : b.list) ok = ok && w.WriteU32(uint32_t(id));
+      return ok;
+    }
+    case Op::kBuyList: {
+      bool ok = w.WriteU8(uint8_t(b.list.size() / 2));
+      for (size_t i = 0; i + 1 < b.list.size(); i += 2)
+        ok = ok && w.WriteU16(uint16_t(b.list[i])) && w.WriteU8(uint8_t(b.list[i + 1]));
+      return ok;
+    }
+    case Op::kAvatar: return b.hasAvatar && WriteAvatar(w, b.avatar);
+    case Op::kToken: {
+      uint8_t token[256];
+      const size_t n = app.GetToken(token, sizeof token);
+      return w.WriteString(token, uint32_t(n));
+    }
+    case Op::kVersion: return w.WriteString(kClientVersion, uint32_t(sizeof kClientVersion - 1));
+  }
+  return false;
 }
 
 int32_t Capacity(const Row& row) { return row.capacity ? row.capacity : int32_t(kMaxFrame); }
@@ -296,29 +304,29 @@ int32_t Capacity(const Row& row) { return row.capacity ? row.capacity : int32_t(
 // Builds the frame of a row into w (over a buffer of the row's capacity);
 // false when a field did not fit.
 bool Build(const Row& row, const CatalogueBlock& b, uint32_t sequence, const NetApp& app, BinaryWriteStream& w) {
-    const uint16_t command = b.command ? b.command : row.command;
-    bool ok;
-    switch (row.form) {
+  const uint16_t command = b.command ? b.command : row.command;
+  bool ok;
+  switch (row.form) {
     case Form::kAuth: ok = BeginAuthFrame(w, command, sequence); break;
     case Form::kUntyped: ok = BeginUntypedFrame(w, command, sequence); break;
     default: ok = BeginTypedFrame(w, row.tunnel == kLobbyTunnel ? kLobbyTag : kRoomTag, command, sequence); break;
-    }
-    for (const Field& f : row.fields) {
-        if (f.op == Op::kEnd) break;
-        ok = ok && WriteField(w, f, b, app);
-    }
-    if (!ok) return false;
-    w.Finish();
-    return true;
+  }
+  for (const Field& f : row.fields) {
+    if (f.op == Op::kEnd) break;
+    ok = ok && WriteField(w, f, b, app);
+  }
+  if (!ok) return false;
+  w.Finish();
+  return true;
 }
 
 uint8_t* Scratch() {
-    thread_local std::vector<uint8_t> buffer(kMaxFrame);
-    return buffer.data();
+  thread_local std::vector<uint8_t> buffer(kMaxFrame);
+  return buffer.data();
 }
 
 bool GateOpen(const Row& row, NetApp& app) {
-    switch (row.gate) {
+  switch (row.gate) {
     case Gate::kNone: return true;
     case Gate::kLobbyConnected: return app.lobby().connected();
     case Gate::kChannelListConnected: return app.channelList().connected();
@@ -326,80 +334,80 @@ bool GateOpen(const Row& row, NetApp& app) {
     case Gate::kNoLobbyKey: return !app.lobby().hasSessionKey();
     case Gate::kNoRoomKey: return !app.room().hasSessionKey();
     case Gate::kTunnelKey: break;
-    }
-    return row.tunnel == kRoomTunnel ? app.room().hasSessionKey() : app.lobby().hasSessionKey();
+  }
+  return row.tunnel == kRoomTunnel ? app.room().hasSessionKey() : app.lobby().hasSessionKey();
 }
 
 ClientSocket& Connection(NetApp& app, TunnelKind kind) {
-    switch (kind) {
+  switch (kind) {
     case kAuthTunnel: return app.auth();
     case kChannelListTunnel: return app.channelList();
     case kRoomTunnel: return app.room();
     default: return app.lobby();
-    }
+  }
 }
 
 bool SendBuilt(NetApp& app, const Row& row, const BinaryWriteStream& w) {
-    if (row.send == Send::kPlain) return SendPlainFrame(Connection(app, row.tunnel), w) == 0;
-    Tunnel& tunnel = row.tunnel == kRoomTunnel ? static_cast<Tunnel&>(app.room()) : app.lobby();
-    return row.send == Send::kCipher ? tunnel.SendEnciphered(w) : tunnel.SendFrame(w);
+  if (row.send == Send::kPlain) return SendPlainFrame(Connection(app, row.tunnel), w) == 0;
+  Tunnel& tunnel = row.tunnel == kRoomTunnel ? static_cast<Tunnel&>(app.room()) : app.lobby();
+  return row.send == Send::kCipher ? tunnel.SendEnciphered(w) : tunnel.SendFrame(w);
 }
 
 int32_t Arg(const CatalogueBlock& b, int8_t at) { return at >= 0 && at < 6 ? b.args[at] : 0; }
 
 void Register(NetApp& app, const Row& row, const CatalogueBlock& b, int32_t sequence) {
-    ReserveDataS* record;
-    if (row.pend == Pend::kBroad) {
-        auto* broad = new ReserveData_SendBroad;
-        size_t n = 0;
-        while (n < b.data.size() && n + 1 < sizeof broad->message && b.data[n]) ++n;
-        std::memcpy(broad->message, b.data.data(), n);
-        record = broad;
-    } else {
-        record = new ReserveDataS;
-    }
-    record->kind = row.tunnel;
-    record->command = b.command ? b.command : row.command;
-    record->sequence = sequence;
-    record->sentAt = WallSeconds();
-    record->ctx = Arg(b, row.ctx);
-    for (int i = 0; i < 3; ++i) record->values[i] = Arg(b, row.values[i]);
-    if (!app.pending().Insert(sequence, record)) delete record;
+  ReserveDataS* record;
+  if (row.pend == Pend::kBroad) {
+    auto* broad = new ReserveData_SendBroad;
+    size_t n = 0;
+    while (n < b.data.size() && n + 1 < sizeof broad->message && b.data[n]) ++n;
+    std::memcpy(broad->message, b.data.data(), n);
+    record = broad;
+  } else {
+    record = new ReserveDataS;
+  }
+  record->kind = row.tunnel;
+  record->command = b.command ? b.command : row.command;
+  record->sequence = sequence;
+  record->sentAt = WallSeconds();
+  record->ctx = Arg(b, row.ctx);
+  for (int i = 0; i < 3; ++i) record->values[i] = Arg(b, row.values[i]);
+  if (!app.pending().Insert(sequence, record)) delete record;
 }
 
 }  // namespace
 
 int AdmitCatalogue(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra) {
-    NetApp& app = Client().app;
-    if (!block) return -1;
-    if (type == kReqChangeClubInfo || type == kReqChangeClubAssistant) {
-        if (!app.lobby().hasSessionKey()) return -1;
-        return app.QueueRequest(type, std::move(block), extra);
-    }
-    const Row* row = FindRow(type);
-    if (!row || !GateOpen(*row, app)) return -1;
-    BinaryWriteStream w(Scratch(), Capacity(*row));
-    if (!Build(*row, *block, 0, app, w)) return -1;  // a field would be left out
+  NetApp& app = Client().app;
+  if (!block) return -1;
+  if (type == kReqChangeClubInfo || type == kReqChangeClubAssistant) {
+    if (!app.lobby().hasSessionKey()) return -1;
     return app.QueueRequest(type, std::move(block), extra);
+  }
+  const Row* row = FindRow(type);
+  if (!row || !GateOpen(*row, app)) return -1;
+  BinaryWriteStream w(Scratch(), Capacity(*row));
+  if (!Build(*row, *block, 0, app, w)) return -1;  // a field would be left out
+  return app.QueueRequest(type, std::move(block), extra);
 }
 
 bool EncodeCatalogueRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t extra) {
-    if (type == kReqChangeClubInfo || type == kReqChangeClubAssistant) return true;  // released unsent
-    const Row* row = FindRow(type);
-    if (!row) return false;
-    const auto* b = dynamic_cast<const CatalogueBlock*>(block);
-    if (!b) return true;
-    int32_t sequence = 0;
-    switch (row->seq) {
-        case Seq::kNext: sequence = app.NextSequence(); break;
-        case Seq::kZero: sequence = 0; break;
-        case Seq::kOne: sequence = 1; break;
-        case Seq::kExtra: sequence = extra; break;
-    }
-    BinaryWriteStream w(Scratch(), Capacity(*row));
-    if (!Build(*row, *b, uint32_t(sequence), app, w)) return true;
-    if (SendBuilt(app, *row, w) && row->pend != Pend::kNone) Register(app, *row, *b, sequence);
-    return true;
+  if (type == kReqChangeClubInfo || type == kReqChangeClubAssistant) return true;  // released unsent
+  const Row* row = FindRow(type);
+  if (!row) return false;
+  const auto* b = dynamic_cast<const CatalogueBlock*>(block);
+  if (!b) return true;
+  int32_t sequence = 0;
+  switch (row->seq) {
+    case Seq::kNext: sequence = app.NextSequence(); break;
+    case Seq::kZero: sequence = 0; break;
+    case Seq::kOne: sequence = 1; break;
+    case Seq::kExtra: sequence = extra; break;
+  }
+  BinaryWriteStream w(Scratch(), Capacity(*row));
+  if (!Build(*row, *b, uint32_t(sequence), app, w)) return true;
+  if (SendBuilt(app, *row, w) && row->pend != Pend::kNone) Register(app, *row, *b, sequence);
+  return true;
 }
 
 }  // namespace ac

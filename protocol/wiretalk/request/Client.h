@@ -14,80 +14,80 @@ namespace ac {
 
 // Request types of the queue.
 enum RequestType : int32_t {
-    kReqConnectAuth = 1,
-    kReqDisconnectAuth = 2,
-    kReqIdPassAuth = 3,
-    kReqIdxPassAuth = 4,
-    kReqNewestToken = 5,
-    kReqConnectLobby = 6,
-    kReqDisconnectLobby = 7,
-    kReqConnectChannelList = 8,
-    kReqDisconnectChannelList = 9,
-    kReqLoginLobby = 10,
-    kReqLobbyKeepAlive = 12,
-    kReqChannelList = 23,
-    kReqLobbyOnlineNum = 40,
-    kReqConnectRoomInfo = 58,  // mode 99
-    kReqConnectRoom = 59,      // mode 2
-    kReqDisconnectRoom = 60,
-    kReqConfirmToken = 61,
-    kReqWebPage = 144,
+  kReqConnectAuth = 1,
+  kReqDisconnectAuth = 2,
+  kReqIdPassAuth = 3,
+  kReqIdxPassAuth = 4,
+  kReqNewestToken = 5,
+  kReqConnectLobby = 6,
+  kReqDisconnectLobby = 7,
+  kReqConnectChannelList = 8,
+  kReqDisconnectChannelList = 9,
+  kReqLoginLobby = 10,
+  kReqLobbyKeepAlive = 12,
+  kReqChannelList = 23,
+  kReqLobbyOnlineNum = 40,
+  kReqConnectRoomInfo = 58,  // mode 99
+  kReqConnectRoom = 59,      // mode 2
+  kReqDisconnectRoom = 60,
+  kReqConfirmToken = 61,
+  kReqWebPage = 144,
 };
 
 // What every decoder of the client offers its catalogue: the reply interface,
 // the pending map, the token and, for the lobby and room, the tunnel's key.
 class WIRETALK_API ClientReplyContext : public ReplyContext {
-public:
-    ClientReplyContext(NetApp& app, Tunnel* tunnel) : app_(app), tunnel_(tunnel) {}
+ public:
+  ClientReplyContext(NetApp& app, Tunnel* tunnel) : app_(app), tunnel_(tunnel) {}
 
-    ResponseBase* handler() override { return app_.responder(); }
-    bool findPending(uint32_t sequence, PendingRequest& out) override;
-    void releasePending(uint32_t sequence) override;
-    void setSessionKey(const uint8_t (&key)[16]) override;
-    void clearSessionKey() override;
-    void setOwnIdx(int32_t idx) override { app_.ownIdx.store(idx); }
-    bool isOwnIdx(int32_t idx) const override { return app_.ownIdx.load() == idx; }
-    void storeToken(const char* token, uint32_t length) override;
-    char roomMode() const override;
-    void trace(const char* text) override;
+  ResponseBase* handler() override { return app_.responder(); }
+  bool findPending(uint32_t sequence, PendingRequest& out) override;
+  void releasePending(uint32_t sequence) override;
+  void setSessionKey(const uint8_t (&key)[16]) override;
+  void clearSessionKey() override;
+  void setOwnIdx(int32_t idx) override { app_.ownIdx.store(idx); }
+  bool isOwnIdx(int32_t idx) const override { return app_.ownIdx.load() == idx; }
+  void storeToken(const char* token, uint32_t length) override;
+  char roomMode() const override;
+  void trace(const char* text) override;
 
-protected:
-    NetApp& app_;
-    Tunnel* tunnel_;
+ protected:
+  NetApp& app_;
+  Tunnel* tunnel_;
 };
 
 // Opens each frame of its server, reads the header and hands the body to
 // the server's catalogue.
 class WIRETALK_API ClientDataDecoder : public DataDecoder, public ClientReplyContext {
-public:
-    ClientDataDecoder(NetApp& app, Tunnel* tunnel, FrameSource source)
-        : ClientReplyContext(app, tunnel), source_(source) {}
-    int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
+ public:
+  ClientDataDecoder(NetApp& app, Tunnel* tunnel, FrameSource source)
+      : ClientReplyContext(app, tunnel), source_(source) {}
+  int Decode(ClientSocketBase& socket, const uint8_t* frame, uint32_t length) override;
 
-private:
-    FrameSource source_;
-    FrameZlib zlib_;                // this connection's inflate stream
-    std::vector<uint8_t> plain_;    // the opened frame, reused
+ private:
+  FrameSource source_;
+  FrameZlib zlib_;              // this connection's inflate stream
+  std::vector<uint8_t> plain_;  // the opened frame, reused
 };
 
 class WIRETALK_API AuthDataDecoder : public ClientDataDecoder {
-public:
-    explicit AuthDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kAuth) {}
+ public:
+  explicit AuthDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kAuth) {}
 };
 
 class WIRETALK_API ChannellistDataDecoder : public ClientDataDecoder {
-public:
-    explicit ChannellistDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kChannelList) {}
+ public:
+  explicit ChannellistDataDecoder(NetApp& app) : ClientDataDecoder(app, nullptr, FrameSource::kChannelList) {}
 };
 
 class WIRETALK_API LobbyDataDecoder : public ClientDataDecoder {
-public:
-    explicit LobbyDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.lobby(), FrameSource::kLobby) {}
+ public:
+  explicit LobbyDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.lobby(), FrameSource::kLobby) {}
 };
 
 class WIRETALK_API RoomDataDecoder : public ClientDataDecoder {
-public:
-    explicit RoomDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.room(), FrameSource::kRoom) {}
+ public:
+  explicit RoomDataDecoder(NetApp& app) : ClientDataDecoder(app, &app.room(), FrameSource::kRoom) {}
 };
 
 // The time-out report of an expired pending record (room records only).
@@ -97,13 +97,13 @@ WIRETALK_API void ReportExpired(ResponseBase* handler, const ReserveDataS& recor
 WIRETALK_API void EncodeRequest(NetApp& app, int32_t type, RequestBlock* block, int32_t extra);
 
 struct WIRETALK_API ClientState {
-    ClientState();
-    NetApp app;
-    AuthDataDecoder authDecoder{app};
-    ChannellistDataDecoder channelDecoder{app};
-    LobbyDataDecoder lobbyDecoder{app};
-    RoomDataDecoder roomDecoder{app};
-    bool started = false;
+  ClientState();
+  NetApp app;
+  AuthDataDecoder authDecoder{app};
+  ChannellistDataDecoder channelDecoder{app};
+  LobbyDataDecoder lobbyDecoder{app};
+  RoomDataDecoder roomDecoder{app};
+  bool started = false;
 };
 
 WIRETALK_API ClientState& Client();

@@ -15,16 +15,16 @@
 namespace ac {
 
 struct WIRETALK_API ParsedUrl {
-    static constexpr size_t kSchemeMax = 19, kHostMax = 255, kPathMax = 1023;
-    std::string scheme, host, path;
-    uint16_t port = 80;
+  static constexpr size_t kSchemeMax = 19, kHostMax = 255, kPathMax = 1023;
+  std::string scheme, host, path;
+  uint16_t port = 80;
 };
 
 // False when a part is longer than its field or the port is not a number.
 WIRETALK_API bool ParseUrl(const char* url, ParsedUrl& out);
 // The request bytes as they are written.
-WIRETALK_API std::string BuildHttpRequest(const ParsedUrl& url, const char* extraHeader,
-                                          const uint8_t* body, size_t bodyLength);
+WIRETALK_API std::string BuildHttpRequest(const ParsedUrl& url, const char* extraHeader, const uint8_t* body,
+                                          size_t bodyLength);
 
 // The length RecvWebPage gets, with a null page, when a request that was
 // started ends without a whole response.
@@ -32,72 +32,73 @@ constexpr int kWebPageFailed = -1;
 
 // Passes the gathered response to the reply interface.
 class WIRETALK_API CHttpDataDecoder : public DataDecoder {
-public:
-    explicit CHttpDataDecoder(ResponderSlot* responder) : responder_(responder) {}
-    int DecodeAll(ClientSocketBase&, const uint8_t*, uint32_t) override { return 0; }
-    int Deliver(const uint8_t* bytes, size_t n);
-    // RecvWebPage(null, kWebPageFailed).
-    void Fail();
-private:
-    ResponderSlot* responder_;
+ public:
+  explicit CHttpDataDecoder(ResponderSlot* responder) : responder_(responder) {}
+  int DecodeAll(ClientSocketBase&, const uint8_t*, uint32_t) override { return 0; }
+  int Deliver(const uint8_t* bytes, size_t n);
+  // RecvWebPage(null, kWebPageFailed).
+  void Fail();
+
+ private:
+  ResponderSlot* responder_;
 };
 
 // Gathers one response: whole once the head's Content-Length is reached or,
 // without one, when the peer closes after a complete head.
 class WIRETALK_API HttpResponse {
-public:
-    enum State { kMore, kWhole, kFailed };
+ public:
+  enum State { kMore, kWhole, kFailed };
 
-    // kFailed once the response would pass the block's maximum.
-    State Add(const uint8_t* bytes, size_t n);
-    // The state when the peer closes (or resets) the connection.
-    State Closed() const;
-    void Clear() { block_.Clear(); }
-    const DataBlock& block() const { return block_; }
+  // kFailed once the response would pass the block's maximum.
+  State Add(const uint8_t* bytes, size_t n);
+  // The state when the peer closes (or resets) the connection.
+  State Closed() const;
+  void Clear() { block_.Clear(); }
+  const DataBlock& block() const { return block_; }
 
-private:
-    // Content-Length of the head: -1 without one, -2 while the head is incomplete.
-    long DeclaredLength(size_t& bodyAt) const;
+ private:
+  // Content-Length of the head: -1 without one, -2 while the head is incomplete.
+  long DeclaredLength(size_t& bodyAt) const;
 
-    DataBlock block_;
+  DataBlock block_;
 };
 
 class WIRETALK_API CHttpSocket : public HttpEventHandler, public TMEventHandler {
-public:
-    static constexpr int kDefaultTimeoutSeconds = 30;
-    static constexpr int kResolveWaitMs = 2000;
+ public:
+  static constexpr int kDefaultTimeoutSeconds = 30;
+  static constexpr int kResolveWaitMs = 2000;
 
-    explicit CHttpSocket(ResponderSlot* responder);
-    ~CHttpSocket() override;
+  explicit CHttpSocket(ResponderSlot* responder);
+  ~CHttpSocket() override;
 
-    // A GET when bodyLength is 0, else a form POST. False when refused or the
-    // connection cannot start; nothing is reported then.
-    bool Request(const char* url, const uint8_t* body, size_t bodyLength);
+  // A GET when bodyLength is 0, else a form POST. False when refused or the
+  // connection cannot start; nothing is reported then.
+  bool Request(const char* url, const uint8_t* body, size_t bodyLength);
 
-    void HandleInput() override;
-    void HandleOutput() override;
-    void HandleTimeout() override;
-    void HandleClose() override;
+  void HandleInput() override;
+  void HandleOutput() override;
+  void HandleTimeout() override;
+  void HandleClose() override;
 
-    void setDecoder(CHttpDataDecoder* decoder) { decoder_ = decoder; }
-    void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
-    bool busy() const { return fd_ >= 0; }
-    const DataBlock& response() const { return response_.block(); }
+  void setDecoder(CHttpDataDecoder* decoder) { decoder_ = decoder; }
+  void setTimeoutSeconds(int seconds) { timeoutSeconds_ = seconds; }
+  bool busy() const { return fd_ >= 0; }
+  const DataBlock& response() const { return response_.block(); }
 
-private:
-    bool SendRequest(const char* url, const char* extraHeader, const uint8_t* body, size_t bodyLength);
-    // Delivers a whole response, or fails.
-    void Finish(HttpResponse::State state);
-    // Ends the request and tells the caller it failed.
-    void Fail(const char* why);
+ private:
+  bool SendRequest(const char* url, const char* extraHeader, const uint8_t* body, size_t bodyLength);
+  // Delivers a whole response, or fails.
+  void Finish(HttpResponse::State state);
+  // Ends the request and tells the caller it failed.
+  void Fail(const char* why);
 
-    ResponderSlot* responder_;
-    CHttpDataDecoder* decoder_ = nullptr;
-    HttpResponse response_;
-    std::string outgoing_;
-    size_t sent_ = 0;
-    bool connecting_ = false;
-    int timeoutSeconds_ = kDefaultTimeoutSeconds;
+  ResponderSlot* responder_;
+  CHttpDataDecoder* decoder_ = nullptr;
+  HttpResponse response_;
+  std::string outgoing_;
+  size_t sent_ = 0;
+  bool connecting_ = false;
+  int timeoutSeconds_ = kDefaultTimeoutSeconds;
 };
 
 }  // namespace ac

@@ -80,7 +80,7 @@ CResAvatarMgr::CResAvatarMgr(CResLoader* loader) : m_loader(loader) {}
 CResAvatarMgr::~CResAvatarMgr() {}
 
 boost::shared_ptr<CResAvatar> CResAvatarMgr::getResAvatar(const std::string& name, bool load) {
-  std::map<std::string, boost::shared_ptr<CResAvatar> >::const_iterator it = m_avatars.find(name);
+  std::map<std::string, boost::shared_ptr<CResAvatar>>::const_iterator it = m_avatars.find(name);
   if (it != m_avatars.end()) return it->second;
   boost::shared_ptr<CResAvatar> avatar;
   if (load && m_loader) m_loader->_loadAvatar(name, avatar);

@@ -236,7 +236,8 @@ bool CResLoader::_loadAnimModules() {
       }
 
     if (const TiXmlElement* list = top->FirstChildElement("AnimCfgList"))
-      for (const TiXmlElement* cfg = list->FirstChildElement("AnimCfg"); cfg; cfg = cfg->NextSiblingElement("AnimCfg")) {
+      for (const TiXmlElement* cfg = list->FirstChildElement("AnimCfg"); cfg;
+           cfg = cfg->NextSiblingElement("AnimCfg")) {
         const char* type = cfg->Attribute("Type");
         if (!type) continue;
         CResAvatar::PlayAnimUnit* unit = avatar->_createPlayAnimInfoUnit();

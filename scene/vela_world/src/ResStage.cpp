@@ -17,7 +17,7 @@ CResStageMgr::CResStageMgr() {}
 CResStageMgr::~CResStageMgr() {}
 
 boost::shared_ptr<CResStage> CResStageMgr::getStage(const std::string& name) const {
-  std::map<std::string, boost::shared_ptr<CResStage> >::const_iterator it = m_stages.find(name);
+  std::map<std::string, boost::shared_ptr<CResStage>>::const_iterator it = m_stages.find(name);
   return it == m_stages.end() ? boost::shared_ptr<CResStage>() : it->second;
 }
 
@@ -29,13 +29,15 @@ const _tSceneStageInfo* CResStageMgr::getStageInfoById(int32_t id) const {
 
 std::vector<std::string> CResStageMgr::getStageNames() const {
   std::vector<std::string> names;
-  for (std::map<std::string, boost::shared_ptr<CResStage> >::const_iterator it = m_stages.begin(); it != m_stages.end();
+  for (std::map<std::string, boost::shared_ptr<CResStage>>::const_iterator it = m_stages.begin(); it != m_stages.end();
        ++it)
     names.push_back(it->first);
   return names;
 }
 
-boost::shared_ptr<CResStage> CResStageMgr::_createStage() const { return boost::shared_ptr<CResStage>(new CResStage()); }
+boost::shared_ptr<CResStage> CResStageMgr::_createStage() const {
+  return boost::shared_ptr<CResStage>(new CResStage());
+}
 
 void CResStageMgr::_addStage(const boost::shared_ptr<CResStage>& stage) {
   m_stages[stage->name] = stage;

@@ -33,15 +33,29 @@ void destroyScene(ISceneBase* scene) {
 }
 
 CScene::CScene(ISceneListener* listener)
-    : m_app(nullptr), m_listener(listener), m_created(false), m_particleMgr(nullptr), m_resMgr(nullptr),
-      m_sceneMgr(nullptr), m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+    : m_app(nullptr),
+      m_listener(listener),
+      m_created(false),
+      m_particleMgr(nullptr),
+      m_resMgr(nullptr),
+      m_sceneMgr(nullptr),
+      m_uniqueId(nullptr),
+      m_singing(false),
+      m_startPending(false) {
   // The program's own file name does not matter: only its folder is used.
   _construct(Os::programFolder() + "/lumora");
 }
 
 CScene::CScene(ISceneListener* listener, const std::string& programFile)
-    : m_app(nullptr), m_listener(listener), m_created(false), m_particleMgr(nullptr), m_resMgr(nullptr),
-      m_sceneMgr(nullptr), m_uniqueId(nullptr), m_singing(false), m_startPending(false) {
+    : m_app(nullptr),
+      m_listener(listener),
+      m_created(false),
+      m_particleMgr(nullptr),
+      m_resMgr(nullptr),
+      m_sceneMgr(nullptr),
+      m_uniqueId(nullptr),
+      m_singing(false),
+      m_startPending(false) {
   _construct(programFile);
 }
 

@@ -9,7 +9,7 @@
 namespace Ogre {
 class SceneManager;
 class SceneNode;
-}
+}  // namespace Ogre
 namespace Ci {
 class CUniqueId;
 }
@@ -99,7 +99,7 @@ class CScene : public ISceneBase {
   std::string m_mediaFolder;
   std::string m_configFolder;
   std::string m_toolsFolder;
-  std::map<uint32_t, std::map<int32_t, std::vector<Ogre::SceneNode*> > > m_giftEffects;
+  std::map<uint32_t, std::map<int32_t, std::vector<Ogre::SceneNode*>>> m_giftEffects;
   ShowFlags m_applied;
   ShowFlags m_pending;
 };

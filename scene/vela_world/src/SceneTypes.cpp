@@ -41,7 +41,8 @@ _tSceneStageInfo::~_tSceneStageInfo() = default;
 _tSceneStageInfo::_tSceneStageInfo(const _tSceneStageInfo&) = default;
 _tSceneStageInfo& _tSceneStageInfo::operator=(const _tSceneStageInfo&) = default;
 
-_tLightInfo::_tLightInfo() : diffuse(Ogre::ColourValue::White), specular(Ogre::ColourValue::White), direction(Ogre::Vector3::ZERO) {}
+_tLightInfo::_tLightInfo()
+    : diffuse(Ogre::ColourValue::White), specular(Ogre::ColourValue::White), direction(Ogre::Vector3::ZERO) {}
 _tLightInfo::~_tLightInfo() = default;
 _tLightInfo::_tLightInfo(const _tLightInfo&) = default;
 _tLightInfo& _tLightInfo::operator=(const _tLightInfo&) = default;
@@ -76,7 +77,8 @@ _tCameraKeyframe::~_tCameraKeyframe() = default;
 _tCameraKeyframe::_tCameraKeyframe(const _tCameraKeyframe&) = default;
 _tCameraKeyframe& _tCameraKeyframe::operator=(const _tCameraKeyframe&) = default;
 
-_tCameraInfo::_tCameraInfo() : priority(0), time(0), position(Ogre::Vector3::ZERO), lookat(Ogre::Vector3::ZERO), offset(Ogre::Vector3::ZERO) {}
+_tCameraInfo::_tCameraInfo()
+    : priority(0), time(0), position(Ogre::Vector3::ZERO), lookat(Ogre::Vector3::ZERO), offset(Ogre::Vector3::ZERO) {}
 _tCameraInfo::~_tCameraInfo() = default;
 _tCameraInfo::_tCameraInfo(const _tCameraInfo&) = default;
 _tCameraInfo& _tCameraInfo::operator=(const _tCameraInfo&) = default;

@@ -43,7 +43,8 @@ class AvatarConfig : public ResFixture {
     write("girl_more.xml",
           "<Avatar Name='girl' Sex='0'><PartList><Part ID='11' File='body2.mesh' Part='body'/>"
           "<Part ID='13' File='shoe.mesh' Part='shoe'/></PartList></Avatar>");
-    write("girl_late.xml", "<Avatar Name='girl'><PartList><Part ID='14' File='late.mesh' Part='x'/></PartList></Avatar>");
+    write("girl_late.xml",
+          "<Avatar Name='girl'><PartList><Part ID='14' File='late.mesh' Part='x'/></PartList></Avatar>");
   }
 };
 
@@ -87,7 +88,7 @@ TEST_F(AvatarConfig, AvatarsAreReadOnRequest) {
   EXPECT_EQ(girl->getBasicPartList(), std::vector<uint32_t>({10, 11}));
   EXPECT_EQ(girl->getBasicSkinId(), 5u);
   ASSERT_EQ(girl->getSkinMap().size(), 1u);
-  const std::vector<std::pair<std::string, std::string> > textures = {{"s.png", "body"}, {"t.png", "hair"}};
+  const std::vector<std::pair<std::string, std::string>> textures = {{"s.png", "body"}, {"t.png", "hair"}};
   EXPECT_EQ(girl->getSkin(5)->textures, textures);
   ASSERT_TRUE(girl->getDecal(3));
   EXPECT_EQ(girl->getDecal(3)->type, "tattoo");
@@ -245,7 +246,8 @@ TEST_F(AnimModules, ModulesOfUnknownOrNamelessAvatarsAreSkipped) {
   write("avatarconfig.xml",
         "<AvatarConfig><AvatarList><Avatar FileName='boy.xml'/></AvatarList>"
         "<AnimList><Anim FileName='a.xml'/><Anim FileName='b.xml'/><Anim FileName='c.xml'/></AnimList></AvatarConfig>");
-  write("a.xml", "<AnimModule Name='nobody'><AnimList><Anim Name='x' File='x' MoveDir='' ActorDir=''/></AnimList></AnimModule>");
+  write("a.xml",
+        "<AnimModule Name='nobody'><AnimList><Anim Name='x' File='x' MoveDir='' ActorDir=''/></AnimList></AnimModule>");
   write("b.xml", "<AnimModule><AnimList><Anim Name='y' File='y' MoveDir='' ActorDir=''/></AnimList></AnimModule>");
   write("c.xml", "<AnimModule Name='boy'><AnimCfgList><AnimCfg Type='t'/></AnimCfgList></AnimModule>");
   m_res.load();

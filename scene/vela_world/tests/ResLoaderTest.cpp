@@ -13,16 +13,12 @@ TEST(ReadingConventions, FilePathsJoinWithOneSeparator) {
     const char* name;
     const char* path;
   } cases[] = {
-      {"c/Config", "a.xml", "c/Config/a.xml"},
-      {"c/Config/", "a.xml", "c/Config/a.xml"},
-      {"c/Config", "/a.xml", "c/Config/a.xml"},
-      {"c/Config/", "/a.xml", "c/Config/a.xml"},
-      {"c/Config", "sub\\a.xml", "c/Config/sub/a.xml"},
-      {"c/Config", "\\a.xml", "c/Config/a.xml"},
+      {"c/Config", "a.xml", "c/Config/a.xml"},          {"c/Config/", "a.xml", "c/Config/a.xml"},
+      {"c/Config", "/a.xml", "c/Config/a.xml"},         {"c/Config/", "/a.xml", "c/Config/a.xml"},
+      {"c/Config", "sub\\a.xml", "c/Config/sub/a.xml"}, {"c/Config", "\\a.xml", "c/Config/a.xml"},
       {"c/Config/", "\\a.xml", "c/Config/a.xml"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CResLoader::joinPath(c.folder, c.name), c.path) << c.folder << " + " << c.name;
+  for (const auto& c : cases) EXPECT_EQ(CResLoader::joinPath(c.folder, c.name), c.path) << c.folder << " + " << c.name;
 }
 
 TEST(ReadingConventions, IdsAreLeadingDecimalDigits) {
@@ -30,8 +26,9 @@ TEST(ReadingConventions, IdsAreLeadingDecimalDigits) {
     const char* text;
     uint32_t id;
   } cases[] = {
-      {" 12abc", 12}, {"abc", 0},  {"012", 12},     {"08", 8},   {"0x1A", 0},
-      {"-3", 0},      {"", 0},     {"\t 7", 7},     {"4294967295", 4294967295u},
+      {" 12abc", 12}, {"abc", 0},  {"012", 12},
+      {"08", 8},      {"0x1A", 0}, {"-3", 0},
+      {"", 0},        {"\t 7", 7}, {"4294967295", 4294967295u},
       {"1 2", 1},     {"+5", 0},   {"99999999999", 4294967295u},
   };
   for (const auto& c : cases) EXPECT_EQ(CResLoader::parseId(c.text), c.id) << '"' << c.text << '"';
@@ -43,9 +40,8 @@ TEST(ReadingConventions, VectorTextsRepeatTheirLastNumber) {
     const char* text;
     Ogre::Vector3 v;
   } cases[] = {
-      {"1,0;  0", Ogre::Vector3(1, 0, 0)}, {"2", Ogre::Vector3(2, 2, 2)},
-      {"1 2", Ogre::Vector3(1, 2, 2)},     {"", Ogre::Vector3(0, 0, 0)},
-      {",;  ", Ogre::Vector3(0, 0, 0)},    {"1.5;-2,3 9", Ogre::Vector3(1.5f, -2, 3)},
+      {"1,0;  0", Ogre::Vector3(1, 0, 0)}, {"2", Ogre::Vector3(2, 2, 2)},    {"1 2", Ogre::Vector3(1, 2, 2)},
+      {"", Ogre::Vector3(0, 0, 0)},        {",;  ", Ogre::Vector3(0, 0, 0)}, {"1.5;-2,3 9", Ogre::Vector3(1.5f, -2, 3)},
   };
   for (const auto& c : cases) EXPECT_EQ(CResLoader::parseVector(c.text), c.v) << '"' << c.text << '"';
 }

@@ -57,8 +57,8 @@ class Engine : public ::testing::Environment {
                 wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, 320, 240, false, false);
 
     Ogre::Root* root = app->getOgreRoot();
-    Ogre::SceneManager* sm = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
-                                                      "scenemgr_main");
+    Ogre::SceneManager* sm =
+        root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "scenemgr_main");
     sm->setDisplaySceneNodes(false);
     Ogre::Camera* camera = sm->createCamera("camera_main");
     camera->setNearClipDistance(1);
@@ -114,7 +114,8 @@ class SceneGl : public ::testing::Test {
                 "</AnimCfgList></AnimModule>");
     m_dir.write("media/Sonara/config/stageconfig.xml", "<StageList><Stage Name='club.xml'/></StageList>");
     m_dir.write("media/Sonara/config/club.xml", "<Stage Name='club' NameMore='' ImgName='' Id='4'/>");
-    m_dir.write("media/Sonara/config/cameraconfig.xml", "<CameraCfg><Camera Type='trackfix' Priority='1'/></CameraCfg>");
+    m_dir.write("media/Sonara/config/cameraconfig.xml",
+                "<CameraCfg><Camera Type='trackfix' Priority='1'/></CameraCfg>");
     m_dir.write("media/Sonara/config/item_gift.xml", "<GiftList><Gift ID='9'/></GiftList>");
     scene.reset(new CScene(&m_listener, m_dir.file("App/bin/lumora")));
     scene->create(app);

@@ -51,7 +51,8 @@ class SceneObject : public ::testing::Test {
                 "<StageList><Stage Name='b.xml'/><Stage Name='a.xml'/></StageList>");
     m_dir.write("media/Sonara/config/a.xml", "<Stage Name='alpha' NameMore='' ImgName='' Id='2'/>");
     m_dir.write("media/Sonara/config/b.xml", "<Stage Name='beta' NameMore='' ImgName='' Id='1'/>");
-    m_dir.write("media/Sonara/config/cameraconfig.xml", "<CameraCfg><Camera Type='trackfix' Priority='1'/></CameraCfg>");
+    m_dir.write("media/Sonara/config/cameraconfig.xml",
+                "<CameraCfg><Camera Type='trackfix' Priority='1'/></CameraCfg>");
     m_dir.write("media/Sonara/config/item_gift.xml", "<GiftList><Gift ID='9'/></GiftList>");
     m_log.lines().clear();  // the registry's own line
   }

@@ -15,7 +15,8 @@ class LoadSkeleton : public ::testing::Test {
   LoadSkeleton() : m_ogre(m_dir.file("ogre.log")) {
     m_dir.write("media/broken.skeleton", "this is no skeleton");
     // A two-bone skeleton written through OGRE's serializer, then dropped from the manager.
-    Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create("made.skeleton", Ogre::RGN_INTERNAL, true);
+    Ogre::SkeletonPtr skeleton =
+        Ogre::SkeletonManager::getSingleton().create("made.skeleton", Ogre::RGN_INTERNAL, true);
     skeleton->load();  // loaded, so that unloading frees the bones
     Ogre::Bone* root = skeleton->createBone("root", 0);
     root->createChild(1)->setPosition(0, 1, 0);

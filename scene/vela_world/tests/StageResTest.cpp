@@ -57,8 +57,8 @@ TEST_F(StageConfig, StageFilesAndTheirResults) {
         "<Stage Name='glow' NameMore='' ImgName='' Id='3'><GlowModule><Sharp value='2'/><Blur/></GlowModule>"
         "<LightModule g='0.5'><Light><Diffuse g='0.25'/></Light></LightModule></Stage>");
   load();
-  EXPECT_EQ(loader().stageFiles(), std::vector<std::string>({"club.xml", "missing.xml", "broken.xml", "bare.xml",
-                                                              "later.xml", "glow.xml"}));
+  EXPECT_EQ(loader().stageFiles(),
+            std::vector<std::string>({"club.xml", "missing.xml", "broken.xml", "bare.xml", "later.xml", "glow.xml"}));
   const std::string gbkName = "\xCE\xE8\xCC\xA8";
 
   // Two files with one Name: the later one is the stage, both are listed.
@@ -122,11 +122,11 @@ TEST_F(StageConfig, EveryModuleOfAStage) {
   ASSERT_EQ(club->wayPoints.segs.size(), 2u);
   const _tWayseg& first = *club->wayPoints.segs[0];
   EXPECT_EQ(first.initPoint, 3);  // no InitPoint: the shared scratch holds the last Num
-  const std::map<int32_t, std::vector<int32_t> > firstLinks = {{1, {2}}, {2, {1, 3}}, {3, {2}}};
+  const std::map<int32_t, std::vector<int32_t>> firstLinks = {{1, {2}}, {2, {1, 3}}, {3, {2}}};
   EXPECT_EQ(first.links, firstLinks);
   const _tWayseg& second = *club->wayPoints.segs[1];
   EXPECT_EQ(second.initPoint, 2);
-  const std::map<int32_t, std::vector<int32_t> > secondLinks = {{1, {4, 4}}, {4, {4, 4, 1, 1}}};
+  const std::map<int32_t, std::vector<int32_t>> secondLinks = {{1, {4, 4}}, {4, {4, 4, 1, 1}}};
   EXPECT_EQ(second.links, secondLinks);
 
   EXPECT_EQ(club->ambient, Ogre::ColourValue(0.2f, 0.3f, 0.4f, 1));
@@ -142,8 +142,7 @@ TEST_F(StageConfig, EveryModuleOfAStage) {
   EXPECT_EQ(fire.fileName, "fire");
   EXPECT_EQ(fire.position, Ogre::Vector3(1, 2, 3));
   EXPECT_EQ(fire.rotate, Ogre::Vector3(90, 45, 45));  // z: the float read last in the module
-  const std::vector<std::pair<std::string, std::string> > events = {{"stage_create", "start"},
-                                                                   {"stage_create", "stop"}};
+  const std::vector<std::pair<std::string, std::string>> events = {{"stage_create", "start"}, {"stage_create", "stop"}};
   EXPECT_EQ(fire.events, events);
   EXPECT_EQ(club->particles[1]->fileName, "smoke");
   EXPECT_EQ(club->particles[1]->position, Ogre::Vector3(45, 45, 45));
@@ -264,8 +263,9 @@ TEST_F(CameraConfig, DescriptionsInFileOrder) {
 }
 
 TEST_F(CameraConfig, CopiesShareTheDescriptions) {
-  write("cameraconfig.xml", "<CameraCfg><Camera Type='trackfix' Priority='1'><Position x='7' y='8' z='9'/></Camera>"
-                            "<Camera Type='trackmove' Priority='2'/></CameraCfg>");
+  write("cameraconfig.xml",
+        "<CameraCfg><Camera Type='trackfix' Priority='1'><Position x='7' y='8' z='9'/></Camera>"
+        "<Camera Type='trackmove' Priority='2'/></CameraCfg>");
   ASSERT_TRUE(loader()._loadCameraConfig());
   const _tCameraInfo* first = cameras().getCamera(0);
   {

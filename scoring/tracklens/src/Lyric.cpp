@@ -5,8 +5,8 @@
 #include <stdlib.h>
 
 #include <cfloat>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include <tinyxml.h>

@@ -11,11 +11,11 @@ class Frame : public LensTest {};
 
 TEST_F(Frame, DefaultWindowAt1025Ms) {
   loadTrack(rampTrack(300));
-  ASSERT_EQ(loadLyric("w.xml", lyricXml({{{"0.5", "1.0", "d"}},
-                                         {{"0.95", "1.2", "a"}},
-                                         {{"5.05", "5.5", "b"}},
-                                         {{"5.06", "5.5", "c"}}})),
-            1);
+  ASSERT_EQ(
+      loadLyric(
+          "w.xml",
+          lyricXml({{{"0.5", "1.0", "d"}}, {{"0.95", "1.2", "a"}}, {{"5.05", "5.5", "b"}}, {{"5.06", "5.5", "c"}}})),
+      1);
   auto f = frame();
   ASSERT_TRUE(GetCurFrame(1025, f.get()));
   EXPECT_EQ(f->nShift, -4) << "t / 50 = 20.5 rounds to F = 21";
@@ -91,8 +91,7 @@ TEST_F(Frame, LettersShareTheirWordsTime) {
 // GetFTOType against the note columns 0, 10 and 20 of the last frame, call after call.
 TEST_F(Frame, TypeFollowsTheNoteColumns) {
   loadTrack(rampTrack(100));
-  ASSERT_EQ(loadLyric("n.xml", lyricXml({{{"0", "0.3", u8"一"}, {"0.5", "0.8", u8"二"}, {"1.0", "1.2", u8"三"}}})),
-            1);
+  ASSERT_EQ(loadLyric("n.xml", lyricXml({{{"0", "0.3", u8"一"}, {"0.5", "0.8", u8"二"}, {"1.0", "1.2", u8"三"}}})), 1);
   auto f = frame();
   ASSERT_TRUE(GetCurFrame(0, f.get()));
   ASSERT_EQ(f->nWordX[1], 80);
@@ -103,7 +102,7 @@ TEST_F(Frame, TypeFollowsTheNoteColumns) {
     int type;
   };
   const Step steps[] = {
-      {5, 1.0f, 1},  {5, 0.0f, 1},  {5, nan, 1},    {5, -1.0f, 2},  {10, -1.0f, 2}, {11, -1.0f, 0},
+      {5, 1.0f, 1},   {5, 0.0f, 1},   {5, nan, 1},    {5, -1.0f, 2},  {10, -1.0f, 2}, {11, -1.0f, 0},
       {12, -1.0f, 2}, {19, -1.0f, 2}, {20, -1.0f, 0}, {21, -1.0f, 2}, {1, -1.0f, 2},
   };
   for (const Step& s : steps) EXPECT_EQ(GetFTOType(s.column, s.value), s.type) << s.column << " " << s.value;

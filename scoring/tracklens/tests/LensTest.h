@@ -47,8 +47,9 @@ struct W {
 
 // A lyric XML of sentences of words (UTF-8 texts).
 inline std::string lyricXml(const std::vector<std::vector<W>>& sentences) {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VelaLyric>\n"
-                  "<SongInfo><name va=\"n\"/><singer va=\"s\"/></SongInfo>\n<lyric>\n";
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VelaLyric>\n"
+      "<SongInfo><name va=\"n\"/><singer va=\"s\"/></SongInfo>\n<lyric>\n";
   for (const auto& s : sentences) {
     x += "<s at=\"0\">";
     for (const W& w : s) x += "<w b=\"" + w.b + "\" e=\"" + w.e + "\" ly=\"" + w.ly + "\"/>";

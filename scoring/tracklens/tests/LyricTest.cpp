@@ -32,8 +32,8 @@ const std::vector<std::vector<W>> kThree = {
 TEST_F(Lyric, ThreeSentencesWriteFivePairs) {
   auto t = table();
   ASSERT_EQ(loadLyric("three.xml", lyricXml(kThree), t.get()), 1);
-  const float expected[5][2] = {{1.5f, 2.75f}, {3.25f, 4.5f}, {10.0f, 12.125f}, {kSentinel, kSentinel},
-                                {kSentinel, kSentinel}};
+  const float expected[5][2] = {
+      {1.5f, 2.75f}, {3.25f, 4.5f}, {10.0f, 12.125f}, {kSentinel, kSentinel}, {kSentinel, kSentinel}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(t->fTime[i][0], expected[i][0]) << i;
     EXPECT_EQ(t->fTime[i][1], expected[i][1]) << i;
@@ -103,8 +103,8 @@ TEST_F(Lyric, ScrambledTimesReadAsTheirClearTwin) {
     const char* title;
     int key;
   };
-  const Case cases[] = {{"38", 5}, {"10", 10}, {"0", 0}, {"song", 0}, {"21abc", 10}, {"-7", -7}, {"-32", -10},
-                        {"99999999999", 2147483647 % 11}};
+  const Case cases[] = {{"38", 5},     {"10", 10}, {"0", 0},     {"song", 0},
+                        {"21abc", 10}, {"-7", -7}, {"-32", -10}, {"99999999999", 2147483647 % 11}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     std::vector<std::vector<W>> scrambled = clear;

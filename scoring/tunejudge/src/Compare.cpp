@@ -152,7 +152,8 @@ int compareWithAudioReference(const SongOrigFeature& ref, const SongSingFeature&
   out.dPitDif = matches ? matched / static_cast<double>(matches) : 0.0;
 
   medianFilter(d, p.nDiffMedianLen);
-  const size_t unmatched = static_cast<size_t>(std::count_if(d.begin(), d.end(), [&p](double x) { return x > p.nPitchDiffLimit; }));
+  const size_t unmatched =
+      static_cast<size_t>(std::count_if(d.begin(), d.end(), [&p](double x) { return x > p.nPitchDiffLimit; }));
   out.dTempDif = static_cast<double>(unmatched) / static_cast<double>(count);
   out.dTimbDif = out.dVolDif;
   return 1;

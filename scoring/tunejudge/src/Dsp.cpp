@@ -28,7 +28,8 @@ void medianFilter(std::vector<double>& x, int length) {
   const std::vector<double> in(x);
   std::vector<double> window(static_cast<size_t>(length));
   for (ptrdiff_t i = 0; i <= last; ++i) {
-    for (ptrdiff_t j = -half; j <= half; ++j) window[static_cast<size_t>(j + half)] = in[static_cast<size_t>(std::clamp(i + j, ptrdiff_t{0}, last))];
+    for (ptrdiff_t j = -half; j <= half; ++j)
+      window[static_cast<size_t>(j + half)] = in[static_cast<size_t>(std::clamp(i + j, ptrdiff_t{0}, last))];
     std::nth_element(window.begin(), window.begin() + half, window.end());
     x[static_cast<size_t>(i)] = window[static_cast<size_t>(half)];
   }

@@ -35,7 +35,9 @@ int extractSongFeatures(const float* samples, int count, int rate, SongSingFeatu
     target.energyCopy.clear();
     target.pitchCopy.clear();
   }
-  if (!buffer.empty()) preFilter(buffer.data(), static_cast<int>(buffer.size()), rate, static_cast<float>(mean(buffer.data(), buffer.size())));
+  if (!buffer.empty())
+    preFilter(buffer.data(), static_cast<int>(buffer.size()), rate,
+              static_cast<float>(mean(buffer.data(), buffer.size())));
   if (!startShift(buffer, p.glStartTimeDiff, rate, &target.shiftSamples)) return 0;
 
   const int n = p.nFrameSampleNumber;

@@ -117,15 +117,10 @@ TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate
 TUNEJUDGE_API float TJE_frTrackPitch(const float* samples, int n, int rate, int type) {
   try {
     switch (type) {
-      case 0:
-        engine().vSongSingRealTimePitch.push_back(1.0f);
-        return 1.0f;
-      case 1:
-        return samples ? tj::autocorrelationPitch(samples, n, rate) : 1.0f;
-      case 2:
-        return samples ? tj::yinPitch(samples, n, rate) : 1.0f;
-      default:
-        return 1.0f;
+      case 0: engine().vSongSingRealTimePitch.push_back(1.0f); return 1.0f;
+      case 1: return samples ? tj::autocorrelationPitch(samples, n, rate) : 1.0f;
+      case 2: return samples ? tj::yinPitch(samples, n, rate) : 1.0f;
+      default: return 1.0f;
     }
   } catch (...) {
     return 1.0f;

@@ -62,8 +62,8 @@ int readTrainData(const std::string& pathGbk, std::vector<TrainRecord>& out) {
     in.imbue(std::locale::classic());
     while (!in.eof()) {
       TrainRecord r;
-      double* fields[10] = {&r.dDiff, &r.dVolDif, &r.dKeyDif, &r.dPitDif, &r.dTempDif,
-                            &r.dTimbDif, &r.dDiff2, &r.dBril, &r.dChar, &r.dFina};
+      double* fields[10] = {&r.dDiff,    &r.dVolDif, &r.dKeyDif, &r.dPitDif, &r.dTempDif,
+                            &r.dTimbDif, &r.dDiff2,  &r.dBril,   &r.dChar,   &r.dFina};
       std::string label;
       for (double* f : fields) {
         float value = 0.0f;

@@ -54,7 +54,10 @@ int16_t sample16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uin
 }  // namespace
 
 CFileException::CFileException(int cause, int osError, const std::string& fileName)
-    : std::runtime_error(describe(cause, osError, fileName)), m_cause(cause), m_osError(osError), m_fileName(fileName) {}
+    : std::runtime_error(describe(cause, osError, fileName)),
+      m_cause(cause),
+      m_osError(osError),
+      m_fileName(fileName) {}
 
 void WaveSampleBuffer::allocate(uint32_t frames, uint32_t frameSize) {
   const size_t bytes = static_cast<size_t>(frames) * frameSize;
@@ -96,7 +99,7 @@ void CWave::load(const std::string& fileName) {
   std::ifstream in(tj::fsPath(fileName), std::ios::in | std::ios::binary);
   if (!in.is_open()) {
     const int err = errno;
-    const int cause = err == ENOENT || err == ENOTDIR  ? CFileException::fileNotFound
+    const int cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound
                       : err == EACCES || err == EPERM ? CFileException::accessDenied
                                                       : CFileException::genericException;
     throw CFileException(cause, err, fileName);
@@ -116,7 +119,8 @@ void CWave::load(std::istream& in, const std::string& fileName) {
       !readU16(in, f.wBitsPerSample))
     invalid(fileName);
   // The stored rates are not trusted: both follow from bits, channels and sample rate.
-  f.nAvgBytesPerSec = static_cast<uint32_t>(static_cast<uint64_t>(f.wBitsPerSample) * f.nChannels * f.nSamplesPerSec / 8);
+  f.nAvgBytesPerSec =
+      static_cast<uint32_t>(static_cast<uint64_t>(f.wBitsPerSample) * f.nChannels * f.nSamplesPerSec / 8);
   f.nBlockAlign = static_cast<uint16_t>(static_cast<uint32_t>(f.wBitsPerSample) * f.nChannels / 8);
   if (f.nBlockAlign == 0 || f.nChannels > 2) invalid(fileName);
   if (fmtSize > 16 && !skip(in, fmtSize - 16)) invalid(fileName);
@@ -157,7 +161,9 @@ void SongWorkspace::waveToMono(const CWave& source, std::vector<float>& target) 
   const size_t step = f.nBlockAlign;
   if (!data || step == 0 || (f.wBitsPerSample != 8 && f.wBitsPerSample != 16)) return;
   const bool wide = f.wBitsPerSample == 16;
-  auto value = [wide](const uint8_t* p) { return wide ? static_cast<float>(sample16(p)) : static_cast<float>(*p) - 128.0f; };
+  auto value = [wide](const uint8_t* p) {
+    return wide ? static_cast<float>(sample16(p)) : static_cast<float>(*p) - 128.0f;
+  };
   if (f.nChannels == 1) {
     for (size_t i = 0; i < frames; ++i) target.push_back(value(data + i * step));
   } else if (f.nChannels == 2) {

@@ -74,8 +74,7 @@ TEST(NormalisedCorrelation, Cases) {
 std::vector<float> melody(int frames, int lead = 0, double factor = 1.0) {
   const double notes[4] = {220.0, 247.0, 262.0, 294.0};
   std::vector<float> v;
-  for (int i = 0; i < frames; ++i)
-    v.push_back(i < lead ? 1.0f : static_cast<float>(notes[(i / 10) % 4] * factor));
+  for (int i = 0; i < frames; ++i) v.push_back(i < lead ? 1.0f : static_cast<float>(notes[(i / 10) % 4] * factor));
   return v;
 }
 
@@ -309,7 +308,8 @@ TEST(MidiComparison, Failures) {
   expectFailed(d);
 }
 
-TrainRecord example(double vol, double key, double pit, double temp, double timb, double bril, double chr, double fina) {
+TrainRecord example(double vol, double key, double pit, double temp, double timb, double bril, double chr,
+                    double fina) {
   TrainRecord r;
   r.dVolDif = vol;
   r.dKeyDif = key;
@@ -409,10 +409,8 @@ TEST(ShowScoreModel, NearestNeighboursAndWeights) {
   std::copy(w, w + 5, p.dFeatureWeight);
   p.vTrainSet = {
       example(0.30, 1.0, 2.0, 0.10, 0.2, 610, 620, 630),  // far
-      example(0.12, 0.4, 1.3, 0.12, 0.1, 700, 710, 720),
-      example(0.05, 0.1, 0.6, 0.02, 0.3, 800, 810, 820),
-      example(0.20, 0.9, 1.1, 0.05, 0.0, 500, 510, 520),
-      example(0.90, 3.0, 4.0, 0.90, 0.9, 100, 110, 120),  // farthest
+      example(0.12, 0.4, 1.3, 0.12, 0.1, 700, 710, 720), example(0.05, 0.1, 0.6, 0.02, 0.3, 800, 810, 820),
+      example(0.20, 0.9, 1.1, 0.05, 0.0, 500, 510, 520), example(0.90, 3.0, 4.0, 0.90, 0.9, 100, 110, 120),  // farthest
       example(0.15, 0.2, 0.8, 0.15, 0.2, 650, 660, 670),
   };
   const SongDiff diff = diffOf(0.1, 0.3, 1.0, 0.08, 0.15);
@@ -440,7 +438,8 @@ TEST(ShowScoreModel, NearestNeighboursAndWeights) {
   for (size_t a = 0; a < 4; ++a)
     for (size_t b = 0; b < 4; ++b)
       for (int j = 0; j < 5; ++j)
-        g[a][b] += (features(p.vTrainSet[neighbours[a]])[j] - x[j]) * w[j] * (features(p.vTrainSet[neighbours[b]])[j] - x[j]) * w[j];
+        g[a][b] += (features(p.vTrainSet[neighbours[a]])[j] - x[j]) * w[j] *
+                   (features(p.vTrainSet[neighbours[b]])[j] - x[j]) * w[j];
   std::vector<double> v = solveOnes(g);
   double sum = 0.0;
   for (double vi : v) sum += vi;

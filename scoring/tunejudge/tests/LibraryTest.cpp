@@ -71,17 +71,39 @@ TEST(EngineLibrary, WaveFileToShownScore) {
 TEST(EngineLibrary, ExportsArePlainNames) {
   Os::CLibrary engine;
   ASSERT_TRUE(engine.open(TUNEJUDGE_SO)) << engine.lastError();
-  for (const char* name :
-       {"TJE_Init", "TJE_GetFrameSampleNumber", "TJE_GetnFrameTimeInterval", "TJE_SetnFrameTimeInterval",
-        "TJE_GetnFrameSampleNumber", "TJE_SetnFrameSampleNumber", "TJE_GetglStartTimeDiff", "TJE_SetglStartTimeDiff",
-        "TJE_SetIfAutoTone", "TJE_GetIfAutoTone", "TJE_AddHalfTone", "TJE_GetSongOrigFeature",
-        "TJE_GetSongSingFeature", "TJE_bfDetectSingingVoice", "TJE_frTrackPitch", "TJE_frTrackPitchPostProcess",
-        "TJE_ReadSongOrigFeatureFromTXT", "TJE_WriteSongOrigFeatureToTXT", "TJE_RealTimePitchEval",
-        "TJE_RealTimeEvalReset", "TJE_SetLyricSentenceInfo", "TJE_RealTimeAccumulatedSentenceScore",
-        "TJE_GetRealTimeSentenceScore", "TJE_GetRealTimeSentenceRank", "TJE_GetRealTimeSentenceComboFactor",
-        "TJE_GetRealTimeFinalScore", "TJE_CalSingLenRate", "TJE_EvaluateSongSing", "TJE_Diff2ShowScore",
-        "TJE_bfExtractSongOrigFeature", "TJE_bfExtractSongSingFeature", "TJE_wavExtractSongSingFeature",
-        "TJE_fExtractSongSingFeature"})
+  for (const char* name : {"TJE_Init",
+                           "TJE_GetFrameSampleNumber",
+                           "TJE_GetnFrameTimeInterval",
+                           "TJE_SetnFrameTimeInterval",
+                           "TJE_GetnFrameSampleNumber",
+                           "TJE_SetnFrameSampleNumber",
+                           "TJE_GetglStartTimeDiff",
+                           "TJE_SetglStartTimeDiff",
+                           "TJE_SetIfAutoTone",
+                           "TJE_GetIfAutoTone",
+                           "TJE_AddHalfTone",
+                           "TJE_GetSongOrigFeature",
+                           "TJE_GetSongSingFeature",
+                           "TJE_bfDetectSingingVoice",
+                           "TJE_frTrackPitch",
+                           "TJE_frTrackPitchPostProcess",
+                           "TJE_ReadSongOrigFeatureFromTXT",
+                           "TJE_WriteSongOrigFeatureToTXT",
+                           "TJE_RealTimePitchEval",
+                           "TJE_RealTimeEvalReset",
+                           "TJE_SetLyricSentenceInfo",
+                           "TJE_RealTimeAccumulatedSentenceScore",
+                           "TJE_GetRealTimeSentenceScore",
+                           "TJE_GetRealTimeSentenceRank",
+                           "TJE_GetRealTimeSentenceComboFactor",
+                           "TJE_GetRealTimeFinalScore",
+                           "TJE_CalSingLenRate",
+                           "TJE_EvaluateSongSing",
+                           "TJE_Diff2ShowScore",
+                           "TJE_bfExtractSongOrigFeature",
+                           "TJE_bfExtractSongSingFeature",
+                           "TJE_wavExtractSongSingFeature",
+                           "TJE_fExtractSongSingFeature"})
     EXPECT_NE(engine.symbol(name), nullptr) << name;
   EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
 }

@@ -35,7 +35,9 @@ TEST(PreFilter, PassesTheVoiceBandAndStopsHighTones) {
   for (const Case& c : cases) {
     std::vector<float> x = sine(c.hz, 100.0, 2048);
     const double in = rms(x.data() + 128, x.size() - 128);
-    ASSERT_EQ(tj::preFilter(x.data(), static_cast<int>(x.size()), 11025, static_cast<float>(tj::mean(x.data(), x.size()))), 1);
+    ASSERT_EQ(
+        tj::preFilter(x.data(), static_cast<int>(x.size()), 11025, static_cast<float>(tj::mean(x.data(), x.size()))),
+        1);
     const double db = 20.0 * std::log10(rms(x.data() + 128, x.size() - 128) / in);
     EXPECT_GE(db, c.minDb) << c.hz << " Hz";
     EXPECT_LE(db, c.maxDb) << c.hz << " Hz";
@@ -58,7 +60,7 @@ TEST(PreFilter, GatingClearsOnlyLongQuietRuns) {
   initEngine();
   const int rate = 11025;
   const int tone = rate / 2;
-  const int longQuiet = rate / 2;       // 500 ms
+  const int longQuiet = rate / 2;        // 500 ms
   const int shortQuiet = rate * 3 / 10;  // 300 ms
   std::vector<float> x;
   auto append = [&x](const std::vector<float>& part) { x.insert(x.end(), part.begin(), part.end()); };
@@ -69,7 +71,8 @@ TEST(PreFilter, GatingClearsOnlyLongQuietRuns) {
   const size_t shortStart = x.size();
   append(noise(1.0, shortQuiet, 2));
   append(sine(220.0, 50.0, tone));
-  ASSERT_EQ(tj::preFilter(x.data(), static_cast<int>(x.size()), rate, static_cast<float>(tj::mean(x.data(), x.size()))), 1);
+  ASSERT_EQ(tj::preFilter(x.data(), static_cast<int>(x.size()), rate, static_cast<float>(tj::mean(x.data(), x.size()))),
+            1);
 
   auto nonZero = [&x](size_t from, size_t to) {
     return std::count_if(x.begin() + from, x.begin() + to, [](float v) { return v != 0.0f; });

@@ -45,8 +45,8 @@ TEST_F(RealTime, ScoreCurveAndFrameLevels) {
     float sung;
     float diff, score;
     int level;
-  } cases[] = {{40.0f, 0.0f, 1000.0f, 3}, {40.5f, 0.5f, 937.5f, 3}, {41.0f, 1.0f, 807.7f, 3},
-               {38.5f, 1.5f, 437.5f, 1},  {42.0f, 2.0f, 159.3f, 1}, {43.0f, 3.0f, 0.0f, 1},
+  } cases[] = {{40.0f, 0.0f, 1000.0f, 3}, {40.5f, 0.5f, 937.5f, 3},  {41.0f, 1.0f, 807.7f, 3},
+               {38.5f, 1.5f, 437.5f, 1},  {42.0f, 2.0f, 159.3f, 1},  {43.0f, 3.0f, 0.0f, 1},
                {0.0f, 1000.0f, 0.0f, 1},  {41.25f, 1.25f, 625.0f, 2}};
   for (const Case& c : cases) {
     Frame f = sing(c.sung, 100);

@@ -19,7 +19,8 @@ TEST(EngineSetup, DataFolderIsUsedAsGiven) {
   ASSERT_FALSE(tmp.path().empty());
   std::filesystem::create_directory(tmp.file("d"));
   writeText(tmp.file("d/trainData.dat"), kTwoRecords);
-  writeText(tmp.file("dtrainData.dat"), "diff 1 volDif 1 keyDif 1 pitDif 1 tempDif 1 timbDif 1 diff 1 bril 1 char 1 Fina 1 only");
+  writeText(tmp.file("dtrainData.dat"),
+            "diff 1 volDif 1 keyDif 1 pitDif 1 tempDif 1 timbDif 1 diff 1 bril 1 char 1 Fina 1 only");
 
   struct Case {
     std::string folder;
@@ -83,8 +84,10 @@ TEST(EngineSetup, TrainingFileEndings) {
       {"trailing blank line", std::string(kTwoRecords) + "\n\n", 2},
       {"trailing spaces", std::string(kTwoRecords) + "   ", 2},
       {"record cut short", std::string(kTwoRecords) + "\ndiff 1 volDif 2 keyDif", 2},
-      {"word where a value belongs", std::string(kTwoRecords) + "\ndiff x volDif 2 keyDif 3 pitDif 4 tempDif 5 "
-                                                                  "timbDif 6 diff 7 bril 8 char 9 Fina 10 third", 2},
+      {"word where a value belongs",
+       std::string(kTwoRecords) + "\ndiff x volDif 2 keyDif 3 pitDif 4 tempDif 5 "
+                                  "timbDif 6 diff 7 bril 8 char 9 Fina 10 third",
+       2},
   };
   for (const Case& c : cases) {
     writeText(tmp.file("trainData.dat"), c.text);

@@ -16,8 +16,7 @@ namespace tjtest {
 
 inline std::vector<float> sine(double hz, double amplitude, int n, int rate = 11025, double phase = 0.0) {
   std::vector<float> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    v[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate + phase));
+  for (int i = 0; i < n; ++i) v[i] = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate + phase));
   return v;
 }
 
@@ -105,7 +104,7 @@ struct WavBytes {
   std::string fmtExtra;      // bytes after the 16 of the format chunk
   std::string chunksBefore;  // whole chunks between "fmt " and "data"
   bool withData = true;
-  int64_t dataSize = -1;     // the stored data size; -1 = the bytes given
+  int64_t dataSize = -1;  // the stored data size; -1 = the bytes given
   std::string data;
 
   std::string bytes() const {

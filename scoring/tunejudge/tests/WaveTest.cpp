@@ -38,7 +38,8 @@ std::vector<ReaderCase> readerCases() {
     WavBytes w = wav16({1, -2, 32767, -32768});
     w.byteRate = 12345;
     w.blockAlign = 7;
-    cases.push_back({"stored byte rate and block align are recomputed", w, true, 1, 16, 22050, 2, 4, {1, -2, 32767, -32768}});
+    cases.push_back(
+        {"stored byte rate and block align are recomputed", w, true, 1, 16, 22050, 2, 4, {1, -2, 32767, -32768}});
   }
   {
     WavBytes w = wav16({5, 6});
@@ -259,7 +260,7 @@ TEST(WaveExtraction, StartTimeDifferenceFromTheFileName) {
   struct Case {
     const char* name;
     int diffMs, shift;
-  } cases[] = {{"take_d250_x.wav", 250, 2756}, {"take_x.wav", 0, 0},     {"take_d250.wav", 0, 0},
+  } cases[] = {{"take_d250_x.wav", 250, 2756}, {"take_x.wav", 0, 0},      {"take_d250.wav", 0, 0},
                {"a_d7_b_d900_c.wav", 7, 77},   {"take_d2x5_y.wav", 0, 0}, {"take_d_y.wav", 0, 0}};
   const std::string bytes = toneFile(11025);
   for (const Case& c : cases) {

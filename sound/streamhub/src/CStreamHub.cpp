@@ -179,8 +179,8 @@ bool CStreamHub::remoteEnabled(const std::map<int, bool>& flags, int user) {
 }
 
 bool CStreamHub::sendAudio(const void* block, int bytes, const void* header, int headerSize) {
-  if (!m_joined || !m_inputOpen || !m_localAudio || !block || !header || bytes <= 0 ||
-      bytes > kAvAudioBlockBytes || headerSize != static_cast<int>(kAudioHeaderBytes))
+  if (!m_joined || !m_inputOpen || !m_localAudio || !block || !header || bytes <= 0 || bytes > kAvAudioBlockBytes ||
+      headerSize != static_cast<int>(kAudioHeaderBytes))
     return false;
   Datagram d = head(Kind::Audio);
   d.value = m_sendSequence++;
@@ -276,8 +276,7 @@ void CStreamHub::receiveLoop() {
       case Kind::Status:
         if (d.member != m_user) m_listener->onAvStatusChanged(d.member, d.value & 1u, (d.value & 2u) != 0);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

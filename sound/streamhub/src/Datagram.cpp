@@ -20,18 +20,14 @@ size_t fixedBody(Kind kind) {
   switch (kind) {
     case Kind::Join:
     case Kind::Joined:
-    case Kind::Leave:
-      return 0;
+    case Kind::Leave: return 0;
     case Kind::KeepAlive:
     case Kind::Pong:
     case Kind::Subscribe:
     case Kind::Unsubscribe:
-    case Kind::Status:
-      return 4;
-    case Kind::Audio:
-      return 4 + kAudioHeaderBytes;
-    case Kind::Video:
-      return 12;
+    case Kind::Status: return 4;
+    case Kind::Audio: return 4 + kAudioHeaderBytes;
+    case Kind::Video: return 12;
   }
   return 0;
 }

@@ -36,14 +36,18 @@ class RecordingListener : public IAvStatusListener {
   void onAvStatusChanged(int user, bool audio, bool video) override {
     add([&] { changes.push_back({user, audio, video}); });
   }
-  void onLocalFrame(const void*, int size) override { add([&] { localFrames.push_back(size); }); }
+  void onLocalFrame(const void*, int size) override {
+    add([&] { localFrames.push_back(size); });
+  }
   void onUserFrame(int user, const void* data, int size) override {
     add([&] {
       userFrames.push_back({user, size});
       lastFrame.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     });
   }
-  void onSingerLevel(int level) override { add([&] { levels.push_back(level); }); }
+  void onSingerLevel(int level) override {
+    add([&] { levels.push_back(level); });
+  }
   void onUserStatus(int user, int level, int delay, const _tAvAudioHeader* header, unsigned size) override {
     EXPECT_EQ(size, 208u);
     add([&] { status.push_back({user, level, delay, *header}); });
@@ -309,10 +313,10 @@ TEST(StreamHubInput, MalformedDatagramsAreDroppedAndLossIsCounted) {
   relay.send(garbage);
   auto cut = audio(0, 5, 7);
   cut.resize(100);
-  relay.send(cut);  // cut short
-  relay.send(audio(0, 6, 7));                                                        // another room
-  relay.send(streamhub::encode(datagram(streamhub::Kind::Status, 5, 0, 3)));         // member 0
-  relay.send(audio(0, 5, 8));                                                        // no output for 8
+  relay.send(cut);                                                            // cut short
+  relay.send(audio(0, 6, 7));                                                 // another room
+  relay.send(streamhub::encode(datagram(streamhub::Kind::Status, 5, 0, 3)));  // member 0
+  relay.send(audio(0, 5, 8));                                                 // no output for 8
   relay.send(audio(0, 5, 7));
   relay.send(audio(1, 5, 7));
   relay.send(audio(5, 5, 7));  // 2, 3 and 4 lost
@@ -387,12 +391,42 @@ TEST(StreamHubDatagram, RoundTripsAndRefusesWhatDoesNotFit) {
       {"empty", {}},
       {"head only half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)},
       {"audio without block", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 16 + 4 + 208)},
-      {"audio block too long", [&] { auto b = bytes; b.resize(b.size() + 1, 0); return b; }()},
-      {"fragment past the frame", [&] { auto b = vbytes; b.resize(b.size() + 1, 0); return b; }()},
-      {"unknown kind", [&] { auto b = bytes; b[4] = 99; return b; }()},
-      {"other magic", [&] { auto b = bytes; b[0] = 'X'; return b; }()},
-      {"member 0", [&] { auto b = bytes; std::memset(b.data() + 12, 0, 4); return b; }()},
-      {"join with a body", [&] { auto b = streamhub::encode(datagram(streamhub::Kind::Join, 1, 7)); b.push_back(0); return b; }()},
+      {"audio block too long",
+       [&] {
+         auto b = bytes;
+         b.resize(b.size() + 1, 0);
+         return b;
+       }()},
+      {"fragment past the frame",
+       [&] {
+         auto b = vbytes;
+         b.resize(b.size() + 1, 0);
+         return b;
+       }()},
+      {"unknown kind",
+       [&] {
+         auto b = bytes;
+         b[4] = 99;
+         return b;
+       }()},
+      {"other magic",
+       [&] {
+         auto b = bytes;
+         b[0] = 'X';
+         return b;
+       }()},
+      {"member 0",
+       [&] {
+         auto b = bytes;
+         std::memset(b.data() + 12, 0, 4);
+         return b;
+       }()},
+      {"join with a body",
+       [&] {
+         auto b = streamhub::encode(datagram(streamhub::Kind::Join, 1, 7));
+         b.push_back(0);
+         return b;
+       }()},
   };
   for (const auto& row : rows) EXPECT_FALSE(streamhub::decode(row.bytes.data(), row.bytes.size(), back)) << row.name;
 }

@@ -20,8 +20,7 @@ class CPlayer : public IPlayer {
  public:
   CPlayer();
 
-  bool Initialize(PlayerFillCallback fill, PlayerEndCallback end, PlayerNotifyCallback notify,
-                  int reserved) override;
+  bool Initialize(PlayerFillCallback fill, PlayerEndCallback end, PlayerNotifyCallback notify, int reserved) override;
   void Release() override;
   bool SetFileName(const wchar_t* path, float start, float length) override;
   bool SetRenderName(const wchar_t* name) override;

@@ -65,7 +65,8 @@ bool writeTwoStreams(const std::string& path, int rate, int channels, const std:
       if (!ok) break;
       std::memcpy(pkt->data, data[i]->data() + at, n * 2);
       pkt->stream_index = i;
-      pkt->pts = pkt->dts = av_rescale_q(static_cast<int64_t>(at / channels), AVRational{1, rate}, streams[i]->time_base);
+      pkt->pts = pkt->dts =
+          av_rescale_q(static_cast<int64_t>(at / channels), AVRational{1, rate}, streams[i]->time_base);
       pkt->duration = av_rescale_q(static_cast<int64_t>(n / channels), AVRational{1, rate}, streams[i]->time_base);
       ok = av_interleaved_write_frame(oc, pkt) >= 0;
     }

@@ -171,8 +171,8 @@ TEST_F(PlayerTest, StopReturnsOnlyWhenNoCallbackRuns) {
 
 TEST_F(PlayerTest, StreamNamesAndStreamSwitch) {
   const std::string path = m_dir.file("two.mka");
-  ASSERT_TRUE(fixtures::writeTwoStreams(path, 16000, 2, u8"英语", fixtures::tone(16000, 3, 500, 8000, true),
-                                        u8"中文", fixtures::tone(16000, 3, 1000, 2000, true)));
+  ASSERT_TRUE(fixtures::writeTwoStreams(path, 16000, 2, u8"英语", fixtures::tone(16000, 3, 500, 8000, true), u8"中文",
+                                        fixtures::tone(16000, 3, 1000, 2000, true)));
   IPlayer* p = player();
   ASSERT_TRUE(p->SetFileName(Os::utf8ToWide(path).c_str(), 0, 0));
   wchar_t names[kStreamNamesLength];

@@ -62,9 +62,7 @@ float paramToValue(float p, float low, float high) {
   return (p - low) / (high - low);
 }
 
-bool gbkEqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && matchesAt(a, 0, b);
-}
+bool gbkEqualNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && matchesAt(a, 0, b); }
 
 bool gbkContainsNoCase(const std::string& text, const std::string& part) {
   for (size_t at = 0; at < text.size(); at += charLength(text, at))
@@ -185,8 +183,8 @@ bool CMicEffectDshow::bindInput(const std::string& utf8) {
   auto input = Os::CAudioInput::open(utf8, static_cast<unsigned>(m_sampleRate), static_cast<unsigned>(m_channels),
                                      m_blockFrames, static_cast<unsigned>(m_bufferCount));
   if (!input) return false;
-  m_capture = std::make_unique<Os::CAudioCapture>(
-      std::move(input), m_blockFrames, [this](const int16_t* frames, size_t n) { onBlock(frames, n); });
+  m_capture = std::make_unique<Os::CAudioCapture>(std::move(input), m_blockFrames,
+                                                  [this](const int16_t* frames, size_t n) { onBlock(frames, n); });
   m_inputName = utf8;
   return true;
 }

@@ -337,11 +337,12 @@ TEST_F(MicEffect, DeviceListsAndChoiceByName) {
   ASSERT_EQ(m_fx.enumOutputDevice(&list), 0);
   ASSERT_EQ(list->count, 1);
   EXPECT_STREQ(list->names[0], "DirectSound: Null Audio Device");  // never the default renderer
-  ASSERT_EQ(m_fx.enumOutputDevice(&list), 0);  // a new list each time
+  ASSERT_EQ(m_fx.enumOutputDevice(&list), 0);                      // a new list each time
   EXPECT_EQ(list->count, 1);
 
   ASSERT_EQ(m_fx.Init(4, 72, 2, 16000, 16, &m_sink), 0);
-  std::string log = traced([&] { EXPECT_EQ(m_fx.CreateGraph("NULL audio CAPTURE device", "Default DirectSound Device"), 0); });
+  std::string log =
+      traced([&] { EXPECT_EQ(m_fx.CreateGraph("NULL audio CAPTURE device", "Default DirectSound Device"), 0); });
   EXPECT_TRUE(has(log, "EnumFilters:Null Audio Capture Device\n")) << log;
   EXPECT_TRUE(has(log, "Choose Filter:Null Audio Capture Device\n")) << log;
   EXPECT_TRUE(has(log, "Choose Filter:Default DirectSound Device\n")) << log;
@@ -349,8 +350,11 @@ TEST_F(MicEffect, DeviceListsAndChoiceByName) {
 
   m_fx.destroyGraph();
   log = traced([&] { EXPECT_EQ(m_fx.CreateGraph("麦克风 (USB)", "DirectSound: 耳机"), 0); });
-  EXPECT_TRUE(has(log, "没有找到指定的Filter:麦克风 (USB),做容错处理。设置为默认Filter:Null Audio Capture Device,成功\n")) << log;
-  EXPECT_TRUE(has(log, "没有找到指定的Filter:DirectSound: 耳机,做容错处理。设置为默认Filter:Default DirectSound Device,成功\n"))
+  EXPECT_TRUE(
+      has(log, "没有找到指定的Filter:麦克风 (USB),做容错处理。设置为默认Filter:Null Audio Capture Device,成功\n"))
+      << log;
+  EXPECT_TRUE(
+      has(log, "没有找到指定的Filter:DirectSound: 耳机,做容错处理。设置为默认Filter:Default DirectSound Device,成功\n"))
       << log;
   EXPECT_EQ(m_fx.Start(), 0);
   EXPECT_TRUE(m_sink.waitFor(1));
@@ -383,16 +387,30 @@ TEST_F(MicEffect, InputMixerTakesCaptureThenAMicrophoneLine) {
     float level;
     const char* line;
   } cases[] = {
-      {"capture only", {{{"Capture", false, true}, 0.2f}}, "Capture", 0.8f,
+      {"capture only",
+       {{{"Capture", false, true}, 0.2f}},
+       "Capture",
+       0.8f,
        "m_pAudioMixer 使用的是 m_pInputDevice, get_MixLevel put_MixLevel ok\n"},
       {"a microphone line replaces it",
        {{{"Capture", false, true}, 0.2f}, {{"Front MIC", false, true}, 0.2f}, {{"Mic Boost", true, false}, 0.2f}},
-       "Front MIC", 0.5f, "m_pAudioMixer = pPin Front MIC 替换原有m_pAudioMixer。get_MixLevel put_MixLevel ok\n"},
-      {"a Chinese line name", {{{"Capture", false, true}, 0.2f}, {{u8"麦克风", false, true}, 0.2f}}, u8"麦克风", 0.5f,
+       "Front MIC",
+       0.5f,
+       "m_pAudioMixer = pPin Front MIC 替换原有m_pAudioMixer。get_MixLevel put_MixLevel ok\n"},
+      {"a Chinese line name",
+       {{{"Capture", false, true}, 0.2f}, {{u8"麦克风", false, true}, 0.2f}},
+       u8"麦克风",
+       0.5f,
        "替换原有m_pAudioMixer"},
-      {"a candidate without capture", {{{"Line", false, true}, 0.2f}, {{"Mic", false, true}, 0.2f}}, "Mic", 0.5f,
+      {"a candidate without capture",
+       {{{"Line", false, true}, 0.2f}, {{"Mic", false, true}, 0.2f}},
+       "Mic",
+       0.5f,
        "m_pAudioMixer = pPin Mic 加入侯选。\n"},
-      {"no element", {{{"Master", true, false}, 0.2f}}, nullptr, 0.0f,
+      {"no element",
+       {{{"Master", true, false}, 0.2f}},
+       nullptr,
+       0.0f,
        "m_pInputDevice QueryInterface IID_IAMAudioInputMixer error\n"},
   };
   for (const auto& c : cases) {

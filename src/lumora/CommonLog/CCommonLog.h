@@ -32,7 +32,7 @@ struct CCommonLogOptions {
   std::string logFolder;    // default: the media table's user log folder
   std::string commandLine;  // default: the process command line
   bool commandLineGiven = false;
-  int consoleFd = -1;       // default: standard output
+  int consoleFd = -1;  // default: standard output
 };
 
 // The detail and the console shared by the logs of both kinds.

@@ -24,8 +24,7 @@ class CCommonMgr : public ICommonMgr {
 
 class CCommonMgrFactory : public ICommonMgrFactory {
  public:
-  explicit CCommonMgrFactory(const CCommonLogOptions& options = CCommonLogOptions())
-      : m_options(options) {}
+  explicit CCommonMgrFactory(const CCommonLogOptions& options = CCommonLogOptions()) : m_options(options) {}
   ICommonMgr* create() override { return new CCommonMgr(m_options); }
   void destroy(ICommonMgr* mgr) override { delete mgr; }
 

@@ -113,9 +113,7 @@ using _Initializer5 = _InitializerArgs<S, A1, A2, A3, A4, A5>;
 template <class T>
 struct _StoreType {
   typedef std::decay_t<T> D;
-  typedef std::conditional_t<std::is_same<D, char*>::value || std::is_same<D, const char*>::value,
-                             std::string, D>
-      type;
+  typedef std::conditional_t<std::is_same<D, char*>::value || std::is_same<D, const char*>::value, std::string, D> type;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -309,9 +307,7 @@ class _RootInstance : public _StateInstance {
   explicit _RootInstance(_MachineBase& machine);
   int id() const override { return 0; }
   Key key() const override { return nullptr; }
-  _StateInstance* create(_MachineBase& machine, _StateInstance*) const override {
-    return new _RootInstance(machine);
-  }
+  _StateInstance* create(_MachineBase& machine, _StateInstance*) const override { return new _RootInstance(machine); }
   void createBox() override {}
   void deleteBox() override {}
   bool hasOwnBox() const override { return false; }
@@ -415,8 +411,7 @@ class _SubstateInstance : public _StateInstance {
   typedef typename S::_Parent::Box ParentBox;
   static constexpr bool kOwnBox = !std::is_same<Box, ParentBox>::value;
 
-  _SubstateInstance(_MachineBase& machine, _StateInstance* parent)
-      : _StateInstance(machine, parent) {
+  _SubstateInstance(_MachineBase& machine, _StateInstance* parent) : _StateInstance(machine, parent) {
     if (!parent) _logError("_SubstateInstance() : parent is null");
     setName(S::_stateName());
     _constructStateObject();
@@ -584,8 +579,7 @@ void _StateBase::setState(const A&... args) {
   if constexpr (sizeof...(A) == 0) {
     machine.setPendingState(target, _defaultInitializer());
   } else {
-    machine.setPendingState(
-        target, new _InitializerArgs<S, typename _StoreType<A>::type...>(args...));
+    machine.setPendingState(target, new _InitializerArgs<S, typename _StoreType<A>::type...>(args...));
   }
 }
 
@@ -610,8 +604,8 @@ const char* TopBase<T>::_stateName() {
 
 template <class T>
 Key TopBase<T>::key() {
-  static const _KeyData data = {&TopBase<T>::getInstance, &TopBase<T>::isChild,
-                                &TopBase<T>::_stateName, _Family<T>::counter()++};
+  static const _KeyData data = {&TopBase<T>::getInstance, &TopBase<T>::isChild, &TopBase<T>::_stateName,
+                                _Family<T>::counter()++};
   (void)s_registered;
   return &data;
 }
@@ -638,8 +632,8 @@ const char* Link<S, P>::_stateName() {
 
 template <class S, class P>
 Key Link<S, P>::key() {
-  static const _KeyData data = {&Link<S, P>::getInstance, &Link<S, P>::isChild,
-                                &Link<S, P>::_stateName, _Family<_Top>::counter()++};
+  static const _KeyData data = {&Link<S, P>::getInstance, &Link<S, P>::isChild, &Link<S, P>::_stateName,
+                                _Family<_Top>::counter()++};
   (void)s_registered;
   return &data;
 }

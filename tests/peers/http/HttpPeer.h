@@ -12,28 +12,28 @@
 namespace peer {
 
 struct HttpHit {
-    std::string method, path, body, host, contentType;
+  std::string method, path, body, host, contentType;
 };
 
 class HttpPeer {
-public:
-    // Serves /page: `body` sent in chunks of `chunk` bytes with a short pause between.
-    HttpPeer(std::string body, size_t chunk);
-    ~HttpPeer();
-    HttpPeer(const HttpPeer&) = delete;
-    HttpPeer& operator=(const HttpPeer&) = delete;
+ public:
+  // Serves /page: `body` sent in chunks of `chunk` bytes with a short pause between.
+  HttpPeer(std::string body, size_t chunk);
+  ~HttpPeer();
+  HttpPeer(const HttpPeer&) = delete;
+  HttpPeer& operator=(const HttpPeer&) = delete;
 
-    int port() const { return port_; }
-    bool running() const { return port_ > 0; }
-    std::vector<HttpHit> hits();
-    // Waits (bounded) until n requests arrived.
-    bool WaitHits(size_t n, int timeoutMs = 3000);
+  int port() const { return port_; }
+  bool running() const { return port_ > 0; }
+  std::vector<HttpHit> hits();
+  // Waits (bounded) until n requests arrived.
+  bool WaitHits(size_t n, int timeoutMs = 3000);
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    int port_ = -1;
-    std::thread thread_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = -1;
+  std::thread thread_;
 };
 
 }  // namespace peer

@@ -214,7 +214,8 @@ void ScriptedHttpPeer::serve(int fd) {
       if (end == std::string::npos) end = head.size();
       const std::string line = head.substr(pos, end - pos);
       const size_t colon = line.find(':');
-      if (colon != std::string::npos) rec.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+      if (colon != std::string::npos)
+        rec.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
       pos = end + 2;
     }
   }
@@ -257,8 +258,8 @@ void ScriptedHttpPeer::serve(int fd) {
     }
   }
 
-  std::string head = "HTTP/1.1 " + std::to_string(status) + " " +
-                     (reply.reason.empty() ? reasonOf(status) : reply.reason) + "\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(status) + " " + (reply.reason.empty() ? reasonOf(status) : reply.reason) + "\r\n";
   head += "Connection: close\r\n";
   if (reply.contentLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   if (!contentRange.empty()) head += "Content-Range: " + contentRange + "\r\n";

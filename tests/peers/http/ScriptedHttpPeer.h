@@ -18,18 +18,18 @@ namespace peer {
 
 struct HttpReply {
   int status = 200;
-  std::string reason;  // empty: the usual phrase of the status
+  std::string reason;                                        // empty: the usual phrase of the status
   std::vector<std::pair<std::string, std::string>> headers;  // sent after the peer's own
   std::string body;
   bool contentLength = true;  // announce Content-Length
   // With a "Range: bytes=<n>-" request: 206 with its Content-Range (416 past the end).
   // Off: the reply goes out as scripted, whatever the request asked.
   bool honourRange = true;
-  int delayMs = 0;        // before the status line
-  size_t chunk = 0;       // body pieces of this many bytes (0: all at once)
-  int paceMs = 0;         // pause between pieces
-  long stallAfter = -1;   // after this many body bytes send nothing more, keep the connection
-  long closeAfter = -1;   // after this many body bytes close the connection
+  int delayMs = 0;              // before the status line
+  size_t chunk = 0;             // body pieces of this many bytes (0: all at once)
+  int paceMs = 0;               // pause between pieces
+  long stallAfter = -1;         // after this many body bytes send nothing more, keep the connection
+  long closeAfter = -1;         // after this many body bytes close the connection
   bool dropConnection = false;  // close at once without a reply
 };
 

@@ -30,7 +30,9 @@ bool readExactly(int fd, uint8_t* out, size_t n, const std::atomic<bool>& stop) 
 }
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t u32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t u32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 LogPacket parse(std::vector<uint8_t> raw) {
   LogPacket p;

@@ -100,8 +100,7 @@ void StreamRelay::run(int lifetimeMs) {
           if (id != d.member) sendTo(member.address, buf.data(), size_t(n));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

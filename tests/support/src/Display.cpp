@@ -23,8 +23,7 @@ bool useTestDisplay() {
 DisplayLock::DisplayLock() {
   const char* display = std::getenv("DISPLAY");
   std::string name = "/tmp/vela-display-";
-  for (const char* c = display ? display : ""; *c; ++c)
-    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = display ? display : ""; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   m_fd = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
     ::close(m_fd);

@@ -29,8 +29,7 @@ bool parseMapLine(const std::string& line, Mapping* m) {
   unsigned long long start = 0, end = 0, offset = 0, inode = 0;
   char dev[16] = {};
   int used = 0;
-  if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %15s %llu%n", &start, &end, perms, &offset, dev, &inode, &used) <
-      6)
+  if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %15s %llu%n", &start, &end, perms, &offset, dev, &inode, &used) < 6)
     return false;
   size_t p = static_cast<size_t>(used);
   while (p < line.size() && line[p] == ' ') ++p;
@@ -164,8 +163,8 @@ std::string buildReport(const Dump& dump, const std::string& dumpPath, const std
   r << "user: " << (userId.empty() ? "unknown" : userId) << "\n";
   r << "reason: " << dump.reason << "\n";
   if (dump.signal)
-    r << "signal: " << dump.signal << " " << dump.signalName << " (code " << dump.code << ") at "
-      << hex(dump.address) << "\n";
+    r << "signal: " << dump.signal << " " << dump.signalName << " (code " << dump.code << ") at " << hex(dump.address)
+      << "\n";
   r << "process: " << dump.pid << ", thread " << dump.tid << "\n";
   r << "time: " << dump.time << "\n";
   if (dump.hasPc) r << "crashed in: " << resolver.describe(dump.pc) << " at " << hex(dump.pc) << "\n";

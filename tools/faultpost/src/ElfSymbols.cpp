@@ -101,8 +101,8 @@ bool ElfSymbols::lookup(uint64_t address, std::string* name, uint64_t* offset) c
   while (it != m_symbols.begin()) {
     --it;
     const Symbol& s = *it;
-    const bool covers = s.size ? address - s.address < s.size : std::next(it) == m_symbols.end() ||
-                                                                    address < std::next(it)->address;
+    const bool covers =
+        s.size ? address - s.address < s.size : std::next(it) == m_symbols.end() || address < std::next(it)->address;
     if (covers) {
       *name = demangle(s.name);
       *offset = address - s.address;

@@ -96,10 +96,11 @@ TEST(Faultpost, FifosAndDevicesAreNotOpenedForReading) {
     EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
   }
 
-  const std::string text = "VELA-CRASHDUMP 1\nreason signal\npc 0x0000000000401010\nframe 0x0000000000401010\n"
-                           "frame 0x0000000000501010\nmaps\n"
-                           "00400000-00402000 r-xp 00000000 00:05 7 " + fifo + "\n" +
-                           "00500000-00502000 r-xp 00000000 00:05 8 /dev/zero\nend\n";
+  const std::string text =
+      "VELA-CRASHDUMP 1\nreason signal\npc 0x0000000000401010\nframe 0x0000000000401010\n"
+      "frame 0x0000000000501010\nmaps\n"
+      "00400000-00402000 r-xp 00000000 00:05 7 " +
+      fifo + "\n" + "00500000-00502000 r-xp 00000000 00:05 8 /dev/zero\nend\n";
   faultpost::Dump dump;
   ASSERT_TRUE(faultpost::parseDump(text, &dump, &error)) << error;
   const std::string report = faultpost::buildReport(dump, "/x.dmp", "");

@@ -210,7 +210,8 @@ Settings settingsFromEnvironment() {
   }
   if (const char* now = std::getenv("VELA_REPORTPOST_NOW")) {
     std::tm t{};
-    if (std::sscanf(now, "%4d%2d%2d%2d%2d%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6) {
+    if (std::sscanf(now, "%4d%2d%2d%2d%2d%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) ==
+        6) {
       t.tm_year -= 1900;
       t.tm_mon -= 1;
       t.tm_isdst = -1;

@@ -32,7 +32,8 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string randomBytes(size_t n, uint32_t seed) {
@@ -154,19 +155,22 @@ TEST_F(ReportPostTest, SendsTheArchiveInAcknowledgedChunks) {
   ASSERT_FALSE(archive.empty());
   const std::map<std::string, std::string> entries = unzipAll(m_program + "/" + name);
   const std::map<std::string, std::string> expected = {
-      {"voxmixer.log", "mixer lines\n"},          {"cegui.log", "cegui lines\n"},
-      {"error.log", "errors\n"},                  {"info.log", randomBytes(3000, 5)},
-      {"roomlink(2024-05-06).log", "today\n"},    {"roomlink(2024-05-05).log", "yesterday\n"},
+      {"voxmixer.log", "mixer lines\n"},
+      {"cegui.log", "cegui lines\n"},
+      {"error.log", "errors\n"},
+      {"info.log", randomBytes(3000, 5)},
+      {"roomlink(2024-05-06).log", "today\n"},
+      {"roomlink(2024-05-05).log", "yesterday\n"},
   };
-  EXPECT_EQ(entries, expected);  // the missing "ogre.log" is just absent
+  EXPECT_EQ(entries, expected);      // the missing "ogre.log" is just absent
   EXPECT_TRUE(fs::is_empty(m_tmp));  // the copies and their folder are gone
 
   const std::vector<peer::LogPacket> packets = server.packets();
   const size_t chunks = (archive.size() + 1023) / 1024;
   ASSERT_EQ(packets.size(), chunks + 2);
   // The announce: length, state 0, four zero bytes, the name with its length.
-  std::vector<uint8_t> announce = {0, static_cast<uint8_t>(10 + name.size()), 0, 0, 0, 0, 0, 0, 0,
-                                   static_cast<uint8_t>(name.size())};
+  std::vector<uint8_t> announce = {0, static_cast<uint8_t>(10 + name.size()), 0, 0, 0, 0, 0, 0,
+                                   0, static_cast<uint8_t>(name.size())};
   for (char c : name) announce.push_back(static_cast<uint8_t>(c));
   EXPECT_EQ(packets.front().raw, announce);
   // The first chunk: offset 0 and 1024 bytes after the name.

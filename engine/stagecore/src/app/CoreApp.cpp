@@ -16,11 +16,11 @@
 #include <OgreViewport.h>
 #include "basekit/CUtility.h"
 #include "stagecore/InputMgr.h"
+#include "stagecore/Movie.h"
 #include "stagecore/StageLog.h"
 #include "stagecore/UiAniMgr.h"
 #include "stagecore/UiMgr.h"
 #include "stagecore/UniqueId.h"
-#include "stagecore/Movie.h"
 
 // Last: Xlib macros clash with CEGUI names.
 #include "oskit/MainWindow.h"
@@ -117,8 +117,8 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
   m_root->initialise(false, "", "");
 
   if (fullScreen) {
-    m_renderWindow = m_root->createRenderWindow(plugins, static_cast<unsigned>(width),
-                                                static_cast<unsigned>(height), true);
+    m_renderWindow =
+        m_root->createRenderWindow(plugins, static_cast<unsigned>(width), static_cast<unsigned>(height), true);
     unsigned long xid = 0;
     m_renderWindow->getCustomAttribute("WINDOW", &xid);
     window = static_cast<uintptr_t>(xid);
@@ -246,7 +246,8 @@ void CCoreApp::freeUniqueName(const std::string& name) {
 }
 
 void CCoreApp::windowResized(bool fullScreen, int width, int height) {
-  if (m_renderWindow) m_renderWindow->setFullscreen(fullScreen, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (m_renderWindow)
+    m_renderWindow->setFullscreen(fullScreen, static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
 void CCoreApp::_onWindowResized() {

@@ -42,8 +42,8 @@ void CAnimationBase::loadAnimation(const std::string& name, const std::string& f
   instance->addLinkedSkeletonAnimationSource(skeleton->getName(), 1.0f);
   // OGRE resolves a link only while the linking skeleton loads; ours is
   // loaded already, so hand the entry the skeleton found above.
-  auto& links = const_cast<Ogre::Skeleton::LinkedSkeletonAnimSourceList&>(
-      instance->getLinkedSkeletonAnimationSources());
+  auto& links =
+      const_cast<Ogre::Skeleton::LinkedSkeletonAnimSourceList&>(instance->getLinkedSkeletonAnimationSources());
   for (Ogre::LinkedSkeletonAnimationSource& link : links)
     if (link.skeletonName == skeleton->getName() && !link.pSkeleton) link.pSkeleton = skeleton;
   skin->refreshAvailableAnimationState();
@@ -55,10 +55,8 @@ void CAnimationBase::unloadAnimation(const std::string& file) {
   Ogre::SkeletonManager::getSingleton().unload(lower, Ogre::RGN_AUTODETECT);
 }
 
-void CAnimationBase::setBoneManuallyTransform(const std::string& boneName, bool manual,
-                                              const Ogre::Vector3& position,
-                                              const Ogre::Quaternion& orientation,
-                                              const Ogre::Vector3& scale) {
+void CAnimationBase::setBoneManuallyTransform(const std::string& boneName, bool manual, const Ogre::Vector3& position,
+                                              const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
   Ogre::Entity* skin = m_avatar->getSkinSource();
   if (!skin || !skin->getSkeleton()) return;
   Ogre::Bone* bone = skin->getSkeleton()->getBone(boneName);
@@ -101,27 +99,17 @@ CAnimation::CAnimation(CAvatarSystem* system, CAvatar* avatar)
   _createAnimation();
 }
 
-CAnimation::~CAnimation() {
-  _destroyAnimation();
-}
+CAnimation::~CAnimation() { _destroyAnimation(); }
 
 void CAnimation::_createAnimation() {
   switch (m_kind) {
-    case ANIM_TRANS_BLEND:
-      m_player.reset(new CAnimationBlend(m_avatar));
-      break;
-    case ANIM_TRANS_FADEOUT:
-      m_player.reset(new CAnimationFadeout(m_avatar));
-      break;
-    default:
-      m_player.reset(new CAnimationSwitch(m_avatar));
-      break;
+    case ANIM_TRANS_BLEND: m_player.reset(new CAnimationBlend(m_avatar)); break;
+    case ANIM_TRANS_FADEOUT: m_player.reset(new CAnimationFadeout(m_avatar)); break;
+    default: m_player.reset(new CAnimationSwitch(m_avatar)); break;
   }
 }
 
-void CAnimation::_destroyAnimation() {
-  m_player.reset();
-}
+void CAnimation::_destroyAnimation() { m_player.reset(); }
 
 void CAnimation::onAnimTransChanged(_eAnimTrans kind) {
   if (kind == m_kind) return;
@@ -154,18 +142,12 @@ void CAnimation::setTimeScale(float scale) {
   if (m_player) m_player->setTimeScale(scale);
 }
 
-float CAnimation::getLeftRate() {
-  return m_player ? m_player->getLeftRate() : 0.0f;
-}
+float CAnimation::getLeftRate() { return m_player ? m_player->getLeftRate() : 0.0f; }
 
-float CAnimation::getLeftTime() {
-  return m_player ? m_player->getLeftTime() : 0.0f;
-}
+float CAnimation::getLeftTime() { return m_player ? m_player->getLeftTime() : 0.0f; }
 
-void CAnimation::setBoneManuallyTransform(const std::string& bone, bool manual,
-                                          const Ogre::Vector3& position,
-                                          const Ogre::Quaternion& orientation,
-                                          const Ogre::Vector3& scale) {
+void CAnimation::setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                          const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
   if (m_player) m_player->setBoneManuallyTransform(bone, manual, position, orientation, scale);
 }
 

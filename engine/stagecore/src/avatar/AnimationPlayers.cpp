@@ -106,9 +106,7 @@ void CAnimationBlend::play(const std::string& name, bool loop, float blendTime) 
   m_fsm.processEvent(ANIM_EVENT_PLAY, &m_playParam);
 }
 
-void CAnimationBlend::stop() {
-  m_fsm.processEvent(ANIM_EVENT_STOP, nullptr);
-}
+void CAnimationBlend::stop() { m_fsm.processEvent(ANIM_EVENT_STOP, nullptr); }
 
 float CAnimationBlend::getLeftRate() {
   if (!m_current) return 0.0f;
@@ -183,9 +181,7 @@ short CAnimationBlend::_onStop(CFsmParam*) {
   return ANIM_STATE_NONE;
 }
 
-short CAnimationBlend::_onUpdateNone(CFsmParam*) {
-  return ANIM_STATE_NONE;
-}
+short CAnimationBlend::_onUpdateNone(CFsmParam*) { return ANIM_STATE_NONE; }
 
 short CAnimationBlend::_onUpdateOne(CFsmParam* p) {
   if (!m_current) return ANIM_STATE_NONE;
@@ -244,9 +240,7 @@ void CAnimationFadeout::play(const std::string& name, bool loop, float) {
   m_fsm.processEvent(ANIM_EVENT_PLAY, &m_playParam);
 }
 
-void CAnimationFadeout::stop() {
-  m_fsm.processEvent(ANIM_EVENT_STOP, nullptr);
-}
+void CAnimationFadeout::stop() { m_fsm.processEvent(ANIM_EVENT_STOP, nullptr); }
 
 float CAnimationFadeout::getLeftRate() {
   if (!m_current) return 0.0f;
@@ -322,9 +316,7 @@ short CAnimationFadeout::_onStop(CFsmParam*) {
   return ANIM_STATE_NONE;
 }
 
-short CAnimationFadeout::_onUpdateNone(CFsmParam*) {
-  return ANIM_STATE_NONE;
-}
+short CAnimationFadeout::_onUpdateNone(CFsmParam*) { return ANIM_STATE_NONE; }
 
 short CAnimationFadeout::_onUpdateOne(CFsmParam* p) {
   if (!m_current) return ANIM_STATE_NONE;

@@ -8,9 +8,9 @@
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
 
+#include "RenderTechnique.h"
 #include "stagecore/Appearance.h"
 #include "stagecore/Avatar.h"
-#include "RenderTechnique.h"
 
 namespace Ci {
 
@@ -29,16 +29,12 @@ bool validBlend(const _tDecalBlendOption& b) {
 
 }  // namespace
 
-CAppearanceDecal::CAppearanceDecal(CAvatarSystem* system, CAvatar* avatar)
-    : m_system(system), m_avatar(avatar) {}
+CAppearanceDecal::CAppearanceDecal(CAvatarSystem* system, CAvatar* avatar) : m_system(system), m_avatar(avatar) {}
 
-CAppearanceDecal::~CAppearanceDecal() {
-  m_decals.clear();
-}
+CAppearanceDecal::~CAppearanceDecal() { m_decals.clear(); }
 
 void CAppearanceDecal::addDecal(const _tDecal& decal) {
-  if (_findDecal(decal.part, decal.subEntity, decal.layer))
-    removeDecal(decal.part, decal.subEntity, decal.layer);
+  if (_findDecal(decal.part, decal.subEntity, decal.layer)) removeDecal(decal.part, decal.subEntity, decal.layer);
   Ogre::Pass* pass = _getPass(decal.part, decal.subEntity);
   if (!pass) return;
   m_decals.push_back(decal);
@@ -48,8 +44,7 @@ void CAppearanceDecal::addDecal(const _tDecal& decal) {
   if (!b.alphaBlend && !b.colourBlend) return;
   if (!validBlend(b)) {
     if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-      log->logMessage("avatar: decal '" + decal.texture + "' has blend values out of range, " +
-                          "default blending kept",
+      log->logMessage("avatar: decal '" + decal.texture + "' has blend values out of range, " + "default blending kept",
                       Ogre::LML_CRITICAL);
     return;
   }
@@ -57,9 +52,7 @@ void CAppearanceDecal::addDecal(const _tDecal& decal) {
   const auto s1 = static_cast<Ogre::LayerBlendSource>(b.source1);
   const auto s2 = static_cast<Ogre::LayerBlendSource>(b.source2);
   if (b.alphaBlend) unit->setAlphaOperation(op, s1, s2, 1.0f, 1.0f, 0.0f);
-  if (b.colourBlend)
-    unit->setColourOperationEx(op, s1, s2, Ogre::ColourValue::White, Ogre::ColourValue::White,
-                               0.0f);
+  if (b.colourBlend) unit->setColourOperationEx(op, s1, s2, Ogre::ColourValue::White, Ogre::ColourValue::White, 0.0f);
 }
 
 void CAppearanceDecal::removeDecal(const std::string& part, int subEntity, int layer) {
@@ -87,15 +80,13 @@ void CAppearanceDecal::removeDecal(const std::string& part, int subEntity, int l
 
 Ogre::Pass* CAppearanceDecal::_getPass(const std::string& part, int subEntity) const {
   Ogre::Entity* entity = m_avatar->getAppearance()->getSkin(part);
-  if (!entity || subEntity < 0 || static_cast<size_t>(subEntity) >= entity->getNumSubEntities())
-    return nullptr;
+  if (!entity || subEntity < 0 || static_cast<size_t>(subEntity) >= entity->getNumSubEntities()) return nullptr;
   Ogre::Technique* tech = renderTechnique(entity->getSubEntity(subEntity));
   if (!tech || tech->getNumPasses() == 0) return nullptr;
   return tech->getPass(0);
 }
 
-const _tDecal* CAppearanceDecal::_findDecal(const std::string& part, int subEntity,
-                                            int layer) const {
+const _tDecal* CAppearanceDecal::_findDecal(const std::string& part, int subEntity, int layer) const {
   for (const _tDecal& d : m_decals)
     if (sameKey(d, part, subEntity, layer)) return &d;
   return nullptr;

@@ -16,12 +16,9 @@ namespace Ci {
 CAppearanceDecoration::CAppearanceDecoration(CAvatarSystem* system, CAvatar* avatar)
     : m_system(system), m_avatar(avatar) {}
 
-CAppearanceDecoration::~CAppearanceDecoration() {
-  removeAllDecoration();
-}
+CAppearanceDecoration::~CAppearanceDecoration() { removeAllDecoration(); }
 
-Ogre::SceneNode* CAppearanceDecoration::addDecoration(const std::string& link,
-                                                      const std::string& factory,
+Ogre::SceneNode* CAppearanceDecoration::addDecoration(const std::string& link, const std::string& factory,
                                                       const std::vector<std::string>& params) {
   if (link.empty()) return nullptr;
   IDecorationFactory* maker = m_system->getDecorationFactory(factory);
@@ -62,9 +59,7 @@ void CAppearanceDecoration::removeDecoration(Ogre::SceneNode* node) {
 void CAppearanceDecoration::removeDecoration(const std::string& link) {
   if (link.empty()) return;
   const _tLinkInfo entry = m_system->getLinkInfo(link);
-  _removeIf([&entry](const _tDecoration& d) {
-    return d.link.type == entry.type && d.link.target == entry.target;
-  });
+  _removeIf([&entry](const _tDecoration& d) { return d.link.type == entry.type && d.link.target == entry.target; });
 }
 
 void CAppearanceDecoration::removeAllDecoration() {
@@ -73,8 +68,7 @@ void CAppearanceDecoration::removeAllDecoration() {
   for (const _tDecoration& d : gone) _destroy(d);
 }
 
-bool CAppearanceDecoration::_anchors(Ogre::Vector3& top, Ogre::Vector3& center,
-                                     Ogre::Vector3& bottom) const {
+bool CAppearanceDecoration::_anchors(Ogre::Vector3& top, Ogre::Vector3& center, Ogre::Vector3& bottom) const {
   // Only the part entities count: the decorations below the avatar node would
   // otherwise grow the box they are placed on.
   Ogre::AxisAlignedBox box;
@@ -126,16 +120,14 @@ void CAppearanceDecoration::updateDecoration() {
       case LINK_USER:
         if (listener) listener->onAttachDecoration(m_avatar, d.link.target, d.node);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
 
 void CAppearanceDecoration::castShadows(bool cast) {
   for (const _tDecoration& d : m_decorations) {
-    if (IDecorationFactory* maker = m_system->getDecorationFactory(d.factory))
-      maker->castShadows(d.node, cast);
+    if (IDecorationFactory* maker = m_system->getDecorationFactory(d.factory)) maker->castShadows(d.node, cast);
   }
 }
 

@@ -53,8 +53,7 @@ void share(Ogre::Entity* entity, Ogre::Entity* source) {
 
 }  // namespace
 
-CAppearanceMesh::CAppearanceMesh(CAvatarSystem* system, CAvatar* avatar)
-    : m_system(system), m_avatar(avatar) {}
+CAppearanceMesh::CAppearanceMesh(CAvatarSystem* system, CAvatar* avatar) : m_system(system), m_avatar(avatar) {}
 
 CAppearanceMesh::~CAppearanceMesh() {
   _cleanupSkinSource();
@@ -118,8 +117,7 @@ void CAppearanceMesh::castShadows(bool cast, bool receive) {
     for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
       Ogre::SubEntity* sub = entity->getSubEntity(i);
       // The engine's default material, shown for a missing one, is not ours to change.
-      if (sub->getSubMesh()->getMaterial() && sub->getMaterial())
-        sub->getMaterial()->setReceiveShadows(receive);
+      if (sub->getSubMesh()->getMaterial() && sub->getMaterial()) sub->getMaterial()->setReceiveShadows(receive);
     }
   }
 }
@@ -216,8 +214,7 @@ void CAppearanceMesh::_destroyEntityClonedMaterial(Ogre::Entity* entity) {
   for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
     Ogre::SubEntity* sub = entity->getSubEntity(i);
     if (!sub->getSubMesh()->getMaterial()) continue;  // never the engine's default material
-    if (sub->getMaterialName() != sub->getSubMesh()->getMaterialName())
-      copies.insert(sub->getMaterialName());
+    if (sub->getMaterialName() != sub->getSubMesh()->getMaterialName()) copies.insert(sub->getMaterialName());
   }
   Ogre::MaterialManager& mm = Ogre::MaterialManager::getSingleton();
   for (const std::string& name : copies)
@@ -249,8 +246,7 @@ void CAppearanceMesh::_setEntityGPUCustomParameter(Ogre::Entity* entity) {
     value = std::min<size_t>(value, 4);
   }
   const Ogre::Vector4 param(static_cast<Ogre::Real>(value), 0, 0, 0);
-  for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
-    entity->getSubEntity(i)->setCustomParameter(1, param);
+  for (size_t i = 0; i < entity->getNumSubEntities(); ++i) entity->getSubEntity(i)->setCustomParameter(1, param);
 }
 
 void CAppearanceMesh::_destroyEntity(Ogre::Entity* entity) {

@@ -11,9 +11,9 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "RenderTechnique.h"
 #include "stagecore/Appearance.h"
 #include "stagecore/Avatar.h"
-#include "RenderTechnique.h"
 
 namespace Ci {
 
@@ -25,9 +25,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-bool has(const std::string& lowered, const char* what) {
-  return lowered.find(what) != std::string::npos;
-}
+bool has(const std::string& lowered, const char* what) { return lowered.find(what) != std::string::npos; }
 
 struct UnitCopy {
   std::string texture;
@@ -39,15 +37,13 @@ void appendUnit(Ogre::Pass* pass, const UnitCopy& copy) {
   Ogre::TextureUnitState* unit = pass->createTextureUnitState(copy.texture, 0);
   const Ogre::LayerBlendModeEx& c = copy.colour;
   const Ogre::LayerBlendModeEx& a = copy.alpha;
-  unit->setColourOperationEx(c.operation, c.source1, c.source2, c.colourArg1, c.colourArg2,
-                             c.factor);
+  unit->setColourOperationEx(c.operation, c.source1, c.source2, c.colourArg1, c.colourArg2, c.factor);
   unit->setAlphaOperation(a.operation, a.source1, a.source2, a.alphaArg1, a.alphaArg2, a.factor);
 }
 
 }  // namespace
 
-CAppearanceTexture::CAppearanceTexture(CAvatarSystem* system, CAvatar* avatar)
-    : m_system(system), m_avatar(avatar) {}
+CAppearanceTexture::CAppearanceTexture(CAvatarSystem* system, CAvatar* avatar) : m_system(system), m_avatar(avatar) {}
 
 CAppearanceTexture::~CAppearanceTexture() = default;
 
@@ -79,8 +75,7 @@ void CAppearanceTexture::setSkinTexture(const _tTexture& texture) {
         for (size_t j = i + 1; j < pass->getNumTextureUnitStates(); ++j) {
           Ogre::TextureUnitState* next = pass->getTextureUnitState(static_cast<unsigned short>(j));
           if (has(lower(next->getTextureName()), "_decal_"))
-            following.push_back(
-                {next->getTextureName(), next->getColourBlendMode(), next->getAlphaBlendMode()});
+            following.push_back({next->getTextureName(), next->getColourBlendMode(), next->getAlphaBlendMode()});
         }
         pass->removeAllTextureUnitStates();
         pass->createTextureUnitState(texture.texture, 0);
@@ -95,8 +90,7 @@ void CAppearanceTexture::setSkinTexture(const _tTexture& texture) {
   for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
     Ogre::SubEntity* sub = entity->getSubEntity(i);
     // The engine's default material, shown for a missing one, is left alone.
-    if (sub->getSubMesh()->getMaterial() && sub->getMaterial())
-      sub->getMaterial()->setReceiveShadows(false);
+    if (sub->getSubMesh()->getMaterial() && sub->getMaterial()) sub->getMaterial()->setReceiveShadows(false);
   }
 }
 

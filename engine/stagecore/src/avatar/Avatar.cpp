@@ -12,8 +12,7 @@ namespace Ci {
 
 CAvatar::CAvatar(CAvatarSystem* system)
     : m_system(system),
-      m_node(system->getAvatarSysNode()->createChildSceneNode(Ogre::Vector3::ZERO,
-                                                              Ogre::Quaternion::IDENTITY)),
+      m_node(system->getAvatarSysNode()->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY)),
       m_skinSource(nullptr),
       m_state(nullptr) {
   m_appearance.reset(new CAppearance(system, this));
@@ -33,8 +32,7 @@ void CAvatar::setSkinSource(Ogre::Entity* entity) {
   if (!entity || entity == m_skinSource) return;
   m_skinSource = entity;
   if (entity->sharesSkeletonInstance()) entity->stopSharingSkeletonInstance();
-  if (Ogre::SkeletonInstance* skeleton = entity->getSkeleton())
-    skeleton->setBlendMode(Ogre::ANIMBLEND_AVERAGE);
+  if (Ogre::SkeletonInstance* skeleton = entity->getSkeleton()) skeleton->setBlendMode(Ogre::ANIMBLEND_AVERAGE);
   m_animation->onSkinSourceChanged();
 }
 
@@ -48,34 +46,24 @@ void CAvatarState::setSkin(const std::string& part, const std::string& mesh) {
   m_avatar->getAppearance()->setSkin(part, mesh);
 }
 
-void CAvatarState::setSkinTexture(const _tTexture& texture) {
-  m_avatar->getAppearance()->setSkinTexture(texture);
-}
+void CAvatarState::setSkinTexture(const _tTexture& texture) { m_avatar->getAppearance()->setSkinTexture(texture); }
 
 Ogre::SceneNode* CAvatarState::addDecoration(const std::string& link, const std::string& factory,
                                              const std::vector<std::string>& params) {
   return m_avatar->getAppearance()->addDecoration(link, factory, params);
 }
 
-void CAvatarState::removeDecoration(const std::string& link) {
-  m_avatar->getAppearance()->removeDecoration(link);
-}
+void CAvatarState::removeDecoration(const std::string& link) { m_avatar->getAppearance()->removeDecoration(link); }
 
-void CAvatarState::removeDecoration(Ogre::SceneNode* node) {
-  m_avatar->getAppearance()->removeDecoration(node);
-}
+void CAvatarState::removeDecoration(Ogre::SceneNode* node) { m_avatar->getAppearance()->removeDecoration(node); }
 
-void CAvatarState::removeAllDecoration() {
-  m_avatar->getAppearance()->removeAllDecoration();
-}
+void CAvatarState::removeAllDecoration() { m_avatar->getAppearance()->removeAllDecoration(); }
 
 const std::vector<_tDecoration>& CAvatarState::getDecorationList() {
   return m_avatar->getAppearance()->getDecorationList();
 }
 
-void CAvatarState::addDecal(const _tDecal& decal) {
-  m_avatar->getAppearance()->addDecal(decal);
-}
+void CAvatarState::addDecal(const _tDecal& decal) { m_avatar->getAppearance()->addDecal(decal); }
 
 void CAvatarState::removeDecal(const std::string& part, int subEntity, int layer) {
   m_avatar->getAppearance()->removeDecal(part, subEntity, layer);
@@ -85,64 +73,38 @@ void CAvatarState::loadAnimation(const std::string& name, const std::string& fil
   m_avatar->getAnimation()->loadAnimation(name, file);
 }
 
-void CAvatarState::unloadAnimation(const std::string& file) {
-  m_avatar->getAnimation()->unloadAnimation(file);
-}
+void CAvatarState::unloadAnimation(const std::string& file) { m_avatar->getAnimation()->unloadAnimation(file); }
 
 void CAvatarState::play(const std::string& name, bool loop, float blendTime) {
   m_avatar->getAnimation()->play(name, loop, blendTime);
 }
 
-void CAvatarState::stop() {
-  m_avatar->getAnimation()->stop();
-}
+void CAvatarState::stop() { m_avatar->getAnimation()->stop(); }
 
-void CAvatarState::setTimeScale(float scale) {
-  m_avatar->getAnimation()->setTimeScale(scale);
-}
+void CAvatarState::setTimeScale(float scale) { m_avatar->getAnimation()->setTimeScale(scale); }
 
-float CAvatarState::getLeftRate() {
-  return m_avatar->getAnimation()->getLeftRate();
-}
+float CAvatarState::getLeftRate() { return m_avatar->getAnimation()->getLeftRate(); }
 
-float CAvatarState::getLeftTime() {
-  return m_avatar->getAnimation()->getLeftTime();
-}
+float CAvatarState::getLeftTime() { return m_avatar->getAnimation()->getLeftTime(); }
 
-void CAvatarState::setBoneManuallyTransform(const std::string& bone, bool manual,
-                                            const Ogre::Vector3& position,
-                                            const Ogre::Quaternion& orientation,
-                                            const Ogre::Vector3& scale) {
+void CAvatarState::setBoneManuallyTransform(const std::string& bone, bool manual, const Ogre::Vector3& position,
+                                            const Ogre::Quaternion& orientation, const Ogre::Vector3& scale) {
   m_avatar->getAnimation()->setBoneManuallyTransform(bone, manual, position, orientation, scale);
 }
 
-Ogre::SceneNode* CAvatarState::getOgreSceneNode() {
-  return m_avatar->getAvatarNode();
-}
+Ogre::SceneNode* CAvatarState::getOgreSceneNode() { return m_avatar->getAvatarNode(); }
 
-void CAvatarState::setOrientation(const Ogre::Quaternion& q) {
-  m_avatar->getAvatarNode()->setOrientation(q);
-}
+void CAvatarState::setOrientation(const Ogre::Quaternion& q) { m_avatar->getAvatarNode()->setOrientation(q); }
 
-const Ogre::Quaternion& CAvatarState::getOrientation() const {
-  return m_avatar->getAvatarNode()->getOrientation();
-}
+const Ogre::Quaternion& CAvatarState::getOrientation() const { return m_avatar->getAvatarNode()->getOrientation(); }
 
-void CAvatarState::setPosition(const Ogre::Vector3& pos) {
-  m_avatar->getAvatarNode()->setPosition(pos);
-}
+void CAvatarState::setPosition(const Ogre::Vector3& pos) { m_avatar->getAvatarNode()->setPosition(pos); }
 
-const Ogre::Vector3& CAvatarState::getPosition() const {
-  return m_avatar->getAvatarNode()->getPosition();
-}
+const Ogre::Vector3& CAvatarState::getPosition() const { return m_avatar->getAvatarNode()->getPosition(); }
 
-void CAvatarState::setScale(const Ogre::Vector3& scale) {
-  m_avatar->getAvatarNode()->setScale(scale);
-}
+void CAvatarState::setScale(const Ogre::Vector3& scale) { m_avatar->getAvatarNode()->setScale(scale); }
 
-const Ogre::Vector3& CAvatarState::getScale() const {
-  return m_avatar->getAvatarNode()->getScale();
-}
+const Ogre::Vector3& CAvatarState::getScale() const { return m_avatar->getAvatarNode()->getScale(); }
 
 const Ogre::AxisAlignedBox& CAvatarState::getWorldAABB() const {
   Ogre::SceneNode* node = m_avatar->getAvatarNode();
@@ -161,8 +123,6 @@ void CAvatarState::hide() {
   m_avatar->getAvatarNode()->setVisible(false, true);
 }
 
-bool CAvatarState::isShow() {
-  return m_shown;
-}
+bool CAvatarState::isShow() { return m_shown; }
 
 }  // namespace Ci

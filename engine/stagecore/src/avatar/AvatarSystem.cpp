@@ -17,9 +17,7 @@ Ci::IAvatarSystem* CreateAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneN
   return new Ci::CAvatarSystem(sceneMgr, parent, uniquePrefix);
 }
 
-void DestroyAvatarSystem(Ci::IAvatarSystem* system) {
-  delete system;
-}
+void DestroyAvatarSystem(Ci::IAvatarSystem* system) { delete system; }
 
 }  // extern "C"
 
@@ -27,8 +25,7 @@ namespace Ci {
 
 IAvatarSystem::~IAvatarSystem() = default;
 
-CAvatarSystem::CAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* parent,
-                             const std::string& uniquePrefix)
+CAvatarSystem::CAvatarSystem(Ogre::SceneManager* sceneMgr, Ogre::SceneNode* parent, const std::string& uniquePrefix)
     : m_sceneMgr(sceneMgr),
       m_parent(parent),
       m_root(parent->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY)),
@@ -60,37 +57,27 @@ void CAvatarSystem::setCastShadows(bool cast, bool receive) {
   }
 }
 
-bool CAvatarSystem::getCastShadows() const {
-  return m_castShadows;
-}
+bool CAvatarSystem::getCastShadows() const { return m_castShadows; }
 
-void CAvatarSystem::configPartName(const std::string& name) {
-  m_partNames.insert(name);
-}
+void CAvatarSystem::configPartName(const std::string& name) { m_partNames.insert(name); }
 
 void CAvatarSystem::configBoneAlias(const std::string& alias, const std::string& bone) {
   m_links[alias] = _tLinkInfo{LINK_BONE, bone, alias};
 }
 
-void CAvatarSystem::configAABoxAlias(const std::string& top, const std::string& center,
-                                     const std::string& bottom) {
+void CAvatarSystem::configAABoxAlias(const std::string& top, const std::string& center, const std::string& bottom) {
   m_links[top] = _tLinkInfo{LINK_AABOX, "top", top};
   m_links[center] = _tLinkInfo{LINK_AABOX, "center", center};
   m_links[bottom] = _tLinkInfo{LINK_AABOX, "bottom", bottom};
 }
 
-void CAvatarSystem::configUserLink(const std::string& name) {
-  m_links[name] = _tLinkInfo{LINK_USER, name, name};
-}
+void CAvatarSystem::configUserLink(const std::string& name) { m_links[name] = _tLinkInfo{LINK_USER, name, name}; }
 
-void CAvatarSystem::registerDecorationFactory(const std::string& name,
-                                              IDecorationFactory* factory) {
+void CAvatarSystem::registerDecorationFactory(const std::string& name, IDecorationFactory* factory) {
   m_factories[name] = factory;
 }
 
-void CAvatarSystem::setDecorationListener(IDecorationListener* listener) {
-  m_listener = listener;
-}
+void CAvatarSystem::setDecorationListener(IDecorationListener* listener) { m_listener = listener; }
 
 IAvatarState* CAvatarSystem::createAvatar() {
   CAvatar* avatar = new CAvatar(this);
@@ -119,9 +106,7 @@ void CAvatarSystem::removeDecal(const std::string& part, int subEntity, int laye
   for (auto& entry : m_avatars) entry.second->getAppearance()->removeDecal(part, subEntity, layer);
 }
 
-_tLinkInfo& CAvatarSystem::getLinkInfo(const std::string& name) {
-  return m_links[name];
-}
+_tLinkInfo& CAvatarSystem::getLinkInfo(const std::string& name) { return m_links[name]; }
 
 IDecorationFactory* CAvatarSystem::getDecorationFactory(const std::string& name) const {
   auto it = m_factories.find(name);

@@ -69,8 +69,7 @@ void CBlurTables::compute(float texel, float deviation, float extra, float sideS
   weights[0][3] = 1.0f;
   offsetsH[0][0] = offsetsH[0][1] = offsetsV[0][0] = offsetsV[0][1] = 0.0f;
   for (int i = 1; i < 8; ++i) {
-    const float w =
-        (Ogre::Math::gaussianDistribution(static_cast<float>(i), 0.0f, deviation) + extra) * sideScale;
+    const float w = (Ogre::Math::gaussianDistribution(static_cast<float>(i), 0.0f, deviation) + extra) * sideScale;
     for (int c = 0; c < 3; ++c) weights[i][c] = w;
     weights[i][3] = 1.0f;
     offsetsH[i][0] = static_cast<float>(i) * texel;
@@ -135,9 +134,7 @@ void CGlowListener::setParams(float a, float b, float c) {
 
 void CGlowListener::notifyMaterialSetup(Ogre::uint32 passId, Ogre::MaterialPtr& mat) {
   switch (passId) {
-    case 700:
-      setVector(fragmentParams(firstTechnique(mat)), "offset", m_offset);
-      break;
+    case 700: setVector(fragmentParams(firstTechnique(mat)), "offset", m_offset); break;
     case 701: {
       Ogre::GpuProgramParametersSharedPtr params = fragmentParams(bestTechnique(mat));
       setTable(params, "sampleOffsets", m_tables.offsetsH);
@@ -150,11 +147,8 @@ void CGlowListener::notifyMaterialSetup(Ogre::uint32 passId, Ogre::MaterialPtr& 
       setTable(params, "sampleWeights", m_tables.weights);
       break;
     }
-    case 703:
-      setVector(fragmentParams(firstTechnique(mat)), "offsetGlow", m_offsetGlow);
-      break;
-    default:
-      break;
+    case 703: setVector(fragmentParams(firstTechnique(mat)), "offsetGlow", m_offsetGlow); break;
+    default: break;
   }
 }
 
@@ -207,8 +201,7 @@ CGlowMaterialListener::CGlowMaterialListener() {
 CGlowMaterialListener::~CGlowMaterialListener() = default;
 
 Ogre::Technique* CGlowMaterialListener::handleSchemeNotFound(unsigned short, const Ogre::String& schemeName,
-                                                             Ogre::Material*, unsigned short,
-                                                             const Ogre::Renderable*) {
+                                                             Ogre::Material*, unsigned short, const Ogre::Renderable*) {
   if (schemeName == "glow") {
     m_black->load();
     return m_black->getTechnique(0);
@@ -235,8 +228,8 @@ void CPostEffectManager::insertEffect(const std::string& name, int position) {
   Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
   Ogre::CompositorPtr compositor = compositors.getByName(name);
   if (!compositor) {
-    Ogre::LogManager::getSingleton().logMessage(
-        "CPostEffectManager::insertEffect(), Can not find compositor. " + name, Ogre::LML_NORMAL);
+    Ogre::LogManager::getSingleton().logMessage("CPostEffectManager::insertEffect(), Can not find compositor. " + name,
+                                                Ogre::LML_NORMAL);
     return;
   }
   if (!m_viewport) return;

@@ -173,13 +173,9 @@ CMovie* CMovieMgr::createMovie(const std::wstring& file) {
   return m_movies.back().get();
 }
 
-void CMovieMgr::destroyMovie(CMovie* movie) {
-  destroyOwned(m_movies, movie);
-}
+void CMovieMgr::destroyMovie(CMovie* movie) { destroyOwned(m_movies, movie); }
 
-void CMovieMgr::destroyAll() {
-  destroyAllOwned(m_movies);
-}
+void CMovieMgr::destroyAll() { destroyAllOwned(m_movies); }
 
 void CMovieMgr::update(float t) {
   attachOverlays();

@@ -25,7 +25,6 @@ namespace Ogre {
 
 namespace {
 
-
 void logLine(const std::string& text) {
   if (LogManager* log = LogManager::getSingletonPtr()) log->logMessage(text);
 }
@@ -118,8 +117,7 @@ bool TheoraVideoClip::Stream::open(const std::vector<unsigned char>& bytes, std:
       ogg_packet packet;
       th_info_clear(&info);
       th_info_init(&info);
-      if (ogg_stream_packetout(&probe, &packet) == 1 &&
-          th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
+      if (ogg_stream_packetout(&probe, &packet) == 1 && th_decode_headerin(&info, &comment, &setup, &packet) > 0) {
         stream = probe;
         haveStream = true;
         serial = ogg_page_serialno(&page);
@@ -157,8 +155,8 @@ bool TheoraVideoClip::Stream::open(const std::vector<unsigned char>& bytes, std:
   ogg_sync_clear(&sync);
   if (!haveStream && error.empty()) error = "no Theora stream";
   if (error.empty() && (!setup || !headersDone)) error = "incomplete Theora headers";
-  if (error.empty() && (info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 ||
-                        info.fps_denominator == 0))
+  if (error.empty() &&
+      (info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 || info.fps_denominator == 0))
     error = "bad Theora picture size or frame rate";
   if (error.empty() && frames.empty()) error = "no Theora frames";
   if (error.empty() && !resetDecoder()) error = "cannot start the Theora decoder";
@@ -260,10 +258,7 @@ void TheoraVideoClip::upload() {
 
 TheoraVideoManager::TheoraVideoManager() : m_clock(&steadySeconds) {}
 
-TheoraVideoManager::~TheoraVideoManager() {
-  destroyAllVideoClips();
-}
-
+TheoraVideoManager::~TheoraVideoManager() { destroyAllVideoClips(); }
 
 void TheoraVideoManager::setClock(std::function<double()> clock) {
   m_clock = clock ? std::move(clock) : std::function<double()>(&steadySeconds);
@@ -287,14 +282,14 @@ void TheoraVideoManager::createDefinedTexture(const std::string& materialName, c
     return;
   }
   std::unique_ptr<TheoraVideoClip> clip(new TheoraVideoClip(this, m_inputName, std::move(stream)));
-  clip->m_texture = TextureManager::getSingleton().createManual(
-      materialName + "_video", groupName, TEX_TYPE_2D, clip->getWidth(), clip->getHeight(), 0, PF_BYTE_BGRA,
-      TU_DYNAMIC_WRITE_ONLY_DISCARDABLE);
+  clip->m_texture = TextureManager::getSingleton().createManual(materialName + "_video", groupName, TEX_TYPE_2D,
+                                                                clip->getWidth(), clip->getHeight(), 0, PF_BYTE_BGRA,
+                                                                TU_DYNAMIC_WRITE_ONLY_DISCARDABLE);
   Technique* technique = material->getTechnique(0);
   Pass* pass = technique ? technique->getPass(0) : nullptr;
   if (pass) {
-    TextureUnitState* unit = pass->getNumTextureUnitStates() ? pass->getTextureUnitState(0)
-                                                              : pass->createTextureUnitState();
+    TextureUnitState* unit =
+        pass->getNumTextureUnitStates() ? pass->getTextureUnitState(0) : pass->createTextureUnitState();
     unit->setTexture(clip->m_texture);
   }
   m_clips.push_back(std::move(clip));
@@ -308,13 +303,9 @@ TheoraVideoClip* TheoraVideoManager::getVideoClipByName(const std::string& name)
   return nullptr;
 }
 
-void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip) {
-  Ci::destroyOwned(m_clips, clip);
-}
+void TheoraVideoManager::destroyVideoClip(TheoraVideoClip* clip) { Ci::destroyOwned(m_clips, clip); }
 
-void TheoraVideoManager::destroyAllVideoClips() {
-  Ci::destroyAllOwned(m_clips);
-}
+void TheoraVideoManager::destroyAllVideoClips() { Ci::destroyAllOwned(m_clips); }
 
 void TheoraVideoManager::update() {
   for (auto& clip : m_clips) clip->update();

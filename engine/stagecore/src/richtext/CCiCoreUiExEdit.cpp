@@ -103,8 +103,7 @@ int CCiCoreUiExEdit::insertText(const std::string& text) {
   std::wstring wide;
   Co::CUtility::mbc2wc(text.c_str(), wide);
   for (wchar_t wc : wide) {
-    if (_placeItem(new ItemText(fontId, fontName, colour, CUtility::wc2CeguiString(std::wstring(1, wc))), false) !=
-        0) {
+    if (_placeItem(new ItemText(fontId, fontName, colour, CUtility::wc2CeguiString(std::wstring(1, wc))), false) != 0) {
       _updateShow();
       return -1;
     }
@@ -137,8 +136,8 @@ int CCiCoreUiExEdit::insertLink(const std::string&, const std::string& linkColou
                                 const std::string& link) {
   _activate();
   _deleteSelectObject();
-  int rc = _placeItem(new ItemLink(fontName, CUtility::mbc2CeguiString(linkColour),
-                                   CUtility::mbc2CeguiString(showText), CUtility::mbc2CeguiString(link)),
+  int rc = _placeItem(new ItemLink(fontName, CUtility::mbc2CeguiString(linkColour), CUtility::mbc2CeguiString(showText),
+                                   CUtility::mbc2CeguiString(link)),
                       false);
   if (rc == 0) _updateShow();
   return rc;
@@ -391,14 +390,11 @@ void CCiCoreUiExEdit::onKeyDown(CEGUI::KeyEventArgs& e) {
         selectEnd = static_cast<int>(items.size()) - 1;
         caret = 0;
         break;
-      case CEGUI::Key::C:
-        _copySelection();
-        break;
+      case CEGUI::Key::C: _copySelection(); break;
       case CEGUI::Key::X:
         if (_copySelection()) _deleteSelectObject();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   int count = static_cast<int>(items.size());
@@ -461,9 +457,12 @@ void CCiCoreUiExEdit::populateGeometryBuffer() {
       case ItemObject::Text:
       case ItemObject::Link: {
         const bool isText = item->type == ItemObject::Text;
-        const CEGUI::String& font = isText ? static_cast<ItemText*>(item)->fontName : static_cast<ItemLink*>(item)->fontName;
-        const CEGUI::String& text = isText ? static_cast<ItemText*>(item)->text : static_cast<ItemLink*>(item)->showText;
-        const CEGUI::String& argb = isText ? static_cast<ItemText*>(item)->colour : static_cast<ItemLink*>(item)->colour;
+        const CEGUI::String& font =
+            isText ? static_cast<ItemText*>(item)->fontName : static_cast<ItemLink*>(item)->fontName;
+        const CEGUI::String& text =
+            isText ? static_cast<ItemText*>(item)->text : static_cast<ItemLink*>(item)->showText;
+        const CEGUI::String& argb =
+            isText ? static_cast<ItemText*>(item)->colour : static_cast<ItemLink*>(item)->colour;
         if (!fonts.isDefined(font)) break;
         fonts.get(font).drawText(buffer, text, CEGUI::Vector2f(item->left, item->top), &box,
                                  CEGUI::ColourRect(colourOf(argb)));
@@ -472,12 +471,12 @@ void CCiCoreUiExEdit::populateGeometryBuffer() {
       case ItemObject::Image: {
         auto* image = static_cast<ItemImage*>(item);
         if (const CEGUI::Image* img = CeguiCompat::findImage(CeguiCompat::imageName(image->imageset, image->image)))
-          img->render(buffer, CEGUI::Rectf(CEGUI::Vector2f(item->left, item->top), CEGUI::Sizef(item->width, item->height)),
+          img->render(buffer,
+                      CEGUI::Rectf(CEGUI::Vector2f(item->left, item->top), CEGUI::Sizef(item->width, item->height)),
                       nullptr, CEGUI::ColourRect(CEGUI::Colour(1, 1, 1, 1)));
         break;
       }
-      default:
-        break;  // animated images draw themselves
+      default: break;  // animated images draw themselves
     }
   }
   if (!cursorImageset.empty() && !cursorImage.empty() && active && caretVisible) {

@@ -53,8 +53,8 @@ void CCiCoreUiExShow::init(CUiMgr* mgr, const CEGUI::String& scrollbarType, cons
   _init(scrollbarType, name, width, std::move(callBack));
 }
 
-void CCiCoreUiExShow::init(CUiAniMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& name,
-                           float width, LinkCallBack callBack) {
+void CCiCoreUiExShow::init(CUiAniMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& name, float width,
+                           LinkCallBack callBack) {
   aniMgr = mgr;
   _init(scrollbarType, name, width, std::move(callBack));
 }
@@ -83,10 +83,11 @@ void CCiCoreUiExShow::_init(const CEGUI::String& scrollbarType, const CEGUI::Str
   bar->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
                       CEGUI::Event::Subscriber(&CCiCoreUiExShow::_eventScrollPositionChanged, this));
   // An owner may destroy the bar on its own: forget it then.
-  bar->subscribeEvent(CEGUI::Window::EventDestructionStarted, CEGUI::Event::Subscriber([this, bar](const CEGUI::EventArgs&) {
-    if (scrollbar == bar) scrollbar = nullptr;
-    return true;
-  }));
+  bar->subscribeEvent(CEGUI::Window::EventDestructionStarted,
+                      CEGUI::Event::Subscriber([this, bar](const CEGUI::EventArgs&) {
+                        if (scrollbar == bar) scrollbar = nullptr;
+                        return true;
+                      }));
   scrollbar = bar;
   linkCallBack = std::move(callBack);
 }
@@ -312,8 +313,8 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
       case ItemObject::Link: {
         auto* link = static_cast<ItemLink*>(item);
         if (fonts.isDefined(link->fontName))
-          fonts.get(link->fontName).drawText(buffer, link->showText, at, &clip,
-                                             CEGUI::ColourRect(colourOf(link->colour)));
+          fonts.get(link->fontName)
+              .drawText(buffer, link->showText, at, &clip, CEGUI::ColourRect(colourOf(link->colour)));
         break;
       }
       case ItemObject::Image: {
@@ -329,8 +330,7 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
         _placeAni(static_cast<ItemImageAni*>(item), value);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -79,8 +79,7 @@ void paintRichEdit(CEGUI::Window* window, const std::vector<Item*>& items, const
         moveAni(static_cast<CCiCoreUiExEdit::ItemImageAni*>(item)->ani, aniMgr, static_cast<int>(left),
                 static_cast<int>(top));
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (how.caretShown) {

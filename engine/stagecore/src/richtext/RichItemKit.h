@@ -32,8 +32,7 @@ struct AniParts {
   CEGUI::String aniName;
   CUiAni* ani = nullptr;
 };
-AniParts createAni(CUiAniMgr* mgr, CEGUI::Window* owner, const char* prefix, int& counter,
-                   const CEGUI::String& aniXml);
+AniParts createAni(CUiAniMgr* mgr, CEGUI::Window* owner, const char* prefix, int& counter, const CEGUI::String& aniXml);
 void destroyAni(CUiAniMgr* mgr, CEGUI::Window* owner, const CEGUI::String& aniName);
 
 }  // namespace RichItemKit

@@ -12,8 +12,8 @@ int Owner::ItemImageAni::aniCounter = 0;
 
 namespace {
 CEGUI::String imageMarkup(const CEGUI::String& imageset, const CEGUI::String& image) {
-  return Owner::MarkColourOpen + "FFFFFFFF" + Owner::MarkColourClose + Owner::MarkImageOpen + CeguiCompat::imageName(imageset, image) +
-         Owner::MarkImageClose;
+  return Owner::MarkColourOpen + "FFFFFFFF" + Owner::MarkColourClose + Owner::MarkImageOpen +
+         CeguiCompat::imageName(imageset, image) + Owner::MarkImageClose;
 }
 CEGUI::String textMarkup(const CEGUI::String& colour, const CEGUI::String& font, const CEGUI::String& text) {
   return Owner::MarkColourOpen + colour + Owner::MarkColourClose + Owner::MarkFontOpen + font + Owner::MarkFontClose +
@@ -32,8 +32,8 @@ void Owner::ItemObject::updateSize() {}
 
 // ---------------------------------------------------------------- ItemText
 
-Owner::ItemText::ItemText(const CEGUI::String& fontId_, const CEGUI::String& fontName_,
-                          const CEGUI::String& colour_, const CEGUI::String& text_)
+Owner::ItemText::ItemText(const CEGUI::String& fontId_, const CEGUI::String& fontName_, const CEGUI::String& colour_,
+                          const CEGUI::String& text_)
     : fontId(fontId_), fontName(fontName_), colour(colour_), text(text_) {
   type = Text;
   number = RichItemKit::gbkLength(text);
@@ -63,8 +63,8 @@ void Owner::ItemImage::updateSize() { RichItemKit::measureImage(imageset, image,
 
 // ---------------------------------------------------------------- ItemLink
 
-Owner::ItemLink::ItemLink(const CEGUI::String& fontName_, const CEGUI::String& colour_,
-                          const CEGUI::String& showText_, const CEGUI::String& link_)
+Owner::ItemLink::ItemLink(const CEGUI::String& fontName_, const CEGUI::String& colour_, const CEGUI::String& showText_,
+                          const CEGUI::String& link_)
     : fontName(fontName_), colour(colour_), showText(showText_), link(link_) {
   type = Link;
   number = RichItemKit::gbkLength(showText);

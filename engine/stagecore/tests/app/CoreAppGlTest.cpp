@@ -20,7 +20,6 @@
 #include "stagecore/InputMgr.h"
 #include "stagecore/UiMgr.h"
 
-
 namespace {
 
 // Records the input that reaches the application, then lets the base feed CEGUI.
@@ -204,8 +203,7 @@ TEST_F(CoreAppGl, WheelNotchInjects120) {
   ASSERT_NE(app.getInputMgr()->getMouse(), nullptr);
   std::vector<float> injected;
   CEGUI::Event::Connection hook = CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
-      CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventMouseWheel,
-      [&injected](const CEGUI::EventArgs& args) {
+      CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventMouseWheel, [&injected](const CEGUI::EventArgs& args) {
         injected.push_back(static_cast<const CEGUI::MouseEventArgs&>(args).wheelChange);
         return true;
       });
@@ -270,8 +268,8 @@ TEST_F(CoreAppGl, CursorShowsInsideAndHidesBeyondTheEdges) {
     int x, y;
     bool visible;
   } cases[] = {
-      {160, 120, true},          {kWidth, kHeight, true},  {kWidth + 1, 120, false}, {0, 0, true},
-      {160, kHeight + 1, false}, {-1, 120, false},         {kWidth, 0, true},        {160, -1, false},
+      {160, 120, true},          {kWidth, kHeight, true}, {kWidth + 1, 120, false}, {0, 0, true},
+      {160, kHeight + 1, false}, {-1, 120, false},        {kWidth, 0, true},        {160, -1, false},
   };
   for (const auto& c : cases) {
     movePointer(c.x, c.y);
@@ -303,11 +301,10 @@ TEST_F(CoreAppGl, ResourceConfigurationDeclaresEveryLocation) {
 }
 
 TEST_F(CoreAppGl, FullScreenMakesItsOwnWindow) {
-  files = GuiTest::writeEngineFiles("full", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA,
-                                    packLayout("full"));
+  files =
+      GuiTest::writeEngineFiles("full", STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA, packLayout("full"));
   uintptr_t window = host->id();
-  app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 1024, 768, false,
-             true);
+  app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 1024, 768, false, true);
   EXPECT_NE(window, 0u);
   EXPECT_NE(window, host->id());
   EXPECT_EQ(app.getWindowHandle(), window);

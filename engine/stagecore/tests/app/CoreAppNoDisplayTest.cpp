@@ -26,8 +26,8 @@ TEST(CCoreApp, CreateWithoutDisplayFailsClearly) {
   Ci::CCoreApp app;
   uintptr_t window = 12345;
   try {
-    app.create(window, L"plugins.cfg", L"ogre.cfg", L"resources.cfg", L"ogre.log", L"gui.log", {}, 800, 600,
-               true, false);
+    app.create(window, L"plugins.cfg", L"ogre.cfg", L"resources.cfg", L"ogre.log", L"gui.log", {}, 800, 600, true,
+               false);
     FAIL() << "create succeeded without a display";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("cannot open the X display"), std::string::npos) << e.what();

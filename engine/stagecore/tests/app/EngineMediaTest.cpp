@@ -45,9 +45,9 @@ TEST(EngineMedia, ResourceLocationsResolveFromTheProgramFolder) {
     }
   }
   EXPECT_GE(locations, 5);  // four groups, two font folders
-  for (const char* file : {"gui/schemes/TaharezLook.scheme", "gui/imagesets/TaharezLook.imageset",
-                           "gui/imagesets/TaharezLook.png", "gui/looknfeel/TaharezLook.looknfeel",
-                           "gui/fonts/simhei12.font", "gui/fonts/simhei16.font", "ogre.cfg"}) {
+  for (const char* file :
+       {"gui/schemes/TaharezLook.scheme", "gui/imagesets/TaharezLook.imageset", "gui/imagesets/TaharezLook.png",
+        "gui/looknfeel/TaharezLook.looknfeel", "gui/fonts/simhei12.font", "gui/fonts/simhei16.font", "ogre.cfg"}) {
     EXPECT_TRUE(exists(kMedia + file)) << file;
   }
 }

@@ -37,8 +37,10 @@ EngineFiles writeEngineFiles(const std::string& tag, const std::string& media, c
             << "[Fonts]\nFileSystem=" << media << "gui/fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
             << "[LookNFeel]\nFileSystem=" << media << "gui/looknfeel\n"
             << "[Layouts]\n";
-  if (!layoutPackage.empty()) resources << "Pkg=" << layoutPackage << "\n";
-  else resources << "FileSystem=" << layouts << "\n";
+  if (!layoutPackage.empty())
+    resources << "Pkg=" << layoutPackage << "\n";
+  else
+    resources << "FileSystem=" << layouts << "\n";
   resources.close();
   files.plugins = wide(files.dir + "plugins.cfg");
   files.config = wide(files.dir + "ogre.cfg");

@@ -16,9 +16,7 @@
 
 namespace {
 
-std::string tempFile(const char* name) {
-  return "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + name;
-}
+std::string tempFile(const char* name) { return "/tmp/stagecore_app_" + std::to_string(getpid()) + "_" + name; }
 
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path);

@@ -74,7 +74,8 @@ void run(const Scenario& sc) {
 }
 
 const Scenario kScenarios[] = {
-    {"blend: A then B over 0.5 s with 2 s of A left", Ci::ANIM_TRANS_BLEND,
+    {"blend: A then B over 0.5 s with 2 s of A left",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {PLAY, "B", false, 0.5f, {1, 0, true}, {0, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
@@ -83,7 +84,8 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 0.1f, {1, 0, false}, {1, 0, true}, ANIM_STATE_ONE, 1.0f, 1.0f},
          {UPDATE, "", false, 0.5f, {1, 0, false}, {1, 0.5f, true}, ANIM_STATE_ONE, 0.5f, 0.5f},
      }},
-    {"blend: a blend longer than A's rest is cut to it", Ci::ANIM_TRANS_BLEND,
+    {"blend: a blend longer than A's rest is cut to it",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 1.5f, {1, 1.5f, true}, OFF, ANIM_STATE_ONE, 0.25f, 0.5f},
@@ -91,7 +93,8 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 0.25f, {0.5f, 1.75f, true}, {0.5f, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
          {UPDATE, "", false, 0.25f, {1, 0, false}, {1, 0, true}, ANIM_STATE_ONE, 1.0f, 1.0f},
      }},
-    {"blend: replaying the current animation restarts it without a fade", Ci::ANIM_TRANS_BLEND,
+    {"blend: replaying the current animation restarts it without a fade",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", true, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 0.5f, {1, 0.5f, true}, OFF, ANIM_STATE_ONE, 0.75f, 1.5f},
@@ -100,13 +103,15 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 0.25f, {0.5f, 0.25f, true}, {0.5f, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
          {PLAY, "A", false, 0.5f, {1, 0, true}, {0.5f, 0, false}, ANIM_STATE_ONE, 1.0f, 2.0f},
      }},
-    {"blend: blend time 0 and an update of 0 s hand over at once", Ci::ANIM_TRANS_BLEND,
+    {"blend: blend time 0 and an update of 0 s hand over at once",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {PLAY, "B", false, 0.0f, {1, 0, true}, {0, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
          {UPDATE, "", false, 0.0f, {1, 0, false}, {1, 0, true}, ANIM_STATE_ONE, 1.0f, 1.0f},
      }},
-    {"blend: time scale 0 during a zero-length blend", Ci::ANIM_TRANS_BLEND,
+    {"blend: time scale 0 during a zero-length blend",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 0.5f, {1, 0.5f, true}, OFF, ANIM_STATE_ONE, 0.75f, 1.5f},
@@ -114,7 +119,8 @@ const Scenario kScenarios[] = {
          {PLAY, "B", false, 0.0f, {1, 0.5f, true}, {0, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
          {UPDATE, "", false, 1.0f, {1, 0, false}, {1, 0, true}, ANIM_STATE_ONE, 1.0f, 1.0f},
      }},
-    {"blend: stop in the middle of a cross-fade", Ci::ANIM_TRANS_BLEND,
+    {"blend: stop in the middle of a cross-fade",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {PLAY, "B", false, 0.5f, {1, 0, true}, {0, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
@@ -122,7 +128,8 @@ const Scenario kScenarios[] = {
          {STOP, "", false, 0.0f, {1, 0, false}, {1, 0, false}, ANIM_STATE_NONE, 0.0f, 0.0f},
          {UPDATE, "", false, 0.25f, {1, 0, false}, {1, 0, false}, ANIM_STATE_NONE, 0.0f, 0.0f},
      }},
-    {"blend: a kind change mid-blend leaves both states as they were", Ci::ANIM_TRANS_BLEND,
+    {"blend: a kind change mid-blend leaves both states as they were",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {PLAY, "B", false, 0.5f, {1, 0, true}, {0, 0, true}, ANIM_STATE_TWODIFF, 1.0f, 1.0f},
@@ -130,13 +137,15 @@ const Scenario kScenarios[] = {
          {KIND, "", false, float(Ci::ANIM_TRANS_SWITCH), {0.5f, 0.25f, true}, {0.5f, 0, true}, -1, 0.0f, 0.0f},
          {UPDATE, "", false, 0.25f, {0.5f, 0.25f, true}, {0.5f, 0, true}, -1, 0.0f, 0.0f},
      }},
-    {"fade-out: a non-looping animation from None ends in None", Ci::ANIM_TRANS_FADEOUT,
+    {"fade-out: a non-looping animation from None ends in None",
+     Ci::ANIM_TRANS_FADEOUT,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 1.0f, {1, 1, true}, OFF, ANIM_STATE_ONE, 0.5f, 1.0f},
          {UPDATE, "", false, 1.0f, {1, 0, false}, OFF, ANIM_STATE_NONE, 0.0f, 0.0f},
      }},
-    {"fade-out: replay without loop plays once more", Ci::ANIM_TRANS_FADEOUT,
+    {"fade-out: replay without loop plays once more",
+     Ci::ANIM_TRANS_FADEOUT,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 1.0f, {1, 1, true}, OFF, ANIM_STATE_ONE, 0.5f, 1.0f},
@@ -144,14 +153,16 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 1.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 2.0f, {1, 0, false}, OFF, ANIM_STATE_NONE, 0.0f, 0.0f},
      }},
-    {"fade-out: replay with loop loops", Ci::ANIM_TRANS_FADEOUT,
+    {"fade-out: replay with loop loops",
+     Ci::ANIM_TRANS_FADEOUT,
      {
          {PLAY, "A", false, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {PLAY, "A", true, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 2.0f, 4.0f},
          {UPDATE, "", false, 2.5f, {1, 0.5f, true}, OFF, ANIM_STATE_ONE, 1.75f, 3.5f},
          {UPDATE, "", false, 10.0f, {1, 0.5f, true}, OFF, ANIM_STATE_ONE, 1.75f, 3.5f},
      }},
-    {"fade-out: A plays out while B fades in", Ci::ANIM_TRANS_FADEOUT,
+    {"fade-out: A plays out while B fades in",
+     Ci::ANIM_TRANS_FADEOUT,
      {
          {PLAY, "A", true, 0.0f, {1, 0, true}, OFF, ANIM_STATE_ONE, 1.0f, 2.0f},
          {UPDATE, "", false, 1.0f, {1, 1, true}, OFF, ANIM_STATE_ONE, 0.5f, 1.0f},
@@ -160,7 +171,8 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 0.5f, {0, 2, false}, {1, 0, true}, ANIM_STATE_ONE, 1.0f, 1.0f},
          {UPDATE, "", false, 1.0f, {0, 2, false}, {1, 0, false}, ANIM_STATE_NONE, 0.0f, 0.0f},
      }},
-    {"switch: cuts and time scale 2", Ci::ANIM_TRANS_SWITCH,
+    {"switch: cuts and time scale 2",
+     Ci::ANIM_TRANS_SWITCH,
      {
          {PLAY, "A", false, 0.5f, {1, 0, true}, OFF, -1, 1.0f, 2.0f},
          {SCALE, "", false, 2.0f, {1, 0, true}, OFF, -1, 1.0f, 4.0f},
@@ -169,7 +181,8 @@ const Scenario kScenarios[] = {
          {UPDATE, "", false, 5.0f, {1, 0, false}, {1, 1, true}, -1, 0.0f, 0.0f},
          {STOP, "", false, 0.0f, {1, 0, false}, {1, 0, false}, -1, 0.0f, 0.0f},
      }},
-    {"unknown names play nothing", Ci::ANIM_TRANS_BLEND,
+    {"unknown names play nothing",
+     Ci::ANIM_TRANS_BLEND,
      {
          {PLAY, "nope", false, 0.5f, OFF, OFF, ANIM_STATE_NONE, 0.0f, 0.0f},
          {PLAY, "", false, 0.5f, OFF, OFF, ANIM_STATE_NONE, 0.0f, 0.0f},
@@ -179,9 +192,7 @@ const Scenario kScenarios[] = {
 
 class PlayerTable : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(PlayerTable, RowsMatch) {
-  run(GetParam());
-}
+TEST_P(PlayerTable, RowsMatch) { run(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Players, PlayerTable, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) {

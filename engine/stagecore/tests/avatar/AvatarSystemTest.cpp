@@ -46,9 +46,12 @@ TEST(AvatarSystem, ConfiguredAsTheSceneLibraryDoes) {
     const char* target;
   };
   const Link links[] = {
-      {"hand", Ci::LINK_BONE, "tip"},        {"weapon", Ci::LINK_BONE, "tip"},
-      {"centertop", Ci::LINK_AABOX, "top"},  {"center", Ci::LINK_AABOX, "center"},
-      {"centerbottom", Ci::LINK_AABOX, "bottom"}, {"barycenter", Ci::LINK_USER, "barycenter"},
+      {"hand", Ci::LINK_BONE, "tip"},
+      {"weapon", Ci::LINK_BONE, "tip"},
+      {"centertop", Ci::LINK_AABOX, "top"},
+      {"center", Ci::LINK_AABOX, "center"},
+      {"centerbottom", Ci::LINK_AABOX, "bottom"},
+      {"barycenter", Ci::LINK_USER, "barycenter"},
   };
   for (const Link& l : links) {
     const Ci::_tLinkInfo& info = sys->getLinkInfo(l.name);
@@ -136,8 +139,7 @@ TEST(AvatarSystem, SetAnimTransReplacesPlayersOnlyOnChange) {
 
   rig.system->setAnimTrans(Ci::ANIM_TRANS_FADEOUT);
   EXPECT_NE(dynamic_cast<Ci::CAnimationFadeout*>(rig.player()), nullptr);
-  EXPECT_NE(dynamic_cast<Ci::CAnimationFadeout*>(otherAvatar->getAnimation()->getPlayer()),
-            nullptr);
+  EXPECT_NE(dynamic_cast<Ci::CAnimationFadeout*>(otherAvatar->getAnimation()->getPlayer()), nullptr);
   rig.system->updateAvatar(0.5f);  // A is no longer advanced
   EXPECT_FLOAT_EQ(rig.anim("A")->getTimePosition(), 0.5f);
   EXPECT_TRUE(rig.anim("A")->getEnabled());
@@ -244,20 +246,18 @@ TEST(AvatarState, ManualBoneTransform) {
   Rig rig;
   Ogre::Bone* tip = rig.skin->getSkeleton()->getBone("tip");
   const Ogre::Quaternion q(Ogre::Degree(90), Ogre::Vector3::UNIT_Z);
-  rig.state->setBoneManuallyTransform("tip", true, Ogre::Vector3(0, 0, 1), q,
-                                      Ogre::Vector3(2, 2, 2));
+  rig.state->setBoneManuallyTransform("tip", true, Ogre::Vector3(0, 0, 1), q, Ogre::Vector3(2, 2, 2));
   EXPECT_TRUE(tip->isManuallyControlled());
   EXPECT_TRUE(tip->getPosition().positionEquals(Ogre::Vector3(0, 1, 1), 1e-4f));
   EXPECT_TRUE(tip->getOrientation().equals(q, Ogre::Radian(1e-4f)));
   EXPECT_TRUE(tip->getScale().positionEquals(Ogre::Vector3(2, 2, 2), 1e-4f));
 
-  rig.state->setBoneManuallyTransform("tip", false, Ogre::Vector3(5, 5, 5),
-                                      Ogre::Quaternion::IDENTITY, Ogre::Vector3(9, 9, 9));
+  rig.state->setBoneManuallyTransform("tip", false, Ogre::Vector3(5, 5, 5), Ogre::Quaternion::IDENTITY,
+                                      Ogre::Vector3(9, 9, 9));
   EXPECT_FALSE(tip->isManuallyControlled());
   EXPECT_TRUE(tip->getPosition().positionEquals(Ogre::Vector3(0, 1, 1), 1e-4f));
 
-  EXPECT_THROW(rig.state->setBoneManuallyTransform("nose", true, Ogre::Vector3::ZERO,
-                                                   Ogre::Quaternion::IDENTITY,
+  EXPECT_THROW(rig.state->setBoneManuallyTransform("nose", true, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
                                                    Ogre::Vector3::UNIT_SCALE),
                Ogre::Exception);
 }

@@ -26,8 +26,7 @@ struct CallLog {
 // Plain scene nodes. Parameter "reuse" hands out the last node again.
 class NodeFactory : public Ci::IDecorationFactory {
  public:
-  NodeFactory(const std::string& name, const std::string& label, CallLog* log)
-      : m_label(label), m_log(log) {
+  NodeFactory(const std::string& name, const std::string& label, CallLog* log) : m_label(label), m_log(log) {
     m_name = name;
   }
   Ogre::SceneNode* createDecoration(const std::vector<std::string>& params) override {
@@ -115,8 +114,7 @@ struct Attach {
 // Records each call and puts the node at a fixed point.
 class RecordingListener : public Ci::IDecorationListener {
  public:
-  void onAttachDecoration(Ci::CAvatar* avatar, const std::string& target,
-                          Ogre::SceneNode* node) override {
+  void onAttachDecoration(Ci::CAvatar* avatar, const std::string& target, Ogre::SceneNode* node) override {
     calls.push_back({avatar, target, node});
     node->setPosition(place);
   }
@@ -148,8 +146,7 @@ struct DecoRig {
   DecoRig& operator=(const DecoRig&) = delete;
 
   void dress() { meshOf(avatar)->setSkin("body", "part_torso"); }
-  Ogre::SceneNode* add(const char* link, const char* factory,
-                       std::vector<std::string> params = {}) {
+  Ogre::SceneNode* add(const char* link, const char* factory, std::vector<std::string> params = {}) {
     return state->addDecoration(link, factory, params);
   }
 
@@ -165,8 +162,6 @@ struct DecoRig {
   Ci::IAvatarState* state = nullptr;
 };
 
-inline Ogre::Vector3 worldPos(Ogre::SceneNode* node) {
-  return node->_getDerivedPosition();
-}
+inline Ogre::Vector3 worldPos(Ogre::SceneNode* node) { return node->_getDerivedPosition(); }
 
 }  // namespace avatar_test

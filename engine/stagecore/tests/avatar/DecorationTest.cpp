@@ -21,11 +21,7 @@ TEST(Decoration, AddingRefusalsRecordNothing) {
     size_t refuseAsked;  // calls the refusing factory has seen afterwards
   };
   const Case cases[] = {
-      {"", "node", 0},
-      {"", "refuse", 0},
-      {"hand", "ribbon", 0},
-      {"hand", "", 0},
-      {"hand", "refuse", 1},
+      {"", "node", 0}, {"", "refuse", 0}, {"hand", "ribbon", 0}, {"hand", "", 0}, {"hand", "refuse", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.link) + "/" + c.factory);
@@ -117,27 +113,34 @@ TEST_P(DecorationRemoval, Table) {
   }
 }
 
-const std::vector<std::pair<const char*, const char*>> kThree = {
-    {"hand", ""}, {"weapon", ""}, {"pelvis", ""}};
+const std::vector<std::pair<const char*, const char*>> kThree = {{"hand", ""}, {"weapon", ""}, {"pelvis", ""}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecorationRemoval,
     ::testing::Values(
-        RemovalCase{"EitherAliasTakesBoth", kThree, BY_LINK, "hand", 0, KEEP, {2},
-                    {{"node", 0}, {"node", 1}}},
-        RemovalCase{"OtherAliasTakesBoth", kThree, BY_LINK, "weapon", 0, KEEP, {2},
-                    {{"node", 0}, {"node", 1}}},
+        RemovalCase{"EitherAliasTakesBoth", kThree, BY_LINK, "hand", 0, KEEP, {2}, {{"node", 0}, {"node", 1}}},
+        RemovalCase{"OtherAliasTakesBoth", kThree, BY_LINK, "weapon", 0, KEEP, {2}, {{"node", 0}, {"node", 1}}},
         RemovalCase{"OtherBone", kThree, BY_LINK, "pelvis", 0, KEEP, {0, 1}, {{"node", 2}}},
         RemovalCase{"EmptyLink", kThree, BY_LINK, "", 0, KEEP, {0, 1, 2}, {}},
-        RemovalCase{"NodeRecordedTwice", {{"hand", ""}, {"center", "reuse"}, {"pelvis", ""}},
-                    BY_NODE, "", 0, KEEP, {2}, {{"node", 0}, {"node", 1}}},
+        RemovalCase{"NodeRecordedTwice",
+                    {{"hand", ""}, {"center", "reuse"}, {"pelvis", ""}},
+                    BY_NODE,
+                    "",
+                    0,
+                    KEEP,
+                    {2},
+                    {{"node", 0}, {"node", 1}}},
         RemovalCase{"OneNode", kThree, BY_NODE, "", 1, KEEP, {0, 2}, {{"node", 1}}},
-        RemovalCase{"AllInListOrder", {{"pelvis", ""}, {"hand", ""}, {"center", ""}}, ALL, "",
-                    0, KEEP, {}, {{"node", 0}, {"node", 1}, {"node", 2}}},
-        RemovalCase{"ReplacedFactory", kThree, BY_LINK, "hand", 0, REPLACE, {2},
-                    {{"other", 0}, {"other", 1}}},
-        RemovalCase{"ReplacedFactoryAll", kThree, ALL, "", 0, REPLACE, {},
-                    {{"other", 0}, {"other", 1}, {"other", 2}}},
+        RemovalCase{"AllInListOrder",
+                    {{"pelvis", ""}, {"hand", ""}, {"center", ""}},
+                    ALL,
+                    "",
+                    0,
+                    KEEP,
+                    {},
+                    {{"node", 0}, {"node", 1}, {"node", 2}}},
+        RemovalCase{"ReplacedFactory", kThree, BY_LINK, "hand", 0, REPLACE, {2}, {{"other", 0}, {"other", 1}}},
+        RemovalCase{"ReplacedFactoryAll", kThree, ALL, "", 0, REPLACE, {}, {{"other", 0}, {"other", 1}, {"other", 2}}},
         RemovalCase{"UnmappedDropsSilently", kThree, BY_LINK, "hand", 0, UNMAP, {2}, {}},
         RemovalCase{"UnmappedAll", kThree, ALL, "", 0, UNMAP, {}, {}}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.title; });
@@ -282,8 +285,7 @@ TEST(Decoration, CastShadowsReachesRegisteredFactoriesOnly) {
   EXPECT_FALSE(EntityFactory::entityOf(d)->getCastShadows());
 
   sys->setCastShadows(false, false);
-  EXPECT_EQ(rig.log.lines,
-            (Strings{"entity:cast", "node:cast", "entity:nocast", "node:nocast", "entity:nocast"}));
+  EXPECT_EQ(rig.log.lines, (Strings{"entity:cast", "node:cast", "entity:nocast", "node:nocast", "entity:nocast"}));
   rig.state->removeAllDecoration();
   sys->registerDecorationFactory("gone", &gone);
   EXPECT_EQ(gone.live(), 1u);  // dropped without being handed back

@@ -51,11 +51,11 @@ const char* const kManySkeletonFile = "avatar_many.skeleton";
 
 struct QuadMesh {
   const char* name;
-  const char* skeleton;                 // null: no skeleton
-  bool sharedGeometry;                  // else each sub-mesh has its own
-  bool diffuse;                         // add a diffuse colour element
-  unsigned bonesPerVertex;              // assignments per vertex, on bones 0, 1, ...
-  std::vector<std::string> materials;   // one sub-mesh each
+  const char* skeleton;                // null: no skeleton
+  bool sharedGeometry;                 // else each sub-mesh has its own
+  bool diffuse;                        // add a diffuse colour element
+  unsigned bonesPerVertex;             // assignments per vertex, on bones 0, 1, ...
+  std::vector<std::string> materials;  // one sub-mesh each
 };
 
 Ogre::VertexData* makeQuadData(bool diffuse) {
@@ -124,8 +124,7 @@ void writeSkinAssets(const std::string& folder, const Ogre::SkeletonPtr& body) {
   for (unsigned short b = 0; b < 6; ++b) many->createBone("bone" + std::to_string(b), b);
   many->setBindingPose();
   Ogre::SkeletonSerializer().exportSkeleton(many.get(), folder + "/" + kManySkeletonFile);
-  const std::map<std::string, Ogre::SkeletonPtr> skeletons = {{kSkeletonFile, body},
-                                                               {kManySkeletonFile, many}};
+  const std::map<std::string, Ogre::SkeletonPtr> skeletons = {{kSkeletonFile, body}, {kManySkeletonFile, many}};
 
   std::vector<QuadMesh> meshes = {
       {"part_head.mesh", kSkeletonFile, false, false, 1, {"mat_head"}},
@@ -134,8 +133,7 @@ void writeSkinAssets(const std::string& folder, const Ogre::SkeletonPtr& body) {
       {"part_legs.mesh", kSkeletonFile, true, false, 2, {"mat_legs"}},
       {"six_bones.mesh", kManySkeletonFile, true, false, 6, {"mat_head"}},
       {"static.mesh", nullptr, true, true, 0, {"mat_torso"}},
-      {"multi_sub.mesh", kSkeletonFile, false, false, 1,
-       {"mat_shared", "mat_shared", "mat_missing"}},
+      {"multi_sub.mesh", kSkeletonFile, false, false, 1, {"mat_shared", "mat_shared", "mat_missing"}},
   };
   for (const TextureMaterial& t : kTextureMaterials) {
     const std::string kind = t.kind;
@@ -170,8 +168,7 @@ void createSkinMaterials() {
   torso->getTechnique(0)->createPass()->setLightingEnabled(false);
   for (const TextureMaterial& t : kTextureMaterials) {
     Ogre::MaterialPtr m = makeMaterial(std::string("mat_tex_") + t.kind);
-    for (const std::string& unit : t.units)
-      m->getTechnique(0)->getPass(0)->createTextureUnitState(unit, 0);
+    for (const std::string& unit : t.units) m->getTechnique(0)->getPass(0)->createTextureUnitState(unit, 0);
   }
 }
 
@@ -200,9 +197,8 @@ void writeAssets(const std::string& folder) {
   vd->vertexCount = 4;
   vd->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
   const float pos[] = {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 2, 0, -0.5f, 2, 0};
-  Ogre::HardwareVertexBufferSharedPtr vb =
-      Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-          3 * sizeof(float), 4, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+  Ogre::HardwareVertexBufferSharedPtr vb = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+      3 * sizeof(float), 4, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
   vb->writeData(0, sizeof(pos), pos, true);
   vd->vertexBufferBinding->setBinding(0, vb);
 

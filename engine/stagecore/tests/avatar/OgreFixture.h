@@ -26,8 +26,8 @@ extern const char* const kSkeletonFile;
 extern const char* const kExtraSkeletonFile;
 
 struct TextureMaterial {
-  const char* kind;                  // mesh tex_<kind>.mesh, material mat_tex_<kind>
-  std::vector<std::string> units;    // texture names of pass 0
+  const char* kind;                // mesh tex_<kind>.mesh, material mat_tex_<kind>
+  std::vector<std::string> units;  // texture names of pass 0
 };
 extern const std::vector<TextureMaterial> kTextureMaterials;
 extern const char* const kMaterialOrigin;

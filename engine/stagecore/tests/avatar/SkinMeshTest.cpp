@@ -40,11 +40,11 @@ TEST(SkinMesh, SetSkinTable) {
   struct Step {
     const char* part;
     const char* mesh;
-    const char* entity;   // name of the part's entity afterwards, "" for none
-    const char* stored;   // stored mesh name
-    const char* source;   // part whose entity is the skin source, "" for none
+    const char* entity;  // name of the part's entity afterwards, "" for none
+    const char* stored;  // stored mesh name
+    const char* source;  // part whose entity is the skin source, "" for none
     size_t parts;
-    bool sameEntity;      // the part keeps the entity it had
+    bool sameEntity;  // the part keeps the entity it had
   };
   const Step steps[] = {
       {"", "part_head", "", "", "", 0, false},
@@ -309,8 +309,8 @@ TEST(SkinMesh, PartsOnOtherSkeletonsStayOnTheirOwn) {
   SkinRig rig;
   Ci::CAvatar* avatar = rig.add();
   meshOf(avatar)->setSkin("body", "part_torso");
-  meshOf(avatar)->setSkin("prop", "static");      // no skeleton at all
-  meshOf(avatar)->setSkin("rig", "six_bones");    // another skeleton
+  meshOf(avatar)->setSkin("prop", "static");    // no skeleton at all
+  meshOf(avatar)->setSkin("rig", "six_bones");  // another skeleton
   EXPECT_EQ(avatar->getSkinSource(), meshOf(avatar)->getSkin("body"));
   EXPECT_FALSE(meshOf(avatar)->getSkin("rig")->sharesSkeletonInstance());
   meshOf(avatar)->setSkin("body", "part_head");

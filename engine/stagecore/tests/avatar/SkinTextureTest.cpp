@@ -77,8 +77,7 @@ TEST(SkinTexture, SwapTable) {
     EXPECT_EQ(unitNames(firstPass(e)), c.after);
     EXPECT_FALSE(e->getSubEntity(0)->getMaterial()->getReceiveShadows());
     // The shared material is untouched.
-    Ogre::MaterialPtr original =
-        Ogre::MaterialManager::getSingleton().getByName("mat_tex_" + std::string(c.kind));
+    Ogre::MaterialPtr original = Ogre::MaterialManager::getSingleton().getByName("mat_tex_" + std::string(c.kind));
     EXPECT_EQ(unitNames(original->getTechnique(0)->getPass(0)), before);
   }
   avatar->getAvatarState()->setSkinTexture(texture("nobody", "new_skin.png"));  // no entity
@@ -92,9 +91,7 @@ class Decals : public ::testing::Test {
     entity = meshOf(avatar)->getSkin("skin");
     pass = firstPass(entity);
   }
-  const std::vector<Ci::_tDecal>& record() const {
-    return avatar->getAppearance()->getDecal()->getDecals();
-  }
+  const std::vector<Ci::_tDecal>& record() const { return avatar->getAppearance()->getDecal()->getDecals(); }
 
   SkinRig rig;
   Ci::CAvatar* avatar = nullptr;
@@ -134,8 +131,7 @@ TEST_F(Decals, RemovalBeyondThePassKeepsTheRecord) {
 
 // The engine's default: the texture modulating the current colour.
 bool isDefault(const Ogre::LayerBlendModeEx& mode) {
-  return mode.operation == Ogre::LBX_MODULATE && mode.source1 == Ogre::LBS_TEXTURE &&
-         mode.source2 == Ogre::LBS_CURRENT;
+  return mode.operation == Ogre::LBX_MODULATE && mode.source1 == Ogre::LBS_TEXTURE && mode.source2 == Ogre::LBS_CURRENT;
 }
 
 TEST_F(Decals, BlendOperationsFollowTheFlags) {

@@ -30,9 +30,7 @@ void appendLine(const char* text) {
 }
 
 struct FileListener : Ci::CMiniDump::IListener {
-  void onDump(const std::wstring& path) override {
-    appendLine(("request " + Os::wideToUtf8(path)).c_str());
-  }
+  void onDump(const std::wstring& path) override { appendLine(("request " + Os::wideToUtf8(path)).c_str()); }
   void onCrashDump(const char* path) noexcept override {
     char line[4200] = "crash ";
     std::strncat(line, path, sizeof line - 8);
@@ -57,8 +55,8 @@ void printCoreState(const char* when) {
 }  // namespace
 
 // Known name for the report: exported and never inlined.
-extern "C" __attribute__((noinline, visibility("default"), no_sanitize("address", "undefined"))) int
-vela_crash_here(int kind) {
+extern "C" __attribute__((noinline, visibility("default"), no_sanitize("address", "undefined"))) int vela_crash_here(
+    int kind) {
   volatile int zero = 0;
   volatile int* volatile wild = reinterpret_cast<int*>(static_cast<uintptr_t>(16));
   switch (kind) {

@@ -65,8 +65,9 @@ TEST_P(CrashDumpTest, CrashWritesNamedDumpAndTellsListener) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashDumpTest,
-                         ::testing::Values(CrashCase{"segv", SIGSEGV, "SIGSEGV"}, CrashCase{"abort", SIGABRT, "SIGABRT"},
-                                           CrashCase{"fpe", SIGFPE, "SIGFPE"}, CrashCase{"ill", SIGILL, "SIGILL"},
+                         ::testing::Values(CrashCase{"segv", SIGSEGV, "SIGSEGV"},
+                                           CrashCase{"abort", SIGABRT, "SIGABRT"}, CrashCase{"fpe", SIGFPE, "SIGFPE"},
+                                           CrashCase{"ill", SIGILL, "SIGILL"},
                                            CrashCase{"overflow", SIGSEGV, "SIGSEGV"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
@@ -111,7 +112,8 @@ TEST(CrashDumpFullCore, FullDumpRaisesCoreLimitAndRestoresIt) {
   Outcome o = crashtest::runChild(child, {"fullcore"}, dir.path());
   ASSERT_EQ(o.exitCode, 0);
   std::smatch before;
-  ASSERT_TRUE(std::regex_search(o.out, before, std::regex("before core_cur_is_max=(\\d) dumpable=(\\d) filter=(\\w+)")));
+  ASSERT_TRUE(
+      std::regex_search(o.out, before, std::regex("before core_cur_is_max=(\\d) dumpable=(\\d) filter=(\\w+)")));
   EXPECT_NE(o.out.find("on core_cur_is_max=1 dumpable=1 filter=0000007f\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("off core_cur_is_max=" + before[1].str() + " dumpable=1 filter=" + before[3].str() + "\n"),
             std::string::npos)

@@ -82,8 +82,8 @@ TEST_F(ProfilerLinkTest, IntroductionOnceThenAtMostOneSampleASecond) {
     const char* text;
     bool sent;
   };
-  const Step steps[] = {{0, "first", true}, {500, "early", false}, {500, "second", true}, {999, "soon", false},
-                        {1, "", true}};
+  const Step steps[] = {
+      {0, "first", true}, {500, "early", false}, {500, "second", true}, {999, "soon", false}, {1, "", true}};
   std::vector<Record> got;
   for (const Step& s : steps) {
     gNow += s.advance;

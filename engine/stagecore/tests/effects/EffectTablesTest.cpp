@@ -19,8 +19,7 @@ float g(float x, float d) { return std::exp(-x * x / (2 * d * d)) / (d * std::sq
 
 class LineCounter : public Ogre::LogListener {
  public:
-  void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                     bool&) override {
+  void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override {
     lines.push_back(message);
   }
   std::vector<std::string> lines;
@@ -67,8 +66,7 @@ TEST(BlurTables, GaussianAndGlowOn1024x768) {
 }
 
 TEST(BlurTables, HdrFromBloomTexture) {
-  Ogre::CompositorPtr compositor =
-      Ogre::CompositorManager::getSingleton().create("HdrProbe", Ogre::RGN_DEFAULT);
+  Ogre::CompositorPtr compositor = Ogre::CompositorManager::getSingleton().create("HdrProbe", Ogre::RGN_DEFAULT);
   Ogre::CompositionTechnique* technique = compositor->createTechnique();
   Ci::CHDRListener hdr;
   hdr.setViewportSize(1024, 768);
@@ -100,8 +98,10 @@ TEST(HeatVision, StepsStopOnTheEnd) {
     while (std::fabs(heat.current() - c.end) > 0.001f && steps < 1000) {
       heat.step(c.inc);
       ++steps;
-      if (from < c.end) EXPECT_LE(heat.current(), c.end);
-      else EXPECT_GE(heat.current(), c.end);
+      if (from < c.end)
+        EXPECT_LE(heat.current(), c.end);
+      else
+        EXPECT_GE(heat.current(), c.end);
     }
     ASSERT_LT(steps, 1000) << "never reached " << c.end;
     EXPECT_FLOAT_EQ(heat.current(), c.end);

@@ -130,8 +130,7 @@ TEST_P(EffectFrames, EnabledEffectChangesTheFrame) {
   effects.desdroyMaterialListener();
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, EffectFrames,
-                         ::testing::Values("Gaussian Blur", "HDR", "Glow", "Heat Vision"));
+INSTANTIATE_TEST_SUITE_P(Compositors, EffectFrames, ::testing::Values("Gaussian Blur", "HDR", "Glow", "Heat Vision"));
 
 TEST_F(EffectsGl, InsertionSizesTheTablesFromTheViewport) {
   Ci::CPostEffectManager effects(app->getViewport());

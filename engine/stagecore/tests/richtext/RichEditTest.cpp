@@ -43,8 +43,9 @@ TEST_F(RichEditTest, NetProtocolMsgOfTheExampleLine) {
 TEST_F(RichEditTest, NetProtocolMsgOfEmptyAndImageOnlyWindows) {
   EXPECT_EQ(edit->getNetProtocolMsg(), "");
   ASSERT_EQ(edit->insertImage("RichSet", "Face", "s"), 0);
-  EXPECT_EQ(edit->getNetProtocolMsg(),
-            "<font fontid=\"1\" colour=\"FFFFFFFF\"></font><img type=\"img\" set=\"RichSet\" image=\"Face\" src=\"s\" />");
+  EXPECT_EQ(
+      edit->getNetProtocolMsg(),
+      "<font fontid=\"1\" colour=\"FFFFFFFF\"></font><img type=\"img\" set=\"RichSet\" image=\"Face\" src=\"s\" />");
 }
 
 TEST_F(RichEditTest, NetProtocolMsgWithLinkAnimationAndGbk) {
@@ -100,18 +101,36 @@ struct LimitCase {
 
 const LimitCase kLimits[] = {
     {"double-byte refused at 3 of 4", 4, -1,
-     [](Edit& e) { e.insertText("abc"); return e.insertText("你"); }, -1, 3, 0, 3, "abc"},
+     [](Edit& e) {
+       e.insertText("abc");
+       return e.insertText("你");
+     },
+     -1, 3, 0, 3, "abc"},
     {"single-byte accepted at 3 of 4", 4, -1,
-     [](Edit& e) { e.insertText("abc"); return e.insertText("d"); }, 0, 4, 0, 4, "abcd"},
+     [](Edit& e) {
+       e.insertText("abc");
+       return e.insertText("d");
+     },
+     0, 4, 0, 4, "abcd"},
     {"three with limit 2 inserts two", 2, -1, [](Edit& e) { return e.insertText("xyz"); }, -1, 2, 0, 2, "xy"},
     {"link counted as text", 3, -1,
-     [](Edit& e) { e.insertText("ab"); return e.insertLink("", "FFFFFFFF", "cd", "l"); }, -1, 2, 0, 2, "ab"},
+     [](Edit& e) {
+       e.insertText("ab");
+       return e.insertLink("", "FFFFFFFF", "cd", "l");
+     },
+     -1, 2, 0, 2, "ab"},
     {"second image refused at limit 1", -1, 1,
-     [](Edit& e) { e.insertImage("RichSet", "Face", ""); return e.insertImage("RichSet", "Face", ""); }, -1, 0, 1, 1,
-     "0"},
+     [](Edit& e) {
+       e.insertImage("RichSet", "Face", "");
+       return e.insertImage("RichSet", "Face", "");
+     },
+     -1, 0, 1, 1, "0"},
     {"animated image counted as image", -1, 1,
-     [](Edit& e) { e.insertImage("RichSet", "Face", ""); return e.insertImageAni("RichSet", "Face", starXml()); }, -1,
-     0, 1, 1, "0"},
+     [](Edit& e) {
+       e.insertImage("RichSet", "Face", "");
+       return e.insertImageAni("RichSet", "Face", starXml());
+     },
+     -1, 0, 1, 1, "0"},
     {"no limits never refuse", -1, -1,
      [](Edit& e) {
        e.insertText(std::string(300, 'a'));
@@ -197,45 +216,114 @@ const KeyCase kKeys[] = {
        e.insertLink("", "FFFFFFFF", "LINK", "l");
        e.insertText("c");
      },
-     [](EditTest& t) { t.press(Key::A, true); t.press(Key::C, true); }, "ab0LINKc", 0, 0, 4, "abc"},
+     [](EditTest& t) {
+       t.press(Key::A, true);
+       t.press(Key::C, true);
+     },
+     "ab0LINKc", 0, 0, 4, "abc"},
     {"ctrl+C of the lower part moves the caret",
-     [](RowEdit& e) { e.insertText("abcd"); e.select(2, 1); }, [](EditTest& t) { t.press(Key::C, true); }, "abcd", 1, 2,
-     1, "bc"},
-    {"ctrl+X cuts", [](RowEdit& e) { e.insertText("abcd"); e.select(1, 2); },
+     [](RowEdit& e) {
+       e.insertText("abcd");
+       e.select(2, 1);
+     },
+     [](EditTest& t) { t.press(Key::C, true); }, "abcd", 1, 2, 1, "bc"},
+    {"ctrl+X cuts",
+     [](RowEdit& e) {
+       e.insertText("abcd");
+       e.select(1, 2);
+     },
      [](EditTest& t) { t.press(Key::X, true); }, "ad", 1, -1, -1, "bc"},
     {"ctrl+X of images only keeps them",
-     [](RowEdit& e) { e.insertImage("RichSet", "Face", ""); e.insertImage("RichSet", "Face", ""); e.select(0, 1); },
+     [](RowEdit& e) {
+       e.insertImage("RichSet", "Face", "");
+       e.insertImage("RichSet", "Face", "");
+       e.select(0, 1);
+     },
      [](EditTest& t) { t.press(Key::X, true); }, "00", 0, 0, 1, ""},
     {"ctrl+V pastes at the caret", [](RowEdit& e) { e.insertText("ad"); },
-     [](EditTest& t) { Os::setClipboardText("bc"); t.press(Key::ArrowLeft); t.press(Key::V, true); }, "abcd", 3, -1,
-     -1, "bc"},
-    {"ctrl+V without clipboard text does nothing", [](RowEdit& e) { e.insertText("ab"); e.select(0, 1); },
+     [](EditTest& t) {
+       Os::setClipboardText("bc");
+       t.press(Key::ArrowLeft);
+       t.press(Key::V, true);
+     },
+     "abcd", 3, -1, -1, "bc"},
+    {"ctrl+V without clipboard text does nothing",
+     [](RowEdit& e) {
+       e.insertText("ab");
+       e.select(0, 1);
+     },
      [](EditTest& t) { t.press(Key::V, true); }, "ab", 2, 0, 1, ""},
-    {"ctrl+V replaces the selection", [](RowEdit& e) { e.insertText("abc"); e.select(0, 1); },
-     [](EditTest& t) { Os::setClipboardText("Z"); t.press(Key::V, true); }, "Zc", 1, -1, -1, "Z"},
+    {"ctrl+V replaces the selection",
+     [](RowEdit& e) {
+       e.insertText("abc");
+       e.select(0, 1);
+     },
+     [](EditTest& t) {
+       Os::setClipboardText("Z");
+       t.press(Key::V, true);
+     },
+     "Zc", 1, -1, -1, "Z"},
     {"backspace at 0 does nothing", [](RowEdit& e) { e.insertText("ab"); },
-     [](EditTest& t) { t.press(Key::ArrowLeft); t.press(Key::ArrowLeft); t.press(Key::ArrowLeft); t.press(Key::Backspace); },
+     [](EditTest& t) {
+       t.press(Key::ArrowLeft);
+       t.press(Key::ArrowLeft);
+       t.press(Key::ArrowLeft);
+       t.press(Key::Backspace);
+     },
      "ab", 0, -1, -1, ""},
     {"backspace removes before the caret", [](RowEdit& e) { e.insertText("abc"); },
-     [](EditTest& t) { t.press(Key::ArrowLeft); t.press(Key::Backspace); }, "ac", 1, -1, -1, ""},
+     [](EditTest& t) {
+       t.press(Key::ArrowLeft);
+       t.press(Key::Backspace);
+     },
+     "ac", 1, -1, -1, ""},
     {"delete at the end does nothing", [](RowEdit& e) { e.insertText("ab"); },
-     [](EditTest& t) { t.press(Key::ArrowRight); t.press(Key::Delete); }, "ab", 2, -1, -1, ""},
+     [](EditTest& t) {
+       t.press(Key::ArrowRight);
+       t.press(Key::Delete);
+     },
+     "ab", 2, -1, -1, ""},
     {"delete removes at the caret", [](RowEdit& e) { e.insertText("abc"); },
-     [](EditTest& t) { t.press(Key::ArrowLeft); t.press(Key::ArrowLeft); t.press(Key::Delete); }, "ac", 1, -1, -1, ""},
-    {"backspace deletes a selection", [](RowEdit& e) { e.insertText("abcd"); e.select(3, 1); },
+     [](EditTest& t) {
+       t.press(Key::ArrowLeft);
+       t.press(Key::ArrowLeft);
+       t.press(Key::Delete);
+     },
+     "ac", 1, -1, -1, ""},
+    {"backspace deletes a selection",
+     [](RowEdit& e) {
+       e.insertText("abcd");
+       e.select(3, 1);
+     },
      [](EditTest& t) { t.press(Key::Backspace); }, "a", 1, -1, -1, ""},
     {"left clears the selection", [](RowEdit& e) { e.insertText("abc"); },
-     [](EditTest& t) { t.press(Key::A, true); t.press(Key::ArrowLeft); }, "abc", 0, -1, -1, ""},
+     [](EditTest& t) {
+       t.press(Key::A, true);
+       t.press(Key::ArrowLeft);
+     },
+     "abc", 0, -1, -1, ""},
     {"right clears the selection", [](RowEdit& e) { e.insertText("abc"); },
-     [](EditTest& t) { t.press(Key::A, true); t.press(Key::ArrowRight); }, "abc", 1, -1, -1, ""},
-    {"typed brackets and backslash insert nothing", [](RowEdit&) {},
-     [](EditTest& t) { t.type(U"a[]\\b"); }, "ab", 2, -1, -1, ""},
+     [](EditTest& t) {
+       t.press(Key::A, true);
+       t.press(Key::ArrowRight);
+     },
+     "abc", 1, -1, -1, ""},
+    {"typed brackets and backslash insert nothing", [](RowEdit&) {}, [](EditTest& t) { t.type(U"a[]\\b"); }, "ab", 2,
+     -1, -1, ""},
     // setFont selects everything: on an empty window that is (0, -1), no selection.
     {"typed double-byte character", [](RowEdit& e) { e.setFont("1", "simhei", "FFFFFFFF"); },
      [](EditTest& t) { t.type(U"\u4F60a"); }, "你a", 2, 0, -1, ""},
     {"read-only takes no typing or keys",
-     [](RowEdit& e) { e.insertText("ab"); e.setReadOnly(true); },
-     [](EditTest& t) { t.type(U"c"); t.press(Key::Backspace); t.press(Key::A, true); }, "ab", 2, -1, -1, ""},
+     [](RowEdit& e) {
+       e.insertText("ab");
+       e.setReadOnly(true);
+     },
+     [](EditTest& t) {
+       t.type(U"c");
+       t.press(Key::Backspace);
+       t.press(Key::A, true);
+     },
+     "ab", 2, -1, -1, ""},
 };
 
 TEST_F(RichEditTest, KeysTable) {

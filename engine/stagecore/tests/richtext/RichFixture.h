@@ -14,9 +14,9 @@
 
 #include "CaptureLog.h"
 #include "oskit/Clipboard.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/UiAniMgr.h"
-#include "stagecore/CCiCoreUiExEdit.h"
 #include "support/NullGui.h"
 
 namespace richtest {

@@ -19,7 +19,7 @@ struct EscapeCase {
 
 // Every entity the reader decodes, a plain and a double-byte character.
 const EscapeCase kEscapes[] = {
-    {" ", "&#32;"},  {"<", "&lt;"},    {">", "&gt;"}, {"'", "&apos;"},
+    {" ", "&#32;"},   {"<", "&lt;"},  {">", "&gt;"}, {"'", "&apos;"},
     {"\"", "&quot;"}, {"&", "&amp;"}, {"你", "你"},  {"a", "a"},
 };
 
@@ -30,21 +30,22 @@ TEST(RichItemEscaping, EditFamilyEscapesDisplayFamilyDoesNot) {
     Edit::ItemText editText("1", "Dejavu", "FFFFFFFF", ch);
     EXPECT_EQ(mbc(editText.getProtocolText()), c.escaped);
     Edit::ItemLink editLink("Dejavu", "FFFFFFFF", "x" + ch + "y", ch + "z");
-    EXPECT_EQ(mbc(editLink.getProtocolText()), std::string("<link type=\"link\" show=\"x") + c.escaped + "y\" link=\"" +
-                                                    c.escaped + "z\" />");
+    EXPECT_EQ(mbc(editLink.getProtocolText()),
+              std::string("<link type=\"link\" show=\"x") + c.escaped + "y\" link=\"" + c.escaped + "z\" />");
 
     Show::ItemText showText("1", "Dejavu", "FFFFFFFF", ch);
     EXPECT_EQ(mbc(showText.getProtocolText()), c.character);
     Show::ItemLink showLink("Dejavu", "FFFFFFFF", "x" + ch + "y", ch + "z");
-    EXPECT_EQ(mbc(showLink.getProtocolText()), std::string("<link type=\"link\" show=\"x") + c.character +
-                                                    "y\" link=\"" + c.character + "z\" />");
+    EXPECT_EQ(mbc(showLink.getProtocolText()),
+              std::string("<link type=\"link\" show=\"x") + c.character + "y\" link=\"" + c.character + "z\" />");
   }
 }
 
 TEST(RichItemEscaping, TypedEntityTextStaysText) {
   // "&lt;" typed by the user must not arrive as "<".
   std::string out;
-  for (const char* ch : {"&", "l", "t", ";"}) out += mbc(Edit::ItemText("1", "Dejavu", "FFFFFFFF", cs(ch)).getProtocolText());
+  for (const char* ch : {"&", "l", "t", ";"})
+    out += mbc(Edit::ItemText("1", "Dejavu", "FFFFFFFF", cs(ch)).getProtocolText());
   EXPECT_EQ(out, "&amp;lt;");
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "richtext/RichFixture.h"
-#include "stagecore/UiAni.h"
 #include "stagecore/CCiCoreUiExMultiEdit.h"
 #include "stagecore/CCiCoreUiExSingleEdit.h"
+#include "stagecore/UiAni.h"
 
 namespace editest {
 

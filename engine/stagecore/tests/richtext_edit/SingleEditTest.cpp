@@ -53,21 +53,11 @@ TEST_F(SingleEditTest, CaretMovesAndEditsScrollByWholeItems) {
   for (const Step& s : kSteps) {
     SCOPED_TRACE(n++);
     switch (s.action) {
-      case AddFace:
-        faces(1);
-        break;
-      case Left:
-        key(CEGUI::Key::ArrowLeft);
-        break;
-      case Right:
-        key(CEGUI::Key::ArrowRight);
-        break;
-      case Backspace:
-        key(CEGUI::Key::Backspace);
-        break;
-      case Delete:
-        key(CEGUI::Key::Delete);
-        break;
+      case AddFace: faces(1); break;
+      case Left: key(CEGUI::Key::ArrowLeft); break;
+      case Right: key(CEGUI::Key::ArrowRight); break;
+      case Backspace: key(CEGUI::Key::Backspace); break;
+      case Delete: key(CEGUI::Key::Delete); break;
     }
     ASSERT_EQ(edit->getCaret(), s.caret);
     EXPECT_EQ(edit->getFirstVisible(), s.firstVisible);

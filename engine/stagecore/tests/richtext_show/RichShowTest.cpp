@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "richtext/RichFixture.h"
+#include "stagecore/CCiCoreUiExShow.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/UiAni.h"
-#include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
 
@@ -97,8 +97,11 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayouts[] = {
-    {"break before the item that ends beyond", 100, {"Face", "Wide", "Face", "Wide"},
-     {{{0, 0}}, {{20, 2}}, {{52, 0}}, {{0, 20}}}, 38},
+    {"break before the item that ends beyond",
+     100,
+     {"Face", "Wide", "Face", "Wide"},
+     {{{0, 0}}, {{20, 2}}, {{52, 0}}, {{0, 20}}},
+     38},
     {"exact fit stays on the line", 54, {"Caret", "Wide", "Face"}, {{{0, 4}}, {{2, 2}}, {{34, 0}}}, 20},
     {"one pixel less breaks", 53, {"Caret", "Wide", "Face"}, {{{0, 2}}, {{2, 0}}, {{0, 18}}}, 38},
     {"wider item stands alone in the middle", 25, {"Face", "Wide", "Face"}, {{{0, 0}}, {{0, 20}}, {{0, 38}}}, 58},
@@ -254,9 +257,9 @@ TEST_F(ShowTest, ClicksOnLinksReportTheWholeLink) {
   clickAt(r.items[4]->right, r.items[4]->bottom);  // box edges count; the earlier item wins a shared edge
   EXPECT_EQ(links.size(), 1u);
   links.clear();
-  clickAt(300, 5);  // beside the items
+  clickAt(300, 5);           // beside the items
   clickAt(5, r.height + 8);  // the next row's image
-  clickAt(5, 90);  // below every row
+  clickAt(5, 90);            // below every row
   EXPECT_TRUE(links.empty());
 }
 

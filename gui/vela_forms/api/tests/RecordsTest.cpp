@@ -21,9 +21,7 @@ struct DefaultCase {
 
 class RecordDefaults : public ::testing::TestWithParam<DefaultCase> {};
 
-TEST_P(RecordDefaults, DefaultConstructorSetsTheContractValue) {
-  EXPECT_TRUE(GetParam().holds()) << GetParam().name;
-}
+TEST_P(RecordDefaults, DefaultConstructorSetsTheContractValue) { EXPECT_TRUE(GetParam().holds()) << GetParam().name; }
 
 // Builds the record over bytes that are not zero, so an unset field shows.
 template <typename T, typename Check>
@@ -47,9 +45,8 @@ const DefaultCase kDefaults[] = {
      }},
     {"own info all zero",
      [] {
-       return overDirtyBytes<Gui::_tGuiMyInfo>([](const Gui::_tGuiMyInfo& p) {
-         return p.role == 0 && !p.sex && p.level == 0 && p.nickname.empty();
-       });
+       return overDirtyBytes<Gui::_tGuiMyInfo>(
+           [](const Gui::_tGuiMyInfo& p) { return p.role == 0 && !p.sex && p.level == 0 && p.nickname.empty(); });
      }},
     {"init stage flag true",
      [] {

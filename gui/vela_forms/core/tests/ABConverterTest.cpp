@@ -34,7 +34,10 @@ TEST(ABConverter, OneTableOfInitials) {
       {"hole between x and y", "\xD1\xA0", "?"},
       {"single list in the s-t hole", "索", "s"},
       {"range edges", "\xB0\xA1\xB0\xC4\xB0\xC5\xD7\xF9\xD7\xFA", "aabz?"},
-      {"control byte pairs", "\x01" "a", "?"},
+      {"control byte pairs",
+       "\x01"
+       "a",
+       "?"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(initials(c.text), c.initials) << c.what;

@@ -13,8 +13,11 @@ class Buttons : public formstest::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Win w{"DefaultWindow", "W", {},
-          {{"Lumora/Button3", "Three",
+    Win w{"DefaultWindow",
+          "W",
+          {},
+          {{"Lumora/Button3",
+            "Three",
             {{"NormalImage", "Skin2/Dot"},
              {"HoverImage", "Skin2/Dot2"},
              {"PushedImage", "Skin2/Dot3"},
@@ -27,9 +30,11 @@ class Buttons : public formstest::GuiFixture {
              {"PushedImageL", "Skin2/Dot3"},
              {"PushedImageM", "Skin2/Dot4"},
              {"PushedImageR", "Skin2/Dot3"}},
-            {{"Lumora/DynamicImage", "DynamicImage1"}, {"Lumora/DynamicImage", "DynamicImage2"},
+            {{"Lumora/DynamicImage", "DynamicImage1"},
+             {"Lumora/DynamicImage", "DynamicImage2"},
              {"TaharezLook/StaticText", "Caption"}}},
-           {"Lumora/ImageButton", "Plain",
+           {"Lumora/ImageButton",
+            "Plain",
             {{"NormalImage", "Skin2/Dot"}, {"HoverImage", "Skin2/Dot2"}, {"PushedImage", "Skin2/Dot3"}},
             {{"Lumora/DynamicImage", "DynamicImage1"}, {"Lumora/DynamicImage", "DynamicImage3"}}}}};
     writeLayout("W", w);
@@ -44,7 +49,7 @@ TEST_F(Buttons, PushedLookAndBack) {
   Button button;
   ASSERT_TRUE(button.attachByName("W/Three"));
   button.setPushed(true);
-  const char* swapped[][2] = {{"NormalImage", "Skin2/Dot3"}, {"HoverImage", "Skin2/Dot3"},
+  const char* swapped[][2] = {{"NormalImage", "Skin2/Dot3"},  {"HoverImage", "Skin2/Dot3"},
                               {"NormalImageL", "Skin2/Dot3"}, {"NormalImageM", "Skin2/Dot4"},
                               {"NormalImageR", "Skin2/Dot3"}, {"HoverImageL", "Skin2/Dot3"},
                               {"HoverImageM", "Skin2/Dot4"},  {"HoverImageR", "Skin2/Dot3"},

@@ -30,7 +30,8 @@ TEST_F(XClipboard, ACopiedChineseTextIsReadByAnotherClient) {
   Os::Testing::CTestDisplay other;
   ASSERT_TRUE(other.isOpen());
   std::string text;
-  const bool answered = other.requestClipboardText(text, [&main] { main.pumpWait(10); }, 300);
+  const bool answered = other.requestClipboardText(
+      text, [&main] { main.pumpWait(10); }, 300);
   EXPECT_TRUE(answered);
   EXPECT_EQ(text, u8"你好");
   form.detach();

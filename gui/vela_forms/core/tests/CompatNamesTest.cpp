@@ -11,8 +11,11 @@ class CompatNames : public formstest::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Win tips{"DefaultWindow", "Tips", {}, {{"DefaultWindow", "Panel", {}, {{"DefaultWindow", "Button1"}}},
-                                           {"DefaultWindow", "Target", {}, {}, {{"AbsoluteName", "1"}}}}};
+    Win tips{"DefaultWindow",
+             "Tips",
+             {},
+             {{"DefaultWindow", "Panel", {}, {{"DefaultWindow", "Button1"}}},
+              {"DefaultWindow", "Target", {}, {}, {{"AbsoluteName", "1"}}}}};
     writeLayout("Tips", tips);
   }
 };

@@ -34,7 +34,9 @@ class Forms : public formstest::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Win form{"DefaultWindow", "F", {{"Area", formstest::area(100, 100, 300, 200)}},
+    Win form{"DefaultWindow",
+             "F",
+             {{"Area", formstest::area(100, 100, 300, 200)}},
              {{"TaharezLook/Button", "ButtonOK"},
               {"TaharezLook/Button", "Button1"},
               {"TaharezLook/Button", "Button2"},
@@ -47,7 +49,8 @@ class Forms : public formstest::GuiFixture {
     writeLayout("F", form);
     for (const char* name : {"A", "B", "C"})
       writeLayout(name, Win{"DefaultWindow", name, {{"Area", formstest::area(0, 0, 50, 50)}}});
-    writeLayout("M", Win{"DefaultWindow", "M", {}, {{"Lumora/Editbox", "Edit1"}, {"Lumora/MultiLineEditbox", "Edit2"}}});
+    writeLayout("M",
+                Win{"DefaultWindow", "M", {}, {{"Lumora/Editbox", "Edit1"}, {"Lumora/MultiLineEditbox", "Edit2"}}});
     Os::clearClipboard();
   }
   void click(const char* child, CEGUI::MouseButton button) {

@@ -84,7 +84,8 @@ class List : public formstest::GuiFixture {
     return Compat::getWindow(list.getWindowName() + "/Item" + num(n));
   }
   static std::string shown(const ListCtrl& list, int n) {
-    return Ci::CUtility::CeguiString2mbc(Compat::getWindow(list.getWindowName() + "/Item" + num(n) + "/Text1")->getText());
+    return Ci::CUtility::CeguiString2mbc(
+        Compat::getWindow(list.getWindowName() + "/Item" + num(n) + "/Text1")->getText());
   }
   static bool pushed(const ListCtrl& list, int n) {
     return Compat::getProperty(rowWindow(list, n), "NormalImage") == "Skin2/Dot2";

@@ -21,7 +21,9 @@ TEST_F(Pruning, ListedPropertiesGoLookDefinitionsStay) {
   Gui::Core::makePropertyPruneList(names);
   EXPECT_EQ(names.size(), 98u);
   EXPECT_FALSE(names.count("Text") || names.count("Visible") || names.count("UnifiedAreaRect") || names.count("Image"));
-  writeLayout("P", Win{"DefaultWindow", "P", {{"Area", formstest::area(10, 10, 300, 200)}},
+  writeLayout("P", Win{"DefaultWindow",
+                       "P",
+                       {{"Area", formstest::area(10, 10, 300, 200)}},
                        {{"TaharezLook/Button", "Button1", {{"Text", "go"}}},
                         {"DefaultWindow", "Box", {}, {{"Lumora/Editbox", "Edit1"}}}}});
   CEGUI::Window* form = loadUnderSheet("P");
@@ -57,7 +59,9 @@ class Tooltips : public formstest::GuiFixture {
     screen->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 1024), CEGUI::UDim(0, 768)));
     sheet()->addChild(screen);
     writeLayout("Tip", Win{"DefaultWindow", "Tip", {{"Area", formstest::area(0, 0, 100, 50)}}});
-    writeLayout("T", Win{"DefaultWindow", "T", {{"Area", formstest::area(0, 0, 1024, 768)}},
+    writeLayout("T", Win{"DefaultWindow",
+                         "T",
+                         {{"Area", formstest::area(0, 0, 1024, 768)}},
                          {{"DefaultWindow", "Row1", {{"Area", formstest::area(300, 100, 200, 30)}}},
                           {"DefaultWindow", "Row2", {{"Area", formstest::area(300, 700, 200, 30)}}}}});
     loadUnderSheet("T");

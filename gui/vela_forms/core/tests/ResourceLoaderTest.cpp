@@ -78,7 +78,8 @@ uint32_t fakeTicks() { return g_now.load(); }
 
 class TimedItem : public LoaderBase {
  public:
-  TimedItem(const char* name, uint32_t ms, int result = Loaded) : LoaderBase(name, "f.x", false), m_ms(ms), m_result(result) {}
+  TimedItem(const char* name, uint32_t ms, int result = Loaded)
+      : LoaderBase(name, "f.x", false), m_ms(ms), m_result(result) {}
   int step() override {
     g_now += m_ms;
     return m_state = m_result;
@@ -130,7 +131,8 @@ class Loader : public formstest::GuiFixture {
     GuiFixture::SetUp();
     useTestGroups();
     writeFile("One.png", formstest::pngBytes(2, 2));
-    for (const char* name : {"A", "B", "C", "S"}) writeFile(std::string(name) + ".imageset", imagesetXml(name, "One.png"));
+    for (const char* name : {"A", "B", "C", "S"})
+      writeFile(std::string(name) + ".imageset", imagesetXml(name, "One.png"));
     writeFile("Plain.looknfeel", kLook);
     writeFile("LoaderTest.scheme", kScheme);
   }
@@ -208,7 +210,7 @@ TEST_F(Loader, AnImagesetAlreadyDefinedFailsTheWholeLoadOnce) {
   EXPECT_FALSE(Compat::isImagesetDefined("S"));
   ASSERT_EQ(count("load failed"), 2);
   EXPECT_EQ(guiLines(), (std::vector<std::string>{"<3>gui   ： (0.000000) (A) B.imageset load failed \n",
-                                                 "<3>gui   ： (0.000000) (P1)  load failed \n"}));
+                                                  "<3>gui   ： (0.000000) (P1)  load failed \n"}));
   // Final: nothing is retried.
   EXPECT_EQ(manager.step(), LoaderBase::Failed);
   EXPECT_EQ(count("load failed"), 2);
@@ -232,8 +234,10 @@ TEST_F(Loader, SlowItemsAreLoggedWithTheirTime) {
     CEGUI::PackageLoader pack("p");
     pack.push_back(new TimedItem("item", c.ms));
     EXPECT_EQ(pack.step(), LoaderBase::Loaded);
-    if (c.line) EXPECT_EQ(guiLines(), std::vector<std::string>{c.line}) << c.ms;
-    else EXPECT_TRUE(guiLines().empty()) << c.ms;
+    if (c.line)
+      EXPECT_EQ(guiLines(), std::vector<std::string>{c.line}) << c.ms;
+    else
+      EXPECT_TRUE(guiLines().empty()) << c.ms;
   }
 }
 
@@ -295,13 +299,22 @@ TEST_F(Loader, StartAnswersForEveryKindOfLoaderFile) {
       {"no GUILoader", "<Other/>", false, false, {"失败, 加载配置文件出错"}},
       {"empty GUILoader", "<GUILoader/>", true, true, {}},
       {"only unknown items", "<GUILoader><Pack><Font Filename=\"a.font\"/></Pack><Pack/></GUILoader>", true, true, {}},
-      {"malformed scheme", "<GUILoader><Pack CEGUI::String=\"P\"><Scheme CEGUI::String=\"Bad\" "
-                           "Filename=\"Bad.scheme\"/></Pack></GUILoader>",
-       true, false, {"(Bad) Bad.scheme load failed", "(P)  load failed"}},
-      {"missing imageset", "<GUILoader><Pack><Imageset CEGUI::String=\"Z\" Filename=\"Z.imageset\"/></Pack></GUILoader>",
-       true, false, {"(Z) Z.imageset load failed"}},
-      {"scheme", "<GUILoader><Pack><Scheme CEGUI::String=\"LoaderTest\" Filename=\"LoaderTest.scheme\"/></Pack></GUILoader>",
-       true, true, {}},
+      {"malformed scheme",
+       "<GUILoader><Pack CEGUI::String=\"P\"><Scheme CEGUI::String=\"Bad\" "
+       "Filename=\"Bad.scheme\"/></Pack></GUILoader>",
+       true,
+       false,
+       {"(Bad) Bad.scheme load failed", "(P)  load failed"}},
+      {"missing imageset",
+       "<GUILoader><Pack><Imageset CEGUI::String=\"Z\" Filename=\"Z.imageset\"/></Pack></GUILoader>",
+       true,
+       false,
+       {"(Z) Z.imageset load failed"}},
+      {"scheme",
+       "<GUILoader><Pack><Scheme CEGUI::String=\"LoaderTest\" Filename=\"LoaderTest.scheme\"/></Pack></GUILoader>",
+       true,
+       true,
+       {}},
   };
   writeFile("Bad.scheme", "<GUIScheme version=\"5\" name=\"Bad\"><Imageset filename=");
   for (const auto& c : cases) {
@@ -336,9 +349,8 @@ TEST_F(Loader, PollingNeverWaitsAndDestroyWaitsForTheStep) {
   ASSERT_TRUE(held->m_entered);
 
   // Asked from another thread so that a blocking answer shows as a time-out, not a hang.
-  auto answers = std::async(std::launch::async, [loader] {
-    return std::make_pair(loader->isLoaded(), loader->isFailed());
-  });
+  auto answers =
+      std::async(std::launch::async, [loader] { return std::make_pair(loader->isLoaded(), loader->isFailed()); });
   ASSERT_EQ(answers.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_EQ(answers.get(), std::make_pair(false, false));
 
@@ -358,7 +370,8 @@ TEST_F(Loader, PollingNeverWaitsAndDestroyWaitsForTheStep) {
 TEST_F(Loader, StartingAgainStopsTheFirstRun) {
   const size_t before = threadCount();
   IGuiResourceLoader* loader = createGuiResourceLoader();
-  const std::string path = loaderFile("<GUILoader><Pack><Imageset CEGUI::String=\"A\" Filename=\"A.imageset\"/></Pack></GUILoader>");
+  const std::string path =
+      loaderFile("<GUILoader><Pack><Imageset CEGUI::String=\"A\" Filename=\"A.imageset\"/></Pack></GUILoader>");
   EXPECT_TRUE(loader->start(path));
   ASSERT_TRUE(pollUntilDone(*loader));
   EXPECT_TRUE(loader->isLoaded());

@@ -13,12 +13,16 @@ class Sheets : public formstest::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    writeLayout("S", Win{"DefaultWindow", "S", {{"Area", formstest::area(0, 0, 400, 300)}},
+    writeLayout("S", Win{"DefaultWindow",
+                         "S",
+                         {{"Area", formstest::area(0, 0, 400, 300)}},
                          {{"TaharezLook/RadioButton", "SheetButton1"},
                           {"TaharezLook/RadioButton", "SheetButton2"},
                           {"TaharezLook/RadioButton", "SheetButton3"},
                           {"DefaultWindow", "Container", {{"Area", formstest::area(0, 30, 400, 270)}}}}});
-    writeLayout("Pages", Win{"DefaultWindow", "Pages", {},
+    writeLayout("Pages", Win{"DefaultWindow",
+                             "Pages",
+                             {},
                              {{"DefaultWindow", "MicOrder", {{"Text", "mic"}}, {}, {{"AbsoluteName", "1"}}},
                               {"DefaultWindow", "Players", {{"Text", "players"}}, {}, {{"AbsoluteName", "1"}}}}});
     loadUnderSheet("S");

@@ -31,7 +31,9 @@ class WindowWrapper : public formstest::GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Win w{"DefaultWindow", "W", {{"Area", formstest::area(0, 0, 400, 300)}},
+    Win w{"DefaultWindow",
+          "W",
+          {{"Area", formstest::area(0, 0, 400, 300)}},
           {{"TaharezLook/StaticText", "Label1"},
            {"TaharezLook/StaticText", "Text3"},
            {"TaharezLook/Editbox", "Edit1"},
@@ -39,7 +41,8 @@ class WindowWrapper : public formstest::GuiFixture {
            {"TaharezLook/ProgressBar", "Progress1"},
            {"TaharezLook/Checkbox", "Check1"},
            {"TaharezLook/Button", "Button2"},
-           {"Lumora/DynamicImage", "DynamicImage1",
+           {"Lumora/DynamicImage",
+            "DynamicImage1",
             {{"Image1", "Skin2/Dot"}, {"Image2", "Skin2/Dot2"}, {"Image3", "Skin2/Dot3"}}},
            {"TaharezLook/StaticImage", "Image1"},
            {"Lumora/VerticalScrollbar", "VerticalScrollbar"},
@@ -137,7 +140,8 @@ TEST_F(WindowWrapper, NumberedChildren) {
     const char* child;
     std::function<bool(CEGUI::Window*)> check;
   } cases[] = {
-      {"label 0", [&] { wrapper.setLabelText(0, "L"); }, "Label1", [](CEGUI::Window* c) { return c->getText() == "L"; }},
+      {"label 0", [&] { wrapper.setLabelText(0, "L"); }, "Label1",
+       [](CEGUI::Window* c) { return c->getText() == "L"; }},
       {"text 2", [&] { wrapper.setText(2, "T"); }, "Text3", [](CEGUI::Window* c) { return c->getText() == "T"; }},
       {"absent label 1", [&] { wrapper.setLabelText(1, "no"); }, "Label1",
        [](CEGUI::Window* c) { return c->getText() == "L"; }},

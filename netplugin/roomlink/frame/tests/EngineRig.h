@@ -50,9 +50,7 @@ struct TestList : ac::CThingList {
     record("H");
     if (currentKind() == ac::Run) holdThing();
   }
-  void timerState(ac::CStepParams*) {
-    record(currentThing()->isRunning() ? "T+" : "T-");
-  }
+  void timerState(ac::CStepParams*) { record(currentThing()->isRunning() ? "T+" : "T-"); }
 };
 
 template <class Fn>

@@ -10,8 +10,8 @@
 #include "roomlink/frame/Log.h"
 
 using namespace rig;
-using ac::CThingsAdd;
 using ac::CThingQueue;
+using ac::CThingsAdd;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -166,7 +166,7 @@ void lobbyLinkLost(TestList& list, ac::CGameTime&) {
   for (int id : {13, 14, 40, 59, 60, 62}) {
     CThingsAdd* thing = CThingsAdd::create();
     ac::CParamManage block(4);
-  putInt(block, id);
+    putInt(block, id);
     thing->pushRunStep(&block, fn(&TestList::readStep));
     ac::CParamManage::freeBlock(block.start());
     thing->pushWaitStep(nullptr, false, fn(&TestList::waitStep), id);

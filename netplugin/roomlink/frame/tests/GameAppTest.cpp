@@ -8,10 +8,10 @@
 #include <mutex>
 #include <vector>
 
-#include "gameserver/GameServerPeer.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "RequestBase.h"
+#include "gameserver/GameServerPeer.h"
 #include "http/ScriptedHttpPeer.h"
 #include "net/NetPlugin.h"
 #include "oskit/Profile.h"

@@ -28,8 +28,8 @@ TEST(GameTimeTest, TimersFireByTheirCount) {
     const char* name;
     int period;
     bool oneShot;
-    int fireInAt;  // tick after which fireIn(5) is called, -1 for none
-    int restartAt; // tick after which start() is called again, -1 for none
+    int fireInAt;   // tick after which fireIn(5) is called, -1 for none
+    int restartAt;  // tick after which start() is called again, -1 for none
     std::vector<int> expected;
   };
   const Case cases[] = {

@@ -13,8 +13,8 @@
 #include "roomlink/room/Club.h"
 
 using ac::CLogicThread;
-using ac::CThingsAdd;
 using ac::CThingQueue;
+using ac::CThingsAdd;
 
 namespace {
 

@@ -99,16 +99,22 @@ TEST(MngStrTest, MissingKeyGivesTheName) {
 
 TEST(MngStrTest, CodeNames) {
   const std::pair<int32_t, const char*> cases[] = {
-      {163, "LOGOUT_LOBBY_CONNERR"}, {174, "CREATEROOM_ERROR"}, {2046, "LOBBY_MAX"},  {3050, "ROOM_MAX"},
-      {10002, "OPTION_MAX"},         {1, "AUTH_AUTHING"},       {159, "LOGOUT_LOBBY_SELF"}, {3002, "ROOM_LOGIN_SUCCESS"},
-      {2008, "LOBBY_ADDFRIEND_INPROCESS"}, {3034, "ROOM_ERROR_BLACKFULL"},
+      {163, "LOGOUT_LOBBY_CONNERR"},
+      {174, "CREATEROOM_ERROR"},
+      {2046, "LOBBY_MAX"},
+      {3050, "ROOM_MAX"},
+      {10002, "OPTION_MAX"},
+      {1, "AUTH_AUTHING"},
+      {159, "LOGOUT_LOBBY_SELF"},
+      {3002, "ROOM_LOGIN_SUCCESS"},
+      {2008, "LOBBY_ADDFRIEND_INPROCESS"},
+      {3034, "ROOM_ERROR_BLACKFULL"},
   };
   for (const auto& c : cases) {
     ASSERT_NE(ac::resultCodeName(c.first), nullptr) << c.first;
     EXPECT_STREQ(ac::resultCodeName(c.first), c.second) << c.first;
   }
-  for (int32_t none : {0, 175, 2007, 3033, 9998, 10003, 1006})
-    EXPECT_EQ(ac::resultCodeName(none), nullptr) << none;
+  for (int32_t none : {0, 175, 2007, 3033, 9998, 10003, 1006}) EXPECT_EQ(ac::resultCodeName(none), nullptr) << none;
   EXPECT_STREQ(ac::roleName(8), "副室主");
   EXPECT_STREQ(ac::roleName(9), "未指定的权限");
 }

@@ -25,10 +25,10 @@ size_t tablePlace(M member) {
 
 TEST(NetContract, ListenerSlotsFollowTheTable) {
   int count = 0;
-#define CHECK_SLOT(slot, id, name, params, args, pack, log)                                               \
-  EXPECT_EQ(tablePlace(static_cast<void (Net::INetListener::*) params>(&Net::INetListener::name)),        \
-            static_cast<size_t>(slot) + 1)                                                                 \
-      << #name;                                                                                            \
+#define CHECK_SLOT(slot, id, name, params, args, pack, log)                                       \
+  EXPECT_EQ(tablePlace(static_cast<void(Net::INetListener::*) params>(&Net::INetListener::name)), \
+            static_cast<size_t>(slot) + 1)                                                        \
+      << #name;                                                                                   \
   EXPECT_EQ(slot, ++count);
   NET_LISTENER_OPERATIONS(CHECK_SLOT)
 #undef CHECK_SLOT
@@ -58,10 +58,9 @@ TEST(NetContract, ListenerMessageIds) {
 
 TEST(NetContract, OperationSlotsFollowTheTable) {
   int count = 0;
-#define CHECK_SLOT(slot, name, params, args)                                                            \
-  EXPECT_EQ(tablePlace(static_cast<void (Net::INet::*) params>(&Net::INet::name)),                      \
-            static_cast<size_t>(slot) + 1)                                                              \
-      << #name;                                                                                         \
+#define CHECK_SLOT(slot, name, params, args)                                                                     \
+  EXPECT_EQ(tablePlace(static_cast<void(Net::INet::*) params>(&Net::INet::name)), static_cast<size_t>(slot) + 1) \
+      << #name;                                                                                                  \
   EXPECT_EQ(slot, ++count);
   NET_INET_OPERATIONS(CHECK_SLOT)
 #undef CHECK_SLOT

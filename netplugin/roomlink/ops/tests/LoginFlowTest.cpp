@@ -164,7 +164,8 @@ class LoginFlowTest : public ::testing::Test {
     Bytes counts;
     peer::PutU16(counts, 2);
     for (uint32_t v : {11u, 6500u, 12u, 120u}) peer::PutU32(counts, v);
-    ASSERT_TRUE(channel.SendRaw(peer::SealFixed(peer::PlainTyped(1001, seqAt(online, 4), counts), ac::LobbyFixedKey())));
+    ASSERT_TRUE(
+        channel.SendRaw(peer::SealFixed(peer::PlainTyped(1001, seqAt(online, 4), counts), ac::LobbyFixedKey())));
   }
 
   std::vector<std::string> argsOf(const std::string& name, int n = 1) {
@@ -217,9 +218,9 @@ TEST_F(LoginFlowTest, LogoutThenLoginReportsTokenAndLobbies) {
   std::vector<std::string> order;
   for (const rlkit::ListenerCall& call : listener.calls())
     order.push_back(call.name + (call.args.empty() ? "" : " " + call.args[0]));
-  EXPECT_EQ(order, (std::vector<std::string>{"_onReceiveToken " + hexOf(token), "onLogin 0", "addLobbyListItem lobby:11",
-                                             "addLobbyListItem lobby:12", "updateLobbyListItem lobby:11",
-                                             "updateLobbyListItem lobby:12"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"_onReceiveToken " + hexOf(token), "onLogin 0",
+                                             "addLobbyListItem lobby:11", "addLobbyListItem lobby:12",
+                                             "updateLobbyListItem lobby:11", "updateLobbyListItem lobby:12"}));
   const auto levels = listener.levels();
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels.at(11), ac::CMngData::loadLevel(6500));

@@ -86,7 +86,7 @@ TEST(ReplyRecordTest, CountedTexts) {
   const char padded[] = {'a', 'b', 0, 'x', 'y'};
   const Case cases[] = {
       {"abc", 3, 0, bytesOf({4, 0, 0, 0, 'a', 'b', 'c', 0})},
-      {"abc", 2, 0, bytesOf({3, 0, 0, 0, 'a', 'b', 0})},          // a shorter stated length cuts
+      {"abc", 2, 0, bytesOf({3, 0, 0, 0, 'a', 'b', 0})},           // a shorter stated length cuts
       {padded, 5, 0, bytesOf({5, 0, 0, 0, 'a', 'b', 0, 'x', 0})},  // a longer one is kept, last byte 0
       {"abcdef", 6, 4, bytesOf({4, 0, 0, 0, 'a', 'b', 'c', 0})},   // the cap cuts and terminates
       {"", 0, 0, bytesOf({1, 0, 0, 0, 0})},

@@ -27,9 +27,9 @@ CTestDisplay::~CTestDisplay() {
 unsigned long CTestDisplay::createWindow(int x, int y, int width, int height) {
   if (!m_display) return 0;
   const int screen = DefaultScreen(m_display);
-  const Window window =
-      XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, BlackPixel(m_display, screen), BlackPixel(m_display, screen));
+  const Window window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y,
+                                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                            BlackPixel(m_display, screen), BlackPixel(m_display, screen));
   XSelectInput(m_display, window, StructureNotifyMask);
   XMapWindow(m_display, window);
   for (XEvent event;;) {

@@ -12,18 +12,18 @@ std::vector<int> Ids(size_t n) { return std::vector<int>(n, 1); }
 const std::string kLong(70000, 'z');
 
 struct Limit {
-    const char* name;
-    bool room;
-    int (*call)(RequestBase&);
-    int result;
+  const char* name;
+  bool room;
+  int (*call)(RequestBase&);
+  int result;
 };
 
 ResultData_Avatar_Updata FullAvatar() {
-    ResultData_Avatar_Updata a{};
-    a.partCount = 76;
-    for (int i = 0; i < 13; ++i) a.groups[i] = {int8_t(i), 6};
-    for (int i = 0; i < 76; ++i) a.partValues[i] = 1;
-    return a;
+  ResultData_Avatar_Updata a{};
+  a.partCount = 76;
+  for (int i = 0; i < 13; ++i) a.groups[i] = {int8_t(i), 6};
+  for (int i = 0; i < 76; ++i) a.partValues[i] = 1;
+  return a;
 }
 
 #define CALL(expr) [](RequestBase& a) { return a.expr; }
@@ -115,33 +115,33 @@ const Edge kEdges[] = {
 class CatalogueLimits : public LoggedInClient {};
 
 TEST_F(CatalogueLimits, RefusedCallsQueueNothing) {
-    LogIn();
-    for (const Limit& l : kLimits) {
-        SCOPED_TRACE(l.name);
-        EXPECT_EQ(l.call(api), l.result);
-        // The next frame on that side is the marker, not the refused request.
-        ASSERT_EQ(l.room ? api.RoomKeepAlive() : api.GetPack(), 0);
-        Bytes plain;
-        uint8_t type;
-        ASSERT_TRUE(Receive(l.room ? room : lobby, l.room ? kRoomKey : kLobbyKey, plain, type));
-        ASSERT_EQ(plain.size(), 9u);
-        EXPECT_EQ((plain[3] << 8) | plain[4], l.room ? 1004 : 60);
-    }
+  LogIn();
+  for (const Limit& l : kLimits) {
+    SCOPED_TRACE(l.name);
+    EXPECT_EQ(l.call(api), l.result);
+    // The next frame on that side is the marker, not the refused request.
+    ASSERT_EQ(l.room ? api.RoomKeepAlive() : api.GetPack(), 0);
+    Bytes plain;
+    uint8_t type;
+    ASSERT_TRUE(Receive(l.room ? room : lobby, l.room ? kRoomKey : kLobbyKey, plain, type));
+    ASSERT_EQ(plain.size(), 9u);
+    EXPECT_EQ((plain[3] << 8) | plain[4], l.room ? 1004 : 60);
+  }
 }
 
 TEST_F(CatalogueLimits, EdgesOfTheLimitsAreSentWhole) {
-    LogIn();
-    for (const Edge& e : kEdges) {
-        SCOPED_TRACE(e.name);
-        ASSERT_EQ(e.call(api), 0);
-        Bytes plain;
-        uint8_t type;
-        ASSERT_TRUE(Receive(e.room ? room : lobby, e.room ? kRoomKey : kLobbyKey, plain, type));
-        EXPECT_EQ(plain.size(), e.frame);
-        if (plain.size() >= 2) {
-            EXPECT_EQ(size_t((plain[0] << 8) | plain[1]), e.frame);
-        }
+  LogIn();
+  for (const Edge& e : kEdges) {
+    SCOPED_TRACE(e.name);
+    ASSERT_EQ(e.call(api), 0);
+    Bytes plain;
+    uint8_t type;
+    ASSERT_TRUE(Receive(e.room ? room : lobby, e.room ? kRoomKey : kLobbyKey, plain, type));
+    EXPECT_EQ(plain.size(), e.frame);
+    if (plain.size() >= 2) {
+      EXPECT_EQ(size_t((plain[0] << 8) | plain[1]), e.frame);
     }
+  }
 }
 
 }  // namespace

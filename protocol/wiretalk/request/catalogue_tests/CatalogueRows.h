@@ -12,10 +12,10 @@ namespace cattest {
 enum Side { kLobby, kRoom };
 
 struct Row {
-    const char* name;
-    Side side;
-    int (*call)(RequestBase&);
-    const char* frame;
+  const char* name;
+  Side side;
+  int (*call)(RequestBase&);
+  const char* frame;
 };
 
 inline int g_ids[] = {3, 4};
@@ -23,29 +23,29 @@ inline int g_ten[] = {10, 11};
 inline ResultData_Buy g_buy[] = {{0x0102, 3}, {0x0A0B, 1}};
 
 inline ResultData_Avatar_Updata Avatar() {
-    ResultData_Avatar_Updata a{};
-    a.kind = 5;
-    a.partCount = 3;
-    a.groups[0] = {2, 2};
-    a.groups[1] = {9, 0};
-    a.groups[2] = {-3, 1};
-    a.groups[3] = {4, 5};  // past partCount
-    a.partIds[0] = 0x10;
-    a.partIds[1] = 0x11;
-    a.partIds[2] = 0x12;
-    a.partValues[1] = 7;
-    return a;
+  ResultData_Avatar_Updata a{};
+  a.kind = 5;
+  a.partCount = 3;
+  a.groups[0] = {2, 2};
+  a.groups[1] = {9, 0};
+  a.groups[2] = {-3, 1};
+  a.groups[3] = {4, 5};  // past partCount
+  a.partIds[0] = 0x10;
+  a.partIds[1] = 0x11;
+  a.partIds[2] = 0x12;
+  a.partValues[1] = 7;
+  return a;
 }
 
 inline ResultData_CreateRoom NewRoom() {
-    ResultData_CreateRoom r{};
-    std::strcpy(r.name, "Room");
-    r.optionA = 1;
-    std::strcpy(r.password, "pw");
-    r.optionB = 2;
-    r.optionC = 3;
-    r.optionD = 4;
-    return r;
+  ResultData_CreateRoom r{};
+  std::strcpy(r.name, "Room");
+  r.optionA = 1;
+  std::strcpy(r.password, "pw");
+  r.optionB = 2;
+  r.optionC = 3;
+  r.optionD = 4;
+  return r;
 }
 
 #define CALL(expr) [](RequestBase& a) { return a.expr; }

@@ -7,18 +7,18 @@
 namespace testclock {
 
 inline int64_t& Now() {
-    static int64_t now = 1700000000;
-    return now;
+  static int64_t now = 1700000000;
+  return now;
 }
 
 inline int64_t Read() { return Now(); }
 
 struct Scope {
-    explicit Scope(int64_t start) {
-        Now() = start;
-        ac::SetWallClock(&Read);
-    }
-    ~Scope() { ac::SetWallClock(nullptr); }
+  explicit Scope(int64_t start) {
+    Now() = start;
+    ac::SetWallClock(&Read);
+  }
+  ~Scope() { ac::SetWallClock(nullptr); }
 };
 
 }  // namespace testclock

@@ -33,8 +33,7 @@ CCommonLogDetail::CCommonLogDetail(const std::string& configPath, const std::str
   if (in) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string variable = "${DirUserLog}";
-    for (size_t at = text.find(variable); at != std::string::npos;
-         at = text.find(variable, at + logFolder.size()))
+    for (size_t at = text.find(variable); at != std::string::npos; at = text.find(variable, at + logFolder.size()))
       text.replace(at, variable.size(), logFolder);
     std::istringstream properties(text);
     log4cplus::PropertyConfigurator configurator(properties, hierarchy, 0);
@@ -43,14 +42,12 @@ CCommonLogDetail::CCommonLogDetail(const std::string& configPath, const std::str
   m_errorLog = log4cplus::Logger::getInstance("errorlog");
   m_infoLog = log4cplus::Logger::getInstance("infolog");
   if (m_infoLog.isEnabledFor(log4cplus::INFO_LOG_LEVEL))
-    m_infoLog.forcedLog(log4cplus::INFO_LOG_LEVEL, "日志创建：CCommonLogDetail constructor",
-                        __FILE__, kInfoLine);
+    m_infoLog.forcedLog(log4cplus::INFO_LOG_LEVEL, "日志创建：CCommonLogDetail constructor", __FILE__, kInfoLine);
 }
 
 CCommonLogDetail::~CCommonLogDetail() {
   if (m_infoLog.isEnabledFor(log4cplus::INFO_LOG_LEVEL))
-    m_infoLog.forcedLog(log4cplus::INFO_LOG_LEVEL, "日志销毁：CCommonLogDetail destructor",
-                        __FILE__, kInfoLine);
+    m_infoLog.forcedLog(log4cplus::INFO_LOG_LEVEL, "日志销毁：CCommonLogDetail destructor", __FILE__, kInfoLine);
   // Closes the appenders so the files are complete once the log is gone.
   log4cplus::Logger::getDefaultHierarchy().resetConfiguration();
 }
@@ -62,13 +59,11 @@ CCommonLogShared::CCommonLogShared(const CCommonLogOptions& options) {
   std::string logFolder = options.logFolder;
   if (configPath.empty() || logFolder.empty()) {
     CFrameMedia media;
-    if (configPath.empty())
-      configPath = media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgLog);
+    if (configPath.empty()) configPath = media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgLog);
     if (logFolder.empty()) logFolder = media.path(CFrameMedia::DirUserLog);
   }
   m_detail.reset(new CCommonLogDetail(configPath, logFolder));
-  const std::string commandLine =
-      options.commandLineGiven ? options.commandLine : CCommonLog::processCommandLine();
+  const std::string commandLine = options.commandLineGiven ? options.commandLine : CCommonLog::processCommandLine();
   if (CCommonLog::wantsConsole(commandLine)) {
     m_console.enable(true);
     m_console.setTitle(L"Vivra console");
@@ -117,8 +112,7 @@ void CCommonLog::_write(const std::string& line) {
   CCommonLogDetail& detail = m_shared.detail();
   log4cplus::Logger& logger = error ? detail.errorLog() : detail.infoLog();
   const log4cplus::LogLevel level = error ? log4cplus::ERROR_LOG_LEVEL : log4cplus::INFO_LOG_LEVEL;
-  if (logger.isEnabledFor(level))
-    logger.forcedLog(level, line, __FILE__, error ? kErrorLine : kInfoLine);
+  if (logger.isEnabledFor(level)) logger.forcedLog(level, line, __FILE__, error ? kErrorLine : kInfoLine);
 }
 
 ICommonLog& CCommonLog::operator<<(const std::string& text) {

@@ -7,8 +7,7 @@
 #include "lumora/frame/ChannelLog.h"
 
 bool CCommonMem::readCounters(int pid, Counters& counters) {
-  const std::string path =
-      pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status");
+  const std::string path = pid > 0 ? "/proc/" + std::to_string(pid) + "/status" : std::string("/proc/self/status");
   std::ifstream in(path);
   if (!in) return false;
   std::string line;
@@ -18,10 +17,14 @@ bool CCommonMem::readCounters(int pid, Counters& counters) {
     uint64_t kib = 0;
     fields >> key >> kib;
     const uint64_t bytes = kib * 1024;
-    if (key == "VmRSS:") counters.workingSet = bytes;
-    else if (key == "VmHWM:") counters.peakWorkingSet = bytes;
-    else if (key == "VmSize:") counters.pagefile = bytes;
-    else if (key == "VmPeak:") counters.peakPagefile = bytes;
+    if (key == "VmRSS:")
+      counters.workingSet = bytes;
+    else if (key == "VmHWM:")
+      counters.peakWorkingSet = bytes;
+    else if (key == "VmSize:")
+      counters.pagefile = bytes;
+    else if (key == "VmPeak:")
+      counters.peakPagefile = bytes;
   }
   return true;
 }

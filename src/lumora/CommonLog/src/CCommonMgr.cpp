@@ -13,8 +13,6 @@ CCommonMgr::~CCommonMgr() {
   m_mem.reset();
 }
 
-ICommonLog* CCommonMgr::getLog(int kind) {
-  return kind == 1 ? m_errorLog.get() : m_infoLog.get();
-}
+ICommonLog* CCommonMgr::getLog(int kind) { return kind == 1 ? m_errorLog.get() : m_infoLog.get(); }
 
 ICommonMem* CCommonMgr::getMem() { return m_mem.get(); }

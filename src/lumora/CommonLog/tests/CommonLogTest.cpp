@@ -6,10 +6,10 @@
 #include <regex>
 #include <string>
 
-#include "vela_root/testing/RecordingLog.h"
-#include "support/TempDir.h"
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "oskit/Text.h"
+#include "support/TempDir.h"
+#include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ TEST_F(CommonLogTest, TheKindSelectsTheLogger) {
   createCommonMgr(&factory);
   ICommonMgr* mgr = getCommonMgr();
   ASSERT_NE(mgr, nullptr);
-  *mgr->getLog(0) << ICommonLog::LC_LIGHTGREEN << std::string("game  ：") << std::string("hello")
-                  << std::string("") << std::string("\n");
-  *mgr->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << std::string("boom ")
-                  << 42 << 1.5f << static_cast<ICommonLog::_eLogColour>(6) << std::string("\n");
+  *mgr->getLog(0) << ICommonLog::LC_LIGHTGREEN << std::string("game  ：") << std::string("hello") << std::string("")
+                  << std::string("\n");
+  *mgr->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << std::string("boom ") << 42 << 1.5f
+                  << static_cast<ICommonLog::_eLogColour>(6) << std::string("\n");
   ICommonLog* ordinary = mgr->getLog(0);
   ordinary->setErrorMode(1);
   *ordinary << std::string("routed\n");
@@ -63,10 +63,8 @@ TEST_F(CommonLogTest, TheKindSelectsTheLogger) {
 
   const std::string info = infoLog();
   const std::string error = errorLog();
-  EXPECT_EQ(info,
-            std::string("日志创建：CCommonLogDetail constructor\n") + "base  ：createCommonMgr()\n" +
-                "game  ：hello\n" + "base  ：destroyCommonMgr()\n" +
-                "日志销毁：CCommonLogDetail destructor\n");
+  EXPECT_EQ(info, std::string("日志创建：CCommonLogDetail constructor\n") + "base  ：createCommonMgr()\n" +
+                      "game  ：hello\n" + "base  ：destroyCommonMgr()\n" + "日志销毁：CCommonLogDetail destructor\n");
   EXPECT_EQ(error, std::string("game  ：boom 421.5\n") + "routed\n");
 }
 
@@ -118,8 +116,7 @@ TEST_F(CommonLogTest, ConsoleOptionTable) {
 
 TEST_F(CommonLogTest, ColourAttributes) {
   const int expected[] = {15, 9, 10, 11, 14, 12};
-  for (int colour = 0; colour < 6; ++colour)
-    EXPECT_EQ(CCommonLog::consoleAttribute(colour), expected[colour]);
+  for (int colour = 0; colour < 6; ++colour) EXPECT_EQ(CCommonLog::consoleAttribute(colour), expected[colour]);
   EXPECT_EQ(CCommonLog::consoleAttribute(6), -1);
   EXPECT_EQ(CCommonLog::consoleAttribute(-1), -1);
 }
@@ -144,8 +141,8 @@ TEST_F(CommonLogTest, ConsoleShowsColouredLinesOnATerminal) {
   {
     CCommonMgrFactory factory(options("lumora -Console", slave));
     createCommonMgr(&factory);
-    *getCommonMgr()->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：")
-                               << std::string("房间不存在！") << std::string("\n");
+    *getCommonMgr()->getLog(1) << ICommonLog::LC_LIGHTRED << std::string("game  ：") << std::string("房间不存在！")
+                               << std::string("\n");
     destroyCommonMgr(&factory);
   }
   const std::string text = Os::gbkToUtf8("房间不存在！");

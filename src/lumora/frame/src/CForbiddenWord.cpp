@@ -30,8 +30,7 @@ CForbiddenWord& CForbiddenWord::getInstance() {
   return instance;
 }
 
-CForbiddenWord::CForbiddenWord(const std::string& firstListPath,
-                               const std::string& secondListPath) {
+CForbiddenWord::CForbiddenWord(const std::string& firstListPath, const std::string& secondListPath) {
   std::string content;
   m_loaded = Frame::readHexFile(firstListPath, content);
   m_words = splitWords(content);
@@ -68,13 +67,9 @@ bool CForbiddenWord::_contains(const std::vector<std::string>& words, const std:
   return false;
 }
 
-bool CForbiddenWord::hasForbiddenWord(const std::string& text) const {
-  return _contains(m_words, text);
-}
+bool CForbiddenWord::hasForbiddenWord(const std::string& text) const { return _contains(m_words, text); }
 
-bool CForbiddenWord::hasForbiddenWord2(const std::string& text) const {
-  return _contains(m_words2, text);
-}
+bool CForbiddenWord::hasForbiddenWord2(const std::string& text) const { return _contains(m_words2, text); }
 
 void CForbiddenWord::filter(std::string& text) const {
   if (text.empty() || !m_loaded) return;

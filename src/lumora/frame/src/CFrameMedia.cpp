@@ -69,9 +69,7 @@ const char* CFrameMedia::attributeName(Entry entry) { return kNames[entry].attri
 
 std::string CFrameMedia::path(Entry entry) const { return Os::wideToUtf8(m_entries[entry]); }
 
-std::string CFrameMedia::file(Entry folder, Entry name) const {
-  return Frame::joinPath(path(folder), path(name));
-}
+std::string CFrameMedia::file(Entry folder, Entry name) const { return Frame::joinPath(path(folder), path(name)); }
 
 bool CFrameMedia::_load(const std::string& programFolder) {
   const std::filesystem::path program(Os::utf8ToWide(programFolder));

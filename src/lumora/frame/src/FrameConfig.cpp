@@ -26,29 +26,24 @@ TiXmlElement* child(TiXmlElement* parent, const char* name) {
   return parent ? parent->FirstChildElement(name) : nullptr;
 }
 
-const char* attribute(const TiXmlElement* root, const char* group, const char* name,
-                      const char* attr) {
+const char* attribute(const TiXmlElement* root, const char* group, const char* name, const char* attr) {
   const TiXmlElement* e = child(child(root, group), name);
   return e ? e->Attribute(attr) : nullptr;
 }
 
-void readBool(const TiXmlElement* root, const char* group, const char* name, const char* attr,
-              bool& out) {
+void readBool(const TiXmlElement* root, const char* group, const char* name, const char* attr, bool& out) {
   if (const char* v = attribute(root, group, name, attr)) out = decimal(v) == 1;
 }
 template <class T>
-void readInt(const TiXmlElement* root, const char* group, const char* name, const char* attr,
-             T& out) {
+void readInt(const TiXmlElement* root, const char* group, const char* name, const char* attr, T& out) {
   if (const char* v = attribute(root, group, name, attr)) out = static_cast<T>(decimal(v));
 }
-void readText(const TiXmlElement* root, const char* group, const char* name, const char* attr,
-              std::string& out) {
+void readText(const TiXmlElement* root, const char* group, const char* name, const char* attr, std::string& out) {
   if (const char* v = attribute(root, group, name, attr)) out = v;
 }
 
 // Sets the attribute of an existing element when its value differs.
-bool update(TiXmlElement* root, const char* group, const char* name, const char* attr,
-            const std::string& value) {
+bool update(TiXmlElement* root, const char* group, const char* name, const char* attr, const std::string& value) {
   TiXmlElement* e = child(child(root, group), name);
   if (!e) return false;
   const char* old = e->Attribute(attr);
@@ -57,8 +52,7 @@ bool update(TiXmlElement* root, const char* group, const char* name, const char*
   return true;
 }
 
-void readServer(const TiXmlElement* net, const char* name, bool network, std::string& address,
-                uint16_t& port) {
+void readServer(const TiXmlElement* net, const char* name, bool network, std::string& address, uint16_t& port) {
   const TiXmlElement* e = child(net, name);
   if (!e) return;
   bool resolved = false;
@@ -91,10 +85,8 @@ bool loadConfig(const std::string& path, _tFrameConfig& c) {
     logError("CFrameApp::_loadConfig() failed");
     return false;
   }
-  if (const TiXmlElement* root = doc.RootElement();
-      root && std::string(root->Value()) == "Config") {
-    if (const char* v = attribute(root, "App", "FrameLimit", "Frame"))
-      c.iFrameLimit = c.iConfigFrameLimit = decimal(v);
+  if (const TiXmlElement* root = doc.RootElement(); root && std::string(root->Value()) == "Config") {
+    if (const char* v = attribute(root, "App", "FrameLimit", "Frame")) c.iFrameLimit = c.iConfigFrameLimit = decimal(v);
     readBool(root, "App", "FullScreen", "Value", c.bFullScreen);
     readBool(root, "App", "AutoLobby", "Value", c.bAutoLobby);
     readBool(root, "App", "CreateFulldumpFile", "Value", c.bCreateFulldumpFile);
@@ -135,13 +127,20 @@ bool loadNetConfig(const std::string& path, _tFrameConfig& c, bool network) {
     std::string* field;
   };
   const WebAddress web[] = {
-      {"LoginPay", &c.strLoginPay},           {"LoginShop", &c.strLoginShop},
-      {"GetRcvMsgList", &c.strGetRcvMsgList}, {"GetSendMsgList", &c.strGetSendMsgList},
-      {"GetSysMsgList", &c.strGetSysMsgList}, {"GetMsg", &c.strGetMsg},
-      {"SendMsg", &c.strSendMsg},             {"DeleteMsg", &c.strDeleteMsg},
-      {"GetMsgNum", &c.strGetMsgNum},         {"GetUserInfo", &c.strGetUserInfo},
-      {"ModifyPwd", &c.strModifyPwd},         {"PreventIndulge", &c.strPreventIndulge},
-      {"Register", &c.strRegister},           {"PasswdReSet", &c.strPasswdReSet},
+      {"LoginPay", &c.strLoginPay},
+      {"LoginShop", &c.strLoginShop},
+      {"GetRcvMsgList", &c.strGetRcvMsgList},
+      {"GetSendMsgList", &c.strGetSendMsgList},
+      {"GetSysMsgList", &c.strGetSysMsgList},
+      {"GetMsg", &c.strGetMsg},
+      {"SendMsg", &c.strSendMsg},
+      {"DeleteMsg", &c.strDeleteMsg},
+      {"GetMsgNum", &c.strGetMsgNum},
+      {"GetUserInfo", &c.strGetUserInfo},
+      {"ModifyPwd", &c.strModifyPwd},
+      {"PreventIndulge", &c.strPreventIndulge},
+      {"Register", &c.strRegister},
+      {"PasswdReSet", &c.strPasswdReSet},
   };
   for (const WebAddress& w : web) readText(root, "Web", w.name, "Addr", *w.field);
   readText(root, "Web", "RoomLogoSave", "Server", c.strRoomLogoServer);
@@ -170,8 +169,7 @@ bool writeConfig(const std::string& path, const _tFrameConfig& c) {
   changed |= update(root, "Av", "KtvMode", "Value", c.bKtvMode ? "1" : "0");
   changed |= update(root, "Av", "GradeInterval", "Value", std::to_string(c.iGradeInterval));
   changed |= update(root, "App", "FrameLimit", "Frame", std::to_string(c.iFrameLimit));
-  changed |= update(root, "Scene", "ConfigurationChange", "Value",
-                    std::to_string(c.byConfigurationChange));
+  changed |= update(root, "Scene", "ConfigurationChange", "Value", std::to_string(c.byConfigurationChange));
   changed |= update(root, "Scene", "IsShowActor", "Value", std::to_string(c.byShowActor));
   changed |= update(root, "Scene", "IsShowParticle", "Value", std::to_string(c.byShowParticle));
   changed |= update(root, "Scene", "IsShowGift", "Value", std::to_string(c.byShowGift));
@@ -189,8 +187,7 @@ bool writeNetConfig(const std::string& path, const _tFrameConfig& c) {
   if (root && std::string(root->Value()) != "Config") root = nullptr;
   bool changed = false;
   if (!c.strAuthIp.empty()) changed |= update(root, "Net", "Auth", "Ip", c.strAuthIp);
-  if (!c.strLobbylistIp.empty())
-    changed |= update(root, "Net", "Lobbylist", "Ip", c.strLobbylistIp);
+  if (!c.strLobbylistIp.empty()) changed |= update(root, "Net", "Lobbylist", "Ip", c.strLobbylistIp);
   return changed && saveDocument(doc, path);
 }
 

@@ -18,8 +18,8 @@ std::string g_programFolderOverride;
 }
 
 std::string ipToString(uint32_t address) {
-  return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) +
-         "." + std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+  return std::to_string((address >> 24) & 0xFF) + "." + std::to_string((address >> 16) & 0xFF) + "." +
+         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
 }
 
 std::vector<uint32_t> resolveHostAddresses(const char* host) {
@@ -44,9 +44,7 @@ std::vector<uint32_t> resolveHostAddresses(const char* host) {
   return result;
 }
 
-std::string programFolder() {
-  return g_programFolderOverride.empty() ? Os::programFolder() : g_programFolderOverride;
-}
+std::string programFolder() { return g_programFolderOverride.empty() ? Os::programFolder() : g_programFolderOverride; }
 
 void setProgramFolderOverride(const std::string& folder) { g_programFolderOverride = folder; }
 

@@ -20,8 +20,7 @@ void _logInfo(const std::string& text) { Frame::gameLog().info(text); }
 
 std::string _demangle(const char* mangled) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> readable(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   return status == 0 && readable ? std::string(readable.get()) : std::string(mangled);
 }
 
@@ -37,9 +36,7 @@ thread_local _StateInstance* _StateBase::s_constructing = nullptr;
 
 _StateBase::_StateBase() : m_self(s_constructing) {}
 
-void _StateBase::_setInstance(_StateInstance& instance) {
-  instance.machine().m_current = &instance;
-}
+void _StateBase::_setInstance(_StateInstance& instance) { instance.machine().m_current = &instance; }
 
 void _StateBase::_shutdown() {
   _MachineBase& machine = _machine();
@@ -47,8 +44,7 @@ void _StateBase::_shutdown() {
 }
 
 // ---------------------------------------------------------------------------------------
-_StateInstance::_StateInstance(_MachineBase& machine, _StateInstance* parent)
-    : m_machine(machine), m_parent(parent) {
+_StateInstance::_StateInstance(_MachineBase& machine, _StateInstance* parent) : m_machine(machine), m_parent(parent) {
   m_name[0] = '\0';
 }
 
@@ -103,9 +99,7 @@ bool _StateInstance::isChild(const _StateInstance* other) const {
   return false;
 }
 
-bool _StateInstance::isStrictChild(const _StateInstance* other) const {
-  return m_parent && m_parent->isChild(other);
-}
+bool _StateInstance::isStrictChild(const _StateInstance* other) const { return m_parent && m_parent->isChild(other); }
 
 _StateInstance* _StateInstance::boxOwner() {
   for (_StateInstance* i = this; i; i = i->m_parent)
@@ -215,8 +209,7 @@ void _MachineBase::rattleOn() {
     // Enter from below the stop down to the target.
     if (target->parent()) {
       std::vector<_StateInstance*> path;
-      for (_StateInstance* i = target; i && i != stop && i->parent(); i = i->parent())
-        path.push_back(i);
+      for (_StateInstance* i = target; i && i != stop && i->parent(); i = i->parent()) path.push_back(i);
       for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->entry();
     }
 

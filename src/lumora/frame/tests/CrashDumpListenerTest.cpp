@@ -56,8 +56,7 @@ TEST(CrashDumpListener, StartsCrashReportProgramWithDumpPathAndUserId) {
     EXPECT_NE(dumps[0].find("_" + std::to_string(o.pid) + "_0.dmp"), std::string::npos) << dumps[0];
 
     ASSERT_TRUE(crashtest::waitForFile(bin + "/argv.out"));
-    const std::string expected =
-        c.user ? "2\n" + dumps[0] + "\n" + c.user + "\n" : "1\n" + dumps[0] + "\n";
+    const std::string expected = c.user ? "2\n" + dumps[0] + "\n" + c.user + "\n" : "1\n" + dumps[0] + "\n";
     EXPECT_EQ(crashtest::readFile(bin + "/argv.out"), expected);
     EXPECT_TRUE(crashtest::filesEndingWith(dir.path(), "decoy.out").empty());
     EXPECT_TRUE(crashtest::filesEndingWith(bin, "decoy.out").empty());

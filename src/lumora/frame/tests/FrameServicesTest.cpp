@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "vela_root/testing/RecordingLog.h"
-#include "support/TempDir.h"
 #include "lumora/frame/CForbiddenWord.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/FrameHelpers.h"
+#include "support/TempDir.h"
+#include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
@@ -24,16 +24,14 @@ TEST(FrameHelpers, AddressesPathsAndNumbers) {
     const char* name;
     const char* expected;
   };
-  const Join joins[] = {{"/a", "/b.txt", "/a/b.txt"},
-                        {"", "b.txt", "b.txt"},
-                        {"/a/", "b.txt", "/a/b.txt"},
-                        {"/a", "b.txt", "/a/b.txt"}};
+  const Join joins[] = {
+      {"/a", "/b.txt", "/a/b.txt"}, {"", "b.txt", "b.txt"}, {"/a/", "b.txt", "/a/b.txt"}, {"/a", "b.txt", "/a/b.txt"}};
   for (const Join& j : joins) EXPECT_EQ(Frame::joinPath(j.dir, j.name), j.expected) << j.name;
   struct Number {
     const char* text;
     int value;
   };
-  const Number numbers[] = {{"0x1F", 31}, {"-10", -10}, {"017", 15}, {"0", 0},
+  const Number numbers[] = {{"0x1F", 31},  {"-10", -10},   {"017", 15}, {"0", 0},
                             {"0Xff", 255}, {"-0x10", -16}, {"42", 42}};
   for (const Number& n : numbers) EXPECT_EQ(Frame::parseNumber(n.text), n.value) << n.text;
 }
@@ -46,7 +44,11 @@ TEST(FrameHelpers, ResolveHostAddresses) {
 
 TEST(FrameHelpers, HexFilesDecodeUpToTheFirstZeroByte) {
   TempDir dir;
-  const std::string path = dir.write("a.dog", "4142" "6364" "00" "45");
+  const std::string path = dir.write("a.dog",
+                                     "4142"
+                                     "6364"
+                                     "00"
+                                     "45");
   std::string content;
   ASSERT_TRUE(Frame::readHexFile(path, content));
   EXPECT_EQ(content, "ABcd");
@@ -69,8 +71,7 @@ std::string mediaXml() {
   for (int i = CFrameMedia::FileCfgOgre; i < CFrameMedia::EntryCount; ++i) {
     const auto e = static_cast<CFrameMedia::Entry>(i);
     if (std::string(CFrameMedia::elementName(e)) == "FileCfgOgrePlugin") continue;
-    xml += std::string("<") + CFrameMedia::elementName(e) + " Name=\"f_" +
-           CFrameMedia::elementName(e) + ".dat\"/>\n";
+    xml += std::string("<") + CFrameMedia::elementName(e) + " Name=\"f_" + CFrameMedia::elementName(e) + ".dat\"/>\n";
   }
   return xml + "</File>\n</Media>\n";
 }
@@ -143,21 +144,18 @@ TEST(CFrameMedia, AuthoredTableResolvesInTheDataTree) {
   }
   for (int i = CFrameMedia::FileCfgOgre; i < CFrameMedia::EntryCount; ++i)
     EXPECT_FALSE(media.get(static_cast<CFrameMedia::Entry>(i)).empty()) << i;
-  const CFrameMedia::Entry authored[] = {
-      CFrameMedia::FileCfgConfig, CFrameMedia::FileCfgNetConfig, CFrameMedia::FileCfgLog,
-      CFrameMedia::FileCfgForbiddenWord, CFrameMedia::FileCfgForbiddenWord2};
+  const CFrameMedia::Entry authored[] = {CFrameMedia::FileCfgConfig, CFrameMedia::FileCfgNetConfig,
+                                         CFrameMedia::FileCfgLog, CFrameMedia::FileCfgForbiddenWord,
+                                         CFrameMedia::FileCfgForbiddenWord2};
   for (CFrameMedia::Entry e : authored) {
     const std::string path = media.file(CFrameMedia::DirConfig, e);
     EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
   }
   _tFrameConfig config;
-  EXPECT_TRUE(Frame::loadConfig(media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig),
-                                config));
-  EXPECT_TRUE(Frame::loadNetConfig(
-      media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgNetConfig), config, false));
-  const CForbiddenWord words(
-      media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgForbiddenWord),
-      media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgForbiddenWord2));
+  EXPECT_TRUE(Frame::loadConfig(media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), config));
+  EXPECT_TRUE(Frame::loadNetConfig(media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgNetConfig), config, false));
+  const CForbiddenWord words(media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgForbiddenWord),
+                             media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgForbiddenWord2));
   EXPECT_TRUE(words.loaded());
   EXPECT_FALSE(words.words().empty());
   EXPECT_FALSE(words.words2().empty());
@@ -165,8 +163,7 @@ TEST(CFrameMedia, AuthoredTableResolvesInTheDataTree) {
 
 // ---------------------------------------------------------------------------------------
 std::string configXml(const std::string& app, const std::string& av, const std::string& scene) {
-  return "<?xml version=\"1.0\" ?>\n<Config>\n<App>" + app + "</App>\n<Av>" + av + "</Av>\n" +
-         scene + "</Config>\n";
+  return "<?xml version=\"1.0\" ?>\n<Config>\n<App>" + app + "</App>\n<Av>" + av + "</Av>\n" + scene + "</Config>\n";
 }
 
 TEST(FrameConfig, ReadTable) {
@@ -176,8 +173,7 @@ TEST(FrameConfig, ReadTable) {
     void (*check)(const _tFrameConfig&);
   };
   const Case cases[] = {
-      {"full screen 2 is false",
-       configXml("<FullScreen Value=\"2\"/><AutoLobby Value=\"1\"/>", "", ""),
+      {"full screen 2 is false", configXml("<FullScreen Value=\"2\"/><AutoLobby Value=\"1\"/>", "", ""),
        [](const _tFrameConfig& c) {
          EXPECT_FALSE(c.bFullScreen);
          EXPECT_TRUE(c.bAutoLobby);
@@ -190,8 +186,9 @@ TEST(FrameConfig, ReadTable) {
          EXPECT_EQ(c.iConfigFrameLimit, 0);
        }},
       {"scene values in 8 bits",
-       configXml("", "", "<Scene><IsShowActor Value=\"257\"/><IsShowGift Value=\"0\"/>"
-                         "<ConfigurationChange Value=\"3\"/></Scene>"),
+       configXml("", "",
+                 "<Scene><IsShowActor Value=\"257\"/><IsShowGift Value=\"0\"/>"
+                 "<ConfigurationChange Value=\"3\"/></Scene>"),
        [](const _tFrameConfig& c) {
          EXPECT_EQ(c.byShowActor, 1);
          EXPECT_EQ(c.byShowGift, 0);
@@ -199,9 +196,10 @@ TEST(FrameConfig, ReadTable) {
          EXPECT_EQ(c.byShowStage, 1);  // missing: default
        }},
       {"av values",
-       configXml("", "<Driver Name=\"Alsa\"/><Debug OpenDebug=\"1\" DebugPath=\"dbg\"/>"
-                     "<Interpolation Value=\"0\"/><KtvMode Value=\"0\"/>"
-                     "<GradeInterval Value=\"abc\"/><OpenSoundEffect Value=\"1\"/>",
+       configXml("",
+                 "<Driver Name=\"Alsa\"/><Debug OpenDebug=\"1\" DebugPath=\"dbg\"/>"
+                 "<Interpolation Value=\"0\"/><KtvMode Value=\"0\"/>"
+                 "<GradeInterval Value=\"abc\"/><OpenSoundEffect Value=\"1\"/>",
                  ""),
        [](const _tFrameConfig& c) {
          EXPECT_EQ(c.strAvDriver, "Alsa");
@@ -253,11 +251,9 @@ TEST(FrameConfig, WriteBackOnlyWhatExistsAndChanged) {
     const char* absentText;
   };
   const Case cases[] = {
-      {"no scene and nothing changed",
-       configXml("<FrameLimit Frame=\"30\"/>", "<KtvMode Value=\"1\"/>", ""),
+      {"no scene and nothing changed", configXml("<FrameLimit Frame=\"30\"/>", "<KtvMode Value=\"1\"/>", ""),
        [](_tFrameConfig&) {}, false, "Frame=\"30\"", "Scene"},
-      {"no scene, frame limit changed",
-       configXml("<FrameLimit Frame=\"30\"/>", "<KtvMode Value=\"1\"/>", ""),
+      {"no scene, frame limit changed", configXml("<FrameLimit Frame=\"30\"/>", "<KtvMode Value=\"1\"/>", ""),
        [](_tFrameConfig& c) { c.iFrameLimit = 60; }, true, "Frame=\"60\"", "Scene"},
       {"missing elements are not created", configXml("", "", ""),
        [](_tFrameConfig& c) {
@@ -348,8 +344,7 @@ TEST(FrameConfig, WithoutNetworkTheIpAttributeIsUsed) {
 TEST(CForbiddenWord, FilterTable) {
   TempDir dir;
   // CRLF lines, an empty line, a GBK word whose bytes also occur across two characters.
-  const std::string first = dir.write(
-      "fw1.dat", Frame::toHexPairs("笨蛋\r\n\r\n傻瓜\nbadword\n\xA1\xB0\n\n**\n"));
+  const std::string first = dir.write("fw1.dat", Frame::toHexPairs("笨蛋\r\n\r\n傻瓜\nbadword\n\xA1\xB0\n\n**\n"));
   const std::string second = dir.write("fw2.dat", Frame::toHexPairs("管理员\nGM\n"));
   const CForbiddenWord words(first, second);
   ASSERT_TRUE(words.loaded());
@@ -385,8 +380,7 @@ TEST(CForbiddenWord, FilterTable) {
 
 TEST(CForbiddenWord, MissingFirstListFiltersNothing) {
   TempDir dir;
-  const CForbiddenWord words(dir.file("missing.dat"),
-                             dir.write("fw2.dat", Frame::toHexPairs("GM\n")));
+  const CForbiddenWord words(dir.file("missing.dat"), dir.write("fw2.dat", Frame::toHexPairs("GM\n")));
   EXPECT_FALSE(words.loaded());
   std::string text = "笨蛋";
   words.filter(text);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "vela_root/testing/RecordingLog.h"
 #include "lumora/frame/StateMachine.h"
+#include "vela_root/testing/RecordingLog.h"
 
 // A small tree: SmTop with the children SmA and SmB; SmA has SmAA and SmAB.
 struct SmTop;
@@ -111,8 +111,7 @@ struct SmAB : StateMachine::Link<SmAB, SmA> {
 };
 
 struct SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer
-    : StateMachine::Link<SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer,
-                         SmTop> {};
+    : StateMachine::Link<SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer, SmTop> {};
 
 void SmTop::evGoto(int target) {
   switch (target) {
@@ -123,9 +122,7 @@ void SmTop::evGoto(int target) {
     case T_AB: setState<SmAB>(); break;
     case T_A_HISTORY: setStateHistory<SmA>(); break;
     case T_B_ARG: setState<SmB>(7); break;
-    default:
-      setState<SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer>();
-      break;
+    default: setState<SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer>(); break;
   }
 }
 
@@ -195,13 +192,12 @@ TEST_F(StateMachineTest, TransitionOrderTable) {
       {"siblings", T_A, T_B, {"exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}},
       {"self", T_B, T_B, {"exit:SmB", "entry:SmB", "init:SmB"}},
       {"self with a box", T_A, T_A, {"exit:SmA", "release:SmA", "entry:SmA", "init:SmA"}},
-      {"to parent", T_AA, T_A,
-       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmA", "init:SmA"}},
-      {"to top", T_AA, T_TOP,
-       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "exit:SmTop", "entry:SmTop",
-        "init:SmTop"}},
-      {"cousin", T_AA, T_B,
-       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}},
+      {"to parent", T_AA, T_A, {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmA", "init:SmA"}},
+      {"to top",
+       T_AA,
+       T_TOP,
+       {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "exit:SmTop", "entry:SmTop", "init:SmTop"}},
+      {"cousin", T_AA, T_B, {"exit:SmAA", "note:SmA<-SmAA", "exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}},
       {"grandchild siblings", T_AA, T_AB, {"exit:SmAA", "note:SmA<-SmAA", "entry:SmAB", "init:SmAB"}},
       {"init with argument", T_A, T_B_ARG, {"exit:SmA", "release:SmA", "entry:SmB", "init:SmB(7)"}},
   };
@@ -222,8 +218,7 @@ TEST_F(StateMachineTest, FirstRequestDuringAnEventWins) {
 
 TEST_F(StateMachineTest, TransitionRequestedByInitIsChained) {
   g_chainFromInitB = true;
-  EXPECT_EQ(go(T_B), (Trace{"entry:SmB", "init:SmB", "exit:SmB", "entry:SmA", "entry:SmAA",
-                            "init:SmAA(chained)"}));
+  EXPECT_EQ(go(T_B), (Trace{"entry:SmB", "init:SmB", "exit:SmB", "entry:SmA", "entry:SmAA", "init:SmAA(chained)"}));
   EXPECT_TRUE(machine->isCurrent<SmAA>());
   EXPECT_TRUE(machine->isIn<SmA>());
   EXPECT_TRUE(machine->isIn<SmTop>());
@@ -255,8 +250,7 @@ TEST_F(StateMachineTest, NestedGuardAfterARequestIsUnarmedAndTheFirstRequestWins
   go(T_A);
   g_trace.clear();
   (*machine)->evNested(true);
-  EXPECT_EQ(g_trace, (Trace{"nested-call", "nested-return:SmA", "exit:SmA", "release:SmA", "entry:SmB",
-                            "init:SmB"}));
+  EXPECT_EQ(g_trace, (Trace{"nested-call", "nested-return:SmA", "exit:SmA", "release:SmA", "entry:SmB", "init:SmB"}));
   EXPECT_TRUE(log.contains(1, "operator->() : Pending state is not null"));
 }
 
@@ -303,8 +297,7 @@ TEST_F(StateMachineTest, NamesAndRattleOnLog) {
   EXPECT_TRUE(log.contains(0, "game  ：_MachineBase::rattleOn() SmTop\n"));
   go(-1);
   EXPECT_STREQ(machine->currentName(), "");
-  EXPECT_TRUE(machine->isCurrent<
-              SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer>());
+  EXPECT_TRUE(machine->isCurrent<SmStateWithAVeryLongClassNameThatDoesNotFitIntoTheSixtyFourByteBuffer>());
 }
 
 TEST_F(StateMachineTest, TopBoxHandedAtConstruction) {
@@ -327,7 +320,8 @@ TEST_F(StateMachineTest, AnInstanceCreatesAnotherOfItsClass) {
     StateMachine::_StateInstance* prototype;
     StateMachine::_StateInstance* parent;
     const char* name;
-  } cases[] = {{&aa, &a, "SmAA"}, {&a, &SmTop::getInstance(*machine), "SmA"}, {&machine->rootInstance(), nullptr, "Root"}};
+  } cases[] = {
+      {&aa, &a, "SmAA"}, {&a, &SmTop::getInstance(*machine), "SmA"}, {&machine->rootInstance(), nullptr, "Root"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<StateMachine::_StateInstance> made(c.prototype->create(*machine, c.parent));

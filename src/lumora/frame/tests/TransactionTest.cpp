@@ -13,8 +13,7 @@ std::vector<std::string> g_deleted;
 // Records each visit as "<tag>:<event>:<first int of the payload>".
 class TestHandle : public CTransactionHandle {
  public:
-  TestHandle(const std::string& name, const std::string& tag, bool multi, bool replaceable,
-             int eventsToFinish)
+  TestHandle(const std::string& name, const std::string& tag, bool multi, bool replaceable, int eventsToFinish)
       : m_tag(tag), m_left(eventsToFinish) {
     m_name = name;
     m_multi = multi;
@@ -66,8 +65,7 @@ TEST_F(TransactionTest, MultiBeforeSingleInNameOrder) {
   // Every handle reads the payload from the start.
   EXPECT_EQ(send("evt_net_ongetplayerinfo", 3),
             (Visits{"multi-beta:evt_net_ongetplayerinfo:3", "multi-beta2:evt_net_ongetplayerinfo:3",
-                    "multi-gamma:evt_net_ongetplayerinfo:3",
-                    "single-alpha:evt_net_ongetplayerinfo:3",
+                    "multi-gamma:evt_net_ongetplayerinfo:3", "single-alpha:evt_net_ongetplayerinfo:3",
                     "single-zeta:evt_net_ongetplayerinfo:3"}));
   EXPECT_EQ(mgr.handleCount(), 5u);
 }

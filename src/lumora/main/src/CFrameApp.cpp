@@ -47,8 +47,7 @@ void CTimerListener::onTimer() {
   app->render();
 }
 
-CFrameApp::CFrameApp() : m_media(Frame::programFolder()) {
-}
+CFrameApp::CFrameApp() : m_media(Frame::programFolder()) {}
 
 CFrameApp::~CFrameApp() {
   _shutdown();
@@ -93,8 +92,7 @@ void CFrameApp::postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 void CFrameApp::showMainWindow() {
   m_loading.stop();
   if (!m_window.isCreated()) return;
-  if (!m_config.bFullScreen)
-    m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
+  if (!m_config.bFullScreen) m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
   m_window.show(SW_SHOW);
   m_window.activate();
 }
@@ -108,7 +106,9 @@ void CFrameApp::_makeDirs(const std::string& path) {
   ::mkdir(p.c_str(), 0755);
 }
 
-void CFrameApp::_loadConfig() { Frame::loadConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), m_config); }
+void CFrameApp::_loadConfig() {
+  Frame::loadConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), m_config);
+}
 
 void CFrameApp::_loadNetConfig() {
   Frame::loadNetConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgNetConfig), m_config);
@@ -166,8 +166,7 @@ void CFrameApp::Run() {
     m_exitCode = 1;
     return;
   }
-  if (!m_config.bFullScreen)
-    m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
+  if (!m_config.bFullScreen) m_window.move((m_screenWidth - kWindowWidth) / 2, (m_screenHeight - kWindowHeight) / 2);
   m_window.setMinSize(kWindowWidth, kWindowHeight);
 
   // The message loop: posted and window messages first, the render timer when idle.
@@ -220,27 +219,18 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
     }
   }
   switch (message) {
-    case WM_CREATE:
-      return app->_onCreate(window);
-    case WM_SETCURSOR:
-      return app->_onSetCursor(window);
-    case WM_GETMINMAXINFO:
-      app->m_window.setMinSize(kWindowWidth, kWindowHeight);
-      break;
+    case WM_CREATE: return app->_onCreate(window);
+    case WM_SETCURSOR: return app->_onSetCursor(window);
+    case WM_GETMINMAXINFO: app->m_window.setMinSize(kWindowWidth, kWindowHeight); break;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_MINIMIZE:
           if (!app->m_running) return 1;
           logInfo("最小化");
           break;
-        case SC_MAXIMIZE:
-          logInfo("最大化");
-          break;
-        case SC_RESTORE:
-          logInfo("还原");
-          break;
-        default:
-          break;
+        case SC_MAXIMIZE: logInfo("最大化"); break;
+        case SC_RESTORE: logInfo("还原"); break;
+        default: break;
       }
       break;
     case WM_DESTROY:
@@ -258,8 +248,7 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return app->_defWindowProc(window, message, wParam, lParam);
 }
@@ -293,8 +282,7 @@ void CFrameApp::_create(uintptr_t window) {
   const std::wstring guiLog = widePath(m_media.file(CFrameMedia::DirUserLog, CFrameMedia::FileLogCegui));
   uintptr_t handle = window;
   setOgreLogToTerminal(CCommonLog::wantsConsole(Os::commandLine()));
-  create(handle, plugins, config, resources, ogreLog, guiLog, std::vector<std::string>{"test.ani"}, 0, 0, true,
-         false);
+  create(handle, plugins, config, resources, ogreLog, guiLog, std::vector<std::string>{"test.ani"}, 0, 0, true, false);
   logInfo("Create coreapp end.");
   logInfo("Init resource begin.");
   _initResource();
@@ -390,8 +378,7 @@ void CFrameApp::_shutdown() {
   if (!m_running) return;
   m_running = false;
   if (m_framesRendered > 0) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_firstFrame).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_firstFrame).count();
     char text[96];
     std::snprintf(text, sizeof text, "Rendered %llu frames in %.2f s.",
                   static_cast<unsigned long long>(m_framesRendered), seconds);
@@ -461,10 +448,8 @@ bool CFrameApp::isConsumedKey(OIS::KeyCode key) {
     case OIS::KC_RIGHT:
     case OIS::KC_END:
     case OIS::KC_DOWN:
-    case OIS::KC_DELETE:
-      return true;
-    default:
-      return false;
+    case OIS::KC_DELETE: return true;
+    default: return false;
   }
 }
 

@@ -100,5 +100,4 @@ void LoadingWnd::_threadProc(Params params) {
   if (window) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
-
 }

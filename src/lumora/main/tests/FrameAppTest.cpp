@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -94,9 +94,9 @@ TEST_F(FrameAppTest, ConsumedKeysNeverReachTheState) {
   struct Case {
     OIS::KeyCode key;
     bool consumed;
-  } cases[] = {{OIS::KC_BACK, true},  {OIS::KC_TAB, true},    {OIS::KC_HOME, true},  {OIS::KC_UP, true},
-               {OIS::KC_LEFT, true},  {OIS::KC_RIGHT, true},  {OIS::KC_END, true},   {OIS::KC_DOWN, true},
-               {OIS::KC_DELETE, true}, {OIS::KC_A, false},    {OIS::KC_RETURN, false}, {OIS::KC_F1, false},
+  } cases[] = {{OIS::KC_BACK, true},   {OIS::KC_TAB, true},    {OIS::KC_HOME, true},    {OIS::KC_UP, true},
+               {OIS::KC_LEFT, true},   {OIS::KC_RIGHT, true},  {OIS::KC_END, true},     {OIS::KC_DOWN, true},
+               {OIS::KC_DELETE, true}, {OIS::KC_A, false},     {OIS::KC_RETURN, false}, {OIS::KC_F1, false},
                {OIS::KC_SPACE, false}, {OIS::KC_ESCAPE, false}};
   std::vector<uint16_t> expected;
   for (const Case& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(FrameAppTest, ShutdownReleasesTheStatesInOrder) {
   for (const testlog::Line& line : m_factory.mgr->lines)
     if (at < order.size() && line.text.find(order[at]) != std::string::npos) ++at;
   EXPECT_EQ(at, order.size());
-  EXPECT_FALSE(logged("Destroy coreapp."));  // services were never created
+  EXPECT_FALSE(logged("Destroy coreapp."));         // services were never created
   EXPECT_FALSE(logged("Destroy common manager."));  // not the frame's manager
 }
 
@@ -204,8 +204,8 @@ TEST(MouseEdge, PressesOnTheEdgeAreNotPassedOn) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{0, 10, false}, {10, 0, false}, {1024, 10, false}, {10, 768, false},
-               {-3, 10, false}, {1, 1, true}, {1023, 767, true}, {512, 384, true}};
+  } cases[] = {{0, 10, false},  {10, 0, false}, {1024, 10, false}, {10, 768, false},
+               {-3, 10, false}, {1, 1, true},   {1023, 767, true}, {512, 384, true}};
   for (const Case& c : cases) {
     OIS::MouseState state;
     state.width = 1024;
@@ -220,8 +220,8 @@ TEST(LoadingDots, OneMoreEachSecondBackToZeroAfterFour) {
   struct Step {
     uint32_t now;
     int count;
-  } steps[] = {{5000, 0}, {5500, 0}, {6000, 0}, {6001, 1}, {6900, 1}, {7002, 2},
-               {8003, 3}, {9004, 4}, {10005, 0}, {11006, 1}};
+  } steps[] = {{5000, 0}, {5500, 0}, {6000, 0}, {6001, 1},  {6900, 1},
+               {7002, 2}, {8003, 3}, {9004, 4}, {10005, 0}, {11006, 1}};
   LoadingWnd::Dots dots;
   for (const Step& s : steps) EXPECT_EQ(LoadingWnd::advanceDots(dots, s.now), s.count) << s.now;
 }

@@ -137,8 +137,7 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
                      "Create state machine.", "CStateGame - init() ", "CStateInit - init() ",
                      "Create state machine end.", "Client ready.", "Exit confirmed.", "CFrameApp::Run - exiting",
                      "Rendered ", "Write config.", "Release state machine.", "CStateReleaseNew - init()",
-                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.",
-                     "Destroy common manager."},
+                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.", "Destroy common manager."},
                     &missing),
             std::string::npos)
       << "missing or out of order: " << missing << "\n"
@@ -158,13 +157,14 @@ TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
   EXPECT_EQ(program.waitExit(60), 0) << program.output();
   const std::string out = program.output();
   std::string missing;
-  EXPECT_NE(inOrder(out, {"CFrameApp::Run - exiting", "Write config.", "CStateReleaseNew - init()",
-                          "Destroy common manager."},
-                    &missing),
-            std::string::npos)
+  EXPECT_NE(
+      inOrder(out,
+              {"CFrameApp::Run - exiting", "Write config.", "CStateReleaseNew - init()", "Destroy common manager."},
+              &missing),
+      std::string::npos)
       << missing << "\n"
       << out;
-  EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);  // close directly: the state is not asked
+  EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);   // close directly: the state is not asked
   EXPECT_EQ(out.find("Destroy coreapp."), std::string::npos);  // the services were never created
 }
 
