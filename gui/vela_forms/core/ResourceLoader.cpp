@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/falagard/XMLHandler.h>
 #include <boost/chrono.hpp>
 
 #include "ICommonMgr.h"
@@ -186,7 +187,10 @@ LookNFeelLoader::~LookNFeelLoader() = default;
 int LookNFeelLoader::step() {
   if (m_state != NotStarted) return m_state = Failed;
   if (!WidgetLookManager::getSingletonPtr()) return m_state = Failed;
-  WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromFile(m_fileName, "");
+  // What the look manager's own file reader does: its handler over the system's parser.
+  Falagard_xmlHandler handler(&WidgetLookManager::getSingleton());
+  System::getSingleton().getXMLParser()->parseXMLFile(handler, m_fileName, "Falagard.xsd",
+                                                      WidgetLookManager::getDefaultResourceGroup());
   return m_state = Loaded;
 }
 
