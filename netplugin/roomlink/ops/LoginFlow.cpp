@@ -102,31 +102,27 @@ void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t waitId, Ste
 
 // ---- request steps
 
-void CMngRequest::connectAuth(CStepParams*) {
-  CMngData& data = CMngData::instance();
-  if (!data.authAddress()[0] || data.authPort() == 0) {
-    logError("auth address or port is empty");
-    setResult(-11);
+void CMngRequest::_connect(const char* what, const char* address, uint16_t port, ConnectFn connect, int32_t emptyCode,
+                           int32_t failCode) {
+  if (!address[0] || port == 0) {
+    logError((std::string(what) + " address or port is empty").c_str());
+    setResult(emptyCode);
     return;
   }
   fireTimeoutIn(kConnectTimeoutTicks);
-  if (GetRequestInstance().ConnectAuth(data.authAddress(), static_cast<short>(data.authPort()),
-                                       kClientConnectTimeout) != 0)
-    setResult(3);
+  if ((GetRequestInstance().*connect)(address, static_cast<short>(port), kClientConnectTimeout) != 0)
+    setResult(failCode);
+}
+
+void CMngRequest::connectAuth(CStepParams*) {
+  CMngData& data = CMngData::instance();
+  _connect("auth", data.authAddress(), data.authPort(), &RequestBase::ConnectAuth, -11, 3);
 }
 
 void CMngRequest::connectChannelList(CStepParams*) {
   if (resultPtr()->code != 0) return;
   CMngData& data = CMngData::instance();
-  if (!data.channelListAddress()[0] || data.channelListPort() == 0) {
-    logError("channel list address or port is empty");
-    setResult(-13);
-    return;
-  }
-  fireTimeoutIn(kConnectTimeoutTicks);
-  if (GetRequestInstance().ConnectChannellist(data.channelListAddress(), static_cast<short>(data.channelListPort()),
-                                              kClientConnectTimeout) != 0)
-    setResult(8);
+  _connect("channel list", data.channelListAddress(), data.channelListPort(), &RequestBase::ConnectChannellist, -13, 8);
 }
 
 void CMngRequest::retryAuthConnect(CStepParams*) {

@@ -1,5 +1,8 @@
 #pragma once
 // Request steps: each sends at most one request of the protocol client.
+#include <cstdint>
+
+#include "RequestBase.h"
 #include "roomlink/frame/ThingBase.h"
 
 namespace ac {
@@ -25,6 +28,13 @@ class CMngRequest : public CThingBase {
 
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
+
+ private:
+  typedef int (RequestBase::*ConnectFn)(const char*, short, int);
+  // The connect both servers share: `emptyCode` without an address, `failCode` when the
+  // protocol client refuses the connect.
+  void _connect(const char* what, const char* address, uint16_t port, ConnectFn connect, int32_t emptyCode,
+                int32_t failCode);
 };
 
 }  // namespace ac
