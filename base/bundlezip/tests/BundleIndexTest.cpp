@@ -15,36 +15,9 @@
 #include "bundlezip/BundleStore.h"
 #include "bundlezip/PkgLog.h"
 #include "bundlezip/PkgWriter.h"
+#include "bundlezip/testing/PkgPeek.h"
 
 namespace {
-
-// Every name of the package's zip directory as stored, duplicates included.
-std::vector<std::string> rawNames(const std::string& pkg) {
-  std::vector<std::string> out;
-  unzFile uf = unzOpen64(pkg.c_str());
-  if (!uf) return {"<not a zip>"};
-  for (int err = unzGoToFirstFile(uf); err == UNZ_OK; err = unzGoToNextFile(uf)) {
-    char name[512] = {};
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    out.push_back(name);
-  }
-  unzClose(uf);
-  return out;
-}
-
-std::string contentOf(const std::string& pkg, const std::string& name) {
-  CPkg reader;
-  CPkgDir* d = reader.pkg_open(pkg.c_str());
-  if (!d) return "<no package>";
-  auto m = d->pkg_dir_openRel("");
-  if (!m || !m->pkg_file_open(name.c_str())) return "<no member>";
-  std::string out;
-  char buf[512];
-  int32_t n;
-  while ((n = m->pkg_file_read(buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  return n < 0 ? "<read error>" : out;
-}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,9 +56,10 @@ TEST_F(BundleIndexTest, FilesGoUnderTheirFolderWithTheirOwnName) {
   EXPECT_TRUE(index->addFile(dir.file("b.png"), "OgreRes/a"));
   EXPECT_TRUE(index->addFile(dir.file("top.txt"), ""));
   // Each call leaves a whole package behind: it reads while the index is still alive.
-  EXPECT_EQ(contentOf(pkg, "OgreRes/a/b.png"), "png bytes");
-  EXPECT_EQ(contentOf(pkg, "top.txt"), "top");
-  EXPECT_EQ(rawNames(pkg), (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png", "top.txt"}));
+  EXPECT_EQ(pkgpeek::memberText(pkg, "OgreRes/a/b.png"), "png bytes");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "top.txt"), "top");
+  EXPECT_EQ(pkgpeek::storedNames(pkg),
+            (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png", "top.txt"}));
   EXPECT_EQ(readAll(dir.file("b.png")), "png bytes") << "the file on disk stays";
 }
 
@@ -103,9 +77,10 @@ TEST_F(BundleIndexTest, AFileUnderAHeldNameReplacesThatMember) {
     ASSERT_TRUE(index->addFile(dir.file(round == 0 ? "B.PNG" : "b.png"), "UIRes/A"));
     dir.write("b.png", "round " + std::to_string(round));
   }
-  EXPECT_EQ(contentOf(pkg, "UIRes/a/b.png"), "round 1");
-  EXPECT_EQ(contentOf(pkg, "UIRes/keep.txt"), std::string(3000, 'k'));
-  EXPECT_EQ(rawNames(pkg), (std::vector<std::string>{"UIRes/", "UIRes/keep.txt", "UIRes/a/", "UIRes/A/b.png"}));
+  EXPECT_EQ(pkgpeek::memberText(pkg, "UIRes/a/b.png"), "round 1");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "UIRes/keep.txt"), std::string(3000, 'k'));
+  EXPECT_EQ(pkgpeek::storedNames(pkg),
+            (std::vector<std::string>{"UIRes/", "UIRes/keep.txt", "UIRes/a/", "UIRes/A/b.png"}));
   EXPECT_TRUE(g_log.empty());
 }
 
@@ -133,16 +108,16 @@ TEST(PkgWriterReplace, ANameWrittenTwiceInOneSessionIsHeldOnce) {
   ASSERT_TRUE(w.addBytes("a/y.txt", "y", 1));
   ASSERT_TRUE(w.addBytes("A/X.TXT", "two", 3));
   ASSERT_TRUE(w.close());
-  EXPECT_EQ(rawNames(pkg), (std::vector<std::string>{"a/", "a/y.txt", "A/X.TXT"}));
-  EXPECT_EQ(contentOf(pkg, "a/x.txt"), "two");
-  EXPECT_EQ(contentOf(pkg, "a/y.txt"), "y");
+  EXPECT_EQ(pkgpeek::storedNames(pkg), (std::vector<std::string>{"a/", "a/y.txt", "A/X.TXT"}));
+  EXPECT_EQ(pkgpeek::memberText(pkg, "a/x.txt"), "two");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "a/y.txt"), "y");
   // The package takes further members after the rewrite of its directory.
   ASSERT_TRUE(w.open(pkg));
   ASSERT_TRUE(w.addBytes("a/z.txt", "z", 1));
   ASSERT_TRUE(w.close());
-  EXPECT_EQ(contentOf(pkg, "a/z.txt"), "z");
-  EXPECT_EQ(contentOf(pkg, "a/x.txt"), "two");
-  EXPECT_EQ(rawNames(pkg).size(), 4u);
+  EXPECT_EQ(pkgpeek::memberText(pkg, "a/z.txt"), "z");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "a/x.txt"), "two");
+  EXPECT_EQ(pkgpeek::storedNames(pkg).size(), 4u);
 }
 
 TEST(PkgWriterReplace, AGlobalCommentSurvivesTheRewrite) {
@@ -159,8 +134,8 @@ TEST(PkgWriterReplace, AGlobalCommentSurvivesTheRewrite) {
   ASSERT_TRUE(w.open(pkg));
   ASSERT_TRUE(w.addBytes("m.txt", "new", 3));
   ASSERT_TRUE(w.close());
-  EXPECT_EQ(rawNames(pkg), (std::vector<std::string>{"m.txt"}));
-  EXPECT_EQ(contentOf(pkg, "m.txt"), "new");
+  EXPECT_EQ(pkgpeek::storedNames(pkg), (std::vector<std::string>{"m.txt"}));
+  EXPECT_EQ(pkgpeek::memberText(pkg, "m.txt"), "new");
   unzFile uf = unzOpen64(pkg.c_str());
   ASSERT_NE(uf, nullptr);
   char comment[64] = {};

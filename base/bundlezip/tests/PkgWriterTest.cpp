@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "bundlezip/BundleStore.h"
 #include "bundlezip/PkgWriter.h"
+#include "bundlezip/testing/PkgPeek.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ std::vector<std::string> namesIn(const std::string& pkg) {
   std::vector<std::string> out;
   if (!d || !d->pkg_dir_read()) return out;
   for (const auto& e : d->entries()) out.push_back(e.d_name);
-  return out;
-}
-
-std::string contentOf(const std::string& pkg, const std::string& name) {
-  CPkg reader;
-  CPkgDir* d = reader.pkg_open(pkg.c_str());
-  if (!d) return "<no package>";
-  auto m = d->pkg_dir_openRel("");
-  if (!m || !m->pkg_file_open(name.c_str())) return "<no member>";
-  std::string out;
-  char buf[512];
-  int32_t n;
-  while ((n = m->pkg_file_read(buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
   return out;
 }
 
@@ -73,9 +61,9 @@ TEST(PkgWriter, AddsFilesFoldersAndAppendsToAnExistingPackage) {
   }
   EXPECT_EQ(namesIn(pkg), (std::vector<std::string>{"models/", "models/hero/", "models/hero/mesh.bin", "OLD.txt",
                                                     "models/extra.txt"}));
-  EXPECT_EQ(contentOf(pkg, "old.txt"), "new");
-  EXPECT_EQ(contentOf(pkg, "models/hero/mesh.bin"), std::string(70000, 'm'));
-  EXPECT_EQ(contentOf(pkg, "models/extra.txt"), "e");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "old.txt"), "new");
+  EXPECT_EQ(pkgpeek::memberText(pkg, "models/hero/mesh.bin"), std::string(70000, 'm'));
+  EXPECT_EQ(pkgpeek::memberText(pkg, "models/extra.txt"), "e");
 }
 
 TEST(PkgWriter, LeavesForeignFilesAlone) {
@@ -100,7 +88,7 @@ TEST(PkgWriter, KeepsGbkNames) {
   ASSERT_TRUE(w.open(pkg));
   ASSERT_TRUE(w.addBytes(name, "png", 3));
   ASSERT_TRUE(w.close());
-  EXPECT_EQ(contentOf(pkg, name), "png");
+  EXPECT_EQ(pkgpeek::memberText(pkg, name), "png");
 }
 
 }  // namespace

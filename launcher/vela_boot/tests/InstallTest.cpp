@@ -9,39 +9,12 @@
 
 #include "BootTestSupport.h"
 #include "bundlezip/BundleStore.h"
+#include "bundlezip/testing/PkgPeek.h"
 #include "vela_boot/MainMgr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string member(const std::string& pkg, const std::string& name) {
-  CPkg reader;
-  CPkgDir* d = reader.pkg_open(pkg.c_str());
-  if (!d) return "<no package>";
-  auto m = d->pkg_dir_openRel("");
-  if (!m || !m->pkg_file_open(name.c_str())) return "<no member>";
-  std::string out;
-  char buf[256];
-  int32_t n;
-  while ((n = m->pkg_file_read(buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  return out;
-}
-
-// The names of the package's zip directory as stored.
-std::vector<std::string> storedNames(const std::string& pkg) {
-  std::vector<std::string> out;
-  unzFile uf = unzOpen64(pkg.c_str());
-  if (!uf) return {"<not a zip>"};
-  for (int err = unzGoToFirstFile(uf); err == UNZ_OK; err = unzGoToNextFile(uf)) {
-    char name[512] = {};
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(uf, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    out.push_back(name);
-  }
-  unzClose(uf);
-  return out;
-}
 
 class InstallTest : public ::testing::Test {
  protected:
@@ -56,12 +29,12 @@ TEST_F(InstallTest, ResourceFoldersGoIntoPackageFiles) {
   tree.dir.write("bin/release/Update/1.0.0.2/temp/uires/layouts/x/w.layout", "layout");
   ASSERT_TRUE(mgr.installFolder(extract, mgr.clientRoot(), false, "", ""));
   const std::string ogre = tree.root + "OgreRes.pkg";
-  EXPECT_EQ(member(ogre, "OgreRes/a/b.png"), "png");
-  EXPECT_EQ(member(ogre, "OgreRes/top.cfg"), "cfg");
-  EXPECT_EQ(storedNames(ogre),
+  EXPECT_EQ(pkgpeek::memberText(ogre, "OgreRes/a/b.png"), "png");
+  EXPECT_EQ(pkgpeek::memberText(ogre, "OgreRes/top.cfg"), "cfg");
+  EXPECT_EQ(pkgpeek::storedNames(ogre),
             (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png", "OgreRes/top.cfg"}));
-  EXPECT_EQ(member(tree.root + "uires.pkg", "uires/layouts/x/w.layout"), "layout");
-  EXPECT_EQ(storedNames(tree.root + "uires.pkg"),
+  EXPECT_EQ(pkgpeek::memberText(tree.root + "uires.pkg", "uires/layouts/x/w.layout"), "layout");
+  EXPECT_EQ(pkgpeek::storedNames(tree.root + "uires.pkg"),
             (std::vector<std::string>{"uires/", "uires/layouts/", "uires/layouts/x/", "uires/layouts/x/w.layout"}));
   // The folders stand empty beside their package files.
   for (const char* folder : {"OgreRes", "OgreRes/a", "uires", "uires/layouts", "uires/layouts/x"})
@@ -88,7 +61,7 @@ TEST_F(InstallTest, OnlyTheTwoResourceFoldersArePacked) {
     EXPECT_EQ(fs::exists(pkg), c.packed) << c.folder;
     EXPECT_EQ(fs::exists(t.root + c.folder + "/f.txt"), !c.packed) << c.folder;
     if (c.packed) {
-      EXPECT_EQ(member(pkg, std::string(c.folder) + "/f.txt"), "f") << c.folder;
+      EXPECT_EQ(pkgpeek::memberText(pkg, std::string(c.folder) + "/f.txt"), "f") << c.folder;
     }
   }
 }
@@ -99,8 +72,8 @@ TEST_F(InstallTest, TheSamePackageTwiceHoldsTheNewBytesOnce) {
     ASSERT_TRUE(mgr.installFolder(extract, mgr.clientRoot(), false, "", ""));
   }
   const std::string ogre = tree.root + "OgreRes.pkg";
-  EXPECT_EQ(member(ogre, "OgreRes/a/b.png"), "second, longer");
-  EXPECT_EQ(storedNames(ogre), (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png"}));
+  EXPECT_EQ(pkgpeek::memberText(ogre, "OgreRes/a/b.png"), "second, longer");
+  EXPECT_EQ(pkgpeek::storedNames(ogre), (std::vector<std::string>{"OgreRes/", "OgreRes/a/", "OgreRes/a/b.png"}));
 }
 
 TEST_F(InstallTest, PlainFilesMoveInAndReplaceWhatIsInTheirWay) {
