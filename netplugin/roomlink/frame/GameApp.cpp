@@ -10,8 +10,12 @@
 #include "oskit/Path.h"
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/LogicThread.h"
+#include "roomlink/frame/MngStr.h"
+#include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/NetThings.h"
 
@@ -37,9 +41,14 @@ CGameApp& CGameApp::instance() {
   return app;
 }
 
-// What stop uses is built first, so that it is destroyed after the
-// application object, whose destructor still stops it at unload.
+// What stop uses, and what the logic thread reads until it has stopped, is built
+// first, so that it is destroyed after the application object, whose destructor
+// still stops the thread at unload.
 CGameApp::CGameApp() {
+  CMngStr::instance();
+  CMngData::instance();
+  CLinkState::instance();
+  CThingQueue::instance();
   CLogicThread::instance();
   CTimerMgr::instance();
   GetRequestInstance();
