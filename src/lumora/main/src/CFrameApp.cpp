@@ -142,7 +142,11 @@ void CFrameApp::Run() {
   display.screenSize(m_screenWidth, m_screenHeight);
 
   if (!m_factory) {
-    m_factory = std::make_unique<CCommonMgrFactory>();
+    // The log service takes its files from the frame's media table.
+    CCommonLogOptions options;
+    options.configPath = m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgLog);
+    options.logFolder = m_media.path(CFrameMedia::DirUserLog);
+    m_factory = std::make_unique<CCommonMgrFactory>(options);
     createCommonMgr(m_factory.get());
   }
 

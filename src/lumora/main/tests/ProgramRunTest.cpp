@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Screen.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -105,8 +107,16 @@ void saveShot(const Shot::Image& shot, const char* name) {
   if (folder && *folder) Shot::savePng(shot, std::string(folder) + "/" + name);
 }
 
+// The info log of the media table's user log folder (the log service appends to it).
+std::string infoLogPath() {
+  const std::string program = LUMORA_PROGRAM;
+  const CFrameMedia media(program.substr(0, program.rfind('/') + 1));
+  return media.path(CFrameMedia::DirUserLog) + "/info.log";
+}
+
 TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
+  const size_t loggedBefore = testsupport::readFile(infoLogPath()).size();
   Program program;
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFor("Create coreapp begin.", 30)) << program.output();
@@ -142,6 +152,10 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
             std::string::npos)
       << "missing or out of order: " << missing << "\n"
       << out;
+  // The same lines reach the info log of the media table's user log folder.
+  const std::string logged = testsupport::readFile(infoLogPath());
+  ASSERT_GE(logged.size(), loggedBefore) << infoLogPath();
+  EXPECT_NE(logged.find("Client ready.", loggedBefore), std::string::npos) << infoLogPath();
   // Frames were rendered: the start-up state itself counts 60 of them before it is ready.
   const size_t at = out.find("Rendered ");
   ASSERT_NE(at, std::string::npos);
