@@ -43,7 +43,10 @@ void CThingQueue::postNetResult(const void* bytes, int32_t length, int32_t waitI
 }
 
 void CThingQueue::postLinkEvent(int32_t low, int32_t high, int32_t reason) {
-  m_linkEvents.push_back(LinkEvent{low, high, reason});
+  {
+    CAutoLock lock(m_linkLock);
+    m_linkEvents.push_back(LinkEvent{low, high, reason});
+  }
   postLogicMessage(kMsgLinkEvent - kMsgRunReady);
 }
 
@@ -172,9 +175,13 @@ void CThingQueue::runTimeout(CThingList& list) {
 }
 
 void CThingQueue::runLinkEvent(CThingList& list) {
-  if (m_linkEvents.empty()) return;
-  const LinkEvent event = m_linkEvents.front();
-  m_linkEvents.pop_front();
+  LinkEvent event;
+  {
+    CAutoLock linkLock(m_linkLock);
+    if (m_linkEvents.empty()) return;
+    event = m_linkEvents.front();
+    m_linkEvents.pop_front();
+  }
   CAutoLock lock(m_waitLock);
   // Each id's list is taken out before its things run, so a thing parked again
   // during the event waits for the next result instead of failing twice.
@@ -225,6 +232,7 @@ void CThingQueue::clearAll() {
     CAutoLock lock(m_heldLock);
     destroyAll(m_held);
   }
+  CAutoLock lock(m_linkLock);
   m_linkEvents.clear();
 }
 
@@ -249,6 +257,11 @@ size_t CThingQueue::readyCount() {
 size_t CThingQueue::heldCount() {
   CAutoLock lock(m_heldLock);
   return m_held.size();
+}
+
+size_t CThingQueue::pendingLinkEvents() {
+  CAutoLock lock(m_linkLock);
+  return m_linkEvents.size();
 }
 
 size_t CThingQueue::pendingResults() {

@@ -57,7 +57,7 @@ class CThingQueue : private CUncopyable {
   size_t heldCount();
   size_t pendingResults();
   size_t pendingTimeouts();
-  size_t pendingLinkEvents() const { return m_linkEvents.size(); }
+  size_t pendingLinkEvents();
 
  private:
   CThingQueue() = default;
@@ -80,6 +80,7 @@ class CThingQueue : private CUncopyable {
   std::deque<NetResult> m_results;
   CMutex m_timeoutLock;
   std::deque<Timeout> m_timeouts;
+  CMutex m_linkLock;  // link events arrive on the network thread
   std::deque<LinkEvent> m_linkEvents;
   CMutex m_readyLock;
   std::deque<CThingsAdd*> m_ready;

@@ -314,6 +314,7 @@ TEST_F(LoginFlowTest, TokenTextLengths) {
   int n = 0;
   for (const Case& c : cases) {
     ++n;
+    SCOPED_TRACE("token of " + std::to_string(c.token.size()) + " bytes");
     // The flow stops after the token, at the missing channel-list address.
     Net::_tNetLoginInfo login = info();
     login.channelAddress.clear();
@@ -324,6 +325,9 @@ TEST_F(LoginFlowTest, TokenTextLengths) {
     EXPECT_EQ(argsOf("_onReceiveToken", n), (std::vector<std::string>{c.hex})) << c.token.size();
     EXPECT_EQ(argsOf("_onReceiveToken", n)[0].size(), c.token.size() * 2);
     ASSERT_TRUE(auth.WaitClientClosed());
+    // The next login starts once the plug-in has taken the close of this link, which
+    // would otherwise end the next connect.
+    ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().authLinkUp; }));
   }
 }
 
