@@ -34,6 +34,9 @@ int g_channelConnectRetries = 0;
 int g_tokenRetries = 0;
 int g_loginGameRetries = 0;
 bool g_loginGamePending = false;
+// The auth reply closes its link itself; a failed login then closes it no second time,
+// since a second close would reach the next connect as its answer.
+bool g_authClosedByReply = false;
 
 template <class M>
 StepFn step(void (M::*f)(CStepParams*)) {
@@ -115,6 +118,7 @@ void CMngRequest::_connect(const char* what, const char* address, uint16_t port,
 }
 
 void CMngRequest::connectAuth(CStepParams*) {
+  g_authClosedByReply = false;
   CMngData& data = CMngData::instance();
   _connect("auth", data.authAddress(), data.authPort(), &RequestBase::ConnectAuth, -11, 3);
 }
@@ -258,6 +262,7 @@ void CNetThings::idAuthResult(CStepParams*) {
     logInfo("RecvIdAuth OK ! token length:%d", length);
   }
   GetRequestInstance().DisConnectAuth();
+  g_authClosedByReply = true;
 }
 
 void CNetThings::channelListResult(CStepParams*) {
@@ -417,7 +422,7 @@ void CMngNetListener::endLoginGame(CStepParams*) {
   Net::INetListener* l = listener();
   if (code != 0) {
     // A failed login leaves the auth link closed as well.
-    client.DisConnectAuth();
+    if (!g_authClosedByReply) client.DisConnectAuth();
     if (l) l->onLogin(1, textOf(resultPtr(), code));
     return;
   }
