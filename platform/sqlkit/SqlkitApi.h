@@ -1,0 +1,3 @@
+#pragma once
+// Export macro of the SQLite wrapper.
+#define SQLKIT_API __attribute__((visibility("default")))
