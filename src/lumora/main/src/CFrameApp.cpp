@@ -20,6 +20,7 @@
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
+#include "lumora/main/ClientMachine.h"
 #include "oskit/Profile.h"
 #include "oskit/Spawn.h"
 #include "oskit/Text.h"
@@ -298,7 +299,9 @@ void CFrameApp::_create(uintptr_t window) {
 }
 
 void CFrameApp::_startMachine(const StateMachine::Alias& alias) {
+  ClientMachine::release(m_machine.get());
   m_machine = std::make_unique<Machine>(alias);
+  ClientMachine::set(m_machine.get());
   (*m_machine)->eventAppStart();
 
   if (m_hWnd) m_profile = std::make_unique<Ci::CProfile>(static_cast<uint32_t>(m_hWnd));
@@ -393,6 +396,7 @@ void CFrameApp::_shutdown() {
   if (m_machine) {
     logInfo("Release state machine.");
     (*m_machine)->eventAppRelease();
+    ClientMachine::release(m_machine.get());
     m_machine.reset();
     logInfo("State machine destroyed.");
   }

@@ -14,6 +14,7 @@
 
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/CFrameApp.h"
+#include "lumora/main/ClientMachine.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
 
@@ -166,6 +167,17 @@ TEST_F(FrameAppTest, ShutdownReleasesTheStatesInOrder) {
   EXPECT_EQ(at, order.size());
   EXPECT_FALSE(logged("Destroy coreapp."));         // services were never created
   EXPECT_FALSE(logged("Destroy common manager."));  // not the frame's manager
+}
+
+TEST_F(FrameAppTest, TheStartedMachineIsHeldForTheServicesUntilReleased) {
+  {
+    TestFrame frame;
+    EXPECT_EQ(ClientMachine::get(), nullptr);
+    frame.startWithoutEngine();
+    ASSERT_NE(frame.machine(), nullptr);
+    EXPECT_EQ(ClientMachine::get(), frame.machine());
+  }
+  EXPECT_EQ(ClientMachine::get(), nullptr);
 }
 
 TEST_F(FrameAppTest, VersionFileGivesBytesEightToEleven) {

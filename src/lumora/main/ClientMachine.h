@@ -1,0 +1,25 @@
+#pragma once
+// The client state machine as the services reach it: the frame sets it when it starts the
+// machine and clears it before the machine is destroyed; a test may set its own.
+#include <utility>
+
+#include "lumora/main/CStateGameNew.h"
+
+namespace ClientMachine {
+
+typedef StateMachine::Machine<CStateGameNew> Machine;
+
+Machine* get();
+// Null clears.
+void set(Machine* machine);
+// Clears only when `machine` is the one held.
+void release(Machine* machine);
+
+// Calls one event of the current state through the machine's guard; the event is dropped
+// without a machine or without a current state.
+template <class R, class C, class... P, class... A>
+void dispatch(R (C::*event)(P...), A&&... args) {
+  if (Machine* machine = get()) machine->dispatch(event, std::forward<A>(args)...);
+}
+
+}  // namespace ClientMachine
