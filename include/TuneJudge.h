@@ -226,3 +226,16 @@ TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int n, int 
 TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int n, int rate, int clear, int trackerType);
 TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int unused, int clear);
 TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int unused, int clear);
+
+// Diagnostics: plot scripts (".m") in the folder "result/" beside a file or the program.
+TUNEJUDGE_API std::string TJE_ReturnResultPath(const std::string& name, const std::string& extension);
+TUNEJUDGE_API int TJE_fSaveToMFile(const char* path, const char* variable, const float* values, int count);
+TUNEJUDGE_API int TJE_fSaveToMFileInt(const std::string& path, const std::string& variable, const int* values,
+                                      int count);
+TUNEJUDGE_API int TJE_vSaveToMFileInt(const std::string& path, const std::string& variable,
+                                      const std::vector<int>& values, int unused);
+TUNEJUDGE_API int TJE_RealTimeEvalSave();
+TUNEJUDGE_API int TJE_SaveSongOrigFeatureToM(const std::string& path);
+TUNEJUDGE_API int TJE_SaveSongSingFeatureToM(const std::string& path);
+TUNEJUDGE_API int TJE_BatchF0ToM(const std::string& folder);
+TUNEJUDGE_API int TJE_Log(const std::string& a, const std::string& b);

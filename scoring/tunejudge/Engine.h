@@ -79,6 +79,10 @@ std::string fsPath(const std::string& gbk);
 // Folder of the engine library's own file, up to and including its last '/', as GBK.
 std::string ownFolder();
 
+// The temporary folder (TMPDIR or "/tmp") with a trailing '/', the base name of `path`
+// without its last extension, then `extension`; empty when the folder is over 1024 characters.
+std::string tempFilePath(const std::string& path, const std::string& extension);
+
 // The band-pass pre-filter with silence gating, in place; 1 on success.
 int preFilter(float* samples, int n, int rate, float mean);
 

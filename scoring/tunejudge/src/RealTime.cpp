@@ -80,8 +80,10 @@ void accumulationStep(int b) {
   const SentenceSpan& s = e.sentences[e.currentSentence];
   const std::vector<float>& time = e.vRealTimeScoreFrMS;
   const int i0 = e.lastAccumulatedFrame + 1;
+  // The span starts after the last accumulated frame, but not before the sentence; a frame
+  // exactly at the sentence start was accumulated already and is not counted again.
   double a = s.startMs;
-  if (i0 >= 1 && !(s.startMs >= time[i0 - 1])) a = time[i0 - 1] + e.params.nFrameTimeInterval;
+  if (i0 >= 1 && !(s.startMs > time[i0 - 1])) a = time[i0 - 1] + e.params.nFrameTimeInterval;
   double sum = 0.0;
   int n = 0;
   for (int f = i0; f <= b; ++f) {

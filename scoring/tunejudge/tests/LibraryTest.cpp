@@ -103,7 +103,16 @@ TEST(EngineLibrary, ExportsArePlainNames) {
                            "TJE_bfExtractSongOrigFeature",
                            "TJE_bfExtractSongSingFeature",
                            "TJE_wavExtractSongSingFeature",
-                           "TJE_fExtractSongSingFeature"})
+                           "TJE_fExtractSongSingFeature",
+                           "TJE_RealTimeEvalSave",
+                           "TJE_ReturnResultPath",
+                           "TJE_fSaveToMFile",
+                           "TJE_fSaveToMFileInt",
+                           "TJE_vSaveToMFileInt",
+                           "TJE_SaveSongOrigFeatureToM",
+                           "TJE_SaveSongSingFeatureToM",
+                           "TJE_BatchF0ToM",
+                           "TJE_Log"})
     EXPECT_NE(engine.symbol(name), nullptr) << name;
   EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
 }

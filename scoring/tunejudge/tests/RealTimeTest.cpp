@@ -88,6 +88,31 @@ TEST_F(RealTime, OneSentenceSungPerfectly) {
   EXPECT_FLOAT_EQ(TJE_GetRealTimeFinalScore(), TJE_GetRealTimeSentenceScore(0));
 }
 
+// Frames that fall exactly on the sentence start: each reference frame counts once, so a
+// perfectly sung sentence reaches 1000 and rank 5, never more.
+TEST_F(RealTime, FramesOnTheSentenceStartCountOnce) {
+  struct Case {
+    int firstMs;  // the first frame's time; frames follow every 50 ms
+    float start, end;
+    std::vector<float> accumulated;
+  } cases[] = {
+      {950, 1.0f, 1.15f, {-1.0f, 333.333f, 666.667f, 1000.0f}},
+      {0, 0.0f, 0.15f, {333.333f, 666.667f, 1000.0f}},
+      {1000, 1.0f, 1.15f, {333.333f, 666.667f, 1000.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstMs);
+    TJE_RealTimeEvalReset();
+    setReferenceLevels(std::vector<float>(40, 45.0f));
+    TJE_SetLyricSentenceInfo(table({{c.start, c.end}}));
+    ASSERT_EQ(tj::engine().sentences[0].voicedFrames, 3);
+    for (size_t i = 0; i < c.accumulated.size(); ++i)
+      EXPECT_NEAR(sing(45.0f, c.firstMs + 50 * static_cast<int>(i)).accumulated, c.accumulated[i], 0.01) << i;
+    EXPECT_NEAR(TJE_GetRealTimeSentenceScore(0), 1000.0f, 0.01);
+    EXPECT_EQ(TJE_GetRealTimeSentenceRank(0), 5);
+  }
+}
+
 TEST_F(RealTime, AfterTheLastSentenceTheCursorStaysOnIt) {
   setReferenceLevels(std::vector<float>(80, 45.0f));
   TJE_SetLyricSentenceInfo(table({{1.0f, 1.15f}, {2.0f, 2.15f}}));
