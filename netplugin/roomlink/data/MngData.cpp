@@ -69,6 +69,7 @@ void CMngData::reset() {
   m_ownStamp = -1;
   m_missionStep = -1;
   m_onlineTime[0] = m_onlineTime[1] = 0;
+  m_groupVersion = 0;
   setLoginConfig("", 0, "", "");
   setChannelListServer("", 0);
   std::memset(m_avatarName, 0, sizeof m_avatarName);

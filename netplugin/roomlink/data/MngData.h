@@ -229,6 +229,9 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // The machine summary of this run (1023 characters at most).
   void setMachineText(const char* text);
   const char* machineText() const { return m_machineText; }
+  // The room-group version the lobby announced at its login or in a notice.
+  int16_t groupVersion() const { return m_groupVersion; }
+  void setGroupVersion(int16_t version) { m_groupVersion = version; }
   uint8_t lobbyReconnects() const { return m_lobbyReconnects; }
   void setLobbyReconnects(uint8_t n) { m_lobbyReconnects = n; }
 
@@ -252,6 +255,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   int32_t m_missionStep = -1;
   uint32_t m_onlineTime[2] = {};
   uint8_t m_lobbyReconnects = 0;
+  int16_t m_groupVersion = 0;
 
   std::map<uint32_t, LobbyRecord> m_lobbies;
   std::map<uint32_t, PlayerRecord> m_players;

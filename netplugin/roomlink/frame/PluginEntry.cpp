@@ -7,6 +7,7 @@
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
 #include "roomlink/data/MachineInfo.h"
+#include "roomlink/data/MngGameDb.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/Log.h"
@@ -17,6 +18,7 @@ extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::I
   ac::CGameApp& app = ac::CGameApp::instance();
   // A running plug-in keeps its data, texts and listener.
   if (app.running()) return nullptr;
+  ac::CMngGameDb::instance().open(directory);
 
   ac::CMngData& data = ac::CMngData::instance();
   const std::string settings = ac::settingsFile(directory);

@@ -54,6 +54,15 @@ void CLogicNet::loginGame(const Net::_tNetLoginInfo& info) {
   submitStep(step(&CUIThings::startLoginGame), &params);
 }
 
+// 2
+void CLogicNet::loginLobby(int, int, int lobbyId) {
+  logInfo("start login lobby");
+  CParamManage params(4);
+  params.setOwned(true);
+  params.write(&lobbyId, 4, 1);
+  submitStep(step(&CUIThings::startLoginLobby), &params);
+}
+
 // 3
 void CLogicNet::logoutLobby() {
   logInfo("start logout lobby");
@@ -95,6 +104,7 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_IF_0(filled, empty) empty
 #define LOGIC_NET_IF(c) LOGIC_NET_CAT(LOGIC_NET_IF_, c)
 #define LOGIC_NET_FILLED_1 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_2 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_3 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_53 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_75 LOGIC_NET_PROBE

@@ -15,6 +15,7 @@
 #include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
+#include "roomlink/ops/StepKit.h"
 
 namespace ac {
 
@@ -38,19 +39,8 @@ bool g_loginGamePending = false;
 // since a second close would reach the next connect as its answer.
 bool g_authClosedByReply = false;
 
-template <class M>
-StepFn step(void (M::*f)(CStepParams*)) {
-  return static_cast<StepFn>(f);
-}
-
-// A parameter block that frees itself.
-struct Block {
-  explicit Block(int32_t length) : params(length) { params.setOwned(true); }
-  void int32(int32_t value) { params.write(&value, 4, 1); }
-  void int16(int16_t value) { params.write(&value, 2, 1); }
-  void text(const char* value) { params.pushText(value); }
-  CParamManage params;
-};
+using kit::Block;
+using kit::step;
 
 Net::INetListener* listener() { return netListener(); }
 

@@ -17,6 +17,14 @@ class CMngNetListener : public CThingBase {
   void reportLobbyListUpdate(CStepParams*);
   // Optional {reason int32}: onLogoutLobby; clears the token-refresh hold.
   void reportLogoutLobby(CStepParams*);
+  // Ends the lobby login with onLoginLobby; on success submits the lobby watcher.
+  void endLoginLobby(CStepParams*);
+  void reportLoginElsewhere(CStepParams*);
+  // {kind byte, text}: systemSpeak with the text behind the chat font markup.
+  void reportSystemSpeak(CStepParams*);
+  // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
+  void reportRoomGroups(CStepParams*);
+  void removeRoomGroups(CStepParams*);
 };
 
 }  // namespace ac

@@ -23,6 +23,21 @@ class CMngRequest : public CThingBase {
   void getChannelList(CStepParams*);
   void getLobbyOnlineNum(CStepParams*);
   void disconnectLobby(CStepParams*);
+  // Connects to the lobby to enter at the address the network type picks; -1 without
+  // a lobby id, 14 when refused. Another network type sends nothing and waits for the time-out.
+  void connectLobby(CStepParams*);
+  void retryLobbyConnect(CStepParams*);
+  // LoginLobby with the lobby to enter (17 when refused).
+  void loginLobby(CStepParams*);
+  void getSystemBroad(CStepParams*);
+  // GetPartInfo for the own player (-1 without an own idx).
+  void getPartInfo(CStepParams*);
+  // GetPack when the own record lists an avatar part; then waits for the bag (44).
+  void getPack(CStepParams*);
+  // GetGroupInfo; then waits for the groups (54).
+  void requestGroupInfo(CStepParams*);
+  // {count int32, count group ids int16}: one GetRoomListInGroup per group.
+  void requestGroupRoomLists(CStepParams*);
   // A failed token refresh tries again, up to three times.
   void retryTokenRefresh(CStepParams*);
 

@@ -15,7 +15,7 @@ class CNetThings : public CThingBase {
   // login flows give them their work.
   void authLinkEvent(CStepParams*);
   void channelListLinkEvent(CStepParams*);
-  void lobbyLinkEvent(CStepParams*) {}
+  void lobbyLinkEvent(CStepParams*);
   // {int32 (ignored), reason byte}: the lobby closed (163 to 166).
   void lobbyClosedEvent(CStepParams*);
   void roomLinkEvent(CStepParams*) {}
@@ -31,6 +31,23 @@ class CNetThings : public CThingBase {
   void channelListResult(CStepParams*);
   // {R, count, (lobby id, online count) pairs}
   void onlineNumResult(CStepParams*);
+  // {R, user record, count, item ids int16, six int32, count, login address entries,
+  // group version int32}: the own player, the listed rooms and the group refresh.
+  void loginLobbyResult(CStepParams*);
+  // {kind int32, text}: kinds 0 and 1 store the broadcast text, kind 2 is shown.
+  void systemBroadResult(CStepParams*);
+  // {R, idx int32, part record}: the player's part values; the record is complete.
+  void partInfoResult(CStepParams*);
+  // {R, total int32, count, pack items}; the wait step's {received int32} counts
+  // the items taken so far by the waiting thing.
+  void getPackResult(CStepParams*);
+  // {version int32}: the group refresh of the current lobby.
+  void groupVersionNotice(CStepParams*);
+  // {count, group records}
+  void groupInfoResult(CStepParams*);
+  // {group id int16, count, room ids int32}; the wait step's {stored int32, groups
+  // int32} are the refresh's own count of room lists.
+  void roomListInGroupResult(CStepParams*);
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

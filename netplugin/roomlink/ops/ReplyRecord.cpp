@@ -14,7 +14,10 @@ void CReplyRecord::put(const void* bytes, size_t n) {
 }
 
 void CReplyRecord::putText(const char* text, int32_t n, int32_t cap) {
-  if (!text) text = "";
+  if (!text) {
+    text = "";
+    n = 0;
+  }
   if (n < 0) n = 0;
   const size_t length = strnlen(text, static_cast<size_t>(n));
   uint32_t total = static_cast<uint32_t>(n) > length ? static_cast<uint32_t>(n) : static_cast<uint32_t>(n) + 1;

@@ -124,7 +124,6 @@ void CResponse::RecvChatToRoom(int, int, int, const char*, int) {}
 void CResponse::RecvSpeakerToAll(int, int, int, const char*, int) {}
 void CResponse::RecvSpeakerToLobby(int, int, const char*, int) {}
 void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
-void CResponse::RecvSystemBroad(int, const char*, int) {}
 void CResponse::RecvSystemNotice(const char*, int, int, int) {}
 void CResponse::RecvRoomNotice(int, const char*, int) {}
 void CResponse::RecvQueryFriendLocation(int, int, int, int, int, int) {}
@@ -173,8 +172,6 @@ void CResponse::ReservedSlot51(int) {}
 void CResponse::RecvLeaveRoom(int) {}
 void CResponse::RecvRoomDelete(int) {}
 void CResponse::RecvRoomUserCount(int) {}
-void CResponse::RecvPartInfo(int, int, const PartInfoRecord*, int) {}
-void CResponse::RecvPartInfoEx(int, int, const PartInfoRecord*, int) {}
 void CResponse::RecvRoomList(int, const LobbyRoomList*) {}
 void CResponse::RecvRoomListEx(int, const RoomEntryList*) {}
 void CResponse::RecvSingReward(int, int) {}
@@ -196,7 +193,6 @@ void CResponse::OnRoomClosed(int reason) { postLinkEvent(0, reason, 5); }
 void CResponse::OnChannellistClosed(int reason) { postLinkEvent(0, reason, 2); }
 void CResponse::RecvIdxAuth(int, int, const char*, int) {}
 void CResponse::RecvNewestToken(int, int) {}
-void CResponse::RecvLoginLobby(int, int, const LoginLobbyRecord*, const LoginExtraRecord*, int) {}
 void CResponse::RecvFriendLogin(int, const RelationRecord*) {}
 void CResponse::RecvFriendLogout(int, const RelationRecord*) {}
 void CResponse::RecvGetUserInfo(int, int, const UserRecord*) {}
@@ -253,8 +249,6 @@ void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
 void CResponse::RecvSendFlowerNotify(int, const FlowerRecord*) {}
-void CResponse::RecvRoomLoginElsewhere() {}
-void CResponse::RecvLoginElsewhere() {}
 void CResponse::RecvGetRoomSimpleInfo(int, int, const RoomSimpleList*) {}
 void CResponse::RecvGetRoomSimpleInfoEx(int, int, const RoomSimpleList*, int) {}
 void CResponse::RecvExitRoomMember(int, int) {}
@@ -268,7 +262,6 @@ void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
 void CResponse::RecvBuyPack(int, int, int, int, const short*, const int*, int, const char*) {}
 void CResponse::RecvGiveBuyPack(int, int, int, int, int) {}
-void CResponse::RecvGetPack(int, int, const PackItem*, int, int) {}
 void CResponse::RecvDelPack(int, int, int) {}
 void CResponse::RecvPackTimeout(int, const int*) {}
 void CResponse::RecvPresentGoods(int, int, int, const char*) {}
@@ -292,9 +285,6 @@ void CResponse::RecvPackClear() {}
 void CResponse::RecvGetUserSeel(int, int) {}
 void CResponse::RecvUserFlagNotify(int, int) {}
 void CResponse::RecvRoomLogoNotify(int, const char*, int) {}
-void CResponse::RecvGroupVersion(int) {}
-void CResponse::RecvGetGroupInfo(int, const GroupRecord*) {}
-void CResponse::RecvGetRoomListInGroup(int, int, const int*) {}
 void CResponse::RecvUploadLogServer(const char*, int) {}
 void CResponse::RecvRemoveStamp(int, int) {}
 void CResponse::RecvStampPlayerList(int, int) {}

@@ -17,6 +17,10 @@ class CUIThings : public CThingBase {
   void addChannelListConnectSteps(CStepParams*);
   // {selector int32}: a lost link (10000) logs in again, twice at most, 11 ticks apart.
   void retryLoginGame(CStepParams*);
+  // {lobby id int32}: stores the lobby to enter and submits the lobby login "登录大厅".
+  void startLoginLobby(CStepParams*);
+  // A lost link (10000) logs in to the lobby again, twice at most, 11 ticks apart.
+  void retryLoginLobby(CStepParams*);
   // {phase int32, milliseconds int32}
   void logUiLoginTime(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.

@@ -1,0 +1,389 @@
+// The lobby login, the lobby watcher and logged-in-elsewhere of the running
+// plug-in, after an account login against loopback servers; the game clock is
+// ticked by hand. Each case runs in a process of its own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "LobbyPeer.h"
+#include "PluginKit.h"
+#include "RecordingListener.h"
+#include "net/NetPlugin.h"
+#include "roomlink/data/MngData.h"
+#include "roomlink/frame/GameApp.h"
+#include "roomlink/frame/GameTime.h"
+#include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/MngStr.h"
+#include "roomlink/frame/ThingList.h"
+#include "roomlink/frame/ThingQueue.h"
+#include "roomlink/frame/TimerMgr.h"
+#include "roomlink/ops/ReplyRecord.h"
+#include "roomlink/ops/Response.h"
+
+using rlkit::LobbyRequest;
+using rlkit::waitUntil;
+
+namespace {
+
+// "登录大厅" (GBK).
+const char kLobbyThing[] = "\xb5\xc7\xc2\xbc\xb4\xf3\xcc\xfc";
+const char kFontMarkup[] = "<font fontid=\"1\" colour=\"FFFFFFFF\"></font>";
+
+// Keeps the records of the lobby login report.
+class Listener : public rlkit::RecordingListener {
+ public:
+  void onLoginLobby(int failed, const std::string& text, const Net::_tNetLobbyInfo& lobby,
+                    const Net::_tNetPlayerInfo& player) override {
+    {
+      std::lock_guard<std::mutex> hold(m_keep);
+      m_lobby = lobby;
+      m_player = player;
+    }
+    RecordingListener::onLoginLobby(failed, text, lobby, player);
+  }
+  Net::_tNetLobbyInfo lobby() {
+    std::lock_guard<std::mutex> hold(m_keep);
+    return m_lobby;
+  }
+  Net::_tNetPlayerInfo player() {
+    std::lock_guard<std::mutex> hold(m_keep);
+    return m_player;
+  }
+
+ private:
+  std::mutex m_keep;
+  Net::_tNetLobbyInfo m_lobby;
+  Net::_tNetPlayerInfo m_player;
+};
+
+class LobbyFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ac::MMTimer::setManualTicks(true);
+    net = createNetPlugin(folder.directory().c_str(), &listener);
+    ASSERT_NE(net, nullptr);
+  }
+  void TearDown() override {
+    destroyNetPlugin();
+    ac::CThingQueue::instance().clearAll();
+    ac::setNetListener(nullptr);
+    CLog::instance().close();
+    ac::MMTimer::setManualTicks(false);
+  }
+
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) ac::CGameApp::instance().clock().onTick();
+  }
+
+  // The logout that clears the token-refresh hold, then the account login with
+  // lobby 11 at the lobby peer (network type `line`).
+  void accountLogin(int line = 0, const std::string& first = "127.0.0.1", const std::string& second = "127.0.0.9") {
+    net->logoutLobby();
+    ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+    ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
+    Net::_tNetLoginInfo login;
+    login.authAddress = "127.0.0.1";
+    login.authPort = servers.auth.port();
+    login.channelAddress = "127.0.0.1";
+    login.channelPort = servers.channel.port();
+    login.account = "singer-one";
+    login.password = "pw";
+    login.line = line;
+    net->loginGame(login);
+    ASSERT_TRUE(servers.answerAuth());
+    rlkit::ChannelLobby lobby;
+    lobby.port = lobbyPeer.port();
+    lobby.address1 = first;
+    lobby.address2 = second;
+    ASSERT_TRUE(servers.answerChannel({lobby}));
+    ASSERT_TRUE(listener.waitCall("updateLobbyListItem"));
+    ASSERT_TRUE(servers.auth.WaitClientClosed());
+    ASSERT_TRUE(servers.channel.WaitClientClosed());
+    ASSERT_EQ(ac::CLinkState::instance().state.load(), 1);
+    listener.clear();
+  }
+
+  // loginLobby up to the login reply.
+  void startLobby(const rlkit::LobbyLogin& login) {
+    net->loginLobby(0, 0, 11);
+    ASSERT_TRUE(lobbyPeer.accept());
+    ASSERT_TRUE(lobbyPeer.answerLogin(login));
+  }
+  // The whole lobby login: no bag.
+  void lobbyLogin(const rlkit::LobbyLogin& login = rlkit::LobbyLogin(), const std::string& broadcast = "") {
+    startLobby(login);
+    ASSERT_TRUE(lobbyPeer.answerSystemBroad(broadcast));
+    ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx, 500, 600, 7));
+    ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+    ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
+  }
+
+  std::vector<std::string> argsOf(const std::string& name, int n = 1) {
+    int seen = 0;
+    for (const rlkit::ListenerCall& call : listener.calls())
+      if (call.name == name && ++seen == n) return call.args;
+    return {};
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const rlkit::ListenerCall& call : listener.calls()) out.push_back(call.name);
+    return out;
+  }
+  static std::string text(int32_t code, const char* thing = kLobbyThing) {
+    return ac::CMngStr::instance().getText(thing, code);
+  }
+  // Something the logic thread does after everything queued before it.
+  void settle(int n) {
+    net->reportUiLoginTime(0, n);
+    ASSERT_TRUE(waitUntil([&] { return folder.logHas("ui to login game use time:" + std::to_string(n)); }));
+  }
+
+  rlkit::ClientFolder folder;
+  Listener listener;
+  Net::INet* net = nullptr;
+  rlkit::AccountServers servers;
+  rlkit::LobbyPeer lobbyPeer;
+};
+
+}  // namespace
+
+TEST_F(LobbyFlowTest, TheLobbyLoginReportsTheLobbyAndTheOwnPlayer) {
+  accountLogin();
+  rlkit::LobbyLogin login;
+  login.idx = 4711;
+  login.firstValue = 1;
+  login.fifth = 1;
+  login.sixth = 77;
+  login.rooms = {{301, "10.0.0.1", 7100, 1, "10.0.1.1"}, {302, "10.0.0.2abcdefghijklmnopq", 7200, 2, "10.0.1.2"}};
+  lobbyLogin(login);
+  EXPECT_EQ(argsOf("onLoginLobby"), (std::vector<std::string>{"0", "", "lobby:11", "player:4711"}));
+  const Net::_tNetPlayerInfo player = listener.player();
+  EXPECT_EQ(player.nick, "nick");
+  EXPECT_EQ(player.lobbyId, 11u);
+  EXPECT_EQ(player.userFlag, 1) << "tail value 0";
+  EXPECT_EQ(player.ownFlag4, 1) << "tail value 4";
+  EXPECT_EQ(player.ownValue5, 77u) << "tail value 5";
+  EXPECT_EQ(player.ownValue3, 7u) << "the part information's third value";
+  EXPECT_EQ(listener.lobby().broadcast, "") << "no broadcast text";
+
+  ac::CMngData& data = ac::CMngData::instance();
+  EXPECT_EQ(data.ownIdx(), 4711u);
+  EXPECT_EQ(data.ownTail()[1], 500u);
+  EXPECT_EQ(data.ownTail()[2], 600u);
+  ac::RoomRecord room;
+  ASSERT_TRUE(data.getRoomInfo(room, 301));
+  EXPECT_STREQ(room.serverAddress, "10.0.0.1");
+  EXPECT_STREQ(room.secondAddress, "10.0.1.1");
+  EXPECT_EQ(room.serverPort, 7100);
+  EXPECT_EQ(room.kind, 1);
+  ASSERT_TRUE(data.getRoomInfo(room, 302));
+  EXPECT_STREQ(room.serverAddress, "10.0.0.2abcdefghijk") << "19 characters";
+  EXPECT_EQ(room.kind, 2);
+  EXPECT_EQ(ac::CLinkState::instance().state.load(), 2);
+  EXPECT_TRUE(ac::CLinkState::instance().lobbyLinkUp);
+  EXPECT_FALSE(ac::CLinkState::instance().packLoaded);
+  LobbyRequest more;
+  EXPECT_FALSE(lobbyPeer.next(more, 200)) << "no GetPack without an avatar part";
+  bool timing = false;
+  for (const std::string& line : folder.logLines())
+    timing = timing || (line.find("net login lobby use time:") != std::string::npos &&
+                        line.find(", recv data:") != std::string::npos);
+  EXPECT_TRUE(timing);
+}
+
+TEST_F(LobbyFlowTest, NetworkTypeTwoConnectsToTheSecondAddress) {
+  accountLogin(2, "127.0.0.9", "127.0.0.1");
+  lobbyLogin();
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "0");
+}
+
+TEST_F(LobbyFlowTest, AnUnknownNetworkTypeConnectsNothingAndTimesOut) {
+  accountLogin(5);
+  net->loginLobby(0, 0, 11);
+  const auto tries = [&] {
+    int n = 0;
+    for (const std::string& line : folder.logLines()) n += line.find("no lobby address for network type 5") != std::string::npos;
+    return n;
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // The connect step of this attempt has run and the thing waits again.
+    ASSERT_TRUE(waitUntil([&] { return tries() == attempt + 1 && ac::CThingQueue::instance().parkedCount(3) == 1; }))
+        << attempt;
+    tick(20);
+    EXPECT_EQ(ac::CThingQueue::instance().parkedCount(3), 1u) << attempt;
+    EXPECT_FALSE(lobbyPeer.accept(0)) << attempt;
+    tick();
+  }
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby"), (std::vector<std::string>{"1", text(9999), "lobby:0", "player:0"}));
+  EXPECT_FALSE(lobbyPeer.accept(0));
+}
+
+TEST_F(LobbyFlowTest, ARefusedLobbyLoginClosesTheLinkAndReportsNoLogout) {
+  accountLogin();
+  net->loginLobby(0, 0, 11);
+  ASSERT_TRUE(lobbyPeer.accept());
+  ASSERT_TRUE(lobbyPeer.refuseLogin());
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby"), (std::vector<std::string>{"1", text(2003), "lobby:0", "player:0"}));
+  ASSERT_TRUE(lobbyPeer.waitClosed());
+  ac::CLinkState& link = ac::CLinkState::instance();
+  EXPECT_TRUE(waitUntil([&] { return link.state == 3; }));
+  EXPECT_FALSE(link.lobbyLinkUp);
+  // The close the failure caused has been taken: nothing is reported for it.
+  ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedTotal() == 0; }));
+  settle(1);
+  EXPECT_EQ(listener.count("onLogoutLobby"), 0);
+  // The token refresh goes on 900 ticks after the account login.
+  tick(900);
+  ASSERT_TRUE(servers.answerAuth("second"));
+  ASSERT_TRUE(listener.waitCall("_onReceiveToken"));
+  EXPECT_EQ(listener.count("onLogoutLobby"), 0);
+}
+
+TEST_F(LobbyFlowTest, AKeepAliveTickSendsOneLobbyKeepAlive) {
+  accountLogin();
+  lobbyLogin();
+  tick(24);
+  LobbyRequest request;
+  EXPECT_FALSE(lobbyPeer.next(request, 100, true));
+  tick();
+  ASSERT_TRUE(lobbyPeer.next(request, 3000, true));
+  EXPECT_EQ(request.command, 4);
+  EXPECT_FALSE(lobbyPeer.next(request, 200, true)) << "one keep-alive";
+}
+
+TEST_F(LobbyFlowTest, ASystemBroadcastOfKindTwoIsSpoken) {
+  accountLogin();
+  lobbyLogin();
+  rlkit::Bytes fields;
+  peer::PutText(fields, "hello all");
+  ASSERT_TRUE(lobbyPeer.send(83, 0, fields));
+  ASSERT_TRUE(listener.waitCall("systemSpeak"));
+  EXPECT_EQ(argsOf("systemSpeak"), (std::vector<std::string>{std::string(kFontMarkup) + "hello all"}));
+}
+
+TEST_F(LobbyFlowTest, ABroadcastOfKindOneReachesTheLobbyRecord) {
+  accountLogin();
+  lobbyLogin(rlkit::LobbyLogin(), "welcome");
+  EXPECT_EQ(listener.lobby().broadcast, std::string(kFontMarkup) + "welcome");
+  EXPECT_EQ(listener.count("systemSpeak"), 0);
+}
+
+TEST_F(LobbyFlowTest, ABagInTwoRepliesKeepsEveryItem) {
+  accountLogin();
+  rlkit::LobbyLogin login;
+  login.avatar = {101, 102};
+  startLobby(login);
+  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(60, request)) << "GetPack";
+  rlkit::Bytes first, second;
+  peer::PutU32(first, 3);
+  peer::PutU32(first, 2);
+  rlkit::PutPackItem(first, 1, 501);
+  rlkit::PutPackItem(first, 2, 502);
+  peer::PutU32(second, 3);
+  peer::PutU32(second, 1);
+  rlkit::PutPackItem(second, 3, 503);
+  ASSERT_TRUE(lobbyPeer.send(60, 0, first));
+  ASSERT_TRUE(waitUntil([] { return ac::CMngData::instance().pendingItemCount() == 2; }));
+  EXPECT_EQ(listener.count("onLoginLobby"), 0) << "the login waits for the rest of the bag";
+  EXPECT_FALSE(ac::CLinkState::instance().packLoaded);
+  ASSERT_TRUE(lobbyPeer.send(60, 0, second));
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "0");
+  EXPECT_EQ(ac::CMngData::instance().pendingItemCount(), 3u);
+  EXPECT_TRUE(ac::CLinkState::instance().packLoaded);
+}
+
+TEST_F(LobbyFlowTest, APeerCloseIsReportedAsALobbyLogout) {
+  accountLogin();
+  lobbyLogin();
+  ASSERT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kTokenRefresh));
+  lobbyPeer.close();
+  ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+  EXPECT_EQ(argsOf("onLogoutLobby"), (std::vector<std::string>{"1", text(164, "")}));
+  EXPECT_FALSE(ac::CTimerMgr::instance().isRunning(ac::kTokenRefresh));
+  EXPECT_FALSE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
+  EXPECT_FALSE(ac::CLinkState::instance().lobbyLinkUp);
+}
+
+TEST_F(LobbyFlowTest, LoggedInElsewhereIsReportedAfterTheClose) {
+  accountLogin();
+  lobbyLogin();
+  ASSERT_TRUE(lobbyPeer.send(51, 0, {}));
+  // A broadcast behind the notice shows that the notice has been taken.
+  rlkit::Bytes fields;
+  peer::PutText(fields, "after");
+  ASSERT_TRUE(lobbyPeer.send(83, 0, fields));
+  ASSERT_TRUE(listener.waitCall("systemSpeak"));
+  settle(2);
+  EXPECT_EQ(ac::CThingQueue::instance().parkedCount(4), 1u) << "the watcher was replaced";
+  EXPECT_EQ(listener.count("onLoginElsewhere"), 0) << "nothing before the close";
+  lobbyPeer.close();
+  ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+  settle(3);
+  std::vector<std::string> order;
+  for (const std::string& name : names())
+    if (name == "onLoginElsewhere" || name == "onLogoutLobby") order.push_back(name);
+  EXPECT_EQ(order, (std::vector<std::string>{"onLoginElsewhere", "onLogoutLobby"}));
+  EXPECT_EQ(argsOf("onLoginElsewhere"), (std::vector<std::string>{"0", text(161, "")}));
+  EXPECT_EQ(argsOf("onLogoutLobby"), (std::vector<std::string>{"1", text(161, "")}));
+}
+
+// The receiver and the result step without the running plug-in.
+TEST(LobbyReceiverTest, ALoginWithoutTheSecondRecordStillReadsTheRoomsRight) {
+  ac::CLinkState::instance().lobbyLinkUp = true;
+  ac::CMngData& data = ac::CMngData::instance();
+  data.setCurrentLobby(11);
+  data.setOwnTail(4, 9);
+  ac::CThingsAdd* thing = ac::CThingsAdd::create();
+  ASSERT_TRUE(thing);
+  ASSERT_TRUE(thing->pushWaitStep(nullptr, false, static_cast<ac::StepFn>(&ac::CNetThings::loginLobbyResult), 14));
+  ac::CThingsAdd::submit(thing);
+
+  LoginLobbyRecord login{};
+  uint16_t items[2] = {7, 8};
+  login.user.idx = 321;
+  std::strcpy(login.user.textB, "someone");
+  login.user.byteC = 1;
+  login.user.listCount = 2;
+  login.user.list = items;
+  LoginAddressEntry rooms[2] = {};
+  rooms[0].id = 41;
+  std::strcpy(rooms[0].address1, "1.2.3.4");
+  rooms[0].port = 6000;
+  std::strcpy(rooms[0].address2, "5.6.7.8");
+  rooms[0].value = 2;
+  rooms[1].id = 42;
+  login.addressCount = 2;
+  login.addresses = rooms;
+  ac::CResponse response;
+  response.RecvLoginLobby(0, 2000, &login, nullptr, 0);
+  ac::CThingList list;
+  while (ac::CThingQueue::instance().pendingResults()) ac::CThingQueue::instance().runNetResult(list);
+
+  EXPECT_EQ(data.ownIdx(), 321u);
+  EXPECT_EQ(data.ownTail()[4], 0u) << "the missing values count as zeros";
+  ac::PlayerRecord own;
+  ASSERT_TRUE(data.getPlayerInfo(own, 321));
+  EXPECT_STREQ(own.user.textB, "someone");
+  EXPECT_EQ(own.avatarPartCount, 2);
+  EXPECT_EQ(own.avatarItems[1], 8);
+  ac::RoomRecord room;
+  ASSERT_TRUE(data.getRoomInfo(room, 41));
+  EXPECT_STREQ(room.serverAddress, "1.2.3.4");
+  EXPECT_STREQ(room.secondAddress, "5.6.7.8");
+  EXPECT_EQ(room.serverPort, 6000);
+  EXPECT_EQ(room.kind, 2);
+  EXPECT_TRUE(data.getRoomInfo(room, 42));
+  ac::CThingQueue::instance().clearAll();
+  ac::CLinkState::instance().reset();
+  data.reset();
+}

@@ -1,0 +1,187 @@
+#include "LobbyPeer.h"
+
+#include "wiretalk/codec/CipherKeys.h"
+#include "wiretalk/codec/FrameType.h"
+
+namespace rlkit {
+
+namespace {
+
+uint32_t u32At(const Bytes& f, size_t at) {
+  return (uint32_t(f[at]) << 24) | (uint32_t(f[at + 1]) << 16) | (uint32_t(f[at + 2]) << 8) | f[at + 3];
+}
+
+// Reads one client frame: untyped ones carry the command at 2, typed ones at 3.
+bool readRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRequest& out, int timeoutMs) {
+  Bytes frame, plain;
+  if (!server.ReadFrame(frame, timeoutMs)) return false;
+  const bool typed = frame.size() > 2 && (frame[2] == ac::kSessionCipher || frame[2] == ac::kCompressed);
+  if (!peer::OpenClientFrame(frame, key, plain)) return false;
+  const size_t at = typed ? 3 : 2;
+  if (plain.size() < at + 6) return false;
+  out.command = static_cast<uint16_t>((plain[at] << 8) | plain[at + 1]);
+  out.sequence = u32At(plain, at + 2);
+  out.fields.assign(plain.begin() + static_cast<long>(at + 6), plain.end());
+  return true;
+}
+
+}  // namespace
+
+bool AccountServers::answerAuth(const std::string& token) {
+  if (!auth.Accept()) return false;
+  LobbyRequest request;
+  Bytes frame;
+  if (!auth.ReadFrame(frame) || frame.size() < 10) return false;
+  const uint16_t command = static_cast<uint16_t>((frame[4] << 8) | frame[5]);
+  if (command != 2) return false;
+  Bytes fields;
+  peer::PutU32(fields, 0);
+  peer::PutText(fields, token);
+  return auth.SendRaw(peer::PlainAuth(2, u32At(frame, 6), fields));
+}
+
+bool AccountServers::answerChannel(const std::vector<ChannelLobby>& lobbies, uint32_t onlineCount) {
+  if (!channel.Accept()) return false;
+  LobbyRequest list;
+  if (!readRequest(channel, nullptr, list, 3000) || list.command != 37) return false;
+  Bytes fields;
+  peer::PutU32(fields, 0);
+  peer::PutU16(fields, static_cast<uint16_t>(lobbies.size()));
+  for (const ChannelLobby& lobby : lobbies) {
+    peer::PutU32(fields, 1);
+    peer::PutText(fields, "South");
+    peer::PutU32(fields, lobby.id);
+    peer::PutText(fields, lobby.name);
+    peer::PutText(fields, lobby.address1);
+    peer::PutU16(fields, lobby.port);
+    peer::PutText(fields, lobby.address2);
+  }
+  if (!channel.SendRaw(peer::SealFixed(peer::PlainTyped(37, list.sequence, fields), ac::LobbyFixedKey())))
+    return false;
+  LobbyRequest online;
+  if (!readRequest(channel, nullptr, online, 3000) || online.command != 1001) return false;
+  Bytes counts;
+  peer::PutU16(counts, static_cast<uint16_t>(lobbies.size()));
+  for (const ChannelLobby& lobby : lobbies) {
+    peer::PutU32(counts, lobby.id);
+    peer::PutU32(counts, onlineCount);
+  }
+  return channel.SendRaw(peer::SealFixed(peer::PlainTyped(1001, online.sequence, counts), ac::LobbyFixedKey()));
+}
+
+bool LobbyPeer::accept(int timeoutMs) {
+  m_keyed = false;
+  return m_server.Accept(timeoutMs);
+}
+
+bool LobbyPeer::next(LobbyRequest& out, int timeoutMs, bool keepAlives) {
+  const ac::CipherKey key = ac::KeyFromText(sessionKey());
+  for (;;) {
+    if (!readRequest(m_server, m_keyed ? &key : nullptr, out, timeoutMs)) return false;
+    if (out.command != 4 || keepAlives) return true;
+    ++m_keepAlives;
+  }
+}
+
+bool LobbyPeer::expect(uint16_t command, LobbyRequest& out, int timeoutMs) {
+  return next(out, timeoutMs) && out.command == command;
+}
+
+bool LobbyPeer::answerLogin(const LobbyLogin& login) {
+  LobbyRequest request;
+  if (!expect(1, request)) return false;
+  const Bytes fields = LobbyLoginFields(login, sessionKey());
+  if (!m_server.SendRaw(peer::SealFixed(peer::PlainTyped(1, request.sequence, fields), ac::LobbyFixedKey())))
+    return false;
+  m_keyed = true;
+  return true;
+}
+
+bool LobbyPeer::refuseLogin() {
+  LobbyRequest request;
+  if (!expect(1, request)) return false;
+  Bytes fields;
+  peer::PutU32(fields, uint32_t(-2));
+  return m_server.SendRaw(peer::SealFixed(peer::PlainTyped(1, request.sequence, fields), ac::LobbyFixedKey()));
+}
+
+bool LobbyPeer::send(uint16_t command, uint32_t sequence, const Bytes& fields) {
+  const ac::CipherKey key = ac::KeyFromText(sessionKey());
+  return m_server.SendRaw(peer::SealSession(peer::PlainTyped(command, sequence, fields), key));
+}
+
+bool LobbyPeer::answerSystemBroad(const std::string& text) {
+  LobbyRequest request;
+  if (!expect(84, request)) return false;
+  Bytes fields;
+  peer::PutU8(fields, text.empty() ? 0 : 1);
+  if (!text.empty()) peer::PutText(fields, text);
+  peer::PutU8(fields, 0);
+  return send(84, request.sequence, fields);
+}
+
+bool LobbyPeer::answerPartInfo(int32_t idx, int32_t gold, int32_t silver, int32_t third) {
+  LobbyRequest request;
+  if (!expect(47, request)) return false;
+  Bytes fields;
+  peer::PutU32(fields, 0);
+  peer::PutU32(fields, uint32_t(idx));
+  peer::PutU32(fields, uint32_t(idx));
+  peer::PutU8(fields, 1);
+  peer::PutU16(fields, 20);
+  peer::PutText(fields, "province");
+  peer::PutText(fields, "city");
+  peer::PutText(fields, "nick");
+  peer::PutU8(fields, 3);
+  for (int32_t v : {gold, silver, third}) peer::PutU32(fields, uint32_t(v));
+  return send(47, request.sequence, fields);
+}
+
+Bytes LobbyLoginFields(const LobbyLogin& login, const std::string& sessionKey) {
+  Bytes b;
+  peer::PutU32(b, 0);
+  peer::PutText(b, sessionKey);
+  peer::PutU32(b, uint32_t(login.idx));
+  for (const std::string& t : {std::string("account"), login.nick, std::string("province"), std::string("city"),
+                               std::string("1"), std::string("20")})
+    peer::PutText(b, t);
+  peer::PutU32(b, uint32_t(login.userValue));
+  peer::PutU8(b, 1);
+  for (const char* t : {"H", "0", "0", "K"}) peer::PutText(b, t);
+  peer::PutU8(b, 2);
+  peer::PutText(b, "G");
+  if (login.avatar.empty()) {
+    peer::PutU8(b, 0);
+  } else {
+    peer::PutU8(b, 1);
+    peer::PutU8(b, 0);  // avatar sex
+    peer::PutU8(b, uint8_t(login.avatar.size()));
+    for (uint16_t id : login.avatar) peer::PutU16(b, id);
+  }
+  peer::PutU32(b, uint32_t(login.rooms.size()));
+  for (const LobbyRoom& room : login.rooms) {
+    peer::PutU32(b, uint32_t(room.id));
+    peer::PutText(b, room.address1);
+    peer::PutU16(b, room.port);
+    peer::PutU32(b, uint32_t(room.kind));
+    peer::PutText(b, room.address2);
+  }
+  peer::PutU16(b, login.firstValue);
+  if (login.userValue >= 100) {
+    peer::PutU32(b, uint32_t(login.fifth));
+    peer::PutU32(b, uint32_t(login.sixth));
+  }
+  peer::PutU32(b, uint32_t(login.groupVersion));
+  return b;
+}
+
+void PutPackItem(Bytes& b, int32_t globalId, uint16_t goodsId) {
+  peer::PutU32(b, uint32_t(globalId));
+  peer::PutU16(b, goodsId);
+  peer::PutU8(b, 1);
+  peer::PutU32(b, 30);
+  peer::PutText(b, "2026-12-15");
+  peer::PutU8(b, 0);
+}
+
+}  // namespace rlkit

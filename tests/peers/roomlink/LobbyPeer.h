@@ -1,0 +1,101 @@
+#pragma once
+// Scripted servers of the plug-in's login flows on 127.0.0.1: the auth and
+// channel-list servers of an account login, and a lobby server that reads the
+// client's requests (opened with the session key once the login reply gave
+// one) and answers them with replies a test builds. Every wait is bounded.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gameserver/GameServerPeer.h"
+
+namespace rlkit {
+
+using peer::Bytes;
+
+// A lobby of the channel list.
+struct ChannelLobby {
+  uint32_t id = 11;
+  std::string name = "Lobby";
+  std::string address1 = "127.0.0.1";
+  uint16_t port = 0;
+  std::string address2 = "127.0.0.1";
+};
+
+// The auth and channel-list servers of one account login.
+class AccountServers {
+ public:
+  // Accepts the auth link, reads IdPassAuth and answers it with the token.
+  bool answerAuth(const std::string& token = "token");
+  // Accepts the channel-list link; answers the list and the online counts.
+  bool answerChannel(const std::vector<ChannelLobby>& lobbies, uint32_t onlineCount = 100);
+
+  peer::GameServerPeer auth;
+  peer::GameServerPeer channel;
+};
+
+struct LobbyRequest {
+  uint16_t command = 0;
+  uint32_t sequence = 0;
+  Bytes fields;
+};
+
+// A room entry of the lobby login reply.
+struct LobbyRoom {
+  int32_t id = 0;
+  std::string address1;
+  uint16_t port = 0;
+  int32_t kind = 0;
+  std::string address2;
+};
+
+// What a lobby login reply carries.
+struct LobbyLogin {
+  int32_t idx = 900;
+  std::string nick = "nick";
+  // 100 or more sends the fifth and sixth values.
+  int32_t userValue = 100;
+  std::vector<uint16_t> avatar;
+  uint16_t firstValue = 0;
+  int32_t fifth = 0;
+  int32_t sixth = 0;
+  std::vector<LobbyRoom> rooms;
+  int32_t groupVersion = 0;
+};
+
+class LobbyPeer {
+ public:
+  static const char* sessionKey() { return "0123456789abcdef"; }
+
+  uint16_t port() const { return m_server.port(); }
+  peer::GameServerPeer& server() { return m_server; }
+  bool accept(int timeoutMs = 3000);
+  // The next request; keep-alives are counted and skipped unless asked for.
+  bool next(LobbyRequest& out, int timeoutMs = 3000, bool keepAlives = false);
+  // The next request, which must be `command`.
+  bool expect(uint16_t command, LobbyRequest& out, int timeoutMs = 3000);
+  // Reads the LoginLobby request and answers it; false when something else came.
+  bool answerLogin(const LobbyLogin& login);
+  bool refuseLogin();
+  // A reply or notice, sealed with the session key.
+  bool send(uint16_t command, uint32_t sequence, const Bytes& fields);
+  // The standard steps after the login: the broadcast (kind 1 with text, or none)
+  // and the own part information; no pack.
+  bool answerSystemBroad(const std::string& text = "");
+  bool answerPartInfo(int32_t idx, int32_t gold = 0, int32_t silver = 0, int32_t third = 0);
+  int keepAlives() const { return m_keepAlives; }
+  void close() { m_server.CloseClient(); }
+  bool waitClosed(int timeoutMs = 3000) { return m_server.WaitClientClosed(timeoutMs); }
+
+ private:
+  peer::GameServerPeer m_server;
+  bool m_keyed = false;
+  int m_keepAlives = 0;
+};
+
+// The fields of a lobby login reply.
+Bytes LobbyLoginFields(const LobbyLogin& login, const std::string& sessionKey);
+// A bag item of a GetPack reply.
+void PutPackItem(Bytes& b, int32_t globalId, uint16_t goodsId);
+
+}  // namespace rlkit
