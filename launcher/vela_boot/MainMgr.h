@@ -1,16 +1,45 @@
 #pragma once
 // The launcher's update manager: its settings from "launcher_config.xml", the version
 // file "version.dat" and "Introducer.ini" in the program folder, the version list, and
-// the installation of packages into the client folder and its package files.
+// the installation of packages into the client folder and its package files. Its state
+// thread steps the update run and reports through the launcher window.
 // Narrow text and paths are GBK with "/" separators; folders end in "/".
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/LauncherPaths.h"
+#include "common/PingUrl.h"
+#include "common/Unzipper.h"
 #include "vela_boot/VersionQuery.h"
 
 class IBundleIndex;
+namespace HttpDownloader {
+class IManager;
+}
+
+// What the update manager asks of the launcher window. Every call comes from the state
+// thread and must return without waiting for the window's own thread.
+class ILauncherWindow {
+ public:
+  virtual ~ILauncherWindow();
+  // Line 0 the client version, 1 the activity, 2 the package or closing message, 3 the
+  // percentage or the waiting dots. GBK.
+  virtual void setStatusText(int line, const std::string& text) = 0;
+  // Bar 0 the whole run, bar 1 the current package; 0 to 100.
+  virtual void setProgress(int bar, float percent) = 0;
+  // Control 3 is the enter button.
+  virtual void enableControl(int id, bool on) = 0;
+  virtual std::string getConfigPath() = 0;
+  virtual void setIntroducer(const std::string& text) = 0;
+  virtual void setSubIntroducer(const std::string& text) = 0;
+  virtual void setMacAddress(const std::string& text) = 0;
+};
 
 // The nine values of launcher_config.xml, attributes of elements under Config/Launcher.
 struct tLauncherSettings {
@@ -32,18 +61,72 @@ struct tPackageFolders {
   std::string extract;  // Update/<VerNum>/temp/
 };
 
+// How the update manager's state thread runs.
+struct tMainMgrOptions {
+  uint32_t stepMs = 100;                // sleep between steps
+  std::function<uint32_t()> clock;      // milliseconds for the dots; Os::tickCount by default
+  bool startThread = true;              // tests may step by hand
+  std::vector<std::string> candidates;  // pinged at Start; empty: the built-in file server
+};
+
 class CMainMgr {
  public:
   static constexpr const char* kVersionUrlFormat = "http://%s/res/ReInfo.aspx?version=%lld";
   static constexpr size_t kVersionFileSize = 40;
   static constexpr uint32_t kIntroducerSize = 128;  // 127 bytes and the terminator
+  static constexpr int kEnterButton = 3;
+
+  enum _eState : int32_t {
+    eStopped = 1,
+    eFinished = 17,
+    eReadVersion = 19,
+    eResolveHosts = 20,
+    eQueryVersions = 21,
+    eNextPackage = 22,
+    eDownloadPackage = 23,
+  };
+
+  using Options = tMainMgrOptions;
 
   // `configPath` is the settings file the window names (empty: none, nothing is loaded);
   // the version and introducer files lie in `programFolder`.
   explicit CMainMgr(std::string configPath, std::string programFolder = getProgramFolder());
+  // The manager of a launcher window, which names the settings file.
+  explicit CMainMgr(ILauncherWindow* window, std::string programFolder = getProgramFolder(),
+                    Options options = Options());
   virtual ~CMainMgr();
   CMainMgr(const CMainMgr&) = delete;
   CMainMgr& operator=(const CMainMgr&) = delete;
+
+  // Creates the downloader, starts the ping run and the state thread at eReadVersion.
+  // Once in the manager's life.
+  virtual void Start();
+  // Ends the state thread after the step in hand, then destroys the downloader.
+  virtual void Stop();
+
+  _eState state() const { return m_state; }
+  bool updated() const { return m_updated; }
+  int currentIndex() const { return m_index; }
+
+  // One tick of the state thread without its sleep: the step of the current state, then
+  // the task status. False once the run has ended.
+  bool tick();
+  void runStep();
+  void showTaskStatus();
+  void readLocalVersion();
+  void resolveHosts();
+  void queryServerVersions();
+  void startNextPackage();
+  void pollPackage();
+  void finish();
+
+  // The version-list address: the first "%s" of the format replaced by the host and the
+  // first "%lld" by the id; nothing else of the format is interpreted.
+  static std::string fillUrlFormat(const std::string& format, const std::string& host, int64_t id);
+  std::string versionListUrl() const { return fillUrlFormat(m_urlFormat, m_checkHost, m_lastPackageId); }
+  // True when the file's MD5 is the 32 hexadecimal digits of `digest` (any case).
+  static bool fileMatchesDigest(const std::string& path, const std::string& digest);
+  static bool isDigestText(const std::string& digest);
 
   // Settings. A missing file, `Config` or `Launcher` leaves all nine empty.
   void loadConfig();
@@ -98,6 +181,34 @@ class CMainMgr {
   static bool removeFolder(const std::string& folder);
 
  private:
+  void threadProc();
+  // Ends the run for a package that is refused or cannot be installed.
+  void failPackage(const std::string& why);
+  bool installPackage(const tVersionInfo& info, const tPackageFolders& folders);
+  void removeUpdateFolders();
+  void status(int line, const std::string& text);
+  void progress(int bar, float percent);
+  void enableEnter(bool on);
+
+  ILauncherWindow* m_window = nullptr;
+  Options m_options;
+  std::thread m_thread;
+  std::mutex m_stateLock;         // keeps Start and Stop apart
+  std::atomic<bool> m_stop{false};  // read by the state thread once per tick
+  std::mutex m_sleepLock;
+  std::condition_variable m_wake;
+  HttpDownloader::IManager* m_downloader = nullptr;
+  std::atomic<_eState> m_state{eStopped};
+  CUnzipper m_unzipper;
+  CPingUrl m_pinger;
+  std::atomic<bool> m_updated{false};
+  bool m_started = false;
+  std::atomic<int> m_index{-1};
+  std::string m_packageFile;
+  bool m_failureLogged = false;
+  int m_dots = 0;
+  uint32_t m_dotsAt = 0;
+
   std::string m_configPath;
   std::string m_programFolder;
   std::string m_clientRoot;

@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <filesystem>
+
 #include "basekit/XmlText.h"
 #include "oskit/Text.h"
 #include "vela_boot/BootLog.h"
@@ -28,6 +30,12 @@ std::string narrowName(const std::string& fsName) {
   if (isAscii(fsName)) return fsName;
   const std::string gbk = Os::utf8ToGbk(fsName);
   return gbk.empty() ? fsName : gbk;
+}
+
+std::string normalisedFolder(const std::string& folder) {
+  std::string out = narrowName(std::filesystem::path(fsPath(folder)).lexically_normal().generic_string());
+  if (out.empty() || out.back() != '/') out += '/';
+  return out;
 }
 
 bool loadXmlFile(const std::string& path, TiXmlDocument& doc) { return Co::loadXmlFile(fsPath(path), doc); }

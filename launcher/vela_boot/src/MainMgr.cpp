@@ -53,12 +53,6 @@ void writeBack(TiXmlElement* launcher, const char* element, const std::string& s
   if (TiXmlElement* e = launcher->FirstChildElement(element)) e->SetAttribute("IP", chosen.c_str());
 }
 
-std::string normalisedFolder(const std::string& folder) {
-  std::string out = Boot::narrowName(std::filesystem::path(Boot::fsPath(folder)).lexically_normal().generic_string());
-  if (out.empty() || out.back() != '/') out += '/';
-  return out;
-}
-
 }  // namespace
 
 CMainMgr::CMainMgr(std::string configPath, std::string programFolder)
@@ -68,12 +62,21 @@ CMainMgr::CMainMgr(std::string configPath, std::string programFolder)
       m_checkAddress(VELA_BOOT_CHECK_IP),
       m_updateAddress(VELA_BOOT_UPDATE_IP) {
   if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
-  m_clientRoot = normalisedFolder(m_programFolder + "../../");
+  m_clientRoot = Boot::normalisedFolder(m_programFolder + "../../");
   m_bundleIndex = createBundleIndex();
   if (!m_configPath.empty()) loadConfig();
 }
 
+CMainMgr::CMainMgr(ILauncherWindow* window, std::string programFolder, Options options)
+    : CMainMgr(window ? window->getConfigPath() : std::string(), std::move(programFolder)) {
+  m_window = window;
+  m_options = std::move(options);
+  if (m_options.candidates.empty()) m_options.candidates.push_back(VELA_BOOT_FILE_SERVER);
+  m_pinger.setCandidates(m_options.candidates);
+}
+
 CMainMgr::~CMainMgr() {
+  Stop();
   if (m_bundleIndex) destroyBundleIndex(m_bundleIndex);
 }
 
