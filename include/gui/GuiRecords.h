@@ -246,7 +246,7 @@ struct VELA_FORMS_API _tGuiLyricInfo {
 // The singer's cursor of the pitch-wave window.
 struct VELA_FORMS_API _tGuiLyricCursorInfo {
   // Picks the score-mode cursor image.
-  enum _eRank { RANK_NONE = 0, RANK_RED = 1, RANK_PRIMARY = 2, RANK_GREEN = 3 };
+  enum _eRank : int { RANK_NONE = 0, RANK_RED = 1, RANK_PRIMARY = 2, RANK_GREEN = 3 };
   VELA_GUI_SPECIAL_MEMBERS(_tGuiLyricCursorInfo);
   _tGuiLyricCursorInfo(int x, int y, bool flag, _eRank rank);
   ~_tGuiLyricCursorInfo();

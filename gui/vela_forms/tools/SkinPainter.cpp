@@ -1,0 +1,184 @@
+// Paints the picture of a skin imageset: each image of the imageset file gets a small
+// look of its own chosen by its name, in its area of the picture.
+//   vela_skin_painter <imageset file> <png file>
+#include <cairo.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Area {
+  double x, y, w, h;
+};
+
+bool starts(const std::string& s, const char* prefix) { return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min(r, std::min(w, h) / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// One piece of a rounded bar: the left piece holds the left cap, the right piece the right.
+void barPiece(cairo_t* cr, const Area& a, const std::string& name, int set) {
+  static const double colours[4][3] = {{0.36, 0.62, 0.95}, {1.0, 1.0, 1.0}, {1.0, 0.78, 0.22}, {0.8, 0.8, 0.8}};
+  const double* c = colours[set];
+  double x = a.x, w = a.w;
+  if (name.find("Left") != std::string::npos) {
+    w = a.w * 4;
+  } else if (name.find("Right") != std::string::npos) {
+    x = a.x - a.w * 3;
+    w = a.w * 4;
+  } else {
+    x = a.x - a.h;
+    w = a.w + 2 * a.h;
+  }
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, a.y, 0, a.y + a.h);
+  cairo_pattern_add_color_stop_rgba(p, 0, std::min(c[0] + 0.3, 1.0), std::min(c[1] + 0.3, 1.0),
+                                    std::min(c[2] + 0.3, 1.0), set == 1 ? 0.6 : 1.0);
+  cairo_pattern_add_color_stop_rgba(p, 1, c[0] * 0.7, c[1] * 0.7, c[2] * 0.7, set == 1 ? 0.3 : 1.0);
+  roundedRect(cr, x + 0.5, a.y + 0.5, w - 1, a.h - 1, a.h / 2);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+void sparkle(cairo_t* cr, const Area& a, int frame) {
+  // Grows over the first frames and fades over the last.
+  const double t = (frame - 1) / 12.0;
+  const double size = a.w / 2 * (0.3 + 0.7 * std::sin(t * M_PI * 0.9 + 0.1));
+  const double cx = a.x + a.w / 2, cy = a.y + a.h / 2;
+  cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, size);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.85, 1 - 0.6 * t);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.8, 0.2, 0);
+  cairo_arc(cr, cx, cy, size, 0, 2 * M_PI);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1 - 0.7 * t);
+  cairo_move_to(cr, cx, cy - size);
+  for (int i = 1; i <= 8; ++i) {
+    const double r = (i % 2) ? size * 0.25 : size;
+    const double angle = -M_PI / 2 + i * M_PI / 4;
+    cairo_line_to(cr, cx + r * std::cos(angle), cy + r * std::sin(angle));
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void paint(cairo_t* cr, const Area& a, const std::string& name) {
+  cairo_save(cr);
+  cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+  cairo_clip(cr);
+  const double cx = a.x + a.w / 2, cy = a.y + a.h / 2;
+  if (starts(name, "ImageWave") && name != "ImageWaveMove") {
+    barPiece(cr, a, name, name.back() - '0');
+  } else if (name == "ImageSongTime") {
+    roundedRect(cr, a.x, a.y + 1, a.w, a.h - 2, 2);
+    cairo_set_source_rgba(cr, 0.45, 0.8, 1.0, 0.9);
+    cairo_fill(cr);
+  } else if (name == "ImageSongCursor" || name == "ImageSentenceLine") {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, a.y, 0, a.y + a.h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.1);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.1);
+    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (starts(name, "ImageCursor")) {
+    double r = 0.3, g = 0.5, b = 1.0;
+    if (name == "ImageCursorRed") r = 1.0, g = 0.25, b = 0.25;
+    if (name == "ImageCursorGreen") r = 0.3, g = 0.9, b = 0.35;
+    cairo_arc(cr, cx, cy, a.w / 2 - 1, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, r, g, b, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  } else if (name == "ImageWaveMove") {
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, a.w / 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.9, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.7, 0.1, 0);
+    cairo_arc(cr, cx, cy, a.w / 2, 0, 2 * M_PI);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (name == "ImageLyricCursor") {
+    cairo_move_to(cr, a.x + 2, a.y + 2);
+    cairo_line_to(cr, a.x + a.w - 2, a.y + 2);
+    cairo_line_to(cr, cx, a.y + a.h * 0.6);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 0.85, 0.2, 1);
+    cairo_fill(cr);
+  } else if (starts(name, "ImageEffectVela")) {
+    sparkle(cr, a, std::atoi(name.c_str() + 15));
+  } else if (name == "ImageSongWord") {
+    roundedRect(cr, a.x + 0.5, a.y + 0.5, a.w - 1, a.h - 1, 8);
+    cairo_set_source_rgba(cr, 0.05, 0.08, 0.2, 0.7);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.5, 0.7, 1.0, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  } else {
+    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <imageset> <png>\n", argv[0]);
+    return 2;
+  }
+  TiXmlDocument doc(argv[1]);
+  if (!doc.LoadFile() || !doc.RootElement()) {
+    std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  int width = 1, height = 1;
+  for (TiXmlElement* e = doc.RootElement()->FirstChildElement("Image"); e; e = e->NextSiblingElement("Image")) {
+    int x = 0, y = 0, w = 0, h = 0;
+    e->QueryIntAttribute("xPos", &x);
+    e->QueryIntAttribute("yPos", &y);
+    e->QueryIntAttribute("width", &w);
+    e->QueryIntAttribute("height", &h);
+    width = std::max(width, x + w);
+    height = std::max(height, y + h);
+  }
+  // Textures in powers of two.
+  int tw = 1, th = 1;
+  while (tw < width) tw *= 2;
+  while (th < height) th *= 2;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+  cairo_t* cr = cairo_create(surface);
+  for (TiXmlElement* e = doc.RootElement()->FirstChildElement("Image"); e; e = e->NextSiblingElement("Image")) {
+    int x = 0, y = 0, w = 0, h = 0;
+    e->QueryIntAttribute("xPos", &x);
+    e->QueryIntAttribute("yPos", &y);
+    e->QueryIntAttribute("width", &w);
+    e->QueryIntAttribute("height", &h);
+    const char* name = e->Attribute("name");
+    if (name && w > 0 && h > 0) paint(cr, Area{double(x), double(y), double(w), double(h)}, name);
+  }
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, argv[2]);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], argv[2], cairo_status_to_string(status));
+    return 1;
+  }
+  return 0;
+}
