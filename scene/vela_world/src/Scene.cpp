@@ -1,12 +1,16 @@
 // The scene facade: construction, folders, create and destroy, show flags.
 #include "Scene.h"
 
+#include <exception>
+
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 
 #include "ParticleMgr.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
+#include "Stage.h"
+#include "StageMgr.h"
 #include "oskit/Path.h"
 #include "stagecore/UniqueId.h"
 
@@ -36,6 +40,7 @@ CScene::CScene(ISceneListener* listener)
     : m_app(nullptr),
       m_listener(listener),
       m_created(false),
+      m_stageMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -50,6 +55,7 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
     : m_app(nullptr),
       m_listener(listener),
       m_created(false),
+      m_stageMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -63,11 +69,14 @@ void CScene::_construct(const std::string& programFile) {
   locate(programFile, m_mediaFolder, m_configFolder);
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
+  m_stageMgr = new CStageMgr(this);
   m_particleMgr = new CParticleMgr(this);
 }
 
 CScene::~CScene() {
   destroy();
+  delete m_stageMgr;
+  m_stageMgr = nullptr;
   delete m_resMgr;
   m_resMgr = nullptr;
   delete m_uniqueId;
@@ -126,12 +135,27 @@ void CScene::destroy() {
   m_created = false;
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 开始销毁");
   m_giftEffects.clear();
+  m_stageMgr->destroyStage();
   m_particleMgr->destroyAll();
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 完成销毁");
 }
 
 void CScene::update(float) {}
-void CScene::onDebugKey(uint32_t) {}
+void CScene::onDebugKey(uint32_t key) {
+  switch (key) {
+    case 0x41:  // F7
+      scene::log(0, ICommonLog::LC_WHITE, "键F7：开关粒子特效");
+      m_particleMgr->setSwitchedOff(!m_particleMgr->isSwitchedOff());
+      m_particleMgr->setEnabled(!m_particleMgr->isSwitchedOff());
+      break;
+    case 0x42:  // F8
+      scene::log(0, ICommonLog::LC_WHITE, "键F8：开关舞台镜面");
+      m_stageMgr->setMirrorOn(!m_stageMgr->getMirrorOn());
+      break;
+    default:
+      break;
+  }
+}
 void CScene::onMouseMove(const OIS::MouseEvent&) {}
 void CScene::showPaperDollMe(const std::string&, const std::string&, const std::vector<uint32_t>&,
                              const std::vector<uint32_t>&) {}
@@ -148,28 +172,47 @@ void CScene::setPaperDollMirrorPart(uint32_t) {}
 
 int CScene::leaveStage() {
   m_giftEffects.clear();
+  try {
+    m_stageMgr->destroyStage();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::leaveStage() ") + e.what());
+  }
   m_singing = false;
   return -1;
 }
 
-CActor* CScene::enterStage(const std::string&, const std::string&, const std::vector<uint32_t>&,
+CActor* CScene::enterStage(const std::string& stage, const std::string&, const std::vector<uint32_t>&,
                            const std::vector<uint32_t>&) {
   leaveStage();
+  m_stageMgr->loadStage(stage);
   return nullptr;
+}
+
+void CScene::_startStage() {
+  CStage* stage = m_stageMgr->getStage();
+  if (!m_applied.stage || !stage) return;
+  try {
+    stage->start();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene: the stage failed to start: ") + e.what());
+  }
 }
 
 void CScene::startSing(bool deferred, int) {
   m_applied = m_pending;
-  if (deferred)
+  if (deferred) {
     m_startPending = true;
-  else
+  } else {
+    _startStage();
     m_singing = true;
+  }
 }
 
 void CScene::updateSingPhase(bool, int, int) {}
 
 void CScene::startSingAt(int mode, int, int) {
   m_applied = m_pending;
+  _startStage();
   m_singing = true;
   if (mode == 1 && m_listener) m_listener->onSingReady();
 }
@@ -184,7 +227,10 @@ const std::vector<_tSceneStageInfo>* CScene::getStageList() { return &m_resMgr->
 const _tSceneStageInfo* CScene::getStageInfo(int id) { return m_resMgr->getResStageMgr()->getStageInfoById(id); }
 
 void CScene::reserved(int32_t, int32_t) {}
-void CScene::playParticleAt(const std::string&, float, float, float) {}
+void CScene::playParticleAt(const std::string& templateName, float x, float y, float z) {
+  // The stage catches what the engine raises.
+  if (CStage* stage = m_stageMgr->getStage()) stage->playParticleAt(templateName, x, y, z);
+}
 void CScene::showGiftEffect(uint32_t, int) {}
 
 void CScene::setShowFlags(const unsigned char* flags) {

@@ -14,6 +14,7 @@ namespace Ci {
 class CUniqueId;
 }
 class CParticleMgr;
+class CStageMgr;
 
 class CScene : public ISceneBase {
  public:
@@ -74,6 +75,7 @@ class CScene : public ISceneBase {
   Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
   Ci::CUniqueId* getUniqueId() const { return m_uniqueId; }
   CParticleMgr* getParticleMgr() const { return m_particleMgr; }
+  CStageMgr* getStageMgr() const { return m_stageMgr; }
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
   const std::string& getToolsFolder() const { return m_toolsFolder; }
@@ -86,10 +88,13 @@ class CScene : public ISceneBase {
 
  private:
   void _construct(const std::string& programFile);
+  // The stage steps of the sing starts: the stage is built when it is shown.
+  void _startStage();
 
   Ci::CCoreApp* m_app;
   ISceneListener* m_listener;
   bool m_created;
+  CStageMgr* m_stageMgr;
   CParticleMgr* m_particleMgr;
   CResMgr* m_resMgr;
   Ogre::SceneManager* m_sceneMgr;

@@ -1,0 +1,22 @@
+#include "StageMgr.h"
+
+#include "Stage.h"
+
+CStageMgr::CStageMgr(CScene* scene) : m_scene(scene), m_stage(nullptr), m_mirrorOn(true) {}
+
+CStageMgr::~CStageMgr() { destroyStage(); }
+
+bool CStageMgr::loadStage(const std::string& name) {
+  destroyStage();
+  m_stageName = name;
+  m_stage = new CStage(m_scene, name, m_mirrorOn);
+  return true;
+}
+
+void CStageMgr::destroyStage() {
+  if (!m_stage) return;
+  m_stage->stop();
+  m_stage->release();
+  delete m_stage;
+  m_stage = nullptr;
+}
