@@ -1,0 +1,257 @@
+#include "vela_boot/LauncherCore.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "BootFiles.h"
+#include "oskit/Library.h"
+#include "oskit/Path.h"
+#include "oskit/Spawn.h"
+#include "oskit/Text.h"
+#include "vela_boot/BootLog.h"
+
+namespace {
+
+TiXmlElement* fullScreenElement(TiXmlDocument& doc) {
+  TiXmlElement* config = doc.FirstChildElement("Config");
+  TiXmlElement* app = config ? config->FirstChildElement("App") : nullptr;
+  return app ? app->FirstChildElement("FullScreen") : nullptr;
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+  const size_t n = std::char_traits<char>::length(prefix);
+  return text.size() >= n && ::strncasecmp(text.c_str(), prefix, n) == 0;
+}
+
+}  // namespace
+
+CInstanceLock::~CInstanceLock() { release(); }
+
+bool CInstanceLock::acquire(const std::string& folder) {
+  release();
+  std::string path = Os::toSlashes(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += std::string(kName) + ".lock";
+  const int fd = ::open(Boot::fsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Boot::log("cannot open the launcher's lock file " + path);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  m_fd = fd;
+  return true;
+}
+
+void CInstanceLock::release() {
+  if (m_fd < 0) return;
+  ::flock(m_fd, LOCK_UN);
+  ::close(m_fd);
+  m_fd = -1;
+}
+
+CLauncherCore::CLauncherCore(std::string programFolder) : m_programFolder(Os::toSlashes(programFolder)) {
+  if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
+  m_clientRoot = Boot::normalisedFolder(m_programFolder + "../../");
+  m_configFolder = Boot::normalisedFolder(m_programFolder + "../../media/Sonara/config/");
+  m_pictureFolder = Boot::normalisedFolder(m_programFolder + "../../media/Launcher/LauncherRes/");
+}
+
+void CLauncherCore::setWake(std::function<void()> wake) {
+  std::lock_guard<std::mutex> hold(m_wakeLock);
+  m_wake = std::move(wake);
+}
+
+void CLauncherCore::wake() {
+  std::lock_guard<std::mutex> hold(m_wakeLock);
+  if (m_wake) m_wake();
+}
+
+void CLauncherCore::setStatusText(int line, const std::string& text) {
+  {
+    std::lock_guard<std::mutex> hold(m_textLock);
+    m_texts[line] = text;
+  }
+  wake();
+}
+
+void CLauncherCore::setProgress(int bar, float percent) {
+  {
+    std::lock_guard<std::mutex> hold(m_progressLock);
+    m_progress[bar] = percent;
+  }
+  wake();
+}
+
+void CLauncherCore::enableControl(int control, bool on) {
+  if (control < 0 || control > 6) return;
+  {
+    std::lock_guard<std::mutex> hold(m_enableLock);
+    m_enables[control] = on;
+  }
+  wake();
+}
+
+void CLauncherCore::setIntroducer(const std::string& text) {
+  std::lock_guard<std::mutex> hold(m_introducerLock);
+  m_introducer = text;
+}
+
+void CLauncherCore::setSubIntroducer(const std::string& text) {
+  std::lock_guard<std::mutex> hold(m_introducerLock);
+  m_subIntroducer = text;
+}
+
+void CLauncherCore::setMacAddress(const std::string& text) {
+  std::lock_guard<std::mutex> hold(m_introducerLock);
+  m_mac = text;
+}
+
+std::map<int, std::string> CLauncherCore::takeTexts() {
+  std::map<int, std::string> taken;
+  {
+    std::lock_guard<std::mutex> hold(m_textLock);
+    taken.swap(m_texts);
+  }
+  for (auto it = taken.begin(); it != taken.end();)
+    it = it->first >= 0 && it->first < kStatusLines ? std::next(it) : taken.erase(it);
+  return taken;
+}
+
+std::map<int, int> CLauncherCore::takeProgress() {
+  std::map<int, float> pending;
+  {
+    std::lock_guard<std::mutex> hold(m_progressLock);
+    pending.swap(m_progress);
+  }
+  std::map<int, int> taken;
+  for (const auto& p : pending) {
+    if (p.first < 0 || p.first >= kBars || !std::isfinite(p.second)) continue;
+    const float v = std::trunc(p.second);
+    taken[p.first] = v > 1e9f ? 1000000000 : v < -1e9f ? -1000000000 : static_cast<int>(v);
+  }
+  return taken;
+}
+
+std::map<int, bool> CLauncherCore::takeEnables() {
+  std::map<int, bool> taken;
+  {
+    std::lock_guard<std::mutex> hold(m_enableLock);
+    taken.swap(m_enables);
+  }
+  for (auto it = taken.begin(); it != taken.end();) it = it->first < kControls ? std::next(it) : taken.erase(it);
+  return taken;
+}
+
+bool CLauncherCore::readFullScreen(bool& fullScreen) const {
+  TiXmlDocument doc;
+  const std::string path = getClientConfigPath();
+  if (!Boot::loadXmlFile(path, doc)) {
+    Boot::log("cannot load the client configuration " + path);
+    return false;
+  }
+  if (TiXmlElement* e = fullScreenElement(doc)) {
+    if (const char* value = e->Attribute("Value")) fullScreen = std::strtol(value, nullptr, 10) == 1;
+  }
+  Boot::saveXmlFile(doc, path);
+  return true;
+}
+
+void CLauncherCore::writeFullScreen(bool fullScreen) const {
+  TiXmlDocument doc;
+  const std::string path = getClientConfigPath();
+  if (!Boot::loadXmlFile(path, doc)) {
+    Boot::log("cannot load the client configuration " + path + ", the full-screen setting is not written");
+    return;
+  }
+  if (TiXmlElement* e = fullScreenElement(doc)) e->SetAttribute("Value", fullScreen ? "1" : "0");
+  Boot::saveXmlFile(doc, path);
+}
+
+void CLauncherCore::registerListedServers() const {
+  TiXmlDocument doc;
+  const std::string path = getRegListPath();
+  if (!Boot::loadXmlFile(path, doc)) {
+    Boot::log("cannot load the server list " + path);
+    return;
+  }
+  const TiXmlElement* root = doc.FirstChildElement("root");
+  if (!root) return;
+  for (const TiXmlElement* e = root->FirstChildElement("file"); e; e = e->NextSiblingElement("file")) {
+    const char* name = e->Attribute("name");
+    if (!name) continue;
+    // Names from the list stay inside the client folder.
+    const std::optional<std::string> inside =
+        Os::resolveInside(Boot::fsPath(m_clientRoot), Boot::fsPath(Os::toSlashes(name)));
+    if (!inside) {
+      Boot::log(std::string("reg.xml: \"") + name + "\" leaves the client folder, not registered");
+      continue;
+    }
+    registerServer(Boot::narrowName(*inside), true);
+  }
+}
+
+bool CLauncherCore::registerServer(const std::string& path, bool reg) {
+  Os::CLibrary library;
+  if (!library.open(Boot::fsPath(path))) {
+    Boot::log("cannot load " + path + ": " + library.lastError());
+    return false;
+  }
+  using Entry = int32_t (*)();
+  const Entry entry = library.function<Entry>(reg ? "DllRegisterServer" : "DllUnregisterServer");
+  if (!entry) return false;
+  return entry() >= 0;
+}
+
+bool CLauncherCore::startMainProgram() const {
+  const std::string program = m_program.empty() ? m_programFolder + kProgram : m_program;
+  std::string error;
+  if (!Os::spawn(Boot::fsPath(program), {}, nullptr, &error)) {
+    Boot::log("cannot start " + program + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void CLauncherCore::enter(bool windowed, CMainMgr* manager) const {
+  writeFullScreen(!windowed);
+  registerListedServers();
+  startMainProgram();
+  if (manager) manager->Stop();
+}
+
+std::string CLauncherCore::registerLink(const std::string& registerUrl) {
+  std::string link;
+  {
+    std::lock_guard<std::mutex> hold(m_introducerLock);
+    link = registerUrl + "?introducer=" + m_introducer + "&subintro=" + m_subIntroducer + "&mac=" + m_mac;
+  }
+  if (link.size() > kMaxLink) {
+    Boot::log("the register link is longer than 511 characters, not opened");
+    return std::string();
+  }
+  return link;
+}
+
+bool CLauncherCore::openLink(const std::string& link) const {
+  if (!startsWithNoCase(link, "http://") && !startsWithNoCase(link, "https://")) {
+    Boot::log("not an http or https address, not opened: " + link);
+    return false;
+  }
+  const std::string utf8 = Os::gbkToUtf8(link);
+  std::string error;
+  if (!Os::spawn(m_opener, {utf8.empty() ? link : utf8}, nullptr, &error)) {
+    Boot::log("cannot open " + link + ": " + error);
+    return false;
+  }
+  return true;
+}
