@@ -45,11 +45,10 @@ std::string format(const char* pattern, const std::string& nick, int id) {
   return text;
 }
 
-// The four counts of a room-member statistics event.
+// The counts of roles 1001, 1002 and 1003 of a room-member statistics event; its fourth
+// value is not read.
 bool readStatistics(CTransactionEvent& event, int counts[3]) {
-  int fourth = 0;
-  return Tx::readInt(event, counts[0]) && Tx::readInt(event, counts[1]) && Tx::readInt(event, counts[2]) &&
-         Tx::readInt(event, fourth);
+  return Tx::readInt(event, counts[0]) && Tx::readInt(event, counts[1]) && Tx::readInt(event, counts[2]);
 }
 
 }  // namespace
@@ -248,7 +247,7 @@ void CTransOffVjMic::onEvent(CTransactionEvent& event) {
 
 // ---------------------------------------------------------------------------------------
 CTransGetSingerMicState4Sth::CTransGetSingerMicState4Sth(Net::INet* net, int kind)
-    : CTransBase("getsingermicstate4sth", false, true), m_kind(kind) {
+    : CTransBase("getsingermicstate4sth", false, kind != 4), m_kind(kind) {
   if (net) net->checkMicUserInfo();
 }
 
