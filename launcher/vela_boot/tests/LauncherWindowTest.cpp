@@ -1,6 +1,7 @@
 // The launcher window on the test display: size, shape, places, the check box, restore
 // and dragging, with the toolkit's own event loop and the pointer of the X server.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -98,9 +99,23 @@ struct WindowFixture {
       return std::unique_ptr<ILauncherPage>(std::move(p));
     };
     window = new LauncherWindow(setup);
+    // What the window is like when it closes, and when it is gone.
+    window->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+      closed = true;
+      enterEnabledAtClose = window->control(3)->IsEnabled();
+      managerStateAtClose = window->manager()->state();
+      event.Skip();
+    });
+    window->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+      if (event.GetEventObject() == window) window = nullptr;
+      event.Skip();
+    });
   }
+  bool closed = false;
+  bool enterEnabledAtClose = true;
+  CMainMgr::_eState managerStateAtClose = CMainMgr::eFinished;
   ~WindowFixture() {
-    if (window) window->Destroy();
+    if (window && !window->IsBeingDeleted()) window->Destroy();
     pump(200);
   }
   // Shows the window with its top left corner at x, y of the screen.
@@ -302,6 +317,56 @@ TEST(LauncherWindow, ALongNaviUrlIsNotOpened) {
   WindowFixture g("http://127.0.0.1/" + std::string(239, 'a'));
   ASSERT_NE(g.page, nullptr);
   EXPECT_TRUE(g.page->addresses.empty());
+}
+
+// Clicks a button of the window with the pointer.
+void click(WindowFixture& f, ImageButton* b) {
+  f.pointerTo(b->GetPosition() + wxPoint(b->GetSize().x / 2, b->GetSize().y / 2));
+  f.button(true);
+  f.button(false);
+}
+
+TEST(LauncherWindow, EnterStoresTheChoiceStartsTheProgramAndCloses) {
+  NEED_DISPLAY();
+  WindowFixture f;
+  f.tree.dir.write("media/Sonara/config/config.xml", "<Config><App><FullScreen Value=\"1\"/></App></Config>");
+  const std::string out = f.tree.dir.file("lumora.out");
+  const std::string stub = f.tree.dir.write("bin/release/lumora", "#!/bin/sh\necho \"$#\" > \"" + out + "\"\n");
+  ::chmod(stub.c_str(), 0755);
+  ASSERT_TRUE(f.showAt(40, 40));
+  f.window->windowedBox()->SetValue(true);
+  click(f, f.window->control(3));
+  EXPECT_TRUE(pump(3000, [&] { return f.window == nullptr; })) << "closed and gone";
+  EXPECT_TRUE(f.closed);
+  EXPECT_FALSE(f.enterEnabledAtClose);
+  EXPECT_EQ(f.managerStateAtClose, CMainMgr::eStopped);
+  const std::string config = testsupport::readFile(f.tree.root + "media/Sonara/config/config.xml");
+  EXPECT_NE(config.find("Value=\"0\""), std::string::npos) << config;
+  EXPECT_TRUE(pump(20000, [&] { return !testsupport::readFile(out).empty(); }));
+  EXPECT_EQ(testsupport::readFile(out), "0\n");
+}
+
+TEST(LauncherWindow, CloseStopsTheManagerAndCloses) {
+  NEED_DISPLAY();
+  WindowFixture f;
+  ASSERT_TRUE(f.showAt(40, 40));
+  f.window->manager()->Start();
+  click(f, f.window->control(0));
+  EXPECT_TRUE(pump(3000, [&] { return f.window == nullptr; })) << "closed and gone";
+  EXPECT_TRUE(f.closed);
+  EXPECT_EQ(f.managerStateAtClose, CMainMgr::eStopped);
+}
+
+TEST(LauncherWindow, ASecondLauncherEndsAtOnce) {
+  NEED_DISPLAY();
+  CInstanceLock first;
+  ASSERT_TRUE(first.acquire(getProgramFolder()));
+  const size_t windows = wxTopLevelWindows.GetCount();
+  // Not destroyed: the toolkit's application object takes the process's state with it.
+  auto* second = new LauncherApp;
+  EXPECT_FALSE(second->OnInit());
+  EXPECT_EQ(wxTopLevelWindows.GetCount(), windows) << "no window";
+  EXPECT_TRUE(first.held());
 }
 
 TEST(ImageControls, KnownByTheirClassNames) {
