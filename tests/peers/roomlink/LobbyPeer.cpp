@@ -137,6 +137,37 @@ bool LobbyPeer::answerPartInfo(int32_t idx, int32_t gold, int32_t silver, int32_
   return send(47, request.sequence, fields);
 }
 
+bool LobbyPeer::answerGroups(const std::vector<Group>& groups) {
+  LobbyRequest request;
+  if (!expect(91, request)) return false;
+  Bytes fields;
+  peer::PutU16(fields, static_cast<uint16_t>(groups.size()));
+  for (const Group& group : groups) {
+    peer::PutU16(fields, group.id);
+    peer::PutText(fields, group.name);
+    peer::PutU16(fields, group.disable);
+  }
+  return send(91, request.sequence, fields);
+}
+
+bool LobbyPeer::roomListRequests(int n, std::vector<uint16_t>& groupIds) {
+  groupIds.clear();
+  for (int i = 0; i < n; ++i) {
+    LobbyRequest request;
+    if (!expect(92, request) || request.fields.size() < 2) return false;
+    groupIds.push_back(static_cast<uint16_t>((request.fields[0] << 8) | request.fields[1]));
+  }
+  return true;
+}
+
+bool LobbyPeer::answerRoomList(uint16_t groupId, const std::vector<uint32_t>& roomIds) {
+  Bytes fields;
+  peer::PutU16(fields, groupId);
+  peer::PutU16(fields, static_cast<uint16_t>(roomIds.size()));
+  for (uint32_t id : roomIds) peer::PutU32(fields, id);
+  return send(92, 0, fields);
+}
+
 Bytes LobbyLoginFields(const LobbyLogin& login, const std::string& sessionKey) {
   Bytes b;
   peer::PutU32(b, 0);

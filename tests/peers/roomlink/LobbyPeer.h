@@ -83,6 +83,16 @@ class LobbyPeer {
   // and the own part information; no pack.
   bool answerSystemBroad(const std::string& text = "");
   bool answerPartInfo(int32_t idx, int32_t gold = 0, int32_t silver = 0, int32_t third = 0);
+  // Reads GetGroupInfo and answers it with the groups (id, name, disable).
+  struct Group {
+    uint16_t id;
+    std::string name;
+    uint16_t disable;
+  };
+  bool answerGroups(const std::vector<Group>& groups);
+  // Reads n GetRoomListInGroup requests; their group ids in order.
+  bool roomListRequests(int n, std::vector<uint16_t>& groupIds);
+  bool answerRoomList(uint16_t groupId, const std::vector<uint32_t>& roomIds);
   int keepAlives() const { return m_keepAlives; }
   void close() { m_server.CloseClient(); }
   bool waitClosed(int timeoutMs = 3000) { return m_server.WaitClientClosed(timeoutMs); }

@@ -23,6 +23,7 @@
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
+#include "sqlkit/Sql.h"
 
 using rlkit::LobbyRequest;
 using rlkit::waitUntil;
@@ -140,6 +141,40 @@ class LobbyFlowTest : public ::testing::Test {
   void settle(int n) {
     net->reportUiLoginTime(0, n);
     ASSERT_TRUE(waitUntil([&] { return folder.logHas("ui to login game use time:" + std::to_string(n)); }));
+  }
+
+  // The cache as another reader of the database file sees it.
+  int64_t storedVersion(int32_t lobby) {
+    const Sql::Result r = query("select group_version from GroupVersion where lobby_id = " + std::to_string(lobby));
+    return r.empty() ? 0 : r[0][0].integer();
+  }
+  std::vector<std::string> cachedGroups(int32_t lobby) {
+    std::vector<std::string> out;
+    const Sql::Result r = query("select group_id, group_name, disable from RoomGroup where lobby_id = " +
+                                std::to_string(lobby) + " order by group_id");
+    for (size_t i = 0; i < r.size(); ++i)
+      out.push_back(std::to_string(r[i][0].integer()) + " " + r[i][1].bytes() + " " + std::to_string(r[i][2].integer()));
+    return out;
+  }
+  std::vector<int64_t> cachedRooms(int32_t lobby, int32_t group) {
+    std::vector<int64_t> out;
+    const Sql::Result r = query("select room_id from RoomData where lobby_id = " + std::to_string(lobby) +
+                                " and group_id = " + std::to_string(group) + " order by room_id");
+    for (size_t i = 0; i < r.size(); ++i) out.push_back(r[i][0].integer());
+    return out;
+  }
+  Sql::Result query(const std::string& statement) {
+    Sql::Connection reader(folder.root() + "/Game/UserData/config/ServerData.db");
+    Sql::Transaction tx(reader, "read");
+    Sql::Result r = tx.exec(statement);
+    tx.commit();
+    return r;
+  }
+  // The lobby link closed by the peer and the logout reported.
+  void lobbyLost(int n) {
+    lobbyPeer.close();
+    ASSERT_TRUE(listener.waitCall("onLogoutLobby", n));
+    ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().lobbyLinkUp; }));
   }
 
   rlkit::ClientFolder folder;
@@ -335,6 +370,122 @@ TEST_F(LobbyFlowTest, LoggedInElsewhereIsReportedAfterTheClose) {
   EXPECT_EQ(order, (std::vector<std::string>{"onLoginElsewhere", "onLogoutLobby"}));
   EXPECT_EQ(argsOf("onLoginElsewhere"), (std::vector<std::string>{"0", text(161, "")}));
   EXPECT_EQ(argsOf("onLogoutLobby"), (std::vector<std::string>{"1", text(161, "")}));
+}
+
+TEST_F(LobbyFlowTest, TheFirstLoginFetchesTheGroupsAndLaterLoginsUseTheCache) {
+  accountLogin();
+  rlkit::LobbyLogin login;
+  login.groupVersion = 5;
+  startLobby(login);
+  ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
+  std::vector<uint16_t> asked;
+  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
+  EXPECT_EQ(asked, (std::vector<uint16_t>{1, 2}));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {301, 302}));
+  ASSERT_TRUE(waitUntil([&] { return cachedRooms(11, 1).size() == 2; }));
+  EXPECT_EQ(storedVersion(11), 0) << "written only after the last room list";
+  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {303}));
+  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "0");
+  EXPECT_EQ(storedVersion(11), 5);
+  EXPECT_EQ(cachedGroups(11), (std::vector<std::string>{"1 Pop 0", "2 Rock 1"}));
+  EXPECT_EQ(cachedRooms(11, 1), (std::vector<int64_t>{301, 302}));
+  EXPECT_EQ(cachedRooms(11, 2), (std::vector<int64_t>{303}));
+  EXPECT_TRUE(folder.logHas("recv 2 room group info"));
+
+  // The same version and a lower one: the next request is the broadcast, not the groups.
+  const std::vector<int32_t> announced = {5, 4};
+  int n = 1;
+  for (int32_t version : announced) {
+    SCOPED_TRACE("announced " + std::to_string(version));
+    lobbyLost(n);
+    ++n;
+    login.groupVersion = version;
+    startLobby(login);
+    ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+    ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+    ASSERT_TRUE(listener.waitCall("onLoginLobby", n));
+    EXPECT_EQ(argsOf("onLoginLobby", n)[0], "0");
+    EXPECT_EQ(storedVersion(11), 5);
+    EXPECT_EQ(cachedGroups(11).size(), 2u);
+  }
+}
+
+TEST_F(LobbyFlowTest, ANewerGroupVersionNoticeReplacesTheGroups) {
+  accountLogin();
+  rlkit::LobbyLogin login;
+  login.groupVersion = 5;
+  startLobby(login);
+  ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 0}}));
+  std::vector<uint16_t> asked;
+  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {301}));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {302}));
+  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
+  listener.clear();
+
+  rlkit::Bytes version;
+  peer::PutU32(version, 6);
+  ASSERT_TRUE(lobbyPeer.send(90, 0, version));
+  ASSERT_TRUE(lobbyPeer.answerGroups({{3, "Jazz", 0}, {4, "Folk", 1}}));
+  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
+  EXPECT_EQ(asked, (std::vector<uint16_t>{3, 4}));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(3, {401, 402}));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(4, {403}));
+  ASSERT_TRUE(listener.waitCall("addRoomGroup", 2));
+  std::vector<std::vector<std::string>> calls;
+  for (const rlkit::ListenerCall& call : listener.calls()) {
+    std::vector<std::string> row = {call.name};
+    row.insert(row.end(), call.args.begin(), call.args.end());
+    calls.push_back(row);
+  }
+  EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"deleteRoomGroup", "1"},
+                                                          {"deleteRoomGroup", "2"},
+                                                          {"addRoomGroup", "3", "Jazz", "true", "list:2"},
+                                                          {"addRoomGroup", "4", "Folk", "false", "list:1"}}));
+  EXPECT_EQ(storedVersion(11), 6);
+  EXPECT_EQ(cachedGroups(11), (std::vector<std::string>{"3 Jazz 0", "4 Folk 1"}));
+  EXPECT_TRUE(cachedRooms(11, 1).empty());
+}
+
+TEST_F(LobbyFlowTest, ARefreshCutOffLeavesTheVersionAndTheNextOneCountsItsOwnRoomLists) {
+  accountLogin();
+  rlkit::LobbyLogin login;
+  login.groupVersion = 7;
+  startLobby(login);
+  const std::vector<rlkit::LobbyPeer::Group> groups = {{1, "A", 0}, {2, "B", 0}, {3, "C", 0}};
+  ASSERT_TRUE(lobbyPeer.answerGroups(groups));
+  std::vector<uint16_t> asked;
+  ASSERT_TRUE(lobbyPeer.roomListRequests(3, asked));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {101}));
+  ASSERT_TRUE(waitUntil([&] { return cachedRooms(11, 1).size() == 1; }));
+  // The lobby link goes: the login waits 11 ticks and logs in again.
+  lobbyPeer.close();
+  ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(-1) == 1; }));
+  EXPECT_EQ(storedVersion(11), 0);
+  tick(11);
+  ASSERT_TRUE(lobbyPeer.accept());
+  ASSERT_TRUE(lobbyPeer.answerLogin(login));
+  ASSERT_TRUE(lobbyPeer.answerGroups(groups));
+  ASSERT_TRUE(lobbyPeer.roomListRequests(3, asked));
+  EXPECT_TRUE(cachedRooms(11, 1).empty()) << "the lobby's rows were cleared";
+  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {111}));
+  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {112}));
+  ASSERT_TRUE(waitUntil([&] { return cachedRooms(11, 2).size() == 1; }));
+  EXPECT_EQ(storedVersion(11), 0) << "two of three room lists";
+  ASSERT_TRUE(lobbyPeer.answerRoomList(3, {113}));
+  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "0");
+  EXPECT_EQ(storedVersion(11), 7);
+  EXPECT_EQ(cachedRooms(11, 1), (std::vector<int64_t>{111}));
+  EXPECT_EQ(cachedRooms(11, 3), (std::vector<int64_t>{113}));
 }
 
 // The receiver and the result step without the running plug-in.

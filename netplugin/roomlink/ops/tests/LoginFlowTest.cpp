@@ -387,8 +387,11 @@ TEST_F(LoginFlowTest, UiLoginTimeByPhase) {
   for (const Case& c : cases) net->reportUiLoginTime(c.phase, c.ms);
   net->reportUiLoginTime(0, 999);
   ASSERT_TRUE(waitUntil([&] { return folder.logHas("ui to login game use time:999"); }));
-  for (const Case& c : cases)
-    if (!c.line.empty()) EXPECT_TRUE(folder.logHas(c.line)) << c.line;
+  for (const Case& c : cases) {
+    if (!c.line.empty()) {
+      EXPECT_TRUE(folder.logHas(c.line)) << c.line;
+    }
+  }
   for (const std::string& line : folder.logLines()) {
     EXPECT_EQ(line.find("use time:400"), std::string::npos) << line;
     EXPECT_EQ(line.find("use time:500"), std::string::npos) << line;
