@@ -193,7 +193,7 @@ class CMainMgr {
   ILauncherWindow* m_window = nullptr;
   Options m_options;
   std::thread m_thread;
-  std::mutex m_stateLock;         // keeps Start and Stop apart
+  std::mutex m_stateLock;           // keeps Start and Stop apart
   std::atomic<bool> m_stop{false};  // read by the state thread once per tick
   std::mutex m_sleepLock;
   std::condition_variable m_wake;

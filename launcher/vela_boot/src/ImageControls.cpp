@@ -226,8 +226,8 @@ void ImageCheckBox::onLeftUp(wxMouseEvent& event) {
 
 // ProgressBar
 
-ProgressBar::ProgressBar(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos, const wxSize& size,
-                         long style, const wxValidator& validator, const wxString& name)
+ProgressBar::ProgressBar(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos, const wxSize& size, long style,
+                         const wxValidator& validator, const wxString& name)
     : wxGauge(parent, id, range, pos, size, style, validator, name) {
   InvalidateBestSize();  // the base measured itself while it was built
 }

@@ -38,26 +38,21 @@ const wxSize kBarSize(463, 20);
 ILauncherPage::~ILauncherPage() = default;
 
 std::unique_ptr<ILauncherPage> createWebPage(wxWindow* parent, const wxPoint& pos, const wxSize& size) {
-  wxWebView* view = wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, pos, size, wxWebViewBackendDefault, 0,
-                                   "panel");
+  wxWebView* view =
+      wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, pos, size, wxWebViewBackendDefault, 0, "panel");
   if (!view) return nullptr;
   return std::make_unique<WebViewPage>(view);
 }
 
-wxBEGIN_EVENT_TABLE(LauncherWindow, wxFrame)
-  EVT_LEFT_DOWN(LauncherWindow::onLeftDown)
-  EVT_LEFT_UP(LauncherWindow::onLeftUp)
-  EVT_MOTION(LauncherWindow::onMotion)
-  EVT_PAINT(LauncherWindow::onPaint)
-  EVT_BUTTON(LauncherWindow::kRegisterId, LauncherWindow::onRegister)
-  EVT_BUTTON(LauncherWindow::kEnterId, LauncherWindow::onEnter)
-  EVT_BUTTON(LauncherWindow::kMinimizeId, LauncherWindow::onMinimize)
-  EVT_BUTTON(LauncherWindow::kCloseId, LauncherWindow::onClose)
-  EVT_IDLE(LauncherWindow::onIdle)
-  EVT_ICONIZE(LauncherWindow::onIconize)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(LauncherWindow, wxFrame) EVT_LEFT_DOWN(LauncherWindow::onLeftDown)
+    EVT_LEFT_UP(LauncherWindow::onLeftUp) EVT_MOTION(LauncherWindow::onMotion) EVT_PAINT(LauncherWindow::onPaint)
+        EVT_BUTTON(LauncherWindow::kRegisterId, LauncherWindow::onRegister)
+            EVT_BUTTON(LauncherWindow::kEnterId, LauncherWindow::onEnter)
+                EVT_BUTTON(LauncherWindow::kMinimizeId, LauncherWindow::onMinimize)
+                    EVT_BUTTON(LauncherWindow::kCloseId, LauncherWindow::onClose) EVT_IDLE(LauncherWindow::onIdle)
+                        EVT_ICONIZE(LauncherWindow::onIconize) wxEND_EVENT_TABLE()
 
-LauncherWindow::LauncherWindow(tLauncherWindowSetup setup)
+                            LauncherWindow::LauncherWindow(tLauncherWindowSetup setup)
     : wxFrame(nullptr, wxID_ANY, "Vivra", wxPoint(0, 0), wxSize(815, 600), wxFRAME_SHAPED | wxBORDER_SIMPLE, "frame"),
       m_core(setup.programFolder) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -93,16 +88,11 @@ wxBitmap LauncherWindow::picture(const char* name) const {
 
 ImageButton* LauncherWindow::control(int index) const {
   switch (index) {
-    case 0:
-      return m_close;
-    case 1:
-      return m_minimize;
-    case 2:
-      return m_register;
-    case 3:
-      return m_enter;
-    default:
-      return nullptr;
+    case 0: return m_close;
+    case 1: return m_minimize;
+    case 2: return m_register;
+    case 3: return m_enter;
+    default: return nullptr;
   }
 }
 
@@ -129,20 +119,20 @@ void LauncherWindow::createControls() {
     b->SetBitmapFocus(normalPicture);
     return b;
   };
-  m_close = button(kCloseId, wxPoint(788, 53), "closeNormal.png", "closeHover.png", "closePushed.png",
-                   "closeDisabled.png");
-  m_minimize = button(kMinimizeId, wxPoint(761, 53), "minNormal.png", "minHover.png", "minPushed.png",
-                      "minDisabled.png");
+  m_close =
+      button(kCloseId, wxPoint(788, 53), "closeNormal.png", "closeHover.png", "closePushed.png", "closeDisabled.png");
+  m_minimize =
+      button(kMinimizeId, wxPoint(761, 53), "minNormal.png", "minHover.png", "minPushed.png", "minDisabled.png");
   m_register =
       button(kRegisterId, wxPoint(641, 497), "regNormal.png", "regHover.png", "regPushed.png", "regDisabled.png");
-  m_enter = button(kEnterId, wxPoint(641, 540), "enterNormal.png", "enterHover.png", "enterPushed.png",
-                   "enterDisabled.png");
+  m_enter =
+      button(kEnterId, wxPoint(641, 540), "enterNormal.png", "enterHover.png", "enterPushed.png", "enterDisabled.png");
 
   m_bars[0] = new ProgressBar(this, wxID_ANY, 100, picture("progressBk.png"), picture("progressFh.png"),
                               wxPoint(42, 523), kBarSize, wxGA_HORIZONTAL, wxDefaultValidator, "gauge");
   m_bars[0]->SetValue(78);
-  m_bars[1] = new ProgressBar(this, wxID_ANY, 100, wxPoint(42, 560), kBarSize, wxGA_HORIZONTAL, wxDefaultValidator,
-                              "gauge");
+  m_bars[1] =
+      new ProgressBar(this, wxID_ANY, 100, wxPoint(42, 560), kBarSize, wxGA_HORIZONTAL, wxDefaultValidator, "gauge");
   m_bars[1]->SetValue(100);
 
   const struct {

@@ -144,26 +144,13 @@ bool CMainMgr::tick() {
 
 void CMainMgr::runStep() {
   switch (m_state.load()) {
-    case eReadVersion:
-      readLocalVersion();
-      break;
-    case eResolveHosts:
-      resolveHosts();
-      break;
-    case eQueryVersions:
-      queryServerVersions();
-      break;
-    case eNextPackage:
-      startNextPackage();
-      break;
-    case eDownloadPackage:
-      pollPackage();
-      break;
-    case eFinished:
-      finish();
-      break;
-    case eStopped:
-      break;
+    case eReadVersion: readLocalVersion(); break;
+    case eResolveHosts: resolveHosts(); break;
+    case eQueryVersions: queryServerVersions(); break;
+    case eNextPackage: startNextPackage(); break;
+    case eDownloadPackage: pollPackage(); break;
+    case eFinished: finish(); break;
+    case eStopped: break;
   }
 }
 
@@ -175,27 +162,17 @@ void CMainMgr::showTaskStatus() {
   m_downloader->getTaskState(m_packages[static_cast<size_t>(index)].Url, task);
   switch (task.state) {
     case HttpDownloader::TS_FAILED:
-      if (!m_failureLogged) Boot::log("update: the download of " + m_packages[static_cast<size_t>(index)].Url + " failed");
+      if (!m_failureLogged)
+        Boot::log("update: the download of " + m_packages[static_cast<size_t>(index)].Url + " failed");
       m_failureLogged = true;
       status(1, kDownloadFailed);
       break;
-    case HttpDownloader::TS_CONNECTING:
-      status(1, "尝试重连...");
-      break;
-    case HttpDownloader::TS_DOWNLOADING:
-      status(1, "正在下载...");
-      break;
-    case HttpDownloader::TS_WAITING:
-      status(1, "等待下载...");
-      break;
-    case HttpDownloader::TS_REQUESTED:
-      status(1, "准备下载...");
-      break;
-    case HttpDownloader::TS_IDLE:
-      status(1, "未知状态...");
-      break;
-    default:
-      break;
+    case HttpDownloader::TS_CONNECTING: status(1, "尝试重连..."); break;
+    case HttpDownloader::TS_DOWNLOADING: status(1, "正在下载..."); break;
+    case HttpDownloader::TS_WAITING: status(1, "等待下载..."); break;
+    case HttpDownloader::TS_REQUESTED: status(1, "准备下载..."); break;
+    case HttpDownloader::TS_IDLE: status(1, "未知状态..."); break;
+    default: break;
   }
   if (task.state == HttpDownloader::TS_FINISHED && m_state == eDownloadPackage) {
     const uint32_t now = m_options.clock ? m_options.clock() : Os::tickCount();
@@ -230,9 +207,7 @@ void CMainMgr::resolveHosts() {
 
 void CMainMgr::queryServerVersions() {
   switch (CVersionQuery::instance().query(versionListUrl(), m_packages)) {
-    case CVersionQuery::kPackages:
-      m_state = eNextPackage;
-      break;
+    case CVersionQuery::kPackages: m_state = eNextPackage; break;
     case CVersionQuery::kNothingNewer:
       status(1, "当前为最新版本！");
       status(3, "");
@@ -245,8 +220,7 @@ void CMainMgr::queryServerVersions() {
       m_updated = false;
       m_state = eFinished;
       break;
-    default:
-      break;  // no HTTP client: asked again on the next tick
+    default: break;  // no HTTP client: asked again on the next tick
   }
 }
 

@@ -30,9 +30,9 @@ bool waitForFile(const std::string& path, int timeoutMs = 20000) {
 
 // A shell stub that writes its argument count and each argument on a line of `out`.
 std::string writeStub(const testsupport::TempDir& dir, const std::string& relative, const std::string& out) {
-  const std::string path = dir.write(relative,
-                                     "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" + out +
-                                         ".tmp\"\nmv \"" + out + ".tmp\" \"" + out + "\"\n");
+  const std::string path =
+      dir.write(relative, "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"" + out +
+                              ".tmp\"\nmv \"" + out + ".tmp\" \"" + out + "\"\n");
   ::chmod(path.c_str(), 0755);
   return path;
 }
@@ -71,8 +71,8 @@ TEST(LauncherCore, TheStagedTreeHoldsWhatTheLauncherReads) {
 
 struct FullScreenCase {
   const char* what;
-  const char* text;  // null: no file
-  bool windowed;     // the box at start: the opposite of full screen, which is the default
+  const char* text;            // null: no file
+  bool windowed;               // the box at start: the opposite of full screen, which is the default
   const char* afterChecked;    // Value after enter with the box checked; null: nothing to read
   const char* afterUnchecked;  // and unchecked
 };

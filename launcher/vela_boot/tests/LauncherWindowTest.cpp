@@ -8,8 +8,8 @@
 #include <wx/wx.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -122,8 +122,7 @@ struct WindowFixture {
   bool showAt(int x, int y) {
     window->Show();
     window->Move(x, y);
-    return pump(5000, [&] { return window->IsShownOnScreen() && window->GetPosition() == wxPoint(x, y); }) &&
-           pump(300);
+    return pump(5000, [&] { return window->IsShownOnScreen() && window->GetPosition() == wxPoint(x, y); }) && pump(300);
   }
   uint32_t pixel(int x, int y) {
     int w = 0, h = 0;
@@ -383,9 +382,7 @@ TEST(ImageControls, ProgressBarClampsToItsRange) {
   NEED_DISPLAY();
   wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bars");
   auto* bar = new ProgressBar(frame, wxID_ANY, 100);
-  const struct {
-    int value, shown;
-  } cases[] = {{50, 50}, {120, 100}, {-5, 0}, {100, 100}, {0, 0}};
+  const struct { int value, shown; } cases[] = {{50, 50}, {120, 100}, {-5, 0}, {100, 100}, {0, 0}};
   for (const auto& c : cases) {
     bar->SetValue(c.value);
     EXPECT_EQ(bar->GetValue(), c.shown) << c.value;

@@ -66,9 +66,8 @@ class RecordingWindow : public ILauncherWindow {
   // Waits (bounded) until a line shows the text.
   bool waitLine(int line, const std::string& text, int timeoutMs = 60000) {
     std::unique_lock<std::mutex> hold(m_lock);
-    return m_changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] {
-      return !m_lines[line].empty() && m_lines[line].back() == text;
-    });
+    return m_changed.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                              [&] { return !m_lines[line].empty() && m_lines[line].back() == text; });
   }
   // Waits (bounded) until the enter button was switched `count` times.
   bool waitEnables(size_t count, int timeoutMs = 60000) {
