@@ -20,7 +20,7 @@ class CChat {
   int chatTargetId() const { return m_targetId; }
   const std::string& chatTargetName() const { return m_targetName; }
 
-  static const int kMaxPromptBytes = 1023;
+  static constexpr int kMaxPromptBytes = 1023;
 
  protected:
   // Shows an already formatted, non-empty prompt.
