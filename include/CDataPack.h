@@ -43,7 +43,11 @@ class VELA_ROOT_API CDataPack {
   void writeDWord(const unsigned long& v) { _put(VT_DWORD, static_cast<uint32_t>(v)); }  // stored as 4 bytes
   void writeFloat(const float& v) { _put(VT_FLOAT, v); }
   void writeDouble(const double& v) { _put(VT_DOUBLE, v); }
-  void writeString(const std::string& v);
+  void writeString(const std::string& v) {
+    if (v.size() >= size_t(kMaxStringUnits) ||
+        !_putString(VT_STRING, v.data(), int16_t(v.size()), int32_t(v.size())))
+      _writeStringSlow(v);
+  }
   void writeWString(const std::wstring& v);  // stored as UTF-16 code units
   void writePointer(const void* v);          // tag 9, 8 bytes
 
@@ -54,7 +58,25 @@ class VELA_ROOT_API CDataPack {
   unsigned long readDWord() { return _get<uint32_t>(VT_DWORD); }
   float readFloat() { return _get<float>(VT_FLOAT); }
   double readDouble() { return _get<double>(VT_DOUBLE); }
-  std::string readString();
+  std::string readString() {
+    // Fast path: a whole, well-tagged length and string; anything else takes the
+    // checked path, which throws where it always has.
+    const int32_t pos = m_readPos;
+    const int32_t end = _end();
+    if (pos >= 0 && end - pos >= 10) {
+      const unsigned char* at = m_buffer + pos;
+      int32_t lenTag, strTag;
+      int16_t len;
+      std::memcpy(&lenTag, at, 4);
+      std::memcpy(&len, at + 4, 2);
+      std::memcpy(&strTag, at + 6, 4);
+      if (lenTag == VT_SHORT && strTag == VT_STRING && len >= 0 && end - pos - 10 >= len) {
+        m_readPos = pos + 10 + len;
+        return std::string(reinterpret_cast<const char*>(at + 10), size_t(len));
+      }
+    }
+    return _readStringSlow();
+  }
   std::wstring readWString();
   void* readPointer();
 
@@ -70,6 +92,9 @@ class VELA_ROOT_API CDataPack {
   int readPosition() const { return m_readPos; }
 
  private:
+  // One past the longest string, in bytes or UTF-16 units.
+  static constexpr int kMaxStringUnits = 0x8000;
+
   void _write(int tag, const void* src, int count);
   void _read(int tag, void* dst, int count);
   // Grows the buffer geometrically so that `more` bytes fit after the used ones.
@@ -79,31 +104,58 @@ class VELA_ROOT_API CDataPack {
   template <typename T>
   void _put(int32_t tag, const T& v) {
     constexpr int32_t kStep = 4 + int32_t(sizeof(T));
-    if (m_capacity - m_used < kStep) _grow(kStep);
-    unsigned char* at = m_buffer + m_used;
+    const int32_t used = m_used;
+    if (m_capacity - used < kStep) _grow(kStep);
+    unsigned char* at = m_buffer + used;
     std::memcpy(at, &tag, 4);
     std::memcpy(at + 4, &v, sizeof(T));
-    m_used += kStep;
-    if (m_used > m_written) m_written = m_used;
+    m_used = used + kStep;
   }
 
   // Reads stop at the bytes written, never at the capacity.
   template <typename T>
   T _get(int32_t tag) {
-    if (m_readPos < 0 || m_written - m_readPos < 4) _fail();
+    constexpr int32_t kStep = 4 + int32_t(sizeof(T));
+    const int32_t pos = m_readPos;
     int32_t stored;
-    std::memcpy(&stored, m_buffer + m_readPos, 4);
-    m_readPos += 4;
-    if (stored != tag || m_written - m_readPos < int32_t(sizeof(T))) _fail();
     T v;
-    std::memcpy(&v, m_buffer + m_readPos, sizeof(T));
-    m_readPos += int32_t(sizeof(T));
+    if (pos >= 0 && _end() - pos >= kStep) {
+      const unsigned char* at = m_buffer + pos;
+      std::memcpy(&stored, at, 4);
+      std::memcpy(&v, at + 4, sizeof(T));
+      if (stored == tag) {
+        m_readPos = pos + kStep;
+        return v;
+      }
+    }
+    _read(tag, &v, int(sizeof(T)));  // the failing cases, with their position rules
     return v;
   }
+
+  // Strings: the length value, then the tagged bytes, in one step when they fit
+  // (growth goes value by value, as the capacities have always grown).
+  bool _putString(int32_t tag, const void* src, int16_t len, int32_t bytes) {
+    const int32_t step = 10 + bytes;
+    const int32_t used = m_used;
+    if (m_capacity - used < step) return false;
+    unsigned char* at = m_buffer + used;
+    const int32_t lenTag = VT_SHORT;
+    std::memcpy(at, &lenTag, 4);
+    std::memcpy(at + 4, &len, 2);
+    std::memcpy(at + 6, &tag, 4);
+    if (bytes > 0) std::memcpy(at + 10, src, size_t(bytes));
+    m_used = used + step;
+    return true;
+  }
+  void _writeStringSlow(const std::string& v);
+  std::string _readStringSlow();
 
   unsigned char* m_buffer;
   int32_t m_readPos;
   int32_t m_used;
   int32_t m_capacity;
-  int32_t m_written;  // end of the bytes ever written since the buffer was made; reads stop there
+  // With m_used, the end of the bytes ever written since the buffer was made (reads
+  // stop there): the larger of the two, so writes only move m_used.
+  int32_t m_written;
+  int32_t _end() const { return m_used > m_written ? m_used : m_written; }
 };

@@ -1,10 +1,18 @@
 // Time from create to the first rendered frame and the frame time of an empty scene
-// with CEGUI: the engine application next to a bare OGRE + CEGUI program.
+// with CEGUI: the engine application next to a bare OGRE + CEGUI program. Start-up
+// runs each side in a process of its own (this program started again), alternating
+// which side goes first: cold is the first create in the process, warm the second.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
@@ -15,7 +23,9 @@
 #include <OgreViewport.h>
 
 #include "GuiTestEnv.h"
+#include "oskit/Spawn.h"
 #include "stagecore/CoreApp.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -74,21 +84,87 @@ struct BareEngine {
   Ogre::Viewport* viewport = nullptr;
 };
 
+// Milliseconds from create to the first rendered frame.
 template <class Engine>
-void BM_CreateToFirstFrame(benchmark::State& state) {
-  if (!GuiTest::useTestDisplay()) {
-    state.SkipWithError("no display: set VELA_TEST_DISPLAY or DISPLAY");
-    return;
-  }
+double createToFirstFrame(const GuiTest::EngineFiles& f, uintptr_t window) {
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<Engine> engine(new Engine(f, window));
+  engine->frame();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  engine.reset();
+  return ms;
+}
+
+// The child: one side's cold and warm start-up written to `out` as two numbers.
+template <class Engine>
+int startupChild(const std::string& out) {
+  // OGRE's log goes to the terminal too: the parent's report stays readable.
+  if (!std::freopen("/dev/null", "w", stdout)) return 1;
   GuiTest::HostWindow host(0, 0, kWidth, kHeight);
   const GuiTest::EngineFiles f = files("bench_start");
-  for (auto _ : state) {
-    std::unique_ptr<Engine> engine(new Engine(f, host.id()));
-    engine->frame();
-    state.PauseTiming();
-    engine.reset();
-    state.ResumeTiming();
+  const double cold = createToFirstFrame<Engine>(f, host.id());
+  const double warm = createToFirstFrame<Engine>(f, host.id());
+  std::ofstream file(out);
+  file << cold << " " << warm << "\n";
+  return file ? 0 : 1;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::string selfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+// Starts this program for one side; false when the child failed.
+bool runChild(const char* side, const std::string& out, double& cold, double& warm) {
+  int pid = 0;
+  std::string error;
+  if (!Os::spawn(selfPath(), {std::string("--startup-child=") + side, "--startup-out=" + out}, &pid, &error)) {
+    std::fprintf(stderr, "start-up: cannot start the %s side: %s\n", side, error.c_str());
+    return false;
   }
+  if (Os::waitProcess(pid) != 0) return false;
+  std::ifstream file(out);
+  return bool(file >> cold >> warm);
+}
+
+// Rounds of both sides, each round the other side first; medians and their ratios.
+int startupRatios(int rounds, double goal) {
+  testsupport::TempDir dir("stagecore-startup");
+  std::vector<double> coreCold, coreWarm, bareCold, bareWarm;
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < 2; ++k) {
+      const bool core = (round + k) % 2 == 0;
+      double cold = 0, warm = 0;
+      const std::string out = dir.file(std::string(core ? "core" : "bare") + std::to_string(round));
+      if (!runChild(core ? "core" : "bare", out, cold, warm)) {
+        std::fprintf(stderr, "start-up: the %s side failed\n", core ? "engine" : "bare");
+        return 1;
+      }
+      (core ? coreCold : bareCold).push_back(cold);
+      (core ? coreWarm : bareWarm).push_back(warm);
+    }
+  }
+  int failed = 0;
+  const struct {
+    const char* name;
+    double core, bare;
+  } rows[] = {{"cold", median(coreCold), median(bareCold)}, {"warm", median(coreWarm), median(bareWarm)}};
+  for (const auto& row : rows) {
+    const double ratio = row.bare > 0 ? row.core / row.bare : 0.0;
+    const bool ok = ratio <= goal;
+    failed += !ok;
+    std::printf("start-up %s: engine %.1f ms, bare OGRE + CEGUI %.1f ms (medians of %d processes each)\n", row.name,
+                row.core, row.bare, rounds);
+    std::printf("ratio start-up %s engine / bare = %.2f (goal <= %.2f) %s\n", row.name, ratio, goal,
+                ok ? "ok" : "OVER");
+  }
+  return failed ? 1 : 0;
 }
 
 template <class Engine>
@@ -103,18 +179,26 @@ void BM_EmptySceneFrame(benchmark::State& state) {
   for (auto _ : state) engine.frame();
 }
 
-BENCHMARK_TEMPLATE(BM_CreateToFirstFrame, CoreEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(BM_CreateToFirstFrame, BareEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_TEMPLATE(BM_EmptySceneFrame, CoreEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_TEMPLATE(BM_EmptySceneFrame, BareEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiTest::useTestDisplay())
+  std::string child, out;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--startup-child=", 16) == 0) child = argv[i] + 16;
+    if (std::strncmp(argv[i], "--startup-out=", 14) == 0) out = argv[i] + 14;
+  }
+  if (!child.empty() && !GuiTest::useTestDisplay()) return 1;
+  if (!child.empty()) return child == "core" ? startupChild<CoreEngine>(out) : startupChild<BareEngine>(out);
+  if (!GuiTest::useTestDisplay()) {
     std::printf("stagecore_app_bench: no display (VELA_TEST_DISPLAY or DISPLAY); skipped\n");
+    return 0;
+  }
+  const int rc = startupRatios(5, 1.3);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return rc;
 }

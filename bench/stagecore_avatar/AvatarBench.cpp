@@ -1,10 +1,12 @@
-// updateAvatar of 50 avatars in a cross-fade, next to advancing the same
-// animation states with Ogre::AnimationState::addTime.
+// updateAvatar of 50 avatars in a cross-fade, next to the same work done with
+// OGRE alone: the fading state advanced with Ogre::AnimationState::addTime and
+// both weights set from its position, with the same hand-over at the end.
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "AvatarRig.h"
+#include "MedianRatio.h"
 
 namespace {
 
@@ -70,22 +72,64 @@ void BM_UpdateAvatarCrossFade(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAvatarCrossFade);
 
-void BM_AddTimeDirect(benchmark::State& state) {
-  Crowd crowd;
-  crowd.startCrossFade();
-  std::vector<Ogre::AnimationState*> anims;
-  for (Ogre::Entity* e : crowd.entities) {
-    anims.push_back(e->getAnimationState("A"));
-    anims.push_back(e->getAnimationState("B"));
+// The cross-fade of one avatar written straight over OGRE's animation states.
+struct BareFade {
+  Ogre::AnimationState* current;
+  Ogre::AnimationState* next;
+  float start, duration;
+
+  void update(float seconds) {
+    if (!next) {
+      current->addTime(seconds);
+      return;
+    }
+    current->addTime(seconds);
+    const float t = current->getTimePosition(), length = current->getLength(), end = start + duration;
+    if (duration <= 0.0f || t - end > 0.000001f || length - t < 0.000001f) {
+      current->setEnabled(false);
+      current->setWeight(1.0f);
+      current->setTimePosition(0.0f);
+      current = next;
+      next = nullptr;
+      current->setWeight(1.0f);
+      return;
+    }
+    const float w = (end - t) / duration;
+    current->setWeight(w);
+    next->setWeight(1.0f - w);
   }
+};
+
+void BM_BareOgreCrossFade(benchmark::State& state) {
+  Crowd crowd;
+  std::vector<BareFade> fades;
+  auto restart = [&] {
+    // The avatars' own players set the states up exactly as on the measured side.
+    crowd.startCrossFade();
+    fades.clear();
+    for (Ogre::Entity* e : crowd.entities) {
+      Ogre::AnimationState* a = e->getAnimationState("A");
+      const float length = a->getLength();
+      fades.push_back({a, e->getAnimationState("B"), 0.0f, length < 2.0f ? length : 2.0f});
+    }
+  };
+  restart();
+  int n = 0;
   for (auto _ : state) {
-    for (Ogre::AnimationState* a : anims) a->addTime(kStep);
-    benchmark::DoNotOptimize(anims.front()->getTimePosition());
+    for (BareFade& f : fades) f.update(kStep);
+    if (++n == kRestartEvery) {
+      state.PauseTiming();
+      restart();
+      n = 0;
+      state.ResumeTiming();
+    }
   }
   state.SetItemsProcessed(state.iterations() * kAvatars);
 }
-BENCHMARK(BM_AddTimeDirect);
+BENCHMARK(BM_BareOgreCrossFade);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_UpdateAvatarCrossFade_median", "BM_BareOgreCrossFade_median", 2.0}});
+}

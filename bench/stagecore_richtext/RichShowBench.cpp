@@ -5,6 +5,7 @@
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
+#include "MedianRatio.h"
 #include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
@@ -107,4 +108,8 @@ BENCHMARK(BM_RowOnEmptyWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The cost of a row must not grow with the history.
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_RowOnFullWindow/500_median", "BM_RowOnFullWindow/40_median", 1.2}});
+}

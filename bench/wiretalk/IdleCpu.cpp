@@ -1,5 +1,6 @@
 // Shows the CPU share of an idle network thread: starts the loop with nothing
-// to do, measures its process CPU time over a few seconds with getrusage.
+// to do, measures its process CPU time over a few seconds with getrusage. The
+// pass mark is 0.5 % of one core.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   app.Stop();
   const double share = 100.0 * cpu / wall;
-  std::printf("idle network thread: %.4f s CPU over %.2f s wall = %.3f%% of one core (%s)\n", cpu, wall, share,
-              share < 1.0 ? "well under 1%" : "ABOVE 1%");
-  return share < 1.0 ? 0 : 1;
+  const double goal = 0.5;
+  std::printf("idle network thread: %.4f s CPU over %.2f s wall\n", cpu, wall);
+  std::printf("ratio idle network thread CPU / one core = %.3f%% (goal <= %.1f%%) %s\n", share, goal,
+              share <= goal ? "ok" : "OVER");
+  return share <= goal ? 0 : 1;
 }

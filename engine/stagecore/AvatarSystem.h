@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UniqueId.h"
@@ -58,6 +59,7 @@ class STAGECORE_API CAvatarSystem : public IAvatarSystem {
   bool m_castShadows;
   IDecorationListener* m_listener;
   std::map<IAvatarState*, CAvatar*> m_avatars;
+  std::vector<CAvatar*> m_updateOrder;  // the same avatars, in the order they were made
   std::set<std::string> m_partNames;
   std::map<std::string, IDecorationFactory*> m_factories;
   std::map<std::string, _tLinkInfo> m_links;

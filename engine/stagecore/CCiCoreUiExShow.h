@@ -33,6 +33,7 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   struct _tRow {
     float height = 0.0f;
     std::vector<ItemObject*> items;
+    int anis = 0;  // animated images among the items
   };
   typedef std::function<void(std::string)> LinkCallBack;
 

@@ -1,5 +1,6 @@
 #pragma once
 // A table-driven state machine: (event, state) -> action returning the next state.
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -30,7 +31,22 @@ class STAGECORE_API CFsm {
   CFsm& add(short event, short state, const Action& action);
   // Runs the action of (event, current state), if any; its result becomes the state.
   // An empty action throws boost::bad_function_call and leaves the state unchanged.
-  void processEvent(short event, CFsmParam* param);
+  void processEvent(short event, CFsmParam* param) {
+    const Action* action = event >= 0 && event < kFlat && m_state >= 0 && m_state < kFlat
+                               ? m_flat[m_state * kFlat + event]
+                               : _find(event, m_state);
+    if (!action) return;
+    ++m_depth;
+    short next;
+    try {
+      next = (*action)(param);
+    } catch (...) {
+      _leave();
+      throw;
+    }
+    _leave();
+    m_state = next;
+  }
   short getState() const;
 
  private:
@@ -40,13 +56,22 @@ class STAGECORE_API CFsm {
     short state;
     bool operator<(const Key& o) const { return state != o.state ? state < o.state : event < o.event; }
   };
-  // Actions are shared and never changed in place: a running action stays alive when it
-  // replaces its own entry. Small events and states are found in a flat table.
+  // Actions are shared and never changed in place. Small events and states are
+  // found in a flat table. An entry replaced while an action runs is kept in
+  // m_retired until the outermost event is done, so a running action stays alive
+  // when it replaces its own entry.
   typedef std::shared_ptr<const Action> ActionPtr;
   static constexpr int kFlat = 8;
-  const ActionPtr* _find(short event, short state) const;
-  std::map<Key, ActionPtr> m_transitions;
-  std::vector<ActionPtr> m_flat;
+  const Action* _find(short event, short state) const;
+  // Ends an event; the outermost one drops the retired actions.
+  void _leave() {
+    if (--m_depth == 0 && !m_retired.empty()) _dropRetired();
+  }
+  void _dropRetired();
+  std::map<Key, ActionPtr> m_transitions;  // owns every action
+  std::array<const Action*, kFlat * kFlat> m_flat{};
+  std::vector<ActionPtr> m_retired;
+  int m_depth = 0;
   short m_state;
 };
 

@@ -5,10 +5,6 @@
 
 #include "oskit/Text.h"
 
-namespace {
-constexpr int kMaxStringUnits = 0x8000;
-}
-
 const char* CDataPack::Error::what() const noexcept { return ""; }
 
 CDataPack::CDataPack() : m_buffer(nullptr), m_readPos(0), m_used(0), m_capacity(0), m_written(0) {}
@@ -25,7 +21,7 @@ CDataPack::CDataPack(const CDataPack& other)
       m_readPos(other.m_readPos),
       m_used(other.m_used),
       m_capacity(other.m_capacity),
-      m_written(other.m_written) {
+      m_written(other._end()) {
   if (m_capacity > 0) {
     m_buffer = new unsigned char[m_capacity];
     if (m_written > 0) std::memcpy(m_buffer, other.m_buffer, size_t(m_written));
@@ -37,14 +33,14 @@ CDataPack& CDataPack::operator=(const CDataPack& other) {
   unsigned char* copy = nullptr;
   if (other.m_capacity > 0) {
     copy = new unsigned char[other.m_capacity];
-    if (other.m_written > 0) std::memcpy(copy, other.m_buffer, size_t(other.m_written));
+    if (other._end() > 0) std::memcpy(copy, other.m_buffer, size_t(other._end()));
   }
   delete[] m_buffer;
   m_buffer = copy;
   m_readPos = other.m_readPos;
   m_used = other.m_used;
   m_capacity = other.m_capacity;
-  m_written = other.m_written;
+  m_written = other._end();
   return *this;
 }
 
@@ -60,7 +56,7 @@ void CDataPack::_grow(int32_t more) {
   if (grown < needed) grown = needed;
   if (grown > INT32_MAX) grown = INT32_MAX;
   unsigned char* buffer = new unsigned char[size_t(grown)];
-  if (m_written > 0) std::memcpy(buffer, m_buffer, size_t(m_written));
+  if (_end() > 0) std::memcpy(buffer, m_buffer, size_t(_end()));
   delete[] m_buffer;
   m_buffer = buffer;
   m_capacity = int32_t(grown);
@@ -69,7 +65,7 @@ void CDataPack::_grow(int32_t more) {
 void CDataPack::reserve(int capacity) {
   if (capacity <= m_capacity) return;
   unsigned char* buffer = new unsigned char[size_t(capacity)];
-  if (m_written > 0) std::memcpy(buffer, m_buffer, size_t(m_written));
+  if (_end() > 0) std::memcpy(buffer, m_buffer, size_t(_end()));
   delete[] m_buffer;
   m_buffer = buffer;
   m_capacity = capacity;
@@ -81,22 +77,21 @@ void CDataPack::_write(int tag, const void* src, int count) {
   std::memcpy(m_buffer + m_used, &tag32, 4);
   if (count > 0) std::memcpy(m_buffer + m_used + 4, src, count);
   m_used += count + 4;
-  if (m_used > m_written) m_written = m_used;
 }
 
 void CDataPack::_read(int tag, void* dst, int count) {
   // Bounded by what was written: the bytes beyond it were never set.
-  if (m_readPos < 0 || m_written - m_readPos < 4) throw Error();
+  if (m_readPos < 0 || _end() - m_readPos < 4) throw Error();
   int32_t stored;
   std::memcpy(&stored, m_buffer + m_readPos, 4);
   m_readPos += 4;
   if (stored != tag) throw Error();
-  if (count < 0 || m_written - m_readPos < count) throw Error();
+  if (count < 0 || _end() - m_readPos < count) throw Error();
   if (count > 0) std::memcpy(dst, m_buffer + m_readPos, count);
   m_readPos += count;
 }
 
-void CDataPack::writeString(const std::string& v) {
+void CDataPack::_writeStringSlow(const std::string& v) {
   if (v.size() >= static_cast<size_t>(kMaxStringUnits)) throw Error();
   const short len = static_cast<short>(v.size());
   writeShort(len);
@@ -116,15 +111,15 @@ void CDataPack::writePointer(const void* v) {
   _write(VT_POINTER, &p, 8);
 }
 
-std::string CDataPack::readString() {
+std::string CDataPack::_readStringSlow() {
   const short len = readShort();
   if (len < 0) throw Error();
   // Straight from the buffer into the result.
-  if (m_readPos < 0 || m_written - m_readPos < 4) throw Error();
+  if (m_readPos < 0 || _end() - m_readPos < 4) throw Error();
   int32_t stored;
   std::memcpy(&stored, m_buffer + m_readPos, 4);
   m_readPos += 4;
-  if (stored != VT_STRING || m_written - m_readPos < len) throw Error();
+  if (stored != VT_STRING || _end() - m_readPos < len) throw Error();
   std::string s(reinterpret_cast<const char*>(m_buffer + m_readPos), static_cast<size_t>(len));
   m_readPos += len;
   return s;
@@ -145,6 +140,7 @@ void* CDataPack::readPointer() {
 }
 
 void CDataPack::reset() {
+  m_written = _end();
   m_readPos = 0;
   m_used = 0;
 }

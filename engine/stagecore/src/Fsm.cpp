@@ -5,8 +5,19 @@ namespace Ci {
 CFsmParam& CFsmParam::operator=(const CFsmParam&) { return *this; }
 
 CFsm::CFsm(short initialState) : m_state(initialState) {}
-CFsm::CFsm(const CFsm& other) = default;
-CFsm& CFsm::operator=(const CFsm& other) = default;
+// A copy starts outside any event, with nothing retired.
+CFsm::CFsm(const CFsm& other)
+    : m_transitions(other.m_transitions), m_flat(other.m_flat), m_state(other.m_state) {}
+CFsm& CFsm::operator=(const CFsm& other) {
+  if (this == &other) return *this;
+  if (m_depth > 0) {
+    for (const auto& entry : m_transitions) m_retired.push_back(entry.second);
+  }
+  m_transitions = other.m_transitions;
+  m_flat = other.m_flat;
+  m_state = other.m_state;
+  return *this;
+}
 CFsm::~CFsm() = default;
 
 namespace {
@@ -15,31 +26,20 @@ bool flat(short event, short state, int size) { return event >= 0 && event < siz
 
 CFsm& CFsm::add(short event, short state, const Action& action) {
   ActionPtr shared = std::make_shared<const Action>(action);
-  if (flat(event, state, kFlat)) {
-    if (m_flat.empty()) m_flat.resize(kFlat * kFlat);
-    m_flat[state * kFlat + event] = shared;
-  }
-  m_transitions[Key{event, state}] = std::move(shared);
+  if (flat(event, state, kFlat)) m_flat[state * kFlat + event] = shared.get();
+  ActionPtr& slot = m_transitions[Key{event, state}];
+  if (m_depth > 0 && slot) m_retired.push_back(std::move(slot));
+  slot = std::move(shared);
   return *this;
 }
 
-const CFsm::ActionPtr* CFsm::_find(short event, short state) const {
-  if (flat(event, state, kFlat)) {
-    if (m_flat.empty()) return nullptr;
-    const ActionPtr& action = m_flat[state * kFlat + event];
-    return action ? &action : nullptr;
-  }
+const CFsm::Action* CFsm::_find(short event, short state) const {
+  if (flat(event, state, kFlat)) return m_flat[state * kFlat + event];
   auto it = m_transitions.find(Key{event, state});
-  return it == m_transitions.end() ? nullptr : &it->second;
+  return it == m_transitions.end() ? nullptr : it->second.get();
 }
 
-void CFsm::processEvent(short event, CFsmParam* param) {
-  const ActionPtr* found = _find(event, m_state);
-  if (!found) return;
-  // Held for the call: the action may re-enter and replace its own entry.
-  const ActionPtr action = *found;
-  m_state = (*action)(param);
-}
+void CFsm::_dropRetired() { m_retired.clear(); }
 
 short CFsm::getState() const { return m_state; }
 

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ac {
 namespace {
 
@@ -74,6 +78,65 @@ void SessionBlock(const uint8_t in[8], int cycles, const uint32_t k[4], uint8_t 
   Store(out + 4, r);
 }
 
+// Session blocks are independent: runs of them go through the cipher four
+// lanes at a time, two runs side by side; in may equal out.
+void SessionBlocks(const uint8_t* in, uint8_t* out, uint32_t blocks, int cycles, const uint32_t k[4]) {
+  uint32_t i = 0;
+#ifdef __SSE2__
+  const bool forward = cycles > 0;
+  const int n = forward ? cycles : -cycles;
+  // Two 16-byte loads hold four blocks; gathers the left and right halves.
+  auto load = [](const uint8_t* p, __m128i& l, __m128i& r) {
+    const __m128i a = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i b =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), _MM_SHUFFLE(3, 1, 2, 0));
+    l = _mm_unpacklo_epi64(a, b);
+    r = _mm_unpackhi_epi64(a, b);
+  };
+  auto store = [](uint8_t* p, __m128i l, __m128i r) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi32(l, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi32(l, r));
+  };
+  auto mix = [](__m128i v, __m128i sum, __m128i key) {
+    const __m128i f = _mm_xor_si128(_mm_slli_epi32(v, 4), _mm_srli_epi32(v, 5));
+    return _mm_add_epi32(_mm_add_epi32(f, key), _mm_xor_si128(sum, v));
+  };
+  for (; i + 8 <= blocks; i += 8) {
+    __m128i l0, r0, l1, r1;
+    load(in + 8 * i, l0, r0);
+    load(in + 8 * i + 32, l1, r1);
+    if (forward) {
+      uint32_t s = 0;
+      for (int c = 0; c < n; ++c) {
+        __m128i sum = _mm_set1_epi32(int(s)), key = _mm_set1_epi32(int(k[s & 3]));
+        l0 = _mm_add_epi32(l0, mix(r0, sum, key));
+        l1 = _mm_add_epi32(l1, mix(r1, sum, key));
+        s += kDelta;
+        sum = _mm_set1_epi32(int(s));
+        key = _mm_set1_epi32(int(k[(s >> 11) & 3]));
+        r0 = _mm_add_epi32(r0, mix(l0, sum, key));
+        r1 = _mm_add_epi32(r1, mix(l1, sum, key));
+      }
+    } else {
+      uint32_t s = kDelta * uint32_t(n);
+      for (int c = 0; c < n; ++c) {
+        __m128i sum = _mm_set1_epi32(int(s)), key = _mm_set1_epi32(int(k[(s >> 11) & 3]));
+        r0 = _mm_sub_epi32(r0, mix(l0, sum, key));
+        r1 = _mm_sub_epi32(r1, mix(l1, sum, key));
+        s -= kDelta;
+        sum = _mm_set1_epi32(int(s));
+        key = _mm_set1_epi32(int(k[s & 3]));
+        l0 = _mm_sub_epi32(l0, mix(r0, sum, key));
+        l1 = _mm_sub_epi32(l1, mix(r1, sum, key));
+      }
+    }
+    store(out + 8 * i, l0, r0);
+    store(out + 8 * i + 32, l1, r1);
+  }
+#endif
+  for (; i < blocks; ++i) SessionBlock(in + 8 * i, cycles, k, out + 8 * i);
+}
+
 bool SessionEncipher(const uint8_t* body, uint32_t length, uint8_t* out, uint32_t& capacity, const uint32_t key[4],
                      int cycles) {
   if (!body || !out || length < 1) return false;
@@ -81,14 +144,10 @@ bool SessionEncipher(const uint8_t* body, uint32_t length, uint8_t* out, uint32_
   const uint32_t padded = length + pad;
   if (capacity < padded + 1) return false;
   out[0] = uint8_t(pad);
-  const uint32_t whole = length - length % 8;
-  for (uint32_t i = 0; i < whole; i += 8) SessionBlock(body + i, cycles, key, out + 1 + i);
-  if (pad) {
-    // Only the last block is padded: its zeros are the only ones written.
-    uint8_t last[8] = {};
-    std::memcpy(last, body + whole, length - whole);
-    SessionBlock(last, cycles, key, out + 1 + whole);
-  }
+  // Only the last block is padded: its zeros are the only ones written.
+  std::memcpy(out + 1, body, length);
+  std::memset(out + 1 + length, 0, pad);
+  SessionBlocks(out + 1, out + 1, padded / 8, cycles, key);
   capacity = padded + 1;
   return true;
 }
@@ -99,7 +158,7 @@ bool SessionDecipher(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t& capa
   const uint32_t pad = in[0];
   if (pad > 7) return false;
   const int back = cycles > 0 ? -cycles : cycles;
-  for (uint32_t i = 0; i + 1 < n; i += 8) SessionBlock(in + 1 + i, back, key, out + i);
+  SessionBlocks(in + 1, out, (n - 1) / 8, back, key);
   const uint32_t plain = n - 1 - pad;
   for (uint32_t i = plain; i < n - 1; ++i)
     if (out[i] != 0) return false;

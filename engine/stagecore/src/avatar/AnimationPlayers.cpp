@@ -1,6 +1,5 @@
 #include <OgreAnimationState.h>
 
-#include <array>
 
 #include "stagecore/Animation.h"
 
@@ -28,17 +27,24 @@ float leftFraction(const Ogre::AnimationState* state) {
 }
 
 // Wires a player's handlers into its machine: for the events play, stop and update
-// in turn, the handlers of the states None, One and TwoDiff.
+// in turn, the handlers of the states None, One and TwoDiff. Each handler is a
+// template argument, so its action calls it directly.
 template <class Player>
-void wireMachine(CFsm& fsm, Player* self, const std::array<short (Player::*)(CFsmParam*), 9>& handlers) {
+using Handler = short (Player::*)(CFsmParam*);
+
+template <class Player, Handler<Player> H>
+CFsm::Action bind(Player* self) {
+  return [self](CFsmParam* p) { return (self->*H)(p); };
+}
+
+template <class Player, Handler<Player>... Hs>
+void wireMachine(CFsm& fsm, Player* self) {
+  static_assert(sizeof...(Hs) == 9, "three events by three states");
+  const CFsm::Action actions[] = {bind<Player, Hs>(self)...};
   const short events[] = {ANIM_EVENT_PLAY, ANIM_EVENT_STOP, ANIM_EVENT_UPDATE};
   const short states[] = {ANIM_STATE_NONE, ANIM_STATE_ONE, ANIM_STATE_TWODIFF};
-  for (size_t e = 0; e < 3; ++e) {
-    for (size_t s = 0; s < 3; ++s) {
-      short (Player::*handler)(CFsmParam*) = handlers[e * 3 + s];
-      fsm.add(events[e], states[s], [self, handler](CFsmParam* p) { return (self->*handler)(p); });
-    }
-  }
+  for (size_t e = 0; e < 3; ++e)
+    for (size_t s = 0; s < 3; ++s) fsm.add(events[e], states[s], actions[e * 3 + s]);
 }
 
 }  // namespace
@@ -85,9 +91,8 @@ float CAnimationSwitch::getLeftTime() {
 CAnimationBlend::CAnimationBlend(CAvatar* avatar)
     : CAnimationBase(avatar), m_blendStart(0.0f), m_blendDuration(0.0f), m_fsm(ANIM_STATE_NONE) {
   using P = CAnimationBlend;
-  wireMachine<P>(m_fsm, this,
-                 {&P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
-                  &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff});
+  wireMachine<P, &P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
+              &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff>(m_fsm, this);
 }
 
 CAnimationBlend::~CAnimationBlend() = default;
@@ -220,9 +225,8 @@ short CAnimationBlend::_onUpdateTwoDiff(CFsmParam* p) {
 CAnimationFadeout::CAnimationFadeout(CAvatar* avatar)
     : CAnimationBase(avatar), m_repeat(0), m_fadeStart(0.0f), m_fsm(ANIM_STATE_NONE) {
   using P = CAnimationFadeout;
-  wireMachine<P>(m_fsm, this,
-                 {&P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
-                  &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff});
+  wireMachine<P, &P::_onPlayNone, &P::_onPlayOne, &P::_onPlayTwoDiff, &P::_onStop, &P::_onStop, &P::_onStop,
+              &P::_onUpdateNone, &P::_onUpdateOne, &P::_onUpdateTwoDiff>(m_fsm, this);
 }
 
 CAnimationFadeout::~CAnimationFadeout() = default;

@@ -1,5 +1,7 @@
 #include "stagecore/AvatarSystem.h"
 
+#include <algorithm>
+
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -38,6 +40,7 @@ CAvatarSystem::~CAvatarSystem() {
   // Avatars the owner left behind go first, while their nodes still exist.
   for (auto& entry : m_avatars) delete entry.second;
   m_avatars.clear();
+  m_updateOrder.clear();
   m_parent->removeAndDestroyChild(m_root);
 }
 
@@ -83,6 +86,7 @@ IAvatarState* CAvatarSystem::createAvatar() {
   CAvatar* avatar = new CAvatar(this);
   IAvatarState* state = avatar->getAvatarState();
   m_avatars[state] = avatar;
+  m_updateOrder.push_back(avatar);
   return state;
 }
 
@@ -91,11 +95,12 @@ void CAvatarSystem::destroyAvatar(IAvatarState* state) {
   if (it == m_avatars.end()) return;
   CAvatar* avatar = it->second;
   m_avatars.erase(it);
+  m_updateOrder.erase(std::find(m_updateOrder.begin(), m_updateOrder.end(), avatar));
   delete avatar;
 }
 
 void CAvatarSystem::updateAvatar(float seconds) {
-  for (auto& entry : m_avatars) entry.second->getAnimation()->updateAnimation(seconds);
+  for (CAvatar* avatar : m_updateOrder) avatar->getAnimation()->updateAnimation(seconds);
 }
 
 void CAvatarSystem::updateDecoration() {

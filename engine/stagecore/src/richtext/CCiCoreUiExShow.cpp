@@ -126,6 +126,7 @@ int CCiCoreUiExShow::insertImage(const std::string& imageset, const std::string&
 int CCiCoreUiExShow::insertImageAni(const std::string& imageset, const std::string& image, const std::string& aniXml) {
   _appendItem(new ItemImageAni(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), this,
                                CUtility::mbc2CeguiString(aniXml)));
+  ++_row(rowNumber).anis;
   return 0;
 }
 
@@ -288,9 +289,9 @@ void CCiCoreUiExShow::populateGeometryBuffer() {
   float rowTop = 0;
   for (auto& entry : rows) {
     _tRow& row = entry.second;
-    if (position > rowTop + row.height || position + view < rowTop)
-      _stopAniInRow(row);
-    else
+    if (position > rowTop + row.height || position + view < rowTop) {
+      if (row.anis > 0) _stopAniInRow(row);
+    } else
       _renderRow(row, rowTop - position);
     rowTop += row.height;
   }
@@ -300,21 +301,38 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
   CEGUI::GeometryBuffer& buffer = getGeometryBuffer();
   CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
   const CEGUI::ColourRect white(CEGUI::Colour(1, 1, 1, 1));
+  // Neighbouring characters mostly share font and colour: each is looked up once per run.
+  const CEGUI::String* lastFontName = nullptr;
+  CEGUI::Font* font = nullptr;
+  const CEGUI::String* lastColour = nullptr;
+  CEGUI::ColourRect colours;
+  auto fontOf = [&](const CEGUI::String& name) {
+    if (!lastFontName || *lastFontName != name) {
+      font = fonts.isDefined(name) ? &fonts.get(name) : nullptr;
+      lastFontName = &name;
+    }
+    return font;
+  };
+  auto coloursOf = [&](const CEGUI::String& argb) -> const CEGUI::ColourRect& {
+    if (!lastColour || *lastColour != argb) {
+      colours = CEGUI::ColourRect(colourOf(argb));
+      lastColour = &argb;
+    }
+    return colours;
+  };
   for (ItemObject* item : row.items) {
     const CEGUI::Rectf clip(item->left, offset + item->top, item->right, offset + item->bottom);
     const CEGUI::Vector2f at(item->left, offset + item->top);
     switch (item->type) {
       case ItemObject::Text: {
         auto* text = static_cast<ItemText*>(item);
-        if (fonts.isDefined(text->fontName))
-          fonts.get(text->fontName).drawText(buffer, text->text, at, &clip, CEGUI::ColourRect(colourOf(text->colour)));
+        if (CEGUI::Font* f = fontOf(text->fontName)) f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
         break;
       }
       case ItemObject::Link: {
         auto* link = static_cast<ItemLink*>(item);
-        if (fonts.isDefined(link->fontName))
-          fonts.get(link->fontName)
-              .drawText(buffer, link->showText, at, &clip, CEGUI::ColourRect(colourOf(link->colour)));
+        if (CEGUI::Font* f = fontOf(link->fontName))
+          f->drawText(buffer, link->showText, at, &clip, coloursOf(link->colour));
         break;
       }
       case ItemObject::Image: {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <new>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -11,6 +13,58 @@
 
 namespace Ci {
 namespace RichItemKit {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kPooledBytes = 0;  // every block its own, so reuse after free is seen
+#else
+constexpr size_t kPooledBytes = 2048;
+#endif
+constexpr size_t kGrain = 16;
+constexpr size_t kKeptPerSize = 4096;
+
+// Set once the thread's lists are gone: items freed later (by static owners at
+// exit) go straight back to the heap.
+thread_local bool tListsGone = false;
+
+// Free blocks by size class; what is kept is freed when the thread ends.
+struct FreeLists {
+  std::vector<void*> lists[kPooledBytes / kGrain + 1];
+  ~FreeLists() {
+    tListsGone = true;
+    for (auto& list : lists)
+      for (void* block : list) ::operator delete(block);
+  }
+};
+FreeLists& freeLists() {
+  thread_local FreeLists lists;
+  return lists;
+}
+}  // namespace
+
+void* takeBlock(size_t size) {
+  if (size == 0 || size > kPooledBytes || tListsGone) return ::operator new(size);
+  const size_t cls = (size + kGrain - 1) / kGrain;
+  std::vector<void*>& list = freeLists().lists[cls];
+  if (list.empty()) return ::operator new(cls * kGrain);
+  void* block = list.back();
+  list.pop_back();
+  return block;
+}
+
+void giveBlock(void* block, size_t size) {
+  if (!block) return;
+  if (size == 0 || size > kPooledBytes || tListsGone) {
+    ::operator delete(block);
+    return;
+  }
+  std::vector<void*>& list = freeLists().lists[(size + kGrain - 1) / kGrain];
+  if (list.size() >= kKeptPerSize) {
+    ::operator delete(block);
+    return;
+  }
+  list.push_back(block);
+}
 
 CEGUI::String escape(const CEGUI::String& value) {
   CEGUI::String out;

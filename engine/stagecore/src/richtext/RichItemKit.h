@@ -1,5 +1,6 @@
 #pragma once
 // What the item families of the rich-text windows share.
+#include <cstddef>
 #include <string>
 
 #include <CEGUI/CEGUI.h>
@@ -9,6 +10,11 @@ class CUiAni;
 class CUiAniMgr;
 
 namespace RichItemKit {
+
+// Blocks for items, taken from and given back to the calling thread's free lists
+// (plain new and delete for large blocks and under AddressSanitizer).
+void* takeBlock(size_t size);
+void giveBlock(void* block, size_t size);
 
 // A value for an attribute or text of the chat markup, character by character.
 CEGUI::String escape(const CEGUI::String& value);

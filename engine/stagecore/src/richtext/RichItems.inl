@@ -24,6 +24,8 @@ CEGUI::String textMarkup(const CEGUI::String& colour, const CEGUI::String& font,
 // ---------------------------------------------------------------- ItemObject
 
 Owner::ItemObject::~ItemObject() = default;
+void* Owner::ItemObject::operator new(size_t size) { return RichItemKit::takeBlock(size); }
+void Owner::ItemObject::operator delete(void* block, size_t size) { RichItemKit::giveBlock(block, size); }
 CEGUI::String Owner::ItemObject::getShowText() { return CEGUI::String(); }
 CEGUI::String Owner::ItemObject::getProtocolText() { return CEGUI::String(); }
 CEGUI::String Owner::ItemObject::getFilterText() { return CEGUI::String(); }

@@ -136,6 +136,34 @@ TEST(SessionCipher, PadCountsAndRejects) {
   EXPECT_FALSE(ac::SessionEncipher(tiny, 1, tiny, cap, words, 16));
 }
 
+// Bodies of 1 to 200 bytes: every run length the batched blocks take (groups of
+// eight and the single blocks after them) gives each block exactly its own
+// session block, and deciphers back.
+TEST(SessionCipher, EveryBlockIsItsOwnSessionBlock) {
+  uint32_t words[4];
+  const uint8_t key[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16};
+  ac::KeyWords(key, words);
+  for (uint32_t length = 1; length <= 200; ++length) {
+    std::vector<uint8_t> body(length);
+    for (uint32_t i = 0; i < length; ++i) body[i] = uint8_t(i * 37 + length);
+    std::vector<uint8_t> sealed(length + 16), back(length + 16);
+    uint32_t cap = uint32_t(sealed.size());
+    ASSERT_TRUE(ac::SessionEncipher(body.data(), length, sealed.data(), cap, words, ac::kSessionCycles));
+    const uint32_t padded = cap - 1;
+    std::vector<uint8_t> plain(padded, 0);
+    std::memcpy(plain.data(), body.data(), length);
+    for (uint32_t at = 0; at < padded; at += 8) {
+      uint8_t one[8];
+      ac::SessionBlock(plain.data() + at, ac::kSessionCycles, words, one);
+      ASSERT_EQ(std::memcmp(one, sealed.data() + 1 + at, 8), 0) << "length " << length << ", block " << at / 8;
+    }
+    uint32_t pcap = uint32_t(back.size());
+    ASSERT_TRUE(ac::SessionDecipher(sealed.data(), cap, back.data(), pcap, words, ac::kSessionCycles));
+    ASSERT_EQ(pcap, length);
+    EXPECT_EQ(std::memcmp(back.data(), body.data(), length), 0) << "length " << length;
+  }
+}
+
 TEST(ChainCipher, SizesPadCountsAndRejects) {
   const ac::CipherKey key = ac::LobbyFixedKey();
   uint32_t words[4];

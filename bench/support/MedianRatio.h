@@ -1,6 +1,9 @@
 #pragma once
-// Runs the registered benchmarks with several repetitions, keeps the median
-// of each and prints the ratio of a measured benchmark to its baseline.
+// Runs the registered benchmarks with several repetitions in a random
+// interleaved order (so both sides of a ratio see the same machine state),
+// keeps the median of each and prints the ratio of a measured benchmark to its
+// baseline. Ratios are of CPU time: every compared benchmark runs on one thread,
+// and CPU time does not count the time other processes hold the core.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,7 +23,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.benchmark_name()] = run.GetAdjustedRealTime();
+        medians[run.benchmark_name()] = run.GetAdjustedCPUTime();
         items[run.benchmark_name()] =
             run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
       }
@@ -41,8 +44,8 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios
   std::vector<char*> args(argv, argv + argc);
   std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
   std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.push_back(reps.data());
-  args.push_back(aggregates.data());
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {reps.data(), aggregates.data(), interleave.data()});
   int n = int(args.size());
   benchmark::Initialize(&n, args.data());
   MedianReporter reporter;
