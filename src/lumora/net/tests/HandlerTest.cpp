@@ -1,6 +1,7 @@
 // Every listener call through its message to its game-state event, the packs' shapes,
 // the log lines, and the records' lifetime across a transition.
 #include <cstring>
+#include <thread>
 
 #include "BridgeFixture.h"
 
@@ -153,8 +154,10 @@ class CallTest : public BridgeTest, public ::testing::WithParamInterface<CallCas
 TEST_P(CallTest, ReachesItsEventThroughItsMessage) {
   const CallCase& c = GetParam();
   const size_t before = log.lines().size();
-  // The arguments die with the call: the message carries copies.
-  c.call(bridge);
+  // Called as the plug-in calls, on its own thread; the arguments die with the call, so
+  // the message carries copies.
+  std::thread plugin([&] { c.call(bridge); });
+  plugin.join();
   EXPECT_EQ(bridge.waitingIds(), std::vector<int>{c.id});
   const std::vector<std::string> events = dispatch();
   if (c.event.empty())
@@ -709,6 +712,14 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     ShopGiftsBag, CallTest,
     ::testing::Values(
+        CallCase{"onRenewShop",
+                 87,
+                 [](B& b) {
+                   const char data[] = {'a', 'b', '\0', 'c', 'd'};
+                   b.onRenewShop(5, data);
+                 },
+                 std::string("eventNetOnRenewShop(ab\0cd)", 26),
+                 {"onRenewShop"}},
         CallCase{"onUseGift",
                  88,
                  [](B& b) { b.onUseGift(0, "t", 3, 4, 77, "r", 100, 200); },
@@ -1112,6 +1123,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongTextTest,
                          [](const ::testing::TestParamInfo<LongTextCase>& info) {
                            return std::string(info.param.label);
                          });
+
+TEST_F(BridgeTest, TwoMicOrderMessagesInOneFrameWriteTheSameLine) {
+  bridge.insertRoomMicOrderListItem(0, order());
+  bridge.insertRoomMicOrderListItem(order());
+  EXPECT_EQ(dispatch(), (std::vector<std::string>{"eventNetInsertRoomMicOrderListItem(0,order:8:O:99)",
+                                                  "eventNetUpdateRoomMicOrderListItem(order:8:O:99)"}));
+  EXPECT_EQ(loggedCount(netLine("insertRoomMicOrderListItem")), 2);
+}
+
+TEST_F(BridgeTest, BagMessagesOfOneFrameArriveInQueueOrder) {
+  std::thread plugin([this] {
+    bridge._addBagInfo(1, 1, bag());
+    bridge._updateBagInfo(1, 1, bag());
+    bridge._expiredBagItem(ids());
+    bridge._deleteBagInfo(2, 2, ids());
+    bridge._onDeleteBagItem(0, "t", 5);
+    bridge._clearBagInfo();
+  });
+  plugin.join();
+  EXPECT_EQ(dispatch(), (std::vector<std::string>{"eventNetAddBagInfo(1,1,[bag:1:2:2026-01-01])",
+                                                  "eventNetUpdateBagInfo(1,1,[bag:1:2:2026-01-01])",
+                                                  "eventNetExpiredBagItem([3 4])", "eventNetDeleteBagInfo(2,2,[3 4])",
+                                                  "eventNetOnDeleteBagItem(0,t,5)", "eventNetClearBag()"}));
+}
 
 }  // namespace
 }  // namespace nbtest

@@ -1,12 +1,19 @@
 #include "NetRecorder.h"
 
+#include <thread>
+
 namespace nbtest {
 
 std::vector<std::string> NetRecorder::calls;
 std::function<void(NetRecorder&, const std::string&)> NetRecorder::onEvent;
 
+namespace {
+// The thread the tests run on, which is the client's main thread.
+const std::thread::id g_mainThread = std::this_thread::get_id();
+}  // namespace
+
 void NetRecorder::record(const std::string& call) {
-  calls.push_back(call);
+  calls.push_back(std::this_thread::get_id() == g_mainThread ? call : call + " off the main thread");
   if (!onEvent) return;
   auto hook = std::move(onEvent);
   onEvent = nullptr;
