@@ -1,0 +1,237 @@
+#pragma once
+// The sound engine object: owns the players, the microphone graph, the grading,
+// camera and transport objects and the two worker threads.
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "IAvSound.h"
+#include "IGrade.h"
+#include "IMicEffect.h"
+#include "IVideoSetting.h"
+#include "StreamHub.h"
+#include "TunePlayer.h"
+#include "oskit/Event.h"
+#include "oskit/Library.h"
+#include "oskit/MsgQueue.h"
+
+namespace voxmixer {
+
+// Thread messages of the two workers.
+constexpr uint32_t WM_SOUND_QUIT = 1125;
+constexpr uint32_t WM_SOUND_SET_SEQUENCE = 1126;
+constexpr uint32_t WM_SOUND_GRADE_BLOCK = 1127;
+constexpr uint32_t WM_SOUND_SEND_INPUT = 1128;
+constexpr uint32_t WM_SOUND_MIX_SEND = 1129;
+constexpr uint32_t WM_SOUND_CALLBACK = 1131;
+
+constexpr int kBlockBytes = 4608;
+constexpr int kMicRingBytes = 230400;
+constexpr int kMusicRingBytes = 2304000;
+constexpr int kUserDataBytes = 144;
+constexpr int kLyricStructBytes = 8192;
+constexpr uint32_t kThreadStartMs = 4000;
+
+// Loads a plug-in by its library name and resolves its one factory.
+template <typename Fn>
+class CPluginLoader {
+ public:
+  CPluginLoader(const char* file, const char* factory) : m_file(file), m_factory(factory) {}
+  // Loads the library unless it is loaded; true when the factory was found.
+  bool load() {
+    if (!m_library.isOpen() && !m_library.open(m_file)) return false;
+    m_fn = m_library.function<Fn>(m_factory);
+    return m_fn != nullptr;
+  }
+  auto create() -> decltype(std::declval<Fn>()()) { return m_fn ? m_fn() : nullptr; }
+  void unload() {
+    m_fn = nullptr;
+    m_library.close();
+  }
+  bool loaded() const { return m_library.isOpen(); }
+  const std::string& path() const { return m_library.path(); }
+
+ private:
+  const char* m_file;
+  const char* m_factory;
+  Os::CLibrary m_library;
+  Fn m_fn = nullptr;
+};
+
+using CMyMicEffectDll = CPluginLoader<CreateMicEffectObjectFn>;
+using CMyGradeDll = CPluginLoader<CreateGradeObjectFn>;
+using CMyVideoSettingDll = CPluginLoader<CreateVideoSettingObjectFn>;
+using CMyAVModuleDll = CPluginLoader<CreateStreamHubObjectFn>;
+
+// Appends "[date time]    text\n" to `file` (relative names from the program's folder).
+void writeLog(const char* text, const char* file);
+
+class CSoundProcess : public IAvSound, public IMicEffectSaveData {
+ public:
+  CSoundProcess();
+  ~CSoundProcess() override;
+  CSoundProcess(const CSoundProcess&) = delete;
+  CSoundProcess& operator=(const CSoundProcess&) = delete;
+
+  int init() override;
+  int enumAudioInputDevice(_tAvDeviceList** list) override;
+  int enumAudioOutputDevice(_tAvDeviceList** list) override;
+  int SetAudioDevice(const char* input, const char* output) override;
+  int initAvModule(IAvStatusListener* listener) override;
+  int uninitAvModule() override;
+  int initGradeModule(IAvGradeListener* listener, const char* dataDir) override;
+  int uninitGradeModule() override;
+  int setGradeInterval(unsigned interval) override;
+  unsigned getGradeInterval() override;
+  void release() override;
+  int preparePlaySong(const char* file, int voiceTrackMode, bool flag, float start, float length) override;
+  int getSongDuration() override;
+  int getCurrentPlayTime() override;
+  int loadLyricAndFto(const char* datPath, _tSongInfo** info) override;
+  int enterRoom(void* connectInfo, void* videoFormat, void* audioFormat) override;
+  void leaveRoom() override;
+  int playSong() override;
+  int pauseSong() override;
+  int stopSong() override;
+  bool isVoiceTrackEnable() override;
+  int enableVoiceTrack(bool on) override;
+  bool isEnableFadeIO() override;
+  int enableFadeIO(bool on) override;
+  bool isEnableSoftwareMix() override;
+  int enableSoftwareMix(bool on) override;
+  int setUserData(int unused, const void* data, int length) override;
+  int startSendVoice() override;
+  int stopSendVoice() override;
+  bool isAutoToneEnable() override;
+  void enableAutoTone(bool on) override;
+  bool saveSingerSound(const char* folder) override;
+  const unsigned char* getVolumeSpectrum() override;
+  void setTransportValue1(int value) override;
+  void setTransportValue2(int value) override;
+  int getNetRate() override;
+  bool InsertInput() override;
+  bool DeleteInput() override;
+  bool InsertOutput(int user) override;
+  bool DeleteOutput(int user) override;
+  void setLocalVideoEnable(bool on) override;
+  void setLocalAudioEnable(bool on) override;
+  void setRemoteVideoEnable(int user, bool on) override;
+  void setRemoteAudioEnable(int user, bool on) override;
+  float getMicMixFactor() override;
+  void setMicMixFactor(float factor) override;
+  void setMicValueCallback(IMicValueListener* listener) override;
+  void micTestStart() override;
+  void micTestStop() override;
+  bool isMicEffectEnable() override;
+  void enableMicEffect(bool on) override;
+  float getMicEffectReverbMixValue() override;
+  bool setMicEffectReverbMixValue(float value) override;
+  float getMicEffectReverbTimeValue() override;
+  bool setMicEffectReverbTimeValue(float value) override;
+  float getMasterCurrentVolume() override;
+  void setMasterCurrentVolume(float volume) override;
+  bool isMicMonitorEnable() override;
+  void enableMicMonitor(bool on) override;
+  float getMicCurrentVolume() override;
+  void setMicCurrentVolume(float volume) override;
+  bool GetMusicMute() override;
+  void SetMusicMute(bool mute) override;
+  float GetMusicCurrentVolume() override;
+  void SetMusicCurrentVolume(float volume) override;
+  int enumVideoDevice(_tAvDeviceList** list) override;
+  int openSetupVideo(int device, ICameraOutput* output) override;
+  int closeSetupVideo() override;
+  void sndPlaySound(const char* path) override;
+  int playSoundBG(const char* file, bool fade, bool flag, float start, float length) override;
+  bool stopSoundBG() override;
+  virtual bool isVoiceTransformEnable();
+  virtual void enableVoiceTransform(bool on);
+  virtual bool setVoiceTransformValue(float value);
+  virtual float getVoiceTransformValue();
+  virtual int reserved();
+
+  void saveMicData(const char* data, int length) override;
+  void saveMicEffectData(const char* data, int length) override;
+
+  // What the engine holds, for its owner's checks.
+  const Os::CEvent* startEvent() const { return m_hStartEvent.get(); }
+  const IPlayer* player() const { return m_pIPlayer.load(); }
+  bool graphBuilt() const { return m_pIMicEffect.load() != nullptr && m_hrGraph >= 0; }
+  bool remixThreadRunning() const { return m_hRemixThread.joinable(); }
+  bool gradedThreadRunning() const { return m_hGradedThread.joinable(); }
+  bool initialised() const { return m_bInit; }
+  bool inRoom() const { return m_bInRoom; }
+  bool gradeModuleReady() const { return m_bGradeModuleInit; }
+  bool gradeLoaderPresent() const { return m_pMyGradeDll != nullptr; }
+  bool transportPresent() const { return m_pIStreamHub.load() != nullptr; }
+  IAvGradeListener* gradeListener() const { return m_pGradeListener.load(); }
+  const unsigned char* userData() const { return m_userData; }
+  int32_t nextSequence() const { return m_nNextSequence; }
+  // Posts a message to the mixing thread; false when it does not run.
+  bool postToRemixThread(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+ private:
+  void remixDataThread();
+  void gradedThread();
+  bool startWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue, void (CSoundProcess::*body)(),
+                   const char* timeoutText);
+  static void stopWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue);
+  void leaveRoomLocked();
+  bool ensureCamera();
+
+  IPlayer* m_pIBGPlayer = nullptr;
+  _tAvDeviceList m_outputDeviceList;
+  _tAvDeviceList m_inputDeviceList;
+  unsigned char m_byVolumeSpectrum[16] = {};
+  std::recursive_mutex m_csSpectrum;
+  CMyMicEffectDll m_MyMicEffectDll{"voicefx.dll", "CreateMicEffectObject"};
+  std::atomic<IMicEffect*> m_pIMicEffect{nullptr};
+  int32_t m_hrGraph = -1;
+  std::atomic<float> m_fMicMixFactor{0.5f};
+  CMyVideoSettingDll* m_pMyVideoSettingDll = nullptr;
+  IVideoSetting* m_pIVideoSetting = nullptr;
+  std::atomic<IPlayer*> m_pIPlayer{nullptr};
+  CMyGradeDll* m_pMyGradeDll = nullptr;
+  std::atomic<IGrade*> m_pIGrade{nullptr};
+  std::atomic<IAvGradeListener*> m_pGradeListener{nullptr};
+  unsigned char m_lyricStruct[kLyricStructBytes] = {};
+  std::list<_tAvGradeRecord> m_gradeList;
+  std::atomic<unsigned> m_nGradeInterval{1};
+  CMyAVModuleDll* m_pMyAVModuleDll = nullptr;
+  std::atomic<IStreamHub*> m_pIStreamHub{nullptr};
+  std::atomic<IAvStatusListener*> m_pStatusListener{nullptr};
+  std::thread m_hGradedThread;
+  std::unique_ptr<Os::CMsgQueue> m_gradedQueue;
+  std::thread m_hRemixThread;
+  std::unique_ptr<Os::CMsgQueue> m_remixQueue;
+  char m_szDatPath[512] = {};
+  std::atomic<bool> m_bSoftwareMix{true};
+  std::atomic<bool> m_bSongPrepared{false};
+  std::atomic<bool> m_bLoadDat{false};
+  std::atomic<bool> m_bInit{false};
+  std::atomic<bool> m_bAvModuleInit{false};
+  std::atomic<bool> m_bGradeModuleInit{false};
+  std::atomic<bool> m_bSingerStop{true};
+  std::atomic<bool> m_bVoiceStop{true};
+  std::atomic<bool> m_bInRoom{false};
+  std::unique_ptr<Os::CEvent> m_hStartEvent;
+  WAVEFORMATEX m_waveFormat{};
+  std::recursive_mutex m_csRoom, m_csGradeList, m_csMicCount, m_csDevice, m_csMusicBuffer;
+  unsigned char m_musicBuffer[kMusicRingBytes] = {};
+  unsigned char m_micBuffer[kMicRingBytes] = {};
+  unsigned char m_micEffectBuffer[kMicRingBytes] = {};
+  unsigned char m_userData[kUserDataBytes] = {};
+  std::atomic<bool> m_bVoiceTrackEnable{false};
+  std::atomic<int> m_nCaptureMode{0};
+  std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};
+  std::atomic<int32_t> m_nNextSequence{0};
+};
+
+// The one engine object, for the player callbacks.
+extern std::atomic<CSoundProcess*> g_pSoundProcess;
+
+}  // namespace voxmixer

@@ -1,0 +1,29 @@
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "CSoundProcess.h"
+#include "oskit/Path.h"
+
+namespace voxmixer {
+namespace {
+std::mutex g_logLock;  // one writer at a time in the whole process
+}
+
+void writeLog(const char* text, const char* file) {
+  if (!text || !file) return;
+  const std::string path = Os::toSlashes(file).find('/') == std::string::npos ? Os::fromProgramFolder(file)
+                                                                             : Os::toSlashes(file);
+  std::lock_guard<std::mutex> lock(g_logLock);
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::fprintf(f, "[%d年%d月%d日%02d:%02d:%02d]    %s\n", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+               t.tm_min, t.tm_sec, text);
+  std::fclose(f);
+}
+
+}  // namespace voxmixer
