@@ -47,12 +47,21 @@ Net::_tNetFriendInfo sampleFriend() {
   return f;
 }
 
+struct Allocations {
+  long post = 0;
+  long dispatch = 0;
+};
+
 // One round through the bridge; returns the allocations it made.
-long bridgeRound(BenchBridge& bridge, const Net::_tNetFriendInfo& f, const std::string& text) {
+Allocations bridgeRound(BenchBridge& bridge, const Net::_tNetFriendInfo& f, const std::string& text) {
+  Allocations made;
   const long before = g_allocations;
   for (int i = 0; i < kCalls; ++i) bridge.forwardAddFriend(f, text);
+  const long posted = g_allocations;
   bridge.processMsgQueue(0);
-  return g_allocations - before;
+  made.post = posted - before;
+  made.dispatch = g_allocations - posted;
+  return made;
 }
 
 void dequeRound(std::deque<std::pair<Net::_tNetFriendInfo, std::string>>& queue, std::mutex& lock,
@@ -80,9 +89,16 @@ void BM_BridgeQueue(benchmark::State& state) {
   const Net::_tNetFriendInfo f = sampleFriend();
   const std::string text = "a request to be friends";
   bridgeRound(bridge, f, text);  // warms the pool
-  long allocations = 0;
-  for (auto _ : state) allocations += bridgeRound(bridge, f, text);
-  state.counters["allocs_per_msg"] = double(allocations) / double(state.iterations() * kCalls);
+  Allocations total;
+  for (auto _ : state) {
+    const Allocations made = bridgeRound(bridge, f, text);
+    total.post += made.post;
+    total.dispatch += made.dispatch;
+  }
+  const double messages = double(state.iterations() * kCalls);
+  state.counters["allocs_per_msg"] = double(total.post + total.dispatch) / messages;
+  state.counters["post_allocs_per_msg"] = double(total.post) / messages;
+  state.counters["dispatch_allocs_per_msg"] = double(total.dispatch) / messages;
   state.SetItemsProcessed(state.iterations() * kCalls);
   ClientMachine::set(nullptr);
 }

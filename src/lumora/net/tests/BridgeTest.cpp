@@ -65,6 +65,20 @@ TEST_F(BridgeTest, AfterUnloadAWaitingMessageIsDroppedWithoutAHandler) {
   EXPECT_FALSE(logged(netLine("onLogin")));
 }
 
+// The release state unloads the plug-in from inside an event: the running handler
+// survives its map being emptied, and what still waits is dropped.
+TEST_F(BridgeTest, UnloadingFromInsideAnEventDropsWhatStillWaits) {
+  Net::_tNetLobbyInfo l;
+  Net::_tNetPlayerInfo p;
+  bridge.onLoginLobby(0, "first", l, p);
+  bridge.onLogin(0, "second");
+  NetRecorder::onEvent = [this](NetRecorder&, const std::string&) { bridge.unloadPlugin(); };
+  EXPECT_EQ(dispatch(), std::vector<std::string>{"eventNetOnLoginLobby(0,first,lobby:0:::0,player:0::1005:[])"});
+  EXPECT_FALSE(bridge.isLoaded());
+  EXPECT_EQ(bridge.waitingCount(), 0u);
+  EXPECT_EQ(bridge.poolSize(), 2u);
+}
+
 TEST_F(BridgeTest, ARecycledPackIsEmptyWhenHandedOutAgain) {
   CDataPack* pack = bridge._getPack();
   pack->writeInt(5);
