@@ -70,6 +70,7 @@ void CMngData::reset() {
   m_missionStep = -1;
   m_onlineTime[0] = m_onlineTime[1] = 0;
   m_groupVersion = 0;
+  m_knownUsers.clear();
   setLoginConfig("", 0, "", "");
   setChannelListServer("", 0);
   std::memset(m_avatarName, 0, sizeof m_avatarName);

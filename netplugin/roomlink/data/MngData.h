@@ -229,6 +229,10 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // The machine summary of this run (1023 characters at most).
   void setMachineText(const char* text);
   const char* machineText() const { return m_machineText; }
+  // Players whose held records are asked for again in the background.
+  void addKnownUsers(const std::vector<uint32_t>& idxs) { m_knownUsers.insert(idxs.begin(), idxs.end()); }
+  bool removeKnownUser(uint32_t idx) { return m_knownUsers.erase(idx) != 0; }
+  bool isKnownUser(uint32_t idx) const { return m_knownUsers.count(idx) != 0; }
   // The room-group version the lobby announced at its login or in a notice.
   int16_t groupVersion() const { return m_groupVersion; }
   void setGroupVersion(int16_t version) { m_groupVersion = version; }
@@ -256,6 +260,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint32_t m_onlineTime[2] = {};
   uint8_t m_lobbyReconnects = 0;
   int16_t m_groupVersion = 0;
+  std::set<uint32_t> m_knownUsers;
 
   std::map<uint32_t, LobbyRecord> m_lobbies;
   std::map<uint32_t, PlayerRecord> m_players;

@@ -81,6 +81,7 @@ class CThingsAdd : public CTimerBase {
   int32_t resultBytes() const { return m_resultBytes; }
   uint32_t elapsedMs() const;
   const uint8_t* data() const { return m_data.get(); }
+  uint8_t* mutableData() { return m_data.get(); }
   int32_t dataLength() const { return m_dataLength; }
   CStepParams* resultView() const { return m_resultView; }
   CStepParams* stepView() const { return m_stepView; }

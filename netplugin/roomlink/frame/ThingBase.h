@@ -28,6 +28,8 @@ class CThingBase : private CUncopyable {
   virtual uint32_t elapsedMs() = 0;
   virtual int32_t resultBytes() = 0;
   virtual const uint8_t* thingData() = 0;
+  // The thing's own data when it holds at least `length` bytes, else null.
+  virtual uint8_t* ownData(int32_t length) = 0;
 };
 
 }  // namespace ac

@@ -54,6 +54,10 @@ int32_t CThingList::resultBytes() { return m_current ? m_current->resultBytes() 
 
 const uint8_t* CThingList::thingData() { return m_current ? m_current->data() : nullptr; }
 
+uint8_t* CThingList::ownData(int32_t length) {
+  return m_current && m_current->dataLength() >= length ? m_current->mutableData() : nullptr;
+}
+
 bool CThingList::holdThing() { return m_current && CThingQueue::instance().holdThing(m_current); }
 
 CStepParams* CThingList::resultData() {

@@ -43,6 +43,7 @@ class CThingList : public CMngNetListener,
   uint32_t elapsedMs() override;
   int32_t resultBytes() override;
   const uint8_t* thingData() override;
+  uint8_t* ownData(int32_t length) override;
 
   bool holdThing() override;
   CStepParams* resultData() override;

@@ -81,6 +81,24 @@ void CLogicNet::logoutLobby() {
   CThingsAdd::submit(thing);
 }
 
+// 43
+void CLogicNet::queryPlayerInfo(int idx) {
+  // "查询玩家信息" (GBK), with the fetch's progress block.
+  static const char kName[] = "\xb2\xe9\xd1\xaf\xcd\xe6\xbc\xd2\xd0\xc5\xcf\xa2";
+  CThingsAdd* thing = CThingsAdd::create(8);
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  CParamManage who(4);
+  who.setOwned(true);
+  who.write(&idx, 4, 1);
+  thing->pushRunStep(&who, step(&CMngNetListener::reportPlayerInfo));
+  thing->pushRunStep(&who, step(&CDataThings::fetchPlayerInfo));
+  thing->setTimeout(30, true, kName);
+  CThingsAdd::submit(thing);
+}
+
 // 53
 void CLogicNet::resetData() { submitStep(step(&CUIThings::resetAll), nullptr); }
 
@@ -106,6 +124,7 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_1 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_2 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_3 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_43 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_53 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_75 LOGIC_NET_PROBE
 

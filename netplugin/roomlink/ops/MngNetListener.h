@@ -22,6 +22,13 @@ class CMngNetListener : public CThingBase {
   void reportLoginElsewhere(CStepParams*);
   // {kind byte, text}: systemSpeak with the text behind the chat font markup.
   void reportSystemSpeak(CStepParams*);
+  // One player record of a fetch: addFriendListItem / addBlackListItem.
+  void reportFriendItem(CStepParams*);
+  void reportBlackItem(CStepParams*);
+  // {idx int32}: onGetPlayerInfo with the held record.
+  void reportPlayerInfo(CStepParams*);
+  // Optional {idx int32}, else the own player: onGetPlayerInfo, and updateFriendListItem for a friend.
+  void reportPlayerChanged(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

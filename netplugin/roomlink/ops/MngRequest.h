@@ -23,6 +23,8 @@ class CMngRequest : public CThingBase {
   void getChannelList(CStepParams*);
   void getLobbyOnlineNum(CStepParams*);
   void disconnectLobby(CStepParams*);
+  // {count int32, idxs int32}: GetUserInfo for them.
+  void getUserInfo(CStepParams*);
   // Connects to the lobby to enter at the address the network type picks; -1 without
   // a lobby id, 14 when refused. Another network type sends nothing and waits for the time-out.
   void connectLobby(CStepParams*);

@@ -41,6 +41,13 @@ class CNetThings : public CThingBase {
   // {R, total int32, count, pack items}; the wait step's {received int32} counts
   // the items taken so far by the waiting thing.
   void getPackResult(CStepParams*);
+  // The wait step of a user-list fetch (wait 15), optionally with its own {idx int32}.
+  void onUserInfoReply(CStepParams*);
+  // A user-information reply nobody waits for.
+  void userInfoResult(CStepParams*);
+  // {R, idx int32, user record, count, item ids int16}: stores the record; a player
+  // of the known-users set is shown again.
+  void storeUserInfoResult(CStepParams*);
   // {version int32}: the group refresh of the current lobby.
   void groupVersionNotice(CStepParams*);
   // {count, group records}

@@ -195,7 +195,6 @@ void CResponse::RecvIdxAuth(int, int, const char*, int) {}
 void CResponse::RecvNewestToken(int, int) {}
 void CResponse::RecvFriendLogin(int, const RelationRecord*) {}
 void CResponse::RecvFriendLogout(int, const RelationRecord*) {}
-void CResponse::RecvGetUserInfo(int, int, const UserRecord*) {}
 void CResponse::RecvFriendList(int, int, const RelationList*) {}
 void CResponse::RecvBlackList(int, int, const RelationList*) {}
 void CResponse::RecvClubList(int, int, const ClubList*) {}

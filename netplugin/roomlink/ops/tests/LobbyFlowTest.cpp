@@ -18,10 +18,12 @@
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/MngStr.h"
+#include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/ReplyRecord.h"
+#include "roomlink/ops/DataThings.h"
 #include "roomlink/ops/Response.h"
 #include "sqlkit/Sql.h"
 
@@ -486,6 +488,154 @@ TEST_F(LobbyFlowTest, ARefreshCutOffLeavesTheVersionAndTheNextOneCountsItsOwnRoo
   EXPECT_EQ(storedVersion(11), 7);
   EXPECT_EQ(cachedRooms(11, 1), (std::vector<int64_t>{111}));
   EXPECT_EQ(cachedRooms(11, 3), (std::vector<int64_t>{113}));
+}
+
+namespace {
+
+// The idxs of a GetUserInfo request.
+std::vector<uint32_t> userInfoIdxs(const LobbyRequest& request) {
+  std::vector<uint32_t> out;
+  const rlkit::Bytes& f = request.fields;
+  auto at = [&](size_t i) { return (uint32_t(f[i]) << 24) | (uint32_t(f[i + 1]) << 16) | (uint32_t(f[i + 2]) << 8) | f[i + 3]; };
+  if (f.size() < 4) return out;
+  const uint32_t n = at(0);
+  for (uint32_t i = 0; i < n && 4 + i * 4 + 4 <= f.size(); ++i) out.push_back(at(4 + i * 4));
+  return out;
+}
+
+bool answerUserInfo(rlkit::LobbyPeer& lobby, int32_t idx) {
+  peer::UserTexts texts;
+  texts.b = "user" + std::to_string(idx);
+  rlkit::Bytes fields;
+  peer::PutU32(fields, 0);
+  const rlkit::Bytes user = peer::UserRecordFields(idx, texts);
+  fields.insert(fields.end(), user.begin(), user.end());
+  return lobby.send(5, 0, fields);
+}
+
+// A thing that fetches the list with the friend-item step, then reports idx `probe`.
+void submitFetch(const std::vector<int32_t>& idxs, int32_t probe = 0, uint8_t refresh = 0) {
+  ac::FetchProgress progress{};
+  progress.refresh = refresh;
+  ac::CThingsAdd* thing = ac::CThingsAdd::create(8, &progress);
+  ASSERT_TRUE(thing);
+  ac::CParamManage who(4);
+  who.setOwned(true);
+  who.write(&probe, 4, 1);
+  if (probe) thing->pushRunStep(&who, static_cast<ac::StepFn>(&ac::CMngNetListener::reportPlayerInfo));
+  ac::CParamManage list(8 + static_cast<int32_t>(idxs.size()) * 4);
+  list.setOwned(true);
+  const int32_t stepId = ac::kReportFriendItem;
+  list.write(&stepId, 4, 1);
+  ac::CDataThings::appendIdList(list, idxs.data(), static_cast<int32_t>(idxs.size()));
+  thing->pushRunStep(&list, static_cast<ac::StepFn>(&ac::CDataThings::checkUserList));
+  thing->setTimeout(60, true, "fetch");
+  ac::CThingsAdd::submit(thing);
+}
+
+}  // namespace
+
+TEST_F(LobbyFlowTest, QueryPlayerInfoFetchesAnUnknownPlayer) {
+  accountLogin();
+  lobbyLogin();
+  listener.clear();
+  net->queryPlayerInfo(5);
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{5}));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"0", "", "5", "player:5"}));
+  // Held now: a second query asks nothing.
+  net->queryPlayerInfo(5);
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo", 2));
+  EXPECT_FALSE(lobbyPeer.next(request, 200));
+}
+
+TEST_F(LobbyFlowTest, AFetchAsksOnlyForTheMissingRecords) {
+  accountLogin();
+  lobbyLogin();
+  net->queryPlayerInfo(5);
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  listener.clear();
+
+  submitFetch({5, 7, 5});
+  ASSERT_TRUE(listener.waitCall("addFriendListItem"));
+  EXPECT_EQ(argsOf("addFriendListItem"), (std::vector<std::string>{"friend:5"})) << "reported at once";
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{7})) << "the missing one only";
+  // A reply for someone else is stored and the fetch waits on.
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 8));
+  settle(1);
+  EXPECT_EQ(listener.count("addFriendListItem"), 1);
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 7));
+  ASSERT_TRUE(listener.waitCall("addFriendListItem", 2));
+  EXPECT_EQ(argsOf("addFriendListItem", 2), (std::vector<std::string>{"friend:7"}));
+  ASSERT_TRUE(waitUntil([&] { return folder.logHas("check user list: end for check user list. 3/3"); }));
+}
+
+TEST_F(LobbyFlowTest, AFetchOfHeldRecordsSendsNothing) {
+  accountLogin();
+  lobbyLogin();
+  submitFetch({900}, 900);
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"0", "", "900", "player:900"})) << "code 0";
+  EXPECT_EQ(argsOf("addFriendListItem"), (std::vector<std::string>{"friend:900"}));
+  LobbyRequest request;
+  EXPECT_FALSE(lobbyPeer.next(request, 200));
+}
+
+TEST_F(LobbyFlowTest, AListOf511IsAskedForAndOneOf512Fails) {
+  accountLogin();
+  lobbyLogin();
+  std::vector<int32_t> idxs;
+  for (int32_t i = 0; i < 512; ++i) idxs.push_back(20000 + i);
+  submitFetch(idxs, 1);
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"1", text(-1, "fetch"), "1", "player:0"}));
+  EXPECT_EQ(listener.count("addFriendListItem"), 0);
+  idxs.pop_back();
+  submitFetch(idxs);
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  EXPECT_EQ(userInfoIdxs(request).size(), 511u);
+}
+
+TEST_F(LobbyFlowTest, AFetchWithoutALobbyLinkAsksAgainThirtyTicksLater) {
+  const auto errors = [&] {
+    int n = 0;
+    for (const std::string& line : folder.logLines()) n += line.find("error for check user list. 0/1") != std::string::npos;
+    return n;
+  };
+  submitFetch({7});
+  ASSERT_TRUE(waitUntil([&] { return errors() == 1 && ac::CThingQueue::instance().parkedCount(-1) == 1; }));
+  tick(29);
+  settle(1);
+  EXPECT_EQ(errors(), 1);
+  tick();
+  ASSERT_TRUE(waitUntil([&] { return errors() == 2; }));
+}
+
+TEST_F(LobbyFlowTest, TheBackgroundRefreshAsksForHeldRecordsButNeverTheOwn) {
+  accountLogin();
+  lobbyLogin();
+  net->queryPlayerInfo(5);
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  listener.clear();
+  submitFetch({900, 5}, 0, 1);
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{5}));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"player:5"})) << "the one-argument form";
+  EXPECT_EQ(listener.count("addFriendListItem"), 2);
+  EXPECT_FALSE(lobbyPeer.next(request, 200));
 }
 
 // The receiver and the result step without the running plug-in.
