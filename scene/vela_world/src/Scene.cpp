@@ -5,8 +5,12 @@
 
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
+#include "Actor.h"
+#include "ActorMgr.h"
 #include "ParticleMgr.h"
+#include "particlefx/ParticleSystem.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "Stage.h"
@@ -41,6 +45,7 @@ CScene::CScene(ISceneListener* listener)
       m_listener(listener),
       m_created(false),
       m_stageMgr(nullptr),
+      m_actorMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -56,6 +61,7 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
       m_listener(listener),
       m_created(false),
       m_stageMgr(nullptr),
+      m_actorMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -70,11 +76,14 @@ void CScene::_construct(const std::string& programFile) {
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
   m_stageMgr = new CStageMgr(this);
+  m_actorMgr = new CActorMgr(this);
   m_particleMgr = new CParticleMgr(this);
 }
 
 CScene::~CScene() {
   destroy();
+  delete m_actorMgr;
+  m_actorMgr = nullptr;
   delete m_stageMgr;
   m_stageMgr = nullptr;
   delete m_resMgr;
@@ -127,6 +136,7 @@ void CScene::create(Ci::CCoreApp* app) {
   // A second create reads every file again into an empty store.
   m_resMgr->_clear();
   m_resMgr->load();
+  m_actorMgr->create();
   scene::log(0, ICommonLog::LC_WHITE, "CScene::create() 完成创建");
 }
 
@@ -134,13 +144,34 @@ void CScene::destroy() {
   if (!m_created) return;
   m_created = false;
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 开始销毁");
+  m_actorMgr->destroy();
   m_giftEffects.clear();
   m_stageMgr->destroyStage();
   m_particleMgr->destroyAll();
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 完成销毁");
 }
 
-void CScene::update(float) {}
+void CScene::update(float seconds) {
+  CActor* actor = getCurrentActor();
+  if (m_startPending && actor && actor->getController() &&
+      (!m_applied.actor || !actor->getController()->getCues().empty())) {
+    try {
+      if (m_applied.actor) m_actorMgr->startActors();
+      _startStage();
+      if (m_listener) m_listener->onSingReady();
+      if (m_applied.actor) actor->getController()->startCueDriven();
+    } catch (const std::exception& e) {
+      scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::update() ") + e.what());
+    }
+    m_startPending = false;
+    m_singing = true;
+  }
+  if (m_applied.actor) m_actorMgr->update(seconds);
+}
+
+CActor* CScene::getCurrentActor() const { return m_actorMgr->getCurrentActor(); }
+
+CActor* CScene::_shownActor() const { return m_applied.actor ? m_actorMgr->getCurrentActor() : nullptr; }
 void CScene::onDebugKey(uint32_t key) {
   switch (key) {
     case 0x41:  // F7
@@ -171,8 +202,12 @@ void CScene::turnPaperDollMirrorRight(float) {}
 void CScene::setPaperDollMirrorPart(uint32_t) {}
 
 int CScene::leaveStage() {
-  m_giftEffects.clear();
   try {
+    if (CActor* actor = m_actorMgr->getCurrentActor()) {
+      m_actorMgr->destroyActor(actor);
+      m_actorMgr->setCurrentActor(nullptr);
+      m_giftEffects.clear();
+    }
     m_stageMgr->destroyStage();
   } catch (const std::exception& e) {
     scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::leaveStage() ") + e.what());
@@ -181,11 +216,16 @@ int CScene::leaveStage() {
   return -1;
 }
 
-CActor* CScene::enterStage(const std::string& stage, const std::string&, const std::vector<uint32_t>&,
-                           const std::vector<uint32_t>&) {
+CActor* CScene::enterStage(const std::string& stage, const std::string& avatar, const std::vector<uint32_t>& parts,
+                           const std::vector<uint32_t>& decorations) {
   leaveStage();
   m_stageMgr->loadStage(stage);
-  return nullptr;
+  try {
+    m_actorMgr->setCurrentActor(m_actorMgr->createActor(avatar, parts, decorations));
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::enterStage() ") + e.what());
+  }
+  return m_actorMgr->getCurrentActor();
 }
 
 void CScene::_startStage() {
@@ -198,27 +238,61 @@ void CScene::_startStage() {
   }
 }
 
-void CScene::startSing(bool deferred, int) {
-  m_applied = m_pending;
-  if (deferred) {
-    m_startPending = true;
-  } else {
-    _startStage();
-    m_singing = true;
+void CScene::_startNow(int mode, int tempo, int phase) {
+  _startStage();
+  CActor* actor = m_actorMgr->getCurrentActor();
+  try {
+    if (m_applied.actor) m_actorMgr->startActors();
+    if (actor) actor->playAction("paperdoll_idle");
+    if (actor && m_applied.actor) {
+      if (mode < 0)
+        actor->getController()->startPhaseDriven(tempo);
+      else
+        actor->getController()->start(mode, tempo, phase);
+    }
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene: the actor failed to start: ") + e.what());
   }
+  m_singing = true;
 }
 
-void CScene::updateSingPhase(bool, int, int) {}
-
-void CScene::startSingAt(int mode, int, int) {
+void CScene::startSing(bool deferred, int tempo) {
   m_applied = m_pending;
-  _startStage();
-  m_singing = true;
+  if (deferred)
+    m_startPending = true;
+  else
+    _startNow(-1, tempo, 0);
+}
+
+void CScene::updateSingPhase(bool skip, int phase, int poor) {
+  CActor* actor = m_actorMgr->getCurrentActor();
+  if (!skip && actor) actor->updateSingPhase(phase, poor);
+}
+
+void CScene::startSingAt(int mode, int tempo, int phase) {
+  m_applied = m_pending;
+  _startNow(mode, tempo, phase);
   if (mode == 1 && m_listener) m_listener->onSingReady();
 }
 
-void CScene::setSingPhase(int, int) {}
-void CScene::playMark(int, int, int, int) {}
+void CScene::setSingPhase(int phase, int poor) {
+  if (CActor* actor = _shownActor()) actor->getController()->setPhase(phase, poor);
+}
+void CScene::playMark(int, int, int, int) {
+  CActor* actor = m_actorMgr->getCurrentActor();
+  if (actor && (actor->getController()->getCueDriven() == 0 || m_singing)) actor->playAction("mark");
+}
+
+void CScene::pushActionCue(const _tAnimInfoPack& cue) {
+  if (CActor* actor = _shownActor()) actor->getController()->pushCue(cue);
+}
+
+void CScene::setActionCues(const std::vector<_tPlayAnimInfo>& cues) {
+  CActor* actor = _shownActor();
+  if (!actor || !actor->getController()->isRunning() || actor->getController()->getCueDriven() != 1) return;
+  actor->getController()->setRestart(true);
+  if (!cues.empty()) actor->getController()->enqueue(cues);
+}
 void CScene::execToolsCommand(const std::string&) {}
 void CScene::fireParticleEvent(const std::string& event) { m_particleMgr->fireEvent(event); }
 
@@ -231,7 +305,38 @@ void CScene::playParticleAt(const std::string& templateName, float x, float y, f
   // The stage catches what the engine raises.
   if (CStage* stage = m_stageMgr->getStage()) stage->playParticleAt(templateName, x, y, z);
 }
-void CScene::showGiftEffect(uint32_t, int) {}
+void CScene::showGiftEffect(uint32_t effect, int key) {
+  if (!m_singing || !m_applied.gifts) return;
+  const _tItemGift* gift = m_resMgr->getResItemGift()->getItemGift(effect);
+  CActor* actor = m_actorMgr->getCurrentActor();
+  if (!gift || !actor) return;
+  std::vector<Ogre::SceneNode*>& nodes = m_giftEffects[effect][key];
+  if (nodes.empty()) {
+    if (!actor->getDresser()) return;
+    _tAvatarDecoration decoration;
+    decoration.link = gift->link;
+    decoration.fileType = gift->type;
+    decoration.file = gift->file;
+    decoration.position = gift->position;
+    decoration.rotate = gift->rotate;
+    if (Ogre::SceneNode* node = actor->getDresser()->addDecoration(decoration)) nodes.push_back(node);
+    return;
+  }
+  // Replays the effect's particle systems that have run over half a second.
+  for (Ogre::SceneNode* node : nodes) {
+    for (Ogre::Node* child : node->getChildren()) {
+      Ogre::SceneNode* sceneChild = static_cast<Ogre::SceneNode*>(child);
+      for (unsigned short i = 0; i < sceneChild->numAttachedObjects(); ++i) {
+        Ogre::MovableObject* object = sceneChild->getAttachedObject(i);
+        if (object->getMovableType() != ParticleUniverse::ParticleSystemFactory::PU_FACTORY_TYPE_NAME) continue;
+        ParticleUniverse::ParticleSystem* system = static_cast<ParticleUniverse::ParticleSystem*>(object);
+        if (system->getTimeElapsedSinceStart() <= 0.5f) continue;
+        if (system->isRunning()) system->stop();
+        system->start();
+      }
+    }
+  }
+}
 
 void CScene::setShowFlags(const unsigned char* flags) {
   if (!flags) return;

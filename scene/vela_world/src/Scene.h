@@ -15,6 +15,7 @@ class CUniqueId;
 }
 class CParticleMgr;
 class CStageMgr;
+class CActorMgr;
 
 class CScene : public ISceneBase {
  public:
@@ -65,6 +66,9 @@ class CScene : public ISceneBase {
   void playParticleAt(const std::string& templateName, float x, float y, float z) override;
   void showGiftEffect(uint32_t effect, int key) override;
   void setShowFlags(const unsigned char* flags) override;
+  // Not reachable through ISceneBase.
+  virtual void pushActionCue(const _tAnimInfoPack& cue);
+  virtual void setActionCues(const std::vector<_tPlayAnimInfo>& cues);
 
   bool isCreated() const { return m_created; }
   bool isSinging() const { return m_singing; }
@@ -76,6 +80,8 @@ class CScene : public ISceneBase {
   Ci::CUniqueId* getUniqueId() const { return m_uniqueId; }
   CParticleMgr* getParticleMgr() const { return m_particleMgr; }
   CStageMgr* getStageMgr() const { return m_stageMgr; }
+  CActorMgr* getActorMgr() const { return m_actorMgr; }
+  CActor* getCurrentActor() const;
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
   const std::string& getToolsFolder() const { return m_toolsFolder; }
@@ -90,11 +96,16 @@ class CScene : public ISceneBase {
   void _construct(const std::string& programFile);
   // The stage steps of the sing starts: the stage is built when it is shown.
   void _startStage();
+  // The sing starts without deferral; mode -1 starts the controller phase-driven.
+  void _startNow(int mode, int tempo, int phase);
+  // The shown singer actor, or null.
+  CActor* _shownActor() const;
 
   Ci::CCoreApp* m_app;
   ISceneListener* m_listener;
   bool m_created;
   CStageMgr* m_stageMgr;
+  CActorMgr* m_actorMgr;
   CParticleMgr* m_particleMgr;
   CResMgr* m_resMgr;
   Ogre::SceneManager* m_sceneMgr;

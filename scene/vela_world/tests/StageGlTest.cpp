@@ -6,6 +6,8 @@
 #include "GlFixture.h"
 #include "Stage.h"
 #include "StageMgr.h"
+#include "ActorMgr.h"
+#include "stagecore/AvatarSystem.h"
 
 namespace {
 
@@ -112,11 +114,20 @@ class StageGl : public SceneGl {
   size_t count(const char* type) { return sm->getMovableObjects(type).size(); }
   size_t entities() { return count("Entity"); }
   size_t lights() { return count("Light"); }
-  // Every node below "scenenode_main", at any depth.
+  // The avatar system's own node below "scenenode_main".
+  Ogre::Node* avatarNode() {
+    Ci::IAvatarSystem* system = scene->getActorMgr()->getAvatarSystem();
+    return system ? static_cast<Ci::CAvatarSystem*>(system)->getAvatarSysNode() : nullptr;
+  }
+  // The children of "scenenode_main" but the avatar system's node.
+  size_t mainChildren() { return mainNode()->numChildren() - (avatarNode() ? 1 : 0); }
+  // Every node below "scenenode_main", at any depth, but the avatar system's.
   size_t nodesBelowMain() {
     size_t n = 0;
+    Ogre::Node* avatars = avatarNode();
     std::function<void(Ogre::Node*)> walk = [&](Ogre::Node* node) {
       for (Ogre::Node* child : node->getChildren()) {
+        if (child == avatars) continue;
         ++n;
         walk(child);
       }
@@ -274,7 +285,7 @@ TEST_F(StageGl, ASecondSingStartRemovesTheFirstBuild) {
   scene->startSingAt(0, 0, 0);
   ASSERT_TRUE(stage()->isStarted());
   EXPECT_NE(stage()->getRootNode(), firstRoot);
-  EXPECT_EQ(mainNode()->numChildren(), 1u);
+  EXPECT_EQ(mainChildren(), 1u);
   EXPECT_EQ(nodesBelowMain(), 3u);
   EXPECT_EQ(entities(), 2u);
   EXPECT_EQ(lights(), 3u);
@@ -353,7 +364,7 @@ TEST_F(StageGl, PlayParticleAtStartsAnEffectOnANewRoot) {
   Ogre::SceneNode* root = stage()->getRootNode();
   EXPECT_NE(root, stageRoot);
   EXPECT_EQ(root->getParentSceneNode(), mainNode());
-  EXPECT_EQ(mainNode()->numChildren(), 2u);  // the earlier root stays
+  EXPECT_EQ(mainChildren(), 2u);  // the earlier root stays
   ASSERT_EQ(root->numChildren(), 1u);
   Ogre::SceneNode* node = static_cast<Ogre::SceneNode*>(root->getChild(0));
   EXPECT_EQ(node->getPosition(), Ogre::Vector3(5, 6, 7));

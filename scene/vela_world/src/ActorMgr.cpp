@@ -1,0 +1,122 @@
+#include "ActorMgr.h"
+
+#include <exception>
+
+#include <OgreRenderQueue.h>
+#include <OgreSceneManager.h>
+
+#include "Actor.h"
+#include "DecorationFactory.h"
+#include "Scene.h"
+#include "SceneLog.h"
+#include "SceneResource.h"
+#include "stagecore/IAvatarSystem.h"
+
+CActorMgr::CActorMgr(CScene* scene)
+    : m_scene(scene),
+      m_avatarSystem(nullptr),
+      m_entityFactory(nullptr),
+      m_effectFactory(nullptr),
+      m_nodeFactory(nullptr),
+      m_listener(nullptr),
+      m_currentActor(nullptr),
+      m_listening(false) {}
+
+CActorMgr::~CActorMgr() {}
+
+void CActorMgr::create() {
+  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  if (!sm || !sm->hasSceneNode("scenenode_main")) return;
+  if (!m_avatarSystem) _createAvatarSystem();
+  if (!m_listening) {
+    sm->addRenderQueueListener(this);
+    m_listening = true;
+  }
+}
+
+void CActorMgr::_createAvatarSystem() {
+  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  m_avatarSystem = CreateAvatarSystem(sm, sm->getSceneNode("scenenode_main"), "avatar");
+  const CResAvatarMgr& avatars = *m_scene->getResMgr()->getResAvatarMgr();
+  for (const std::string& part : avatars.getAvatarPartList()) m_avatarSystem->configPartName(part);
+  for (const auto& alias : avatars.getAvatarBonealiasMap()) m_avatarSystem->configBoneAlias(alias.first, alias.second);
+  m_avatarSystem->configAABoxAlias("centertop", "center", "centerbottom");
+  m_avatarSystem->configUserLink("barycenter");
+  if (!m_entityFactory) m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_scene);
+  if (!m_effectFactory) m_effectFactory = new CDecorationFactoryPUEffect(m_scene);
+  if (!m_nodeFactory) m_nodeFactory = new CDecorationFactorySceneNode(m_scene);
+  m_avatarSystem->registerDecorationFactory("entity", m_entityFactory);
+  m_avatarSystem->registerDecorationFactory("pueffect", m_effectFactory);
+  m_avatarSystem->registerDecorationFactory("cameranode", m_nodeFactory);
+  if (!m_listener) m_listener = new CDecorationListener();
+  m_avatarSystem->setDecorationListener(m_listener);
+  m_avatarSystem->setAnimTrans(Ci::ANIM_TRANS_BLEND);
+}
+
+void CActorMgr::destroy() {
+  if (m_listening) {
+    if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->removeRenderQueueListener(this);
+    m_listening = false;
+  }
+  destroyAllActors();
+  DestroyAvatarSystem(m_avatarSystem);
+  m_avatarSystem = nullptr;
+  delete m_entityFactory;
+  m_entityFactory = nullptr;
+  delete m_effectFactory;
+  m_effectFactory = nullptr;
+  delete m_nodeFactory;
+  m_nodeFactory = nullptr;
+  delete m_listener;
+  m_listener = nullptr;
+}
+
+void CActorMgr::update(float seconds) {
+  for (CActor* actor : m_actors) {
+    if (!m_scene->appliedFlags().actor || !actor->getController()->isRunning()) continue;
+    try {
+      actor->getController()->update();
+    } catch (const std::exception& e) {
+      scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::update() ") + e.what());
+    }
+  }
+  if (!m_avatarSystem) return;
+  try {
+    m_avatarSystem->updateAvatar(seconds);
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::update() ") + e.what());
+  }
+}
+
+CActor* CActorMgr::createActor(const std::string& avatar, const std::vector<uint32_t>& parts,
+                               const std::vector<uint32_t>& decorations) {
+  if (!m_avatarSystem) return nullptr;
+  CActor* actor = new CActor(avatar, m_scene, parts, decorations);
+  m_actors.insert(actor);
+  return actor;
+}
+
+void CActorMgr::startActors() {
+  for (CActor* actor : m_actors) actor->start();
+}
+
+void CActorMgr::destroyActor(CActor* actor) {
+  m_currentActor = nullptr;
+  if (!m_actors.erase(actor)) return;
+  delete actor;
+}
+
+void CActorMgr::destroyAllActors() {
+  for (CActor* actor : m_actors) delete actor;
+  m_actors.clear();
+  m_currentActor = nullptr;
+}
+
+void CActorMgr::renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String&, bool&) {
+  if (queueGroupId != Ogre::RENDER_QUEUE_MAIN || !m_avatarSystem) return;
+  try {
+    m_avatarSystem->updateDecoration();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::renderQueueStarted() ") + e.what());
+  }
+}
