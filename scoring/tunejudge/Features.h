@@ -15,7 +15,9 @@ void resolveOnsetMarks(std::vector<float>& v);
 int readFtoFile(const std::string& path, SongOrigFeature& target);
 int writeFtoFile(const std::string& path, const SongOrigFeature& record);
 
-// ".mid" and ".dat" (MIDI melodies and song packages): not read yet, answers 0.
+// ".mid" and ".dat": the melody of the MIDI file beside path, else of the package's MIDI
+// section (through a temporary file, deleted afterwards). 1 also when nothing could be read
+// (empty vectors, kind 1, startTimeDiff -1.0).
 int loadMidiOrPackage(const std::string& path, SongOrigFeature& record);
 
 // Chooses the loader by the path's ending, without regard to case.

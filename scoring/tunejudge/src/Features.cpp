@@ -1,12 +1,15 @@
 // The reference record's loaders and the pitch-track file ".fto".
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
 
 #include "tunejudge/Engine.h"
 #include "tunejudge/Features.h"
+#include "tunejudge/MidiMelody.h"
+#include "tunejudge/SongPackage.h"
 
 namespace tj {
 namespace {
@@ -61,7 +64,28 @@ int writeFtoFile(const std::string& path, const SongOrigFeature& record) {
   return 1;
 }
 
-int loadMidiOrPackage(const std::string&, SongOrigFeature&) { return 0; }
+int loadMidiOrPackage(const std::string& path, SongOrigFeature& record) {
+  // The MIDI file beside the package, or the package's MIDI section in a temporary file.
+  std::string name = tempFilePath(path, ".tmp");
+  {
+    SongPackageReader reader;
+    SongPackageHeader header{};
+    reader.openSongPackage(path, name, &header, nullptr, nullptr);
+  }
+  {
+    MidiMelodyExtractor extractor(name, "tNC");
+    extractor.run();
+    extractor.result(record);
+  }
+  record.onsetPitch = record.pitch;
+  record.energyCopy = record.energy;
+  if (endsWithNoCase(name, ".tmp")) {
+    std::error_code ec;
+    std::filesystem::remove(fsPath(name), ec);
+  }
+  resolveOnsetMarks(record.pitch);
+  return 1;
+}
 
 int loadOrigFeatures(const std::string& path, SongOrigFeature& record) {
   if (endsWithNoCase(path, ".dat") || endsWithNoCase(path, ".mid")) return loadMidiOrPackage(path, record);

@@ -76,22 +76,25 @@ TEST(PitchTrackFile, LoaderByEnding) {
   note.kind = 0;
   ASSERT_EQ(tj::writeFtoFile(tmp.file("Song.Fto"), note), 1);
   std::filesystem::copy_file(tmp.file("Song.fto"), tmp.file("Song.wav"));
+  const std::vector<float> kept = {99.0f};
   struct Case {
     std::string path;
     int result;
-  } cases[] = {{tmp.file("Song.Fto"), 1},
-               {tmp.file("Song.FTO"), 1},  // both name Song.fto
-               {tmp.file("Song.wav"), 0},
-               {tmp.file("Song.mid"), 0},
-               {tmp.file("Song.DAT"), 0},
-               {tmp.file("Nothing.fto"), 0},
-               {"", 0}};
+    std::vector<float> pitch;
+  } cases[] = {{tmp.file("Song.Fto"), 1, note.pitch},
+               {tmp.file("Song.FTO"), 1, note.pitch},  // both name Song.fto
+               {tmp.file("Song.wav"), 0, kept},
+               // no MIDI file and no package: an empty melody replaces the reference
+               {tmp.file("Song.mid"), 1, {}},
+               {tmp.file("Song.DAT"), 1, {}},
+               {tmp.file("Nothing.fto"), 0, kept},
+               {"", 0, kept}};
   for (const Case& c : cases) {
     SongOrigFeature* ref = TJE_GetSongOrigFeature();
     *ref = SongOrigFeature();
-    ref->pitch = {99.0f};
+    ref->pitch = kept;
     EXPECT_EQ(TJE_ReadSongOrigFeatureFromTXT(c.path.c_str()), c.result) << c.path;
-    EXPECT_EQ(ref->pitch, c.result ? note.pitch : std::vector<float>{99.0f}) << c.path;
+    EXPECT_EQ(ref->pitch, c.pitch) << c.path;
   }
   EXPECT_EQ(TJE_ReadSongOrigFeatureFromTXT(nullptr), 0);
 }
