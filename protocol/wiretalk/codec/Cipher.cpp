@@ -171,7 +171,7 @@ uint32_t ChainEncipher(const uint8_t* body, uint32_t length, uint8_t* out, uint3
   const uint32_t fill = (8 - length % 8) % 8;
   const uint32_t total = length + fill + 8;
   if (capacity < total) return 0;
-  std::memset(out, 0, capacity);
+  std::memset(out, 0, total);  // only the bytes that are sent
 
   uint8_t plain[8], prevPlain[8], prevCipher[8], mixed[8];
   plain[0] = uint8_t((std::rand() & 0xF8) | fill);
