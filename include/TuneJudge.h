@@ -239,3 +239,10 @@ TUNEJUDGE_API int TJE_SaveSongOrigFeatureToM(const std::string& path);
 TUNEJUDGE_API int TJE_SaveSongSingFeatureToM(const std::string& path);
 TUNEJUDGE_API int TJE_BatchF0ToM(const std::string& folder);
 TUNEJUDGE_API int TJE_Log(const std::string& a, const std::string& b);
+
+// Offline tools: the alignment search over reference and take delays (arrays of
+// refDelays + takeDelays + 1 entries).
+TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDiff* diffs, ShowScore* shows, int* count,
+                                   int step, int refDelays, int takeDelays);
+// Beside every ".mid" file of the folder the ".fto" file of its melody.
+TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folder);

@@ -2,6 +2,7 @@
 #include "tunejudge/SongPackage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -254,8 +255,18 @@ SongPackageReader::SongPackageReader() : m_buffer(sizeof(SongPackageHeader), 0) 
 
 int SongPackageReader::openSongPackage(const std::string& pathGbk, std::string& name, SongPackageHeader* header,
                                        std::vector<uint8_t>* sectionA, std::vector<uint8_t>* sectionB) {
-  const std::string midi = replaceEnding(pathGbk, ".mid");
-  const std::string package = replaceEnding(pathGbk, ".dat");
+  std::string midi = replaceEnding(pathGbk, ".mid");
+  std::string package = replaceEnding(pathGbk, ".dat");
+  // File names are case-sensitive here: a path that names its own file in another letter
+  // case (song.MID, song.DAT) is taken as it stands.
+  const std::string ending = pathGbk.size() < 4 ? std::string() : pathGbk.substr(pathGbk.size() - 4);
+  auto sameNoCase = [&ending](const char* e) {
+    for (size_t i = 0; i < 4; ++i)
+      if (i >= ending.size() || std::tolower(static_cast<unsigned char>(ending[i])) != e[i]) return false;
+    return true;
+  };
+  if (!exists(midi) && sameNoCase(".mid") && exists(pathGbk)) midi = pathGbk;
+  if (!exists(package) && sameNoCase(".dat") && exists(pathGbk)) package = pathGbk;
   if (exists(midi)) {
     name = midi;
     return 0;

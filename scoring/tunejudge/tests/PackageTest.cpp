@@ -284,6 +284,11 @@ TEST_F(PackageLoad, OpenSongPackage) {
   EXPECT_TRUE(tmpFolderEmpty());
   EXPECT_FALSE(fs::exists(m_tmp.file("tmp/song.tag")));
 
+  writeText(m_tmp.file("Upper.MID"), oneNoteMidi(m_tmp));
+  name.clear();
+  EXPECT_EQ(reader.openSongPackage(m_tmp.file("Upper.MID"), name, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(name, m_tmp.file("Upper.MID")) << "a path naming its own file in another case";
+
   name = "kept";
   EXPECT_EQ(reader.openSongPackage(m_tmp.file("none.dat"), name, nullptr, nullptr, nullptr), 2);
   EXPECT_EQ(name, "kept");

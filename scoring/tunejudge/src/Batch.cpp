@@ -1,0 +1,123 @@
+// The offline tools: the alignment search over reference and take delays.
+#include "tunejudge/Batch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "oskit/Text.h"
+#include "tunejudge/Compare.h"
+#include "tunejudge/Engine.h"
+#include "tunejudge/Features.h"
+
+namespace tj {
+namespace {
+
+void delay(std::vector<float>& v, int frames) { v.insert(v.begin(), static_cast<size_t>(std::max(0, frames)), 1.0f); }
+
+void evaluateOnce(const SongOrigFeature& ref, const SongSingFeature& take, SongDiff& diffOut, ShowScore& showOut,
+                  SongDiff* diffs, ShowScore* shows, int& count) {
+  int ok = 1;
+  if (ref.kind == 0)
+    ok = compareWithAudioReference(ref, take, diffOut);
+  else if (ref.kind == 1)
+    ok = compareWithMidiReference(ref, take, diffOut);
+  if (!ok) showOut = ShowScore();
+  diffs[count] = diffOut;
+  diffToShowScore(diffOut, showOut);
+  shows[count] = showOut;
+  ++count;
+}
+
+}  // namespace
+
+int startTimeDiffFromName(const std::string& path) {
+  const size_t d = path.find("_d");
+  if (d == std::string::npos) return 0;
+  const size_t end = path.find('_', d + 2);
+  if (end == std::string::npos) return 0;
+  long long value = 0;
+  for (size_t i = d + 2; i < end; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(path[i]))) return 0;
+    value = std::min<long long>(value * 10 + (path[i] - '0'), 0x7FFFFFFF);
+  }
+  return static_cast<int>(value);
+}
+
+std::vector<std::string> filesEndingIn(const std::string& folderGbk, const std::string& ending) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(fsPath(folderGbk), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    const std::string name = Os::utf8ToGbk(it->path().filename().string());
+    if (name.size() < ending.size()) continue;
+    bool match = true;
+    for (size_t i = 0; i < ending.size(); ++i)
+      match = match && std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) ==
+                           std::tolower(static_cast<unsigned char>(ending[i]));
+    if (match) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int moveEvaluate(const SongOrigFeature& ref, const SongSingFeature& take, SongDiff& diffOut, ShowScore& showOut,
+                 SongDiff* diffs, ShowScore* shows, int& count, int step, int refDelays, int takeDelays) {
+  count = 0;
+  if (!diffs || !shows) return 0;
+  SongOrigFeature refCopy = ref;
+  SongSingFeature takeCopy = take;
+  for (int k = 1; k <= refDelays; ++k) {
+    delay(refCopy.pitch, step);
+    delay(refCopy.corePitch, step);
+    evaluateOnce(refCopy, takeCopy, diffOut, showOut, diffs, shows, count);
+  }
+  refCopy = ref;
+  takeCopy = take;
+  for (int k = 0; k <= takeDelays; ++k) {
+    evaluateOnce(refCopy, takeCopy, diffOut, showOut, diffs, shows, count);
+    delay(takeCopy.pitch, step);
+    delay(takeCopy.pitchCopy, step);
+  }
+  int best = 0;
+  double bestFina = 0.0;
+  for (int i = 0; i < count; ++i) {
+    if (shows[i].dFina > bestFina) {
+      bestFina = shows[i].dFina;
+      best = i;
+    }
+  }
+  if (count > 0) {
+    diffOut = diffs[best];
+    showOut = shows[best];
+  }
+  return 1;
+}
+
+}  // namespace tj
+
+TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDiff* diffs, ShowScore* shows, int* count,
+                                   int step, int refDelays, int takeDelays) {
+  try {
+    if (!diffOut || !showOut || !count) return 0;
+    return tj::moveEvaluate(tj::engine().orig, tj::engine().sing, *diffOut, *showOut, diffs, shows, *count, step,
+                            refDelays, takeDelays);
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folderGbk) {
+  try {
+    std::string folder = folderGbk;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    for (const std::string& name : tj::filesEndingIn(folder, ".mid")) {
+      SongOrigFeature record;
+      if (tj::loadOrigFeatures(folder + name, record)) tj::writeFtoFile(folder + name, record);
+    }
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
