@@ -71,6 +71,8 @@ void CMngData::reset() {
   m_onlineTime[0] = m_onlineTime[1] = 0;
   m_groupVersion = 0;
   m_knownUsers.clear();
+  m_pendingFriends.clear();
+  m_pendingBlacks.clear();
   setLoginConfig("", 0, "", "");
   setChannelListServer("", 0);
   std::memset(m_avatarName, 0, sizeof m_avatarName);

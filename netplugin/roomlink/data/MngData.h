@@ -229,6 +229,9 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // The machine summary of this run (1023 characters at most).
   void setMachineText(const char* text);
   const char* machineText() const { return m_machineText; }
+  // The idxs of the last friend and black-list replies, taken by their fetch.
+  std::vector<int32_t>& pendingFriends() { return m_pendingFriends; }
+  std::vector<int32_t>& pendingBlacks() { return m_pendingBlacks; }
   // Players whose held records are asked for again in the background.
   void addKnownUsers(const std::vector<uint32_t>& idxs) { m_knownUsers.insert(idxs.begin(), idxs.end()); }
   bool removeKnownUser(uint32_t idx) { return m_knownUsers.erase(idx) != 0; }
@@ -261,6 +264,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint8_t m_lobbyReconnects = 0;
   int16_t m_groupVersion = 0;
   std::set<uint32_t> m_knownUsers;
+  std::vector<int32_t> m_pendingFriends, m_pendingBlacks;
 
   std::map<uint32_t, LobbyRecord> m_lobbies;
   std::map<uint32_t, PlayerRecord> m_players;

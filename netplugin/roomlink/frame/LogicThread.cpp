@@ -26,7 +26,10 @@ CThreadCreate::~CThreadCreate() { stopThread(); }
 
 bool CThreadCreate::startThread(std::function<void()> body) {
   if (m_started) return false;
-  m_readyEvent = std::make_unique<Os::CEvent>(true, false);
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_readyEvent = std::make_shared<Os::CEvent>(true, false);
+  }
   m_running = true;
   try {
     m_thread = std::thread([this, body = std::move(body)] {
@@ -41,6 +44,7 @@ bool CThreadCreate::startThread(std::function<void()> body) {
     });
   } catch (...) {
     m_running = false;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_readyEvent.reset();
     return false;
   }
@@ -49,11 +53,13 @@ bool CThreadCreate::startThread(std::function<void()> body) {
 }
 
 bool CThreadCreate::makeQueue() {
+  std::shared_ptr<Os::CEvent> ready;
   {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue = std::make_shared<Os::CMsgQueue>();
+    ready = m_readyEvent;
   }
-  m_readyEvent->set();
+  if (ready) ready->set();
   return true;
 }
 
@@ -75,9 +81,14 @@ int CThreadCreate::post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void CThreadCreate::waitReady() {
-  if (!m_readyEvent) return;
+  std::shared_ptr<Os::CEvent> ready;
+  {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    ready = m_readyEvent;
+  }
+  if (!ready) return;
   ++m_waiting;
-  while (!m_readyEvent->wait(10)) {
+  while (!ready->wait(10)) {
     if (!m_running) break;
   }
   --m_waiting;

@@ -54,7 +54,8 @@ class CThreadCreate {
 
  private:
   std::thread m_thread;
-  std::unique_ptr<Os::CEvent> m_readyEvent;
+  // Shared with posters waiting on it, so stopThread may drop it while they wait.
+  std::shared_ptr<Os::CEvent> m_readyEvent;
   std::atomic<bool> m_started{false};
   std::atomic<bool> m_running{false};
   std::atomic<int> m_waiting{0};

@@ -37,8 +37,10 @@ void CThingQueue::postNetResult(const void* bytes, int32_t length, int32_t waitI
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     result.bytes.assign(p, p + length);
   }
-  CAutoLock lock(m_waitLock);
-  m_results.push_back(std::move(result));
+  {
+    CAutoLock lock(m_waitLock);
+    m_results.push_back(std::move(result));
+  }
   postLogicMessage(kMsgNetResult - kMsgRunReady);
 }
 

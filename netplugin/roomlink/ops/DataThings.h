@@ -25,6 +25,10 @@ class CDataThings : public CThingBase {
   void checkUserList(CStepParams*);
 
   // Appends n and then n ids; with n = -1 one id without a count.
+  // The pending friend (black) idxs with the friend (black) item step; -1 above 100.
+  void fetchFriendList(CStepParams*);
+  void fetchBlackList(CStepParams*);
+
   static void appendIdList(CParamManage& block, const int32_t* ids, int32_t n);
 };
 

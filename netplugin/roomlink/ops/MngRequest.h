@@ -23,6 +23,9 @@ class CMngRequest : public CThingBase {
   void getChannelList(CStepParams*);
   void getLobbyOnlineNum(CStepParams*);
   void disconnectLobby(CStepParams*);
+  // Tolerant list requests: an earlier code is cleared first.
+  void getFriendList(CStepParams*);
+  void getBlackList(CStepParams*);
   // {count int32, idxs int32}: GetUserInfo for them.
   void getUserInfo(CStepParams*);
   // Connects to the lobby to enter at the address the network type picks; -1 without

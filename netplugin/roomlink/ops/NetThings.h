@@ -41,6 +41,12 @@ class CNetThings : public CThingBase {
   // {R, total int32, count, pack items}; the wait step's {received int32} counts
   // the items taken so far by the waiting thing.
   void getPackResult(CStepParams*);
+  // {R, idx int32, lobby id int32, room id int32}: where the player is now; with
+  // its own {idx int32} a resumed step waits for the reply about that player.
+  void playerStateResult(CStepParams*);
+  // {R, count, relation entries}: the pending idxs and each player's relation and place.
+  void friendListResult(CStepParams*);
+  void blackListResult(CStepParams*);
   // The wait step of a user-list fetch (wait 15), optionally with its own {idx int32}.
   void onUserInfoReply(CStepParams*);
   // A user-information reply nobody waits for.

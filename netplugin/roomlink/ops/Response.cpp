@@ -193,10 +193,6 @@ void CResponse::OnRoomClosed(int reason) { postLinkEvent(0, reason, 5); }
 void CResponse::OnChannellistClosed(int reason) { postLinkEvent(0, reason, 2); }
 void CResponse::RecvIdxAuth(int, int, const char*, int) {}
 void CResponse::RecvNewestToken(int, int) {}
-void CResponse::RecvFriendLogin(int, const RelationRecord*) {}
-void CResponse::RecvFriendLogout(int, const RelationRecord*) {}
-void CResponse::RecvFriendList(int, int, const RelationList*) {}
-void CResponse::RecvBlackList(int, int, const RelationList*) {}
 void CResponse::RecvClubList(int, int, const ClubList*) {}
 void CResponse::RecvAddFriend(int, int, int) {}
 void CResponse::RecvAddBlack(int, int, int) {}
@@ -222,8 +218,6 @@ void CResponse::RecvGetRoomInfo(int, const RoomInfoRecord*) {}
 void CResponse::RecvCreateAvatar(int, int) {}
 void CResponse::RecvChangeAvatar(int, int) {}
 void CResponse::RecvChangeNickName(int, int, const char*, int) {}
-void CResponse::RecvUserInfoNotify(int, const RelationStateRecord*) {}
-void CResponse::RecvUserStateNotify(int, const RelationStateRecord*) {}
 void CResponse::RecvAddFriendNotice(int, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}

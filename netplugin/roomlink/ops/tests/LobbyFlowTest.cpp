@@ -48,6 +48,17 @@ class Listener : public rlkit::RecordingListener {
     }
     RecordingListener::onLoginLobby(failed, text, lobby, player);
   }
+  void updateFriendListItem(const Net::_tNetFriendInfo& item, int change) override {
+    {
+      std::lock_guard<std::mutex> hold(m_keep);
+      m_friend = item;
+    }
+    RecordingListener::updateFriendListItem(item, change);
+  }
+  Net::_tNetFriendInfo lastFriend() {
+    std::lock_guard<std::mutex> hold(m_keep);
+    return m_friend;
+  }
   Net::_tNetLobbyInfo lobby() {
     std::lock_guard<std::mutex> hold(m_keep);
     return m_lobby;
@@ -61,6 +72,7 @@ class Listener : public rlkit::RecordingListener {
   std::mutex m_keep;
   Net::_tNetLobbyInfo m_lobby;
   Net::_tNetPlayerInfo m_player;
+  Net::_tNetFriendInfo m_friend;
 };
 
 class LobbyFlowTest : public ::testing::Test {
@@ -636,6 +648,78 @@ TEST_F(LobbyFlowTest, TheBackgroundRefreshAsksForHeldRecordsButNeverTheOwn) {
   EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"player:5"})) << "the one-argument form";
   EXPECT_EQ(listener.count("addFriendListItem"), 2);
   EXPECT_FALSE(lobbyPeer.next(request, 200));
+}
+
+namespace {
+
+// The friend-list part of the lists after the lobby login.
+void submitFriendPart() {
+  ac::CThingsAdd* thing = ac::CThingsAdd::create(8);
+  ASSERT_TRUE(thing);
+  thing->pushRunStep(nullptr, static_cast<ac::StepFn>(&ac::CDataThings::fetchFriendList));
+  thing->pushWaitStep(nullptr, false, static_cast<ac::StepFn>(&ac::CNetThings::friendListResult), 18);
+  thing->pushRunStep(nullptr, static_cast<ac::StepFn>(&ac::CMngRequest::getFriendList));
+  thing->setTimeout(60, true, "get list");
+  ac::CThingsAdd::submit(thing);
+}
+
+bool answerRelationList(rlkit::LobbyPeer& lobby, const LobbyRequest& request,
+                        const std::vector<std::vector<uint32_t>>& entries) {
+  // The list travels as a text whose first two bytes are not read.
+  rlkit::Bytes blob(2, 0);
+  peer::PutU32(blob, static_cast<uint32_t>(entries.size()));
+  for (const auto& e : entries)
+    for (uint32_t v : e) peer::PutU32(blob, v);
+  rlkit::Bytes fields;
+  peer::PutU16(fields, static_cast<uint16_t>(blob.size()));
+  fields.insert(fields.end(), blob.begin(), blob.end());
+  return lobby.send(request.command, request.sequence, fields);
+}
+
+}  // namespace
+
+TEST_F(LobbyFlowTest, TheFriendListFetchesTheMissingFriendsAndReportsAll) {
+  accountLogin();
+  lobbyLogin();
+  net->queryPlayerInfo(5);
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
+  listener.clear();
+
+  submitFriendPart();
+  ASSERT_TRUE(lobbyPeer.expect(16, request)) << "the friend list";
+  ASSERT_TRUE(answerRelationList(lobbyPeer, request, {{5, 11, 0}, {6, 0, 0}, {7, 11, 301}}));
+  ASSERT_TRUE(listener.waitCall("addFriendListItem"));
+  EXPECT_EQ(argsOf("addFriendListItem"), (std::vector<std::string>{"friend:5"}));
+  ASSERT_TRUE(lobbyPeer.expect(5, request));
+  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{6, 7})) << "one request for the two others";
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 6));
+  ASSERT_TRUE(answerUserInfo(lobbyPeer, 7));
+  ASSERT_TRUE(listener.waitCall("addFriendListItem", 3));
+  EXPECT_EQ(argsOf("addFriendListItem", 3), (std::vector<std::string>{"friend:7"}));
+  EXPECT_FALSE(lobbyPeer.next(request, 200));
+  ac::PlayerRecord seven;
+  ASSERT_TRUE(waitUntil([&] { return folder.logHas("check user list: end for check user list. 3/3"); }));
+  ASSERT_TRUE(ac::CMngData::instance().getPlayerInfo(seven, 7));
+  EXPECT_EQ(seven.listKind, 1u);
+  EXPECT_EQ(seven.lobbyId, 11u);
+  EXPECT_EQ(seven.roomId, 301u);
+  EXPECT_EQ(seven.onlineChange, 1u) << "came online";
+
+  // Friend 7 logs out (lobby 3).
+  listener.clear();
+  rlkit::Bytes logout;
+  peer::PutU32(logout, 7);
+  peer::PutU8(logout, 1);
+  peer::PutU32(logout, 11);
+  ASSERT_TRUE(lobbyPeer.send(3, 0, logout));
+  ASSERT_TRUE(listener.waitCall("updateFriendListItem"));
+  EXPECT_EQ(argsOf("updateFriendListItem"), (std::vector<std::string>{"friend:7", "2"}));
+  EXPECT_EQ(listener.lastFriend().lobbyId, 0);
+  EXPECT_EQ(listener.lastFriend().roomId, 0);
+  EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"player:7"}));
 }
 
 // The receiver and the result step without the running plug-in.
