@@ -419,6 +419,32 @@ TEST_F(ActorGl, TheBarycenterFollowsHipAndFoot) {
   EXPECT_TRUE(list[0].node->getPosition().positionEquals(Ogre::Vector3(hip.x, foot.y, hip.z), 1e-4f));
 }
 
+TEST_F(ActorGl, DecorationsArePlacedForTheMainGroupOnlyAndActorsDestroyed) {
+  CActor* actor = enter({1}, {30});
+  scene->startSing(false, 0);
+  ASSERT_EQ(actor->getAvatar()->getDecorationList().size(), 1u);
+  Ogre::SceneNode* node = actor->getAvatar()->getDecorationList()[0].node;
+  node->setPosition(9, 9, 9);
+  bool skip = false;
+  actors().renderQueueStarted(Ogre::RENDER_QUEUE_MAIN - 10, "", skip);
+  EXPECT_EQ(node->getPosition(), Ogre::Vector3(9, 9, 9));
+  actors().renderQueueStarted(Ogre::RENDER_QUEUE_MAIN, "", skip);
+  EXPECT_NE(node->getPosition(), Ogre::Vector3(9, 9, 9));
+  EXPECT_FALSE(skip);
+
+  // destroyActor leaves no current actor, whichever it deletes.
+  CActor* other = actors().createActor("xiawa", {1}, {});
+  ASSERT_EQ(actors().getActors().size(), 2u);
+  actors().destroyActor(other);
+  EXPECT_EQ(actors().getCurrentActor(), nullptr);
+  EXPECT_EQ(actors().getActors().size(), 1u);
+  actors().setCurrentActor(actor);
+  actors().destroyActor(actor);
+  EXPECT_EQ(actors().getCurrentActor(), nullptr);
+  EXPECT_TRUE(actors().getActors().empty());
+  EXPECT_EQ(scene->leaveStage(), -1);
+}
+
 class SceneSlots : public ActorGl {};
 
 TEST_F(SceneSlots, ADeferredStartWithTheActorHiddenCompletesInUpdate) {
