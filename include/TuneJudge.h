@@ -246,3 +246,5 @@ TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDi
                                    int step, int refDelays, int takeDelays);
 // Beside every ".mid" file of the folder the ".fto" file of its melody.
 TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folder);
+// Every package of the folder against its takes: "filename.txt" and "BatchCompare.txt".
+TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folder);

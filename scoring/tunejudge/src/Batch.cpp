@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "oskit/Text.h"
 #include "tunejudge/Compare.h"
@@ -116,6 +118,88 @@ TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folderGbk) {
       SongOrigFeature record;
       if (tj::loadOrigFeatures(folder + name, record)) tj::writeFtoFile(folder + name, record);
     }
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+namespace tj {
+namespace {
+
+// The file name without folder and extension.
+std::string titleOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  std::string title = slash == std::string::npos ? name : name.substr(slash + 1);
+  const size_t dot = title.rfind('.');
+  if (dot != std::string::npos) title.resize(dot);
+  return title;
+}
+
+void appendListing(const std::string& listingGbk, const std::string& title) {
+  std::ofstream out(fsPath(listingGbk), std::ios::app | std::ios::binary);
+  char line[600];
+  std::snprintf(line, sizeof line, "pitchs%02d %s\n", 1, title.c_str());
+  out << line;
+}
+
+}  // namespace
+}  // namespace tj
+
+TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folderGbk) {
+  try {
+    std::string folder = folderGbk;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string listing = folder + "filename.txt";
+    std::error_code ec;
+    std::filesystem::remove(tj::fsPath(listing), ec);
+    std::vector<TrainRecord> results;
+    const std::vector<std::string> waves = tj::filesEndingIn(folder, ".wav");
+    for (const std::string& package : tj::filesEndingIn(folder, ".dat")) {
+      SongOrigFeature ref;
+      if (!tj::loadOrigFeatures(folder + package, ref)) continue;
+      ref.kind = 1;
+      const std::string title = tj::titleOf(package);
+      tj::appendListing(listing, title);
+      const std::string prefix = title.substr(0, std::min<size_t>(6, title.size()));
+      for (const std::string& take : waves) {
+        // Recordings of the song's own singer are not compared.
+        if (take.find("原唱") != std::string::npos) continue;
+        if (take.substr(0, take.size() - 4).find(prefix) == std::string::npos) continue;
+        const std::string path = folder + take;
+        TJE_SetglStartTimeDiff(tj::startTimeDiffFromName(path));
+        SongWorkspace workspace;
+        CWave wave;
+        workspace.loadWaveFile(path, wave);
+        std::vector<float> mono;
+        workspace.waveToMono(wave, mono);
+        SongSingFeature sung;
+        tj::extractSongFeatures(mono.data(), static_cast<int>(mono.size()),
+                                static_cast<int>(wave.getFormat().nSamplesPerSec), sung, 1, 1);
+        tj::appendListing(listing, tj::titleOf(take));
+        SongDiff diffs[13];
+        ShowScore shows[13];
+        SongDiff diff;
+        ShowScore show;
+        int count = 0;
+        tj::moveEvaluate(ref, sung, diff, show, diffs, shows, count, 2, 2, 10);
+        TrainRecord r;
+        r.dDiff = diff.dDiff;
+        r.dVolDif = diff.dVolDif;
+        r.dKeyDif = diff.dKeyDif;
+        r.dPitDif = diff.dPitDif;
+        r.dTempDif = diff.dTempDif;
+        r.dTimbDif = diff.dTimbDif;
+        r.nSampleShift = diff.nSampleShift;
+        r.dDiff2 = show.dDiff;
+        r.dBril = show.dBril;
+        r.dChar = show.dChar;
+        r.dFina = show.dFina;
+        r.strName = tj::titleOf(take);
+        results.push_back(r);
+      }
+    }
+    tj::writeTrainData(folder + "BatchCompare.txt", results);
     return 1;
   } catch (...) {
     return 0;

@@ -5,9 +5,12 @@
 #include <filesystem>
 
 #include "MidiFixtures.h"
+#include "PackageWriter.h"
 #include "TestSupport.h"
+#include "oskit/Text.h"
 #include "tunejudge/Batch.h"
 #include "tunejudge/Compare.h"
+#include "tunejudge/Engine.h"
 #include "tunejudge/Features.h"
 
 using namespace tjtest;
@@ -170,6 +173,69 @@ TEST(BatchTools, PitchTrackFilesBesideTheMidiFiles) {
   EXPECT_FALSE(std::filesystem::exists(tmp.file("folder.fto")));
   EXPECT_FALSE(std::filesystem::exists(tmp.file("notes.fto")));
   EXPECT_EQ(TJE_BatchFTOExtraction(tmp.file("missing")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A 16-bit mono WAV of sine tones, one per entry of hz (0: silence), each `ms` long.
+std::string toneWave(const std::vector<double>& hz, int ms) {
+  WavBytes wav;
+  wav.byteRate = 22050;
+  wav.blockAlign = 2;
+  std::vector<int> samples;
+  double phase = 0.0;
+  for (double f : hz) {
+    for (int i = 0; i < 11025 * ms / 1000; ++i) {
+      phase += 2.0 * M_PI * f / 11025.0;
+      samples.push_back(f > 0 ? static_cast<int>(std::lround(3000.0 * std::sin(phase))) : 0);
+    }
+  }
+  wav.data = pcm16(samples);
+  return wav.bytes();
+}
+
+TEST(BatchTools, PackagesAgainstTheirTakes) {
+  TempDir tmp;
+  writeText(tmp.file("trainData.dat"),
+            "diff 1 volDif 0 keyDif 0 pitDif 0 tempDif 0 timbDif 0 diff 1 bril 900 char 900 Fina 900 near");
+  EvalParams p = defaultParams(tmp.path() + "/");
+  ASSERT_EQ(TJE_Init(&p), 1);
+  const std::string folder = tmp.file("songs");
+  std::filesystem::create_directory(folder);
+  MidiFile melody;
+  melody.note(0, 0, 500, 60, 100).note(0, 500, 1000, 64, 100);
+  SongPackage package;
+  package.sectionC = melody.bytes(tmp.file("scratch.mid"));
+  writeText(folder + "/mysong.dat", markedContainer(package.decoded()));
+  writeText(folder + "/other.dat", "not a package");
+  const std::string take = toneWave({261.63, 329.63}, 500);
+  writeText(folder + "/mysong_d250_1.wav", take);
+  writeText(folder + "/" + Os::gbkToUtf8("mysong原唱.wav"), take);
+  writeText(folder + "/unrelated.wav", take);
+
+  ASSERT_EQ(TJE_BatchProcessMid(folder), 1);
+  EXPECT_EQ(TJE_GetglStartTimeDiff(), 250) << "from the take's name";
+  EXPECT_EQ(readText(folder + "/filename.txt"), "pitchs01 mysong\npitchs01 mysong_d250_1\npitchs01 other\n");
+  std::vector<TrainRecord> records;
+  ASSERT_EQ(tj::readTrainData(folder + "/BatchCompare.txt", records), 1);
+  ASSERT_EQ(records.size(), 1u) << "the singer's own recording is not compared";
+  EXPECT_EQ(records[0].strName, "mysong_d250_1");
+  EXPECT_NEAR(records[0].dFina, 900.0, 1e-3);
+
+  ASSERT_EQ(TJE_BatchProcessMid(folder), 1);
+  EXPECT_EQ(readText(folder + "/filename.txt"), "pitchs01 mysong\npitchs01 mysong_d250_1\npitchs01 other\n")
+      << "the listing starts afresh";
+
+  const std::string empty = tmp.file("empty");
+  std::filesystem::create_directory(empty);
+  writeText(empty + "/take.wav", take);
+  EXPECT_EQ(TJE_BatchProcessMid(empty + "/"), 1);
+  EXPECT_EQ(readText(empty + "/BatchCompare.txt"), "");
+
+  writeText(folder + "/mysong_2.wav", "RIFF broken");
+  EXPECT_EQ(TJE_BatchProcessMid(folder), 0) << "a broken take ends the tool";
 }
 
 }  // namespace
