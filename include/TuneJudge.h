@@ -248,3 +248,6 @@ TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDi
 TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folder);
 // Every package of the folder against its takes: "filename.txt" and "BatchCompare.txt".
 TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folder);
+// Without label mode: every reference-singer recording ("原唱") of the folder against every
+// recording, in "BatchCompare.txt". Label mode answers 0.
+TUNEJUDGE_API int TJE_BatchProcess(const std::string& folder, int labelMode);

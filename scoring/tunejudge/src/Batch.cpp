@@ -205,3 +205,58 @@ TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folderGbk) {
     return 0;
   }
 }
+
+TUNEJUDGE_API int TJE_BatchProcess(const std::string& folderGbk, int labelMode) {
+  try {
+    std::string folder = folderGbk;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    // The label data these modes would read has no known layout; nothing is changed.
+    if (labelMode) return 0;
+    std::vector<SongOrigFeature> records;
+    std::vector<std::string> names;
+    for (const std::string& file : tj::filesEndingIn(folder, ".wav")) {
+      SongWorkspace workspace;
+      CWave wave;
+      workspace.loadWaveFile(folder + file, wave);
+      std::vector<float> mono;
+      workspace.waveToMono(wave, mono);
+      tj::extractOrigFeatures(mono.data(), static_cast<int>(mono.size()),
+                              static_cast<int>(wave.getFormat().nSamplesPerSec), 1, 0);
+      records.push_back(tj::engine().orig);
+      names.push_back(tj::titleOf(file));
+    }
+    std::vector<TrainRecord> results;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (names[i].find("原唱") == std::string::npos) continue;
+      for (size_t j = 0; j < records.size(); ++j) {
+        SongSingFeature take;
+        take.energy = records[j].energy;
+        take.pitch = records[j].pitch;
+        take.energyCopy = records[j].energyCopy;
+        take.pitchCopy = records[j].corePitch;
+        SongDiff diff;
+        tj::compareWithAudioReference(records[i], take, diff);
+        ShowScore show;
+        tj::diffToShowScore(diff, show);
+        TrainRecord r;
+        r.dDiff = diff.dDiff;
+        r.dVolDif = diff.dVolDif;
+        r.dKeyDif = diff.dKeyDif;
+        r.dPitDif = diff.dPitDif;
+        r.dTempDif = diff.dTempDif;
+        r.dTimbDif = diff.dTimbDif;
+        r.nSampleShift = diff.nSampleShift;
+        r.dDiff2 = show.dDiff;
+        r.dBril = show.dBril;
+        r.dChar = show.dChar;
+        r.dFina = show.dFina;
+        r.strName = names[i] + " VS " + names[j];
+        results.push_back(r);
+      }
+    }
+    tj::writeTrainData(folder + "BatchCompare.txt", results);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "MidiFixtures.h"
 #include "PackageWriter.h"
@@ -236,6 +238,41 @@ TEST(BatchTools, PackagesAgainstTheirTakes) {
 
   writeText(folder + "/mysong_2.wav", "RIFF broken");
   EXPECT_EQ(TJE_BatchProcessMid(folder), 0) << "a broken take ends the tool";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchTools, ReferenceSingerAgainstEveryRecording) {
+  TempDir tmp;
+  initEngine();
+  const std::string folder = tmp.file("takes");
+  std::filesystem::create_directory(folder);
+  writeText(folder + "/" + Os::gbkToUtf8("a原唱.wav"), toneWave({220.0, 261.63}, 500));
+  writeText(folder + "/b.wav", toneWave({220.0, 261.63}, 500));
+  writeText(folder + "/c.wav", toneWave({330.0, 0.0}, 500));
+  ASSERT_EQ(TJE_BatchProcess(folder, 0), 1);
+  // The names hold blanks, so the file is read line by line (the training-data reader
+  // takes a name as one word).
+  std::istringstream lines(readText(folder + "/BatchCompare.txt"));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u);
+  const char* names[] = {" a原唱 VS a原唱", " a原唱 VS b", " a原唱 VS c"};
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_GE(rows[i].size(), std::strlen(names[i]));
+    EXPECT_EQ(rows[i].substr(rows[i].size() - std::strlen(names[i])), names[i]);
+  }
+  std::vector<TrainRecord> first;
+  ASSERT_EQ(tj::readTrainData(folder + "/BatchCompare.txt", first), 1);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0].dPitDif, 0.0) << "a recording against itself";
+  EXPECT_EQ(TJE_BatchProcess(folder, 1), 0) << "label mode";
+  const std::string broken = tmp.file("broken");
+  std::filesystem::create_directory(broken);
+  writeText(broken + "/x.wav", "RIFF broken");
+  EXPECT_EQ(TJE_BatchProcess(broken, 0), 0);
 }
 
 }  // namespace
