@@ -218,13 +218,8 @@ void CNetThings::loginLobbyResult(CStepParams*) {
     return;
   }
   UserRecord user;
-  in->readBytes(&user, static_cast<int32_t>(sizeof user));
-  int32_t itemCount = 0;
-  const uint8_t* items = in->readArray(itemCount, 2);
-  std::vector<uint16_t> itemIds(static_cast<size_t>(std::max(itemCount, 0)));
-  if (items && itemCount > 0) std::memcpy(itemIds.data(), items, itemIds.size() * 2);
-  user.list = itemIds.empty() ? nullptr : itemIds.data();
-  user.listCount = static_cast<uint8_t>(std::min<size_t>(itemIds.size(), 255));
+  std::vector<uint16_t> itemIds;
+  kit::readUserWithItems(in, user, itemIds);
   int32_t values[6];
   for (int32_t& value : values) value = in->readInt32();
   int32_t roomCount = 0;
