@@ -24,12 +24,14 @@ const char* const kGen = "vela_world_actor_gen";
 constexpr float kLengthA = 2.0f;
 constexpr float kLengthB = 1.0f;
 
-void addBones(Ogre::Skeleton* skeleton) {
+void addBones(Ogre::Skeleton* skeleton, bool withFoot = true) {
   Ogre::Bone* hip = skeleton->createBone("Bip01", 0);
-  Ogre::Bone* foot = skeleton->createBone("dummy_foot", 1);
-  hip->addChild(foot);
   hip->setPosition(0, 1, 0);
-  foot->setPosition(0, -1, 0);
+  if (withFoot) {
+    Ogre::Bone* foot = skeleton->createBone("dummy_foot", 1);
+    hip->addChild(foot);
+    foot->setPosition(0, -1, 0);
+  }
   skeleton->setBindingPose();
 }
 
@@ -73,7 +75,7 @@ void writeQuad(const std::string& path, const std::string& name, Ogre::SkeletonP
     for (unsigned v = 0; v < 4; ++v) {
       Ogre::VertexBoneAssignment vba;
       vba.vertexIndex = v;
-      vba.boneIndex = v < 2 ? 1 : 0;
+      vba.boneIndex = v < 2 && skeleton->getNumBones() > 1 ? 1 : 0;
       vba.weight = 1.0f;
       mesh->addBoneAssignment(vba);
     }
@@ -95,7 +97,7 @@ class ActorGl : public SceneGl {
     writeFile("avatarconfig.xml",
               "<AvatarConfig><PartList><Part Name='body'/><Part Name='hair'/></PartList>"
               "<LinkList><Link Name='hand' BoneName='Bip01'/><Link Name='foot' BoneName='nosuchbone'/></LinkList>"
-              "<AvatarList><Avatar FileName='xiawa.xml'/></AvatarList>"
+              "<AvatarList><Avatar FileName='xiawa.xml'/><Avatar FileName='nofoot.xml'/></AvatarList>"
               "<AnimList><Anim FileName='xiawa_anim.xml'/></AnimList></AvatarConfig>");
     writeFile("xiawa.xml",
               "<Avatar Name='xiawa' Sex='1'><BasicPart><Part ID='2'/></BasicPart><BasicSkin ID='5'/>"
@@ -105,6 +107,13 @@ class ActorGl : public SceneGl {
               "<DecorationList>"
               "<Decoration ID='30' Link='hand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
               "<Decoration ID='31' Link='foot' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+              "<Decoration ID='32' Link='barycenter' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
+              "</DecorationList></Avatar>");
+    // An avatar whose skeleton has no "dummy_foot".
+    writeFile("nofoot.xml",
+              "<Avatar Name='nofoot' Sex='1'><BasicPart/><SkinList/>"
+              "<PartList><Part ID='1' File='nofoot_body.mesh' Part='body'/></PartList>"
+              "<DecorationList>"
               "<Decoration ID='32' Link='barycenter' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
               "</DecorationList></Avatar>");
     std::string units;
@@ -143,6 +152,14 @@ class ActorGl : public SceneGl {
       writeQuad(dir + "hair.mesh", "gen_hair.mesh", body);
       writeQuad(dir + "hair2.mesh", "gen_hair2.mesh", body);
       Ogre::SkeletonManager::getSingleton().remove(body);
+    }
+    {
+      Ogre::SkeletonPtr hipOnly = Ogre::SkeletonManager::getSingleton().create("nofoot.skeleton", kGen, true);
+      hipOnly->load();
+      addBones(hipOnly.get(), false);
+      Ogre::SkeletonSerializer().exportSkeleton(hipOnly.get(), dir + "nofoot.skeleton");
+      writeQuad(dir + "nofoot_body.mesh", "gen_nofoot_body.mesh", hipOnly);
+      Ogre::SkeletonManager::getSingleton().remove(hipOnly);
     }
     writeQuad(dir + "Mic.mesh", "gen_mic.mesh", Ogre::SkeletonPtr());
     writeQuad(dir + "MIC.MESH", "gen_mic2.mesh", Ogre::SkeletonPtr());
@@ -417,6 +434,20 @@ TEST_F(ActorGl, TheBarycenterFollowsHipAndFoot) {
   const Ogre::Vector3 foot = skeleton->getBone("dummy_foot")->_getDerivedPosition();
   EXPECT_GT(std::abs(hip.x), 0.1f);  // the animation moved the hip
   EXPECT_TRUE(list[0].node->getPosition().positionEquals(Ogre::Vector3(hip.x, foot.y, hip.z), 1e-4f));
+}
+
+TEST_F(ActorGl, TheBarycenterStaysPutWithoutTheFootBone) {
+  CActor* actor = scene->enterStage("club", "nofoot", {1}, {32});
+  ASSERT_NE(actor, nullptr);
+  scene->startSingAt(0, 3, 1);
+  const std::vector<Ci::_tDecoration>& list = actor->getAvatar()->getDecorationList();
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_FALSE(skin(actor)->getSkeleton()->hasBone("dummy_foot"));
+  list[0].node->setPosition(5, 6, 7);
+  scene->update(0.0f);
+  scene->update(0.5f);
+  render(1);
+  EXPECT_EQ(list[0].node->getPosition(), Ogre::Vector3(5, 6, 7));
 }
 
 TEST_F(ActorGl, DecorationsArePlacedForTheMainGroupOnlyAndActorsDestroyed) {
