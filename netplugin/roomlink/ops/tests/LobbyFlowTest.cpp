@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LobbyPeer.h"
+#include "PluginFlowTest.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "net/NetPlugin.h"
@@ -75,25 +76,8 @@ class Listener : public rlkit::RecordingListener {
   Net::_tNetFriendInfo m_friend;
 };
 
-class LobbyFlowTest : public ::testing::Test {
+class LobbyFlowTest : public PluginFlowTest<Listener> {
  protected:
-  void SetUp() override {
-    ac::MMTimer::setManualTicks(true);
-    net = createNetPlugin(folder.directory().c_str(), &listener);
-    ASSERT_NE(net, nullptr);
-  }
-  void TearDown() override {
-    destroyNetPlugin();
-    ac::CThingQueue::instance().clearAll();
-    ac::setNetListener(nullptr);
-    CLog::instance().close();
-    ac::MMTimer::setManualTicks(false);
-  }
-
-  void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) ac::CGameApp::instance().clock().onTick();
-  }
-
   // The logout that clears the token-refresh hold, then the account login with
   // lobby 11 at the lobby peer (network type `line`).
   void accountLogin(int line = 0, const std::string& first = "127.0.0.1", const std::string& second = "127.0.0.9") {
@@ -191,9 +175,6 @@ class LobbyFlowTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().lobbyLinkUp; }));
   }
 
-  rlkit::ClientFolder folder;
-  Listener listener;
-  Net::INet* net = nullptr;
   rlkit::AccountServers servers;
   rlkit::LobbyPeer lobbyPeer;
 };

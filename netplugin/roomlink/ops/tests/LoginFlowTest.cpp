@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginFlowTest.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "RequestBase.h"
@@ -79,25 +80,8 @@ class Listener : public rlkit::RecordingListener {
   std::map<uint32_t, uint32_t> m_levels;
 };
 
-class LoginFlowTest : public ::testing::Test {
+class LoginFlowTest : public PluginFlowTest<Listener> {
  protected:
-  void SetUp() override {
-    ac::MMTimer::setManualTicks(true);
-    net = createNetPlugin(folder.directory().c_str(), &listener);
-    ASSERT_NE(net, nullptr);
-  }
-  void TearDown() override {
-    destroyNetPlugin();
-    ac::CThingQueue::instance().clearAll();
-    ac::setNetListener(nullptr);
-    CLog::instance().close();
-    ac::MMTimer::setManualTicks(false);
-  }
-
-  void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) ac::CGameApp::instance().clock().onTick();
-  }
-
   Net::_tNetLoginInfo info() const {
     Net::_tNetLoginInfo login;
     login.authAddress = "127.0.0.1";
@@ -178,9 +162,6 @@ class LoginFlowTest : public ::testing::Test {
     return ac::CMngStr::instance().getText(thing, code);
   }
 
-  ClientFolder folder;
-  Listener listener;
-  Net::INet* net = nullptr;
   peer::GameServerPeer auth;
   peer::GameServerPeer channel;
 };
