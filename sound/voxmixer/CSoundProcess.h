@@ -3,6 +3,7 @@
 // camera and transport objects and the two worker threads.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -173,6 +174,9 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   int32_t nextSequence() const { return m_nNextSequence; }
   // Posts a message to the mixing thread; false when it does not run.
   bool postToRemixThread(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+  // For tests: runs on each worker before it signals its start, and the time a start may take.
+  void setWorkerStartHook(std::function<void()> hook) { m_workerStartHook = std::move(hook); }
+  void setThreadStartTimeout(uint32_t ms) { m_threadStartMs = ms; }
 
  private:
   void remixDataThread();
@@ -181,7 +185,9 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
                    const char* timeoutText);
   static void stopWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue);
   void leaveRoomLocked();
+  void dropGradeModule();
   bool ensureCamera();
+  void workerStarted();
 
   IPlayer* m_pIBGPlayer = nullptr;
   _tAvDeviceList m_outputDeviceList;
@@ -224,11 +230,21 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   unsigned char m_musicBuffer[kMusicRingBytes] = {};
   unsigned char m_micBuffer[kMicRingBytes] = {};
   unsigned char m_micEffectBuffer[kMicRingBytes] = {};
+  // Positions and counters of the data path.
+  int32_t m_nMixBaseTime = 0, m_nFirstMicTime = 0, m_nFirstMicDataOffsetByte = 0, m_nGradeReadIndex = 0,
+          m_nMicBufferReadIndex = 0, m_nMusicBufferReadIndex = 0, m_nMusicReadTotal = 0, m_nMicBufferWriteIndex = 0,
+          m_nMicEffectBufferWriteIndex = 0, m_nMusicBufferWriteIndex = 0, m_nMusicWriteTotal = 0,
+          m_nMicBytesInBlock = 0, m_nMicEffectBytesInBlock = 0, m_nMicBlockCount = 0, m_nMicEffectBlockCount = 0,
+          m_nMixBlockCount = 0, m_nGradeBlockCount = 0;
   unsigned char m_userData[kUserDataBytes] = {};
+  int32_t m_nVoiceTrackMode = 0;
   std::atomic<bool> m_bVoiceTrackEnable{false};
+  int32_t m_nEnglishTrack = 0, m_nChineseTrack = 0;
   std::atomic<int> m_nCaptureMode{0};
   std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};
   std::atomic<int32_t> m_nNextSequence{0};
+  std::function<void()> m_workerStartHook;
+  uint32_t m_threadStartMs = kThreadStartMs;
 };
 
 // The one engine object, for the player callbacks.

@@ -50,13 +50,20 @@ bool CSoundProcess::startWorker(std::thread& thread, std::unique_ptr<Os::CMsgQue
     queue.reset();
     return false;
   }
-  if (!m_hStartEvent->wait(kThreadStartMs)) {
+  if (!m_hStartEvent->wait(m_threadStartMs)) {
     logged(timeoutText);
     // A late worker is still told to quit and joined: it must not outlive what it uses.
     stopWorker(thread, queue);
+    // Its late signal must not stand for the next start.
+    m_hStartEvent->reset();
     return false;
   }
   return true;
+}
+
+void CSoundProcess::workerStarted() {
+  if (m_workerStartHook) m_workerStartHook();
+  m_hStartEvent->set();
 }
 
 void CSoundProcess::stopWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue) {
@@ -73,7 +80,7 @@ bool CSoundProcess::postToRemixThread(uint32_t message, uintptr_t wParam, intptr
 
 void CSoundProcess::remixDataThread() {
   Os::trace("vox:voxmixer.dll CSoundProcess::RemixDataThread in\n");
-  m_hStartEvent->set();
+  workerStarted();
   Os::Msg msg{};
   while (m_remixQueue->get(msg)) {
     if (msg.message == WM_SOUND_QUIT) break;
@@ -85,7 +92,7 @@ void CSoundProcess::remixDataThread() {
 
 void CSoundProcess::gradedThread() {
   Os::trace("vox:voxmixer.dll CSoundProcess::GradedThread in\n");
-  m_hStartEvent->set();
+  workerStarted();
   Os::Msg msg{};
   while (m_gradedQueue->get(msg)) {
     if (msg.message == WM_SOUND_QUIT) break;
@@ -213,9 +220,7 @@ int CSoundProcess::initGradeModule(IAvGradeListener* listener, const char* dataD
     logged("m_pIGrade->InitDefault() error\n");
     // The grading thread may already run from an earlier call: it ends before its object goes.
     stopWorker(m_hGradedThread, m_gradedQueue);
-    m_bGradeModuleInit = false;
-    m_pIGrade.exchange(nullptr)->release();
-    dropLoader();
+    dropGradeModule();
     return -1;
   }
   if (!m_hGradedThread.joinable()) {
@@ -236,16 +241,18 @@ int CSoundProcess::uninitGradeModule() {
   stopSong();
   // Joined without a time limit: the object and the plug-in outlive the thread.
   stopWorker(m_hGradedThread, m_gradedQueue);
-  if (m_bGradeModuleInit) {
-    if (IGrade* grade = m_pIGrade.exchange(nullptr)) grade->release();
-    if (m_pMyGradeDll) {
-      m_pMyGradeDll->unload();
-      delete m_pMyGradeDll;
-      m_pMyGradeDll = nullptr;
-    }
-    m_bGradeModuleInit = false;
-  }
+  if (m_bGradeModuleInit) dropGradeModule();
   return 0;
+}
+
+void CSoundProcess::dropGradeModule() {
+  if (IGrade* grade = m_pIGrade.exchange(nullptr)) grade->release();
+  if (m_pMyGradeDll) {
+    m_pMyGradeDll->unload();
+    delete m_pMyGradeDll;
+    m_pMyGradeDll = nullptr;
+  }
+  m_bGradeModuleInit = false;
 }
 
 int CSoundProcess::setGradeInterval(unsigned interval) {
@@ -333,6 +340,8 @@ void CSoundProcess::release() {
   Os::trace("vox:Release m_pMyVideoSettingDll end\n");
   Os::trace("vox:UnInitGradeModule begin\n");
   uninitGradeModule();
+  // A grading start that timed out leaves the grade object and notemeter without a thread.
+  dropGradeModule();
   Os::trace("vox:UnInitGradeModule end\n");
   Os::trace("vox:UnInitAvModule begin\n");
   uninitAvModule();

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -218,6 +219,64 @@ TEST_F(SoundProcessTest, GradeModuleWithoutTrainingDataFailsAndUnloadsThePlugin)
   EXPECT_NE(logSince(logged).find("voxmixer.dll m_pIGrade->InitDefault() error\n"), std::string::npos);
 }
 
+// Workers that signal their start only once the start has given up on them.
+class StalledStartTest : public SoundProcessTest {
+ protected:
+  void stallUntilLogged(const std::string& text) {
+    m_awaited = text;
+    m_from = logText().size();
+    m_vox->setThreadStartTimeout(50);
+    m_vox->setWorkerStartHook([this] {
+      ++m_stalls;
+      EXPECT_TRUE(eventually([&] { return logSince(m_from).find(m_awaited) != std::string::npos; }));
+    });
+  }
+  void noStall() {
+    m_vox->setWorkerStartHook(nullptr);
+    m_vox->setThreadStartTimeout(voxmixer::kThreadStartMs);
+  }
+
+  std::string m_awaited;
+  size_t m_from = 0;
+  std::atomic<int> m_stalls{0};
+};
+
+TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCountsForNoOtherStart) {
+  stallUntilLogged("voxmixer.dll CreateThread RemixDataThread timeout\n");
+  const std::string first = traced([&] { EXPECT_EQ(m_vox->init(), -1); });
+  EXPECT_EQ(m_stalls, 1);
+  EXPECT_FALSE(m_vox->remixThreadRunning());
+  EXPECT_FALSE(m_vox->initialised());
+  inOrder(first, {"RemixDataThread in\n", "CreateThread RemixDataThread timeout\n", "RemixDataThread out\n"});
+  EXPECT_EQ(first.find("init out"), std::string::npos);
+
+  // The late worker did signal: the grading start must still wait for its own thread.
+  const std::string folder = trainedFolder();
+  stallUntilLogged("voxmixer.dll CSoundProcess::initGradeModule WaitForSingleObject timeout\n");
+  const std::string second = traced([&] { EXPECT_EQ(m_vox->initGradeModule(&m_grades, folder.c_str()), -1); });
+  EXPECT_EQ(m_stalls, 2);
+  EXPECT_FALSE(m_vox->gradedThreadRunning());
+  EXPECT_FALSE(m_vox->gradeModuleReady());
+  inOrder(second, {"GradedThread in\n", "WaitForSingleObject timeout\n", "GradedThread out\n"});
+
+  noStall();
+  ASSERT_EQ(m_vox->init(), 0);
+  EXPECT_TRUE(m_vox->remixThreadRunning());
+  ASSERT_EQ(m_vox->initGradeModule(&m_grades, folder.c_str()), 0);
+  EXPECT_TRUE(m_vox->gradedThreadRunning());
+  EXPECT_TRUE(m_vox->gradeModuleReady());
+}
+
+TEST_F(StalledStartTest, ReleaseAfterAGradingStartThatTimedOutUnloadsTheGradingPlugin) {
+  const std::string folder = trainedFolder();
+  stallUntilLogged("voxmixer.dll CSoundProcess::initGradeModule WaitForSingleObject timeout\n");
+  ASSERT_EQ(m_vox->initGradeModule(&m_grades, folder.c_str()), -1);
+  ASSERT_TRUE(isLoaded("notemeter"));
+  releaseNow();
+  EXPECT_FALSE(isLoaded("notemeter"));
+  EXPECT_FALSE(isLoaded("tunejudge"));
+}
+
 TEST_F(SoundProcessTest, GradeIntervalZeroIsRefusedAndTheIntervalKept) {
   EXPECT_EQ(m_vox->getGradeInterval(), 1u);
   EXPECT_EQ(m_vox->setGradeInterval(3), 0);
@@ -327,17 +386,21 @@ TEST_F(SoundRoomTest, EnterJoinsASecondEnterReleasesTheFirstAndLeaveReleasesTheT
   ASSERT_EQ(m_vox->initAvModule(&m_status), 0);
   ASSERT_EQ(enter(m_relay.port(), 7, 1), 0);
   EXPECT_TRUE(m_vox->inRoom());
+  EXPECT_TRUE(m_relay.isMember(1, 7)) << "joined with the connect info's room and user";
   // Only a member of a room can subscribe at the relay.
   ASSERT_TRUE(m_vox->InsertOutput(9));
   ASSERT_TRUE(subscriptionsReach(1));
 
   ASSERT_EQ(enter(m_relay.port(), 8, 2), 0);
   EXPECT_TRUE(subscriptionsReach(0)) << "the first transport left its room";
+  EXPECT_TRUE(eventually([&] { return !m_relay.isMember(1, 7); }));
+  EXPECT_TRUE(m_relay.isMember(2, 8));
   ASSERT_TRUE(m_vox->InsertOutput(9));
   ASSERT_TRUE(subscriptionsReach(1));
 
   m_vox->leaveRoom();
   EXPECT_FALSE(m_vox->inRoom());
+  EXPECT_TRUE(eventually([&] { return !m_relay.isMember(2, 8); }));
   EXPECT_FALSE(m_vox->transportPresent());
   EXPECT_TRUE(subscriptionsReach(0));
   EXPECT_EQ(m_vox->getNetRate(), 0);

@@ -60,6 +60,10 @@ void StreamRelay::run(int lifetimeMs) {
     auto& room = rooms[d.room];
     if (d.kind == streamhub::Kind::Join) {
       room[d.member].address = from;
+      {
+        std::lock_guard<std::mutex> lock(m_membersLock);
+        m_members.insert({d.room, d.member});
+      }
       streamhub::Datagram ok = d;
       ok.kind = streamhub::Kind::Joined;
       const auto reply = streamhub::encode(ok);
@@ -72,6 +76,10 @@ void StreamRelay::run(int lifetimeMs) {
       case streamhub::Kind::Leave:
         m_subscriptions -= static_cast<int>(self->second.receives.size());
         room.erase(self);
+        {
+          std::lock_guard<std::mutex> lock(m_membersLock);
+          m_members.erase({d.room, d.member});
+        }
         break;
       case streamhub::Kind::KeepAlive: {
         streamhub::Datagram pong = d;

@@ -4,7 +4,10 @@
 // It stops with the object, or by itself after its lifetime.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 
 namespace peers {
 
@@ -20,6 +23,11 @@ class StreamRelay {
   uint64_t forwarded() const { return m_forwarded; }
   // Subscriptions held now, over all rooms.
   int subscriptions() const { return m_subscriptions; }
+  // True while `member` has joined `room` and not left it.
+  bool isMember(int32_t room, int32_t member) const {
+    std::lock_guard<std::mutex> lock(m_membersLock);
+    return m_members.count({room, member}) != 0;
+  }
 
  private:
   void run(int lifetimeMs);
@@ -29,6 +37,8 @@ class StreamRelay {
   std::atomic<bool> m_stop{false};
   std::atomic<uint64_t> m_forwarded{0};
   std::atomic<int> m_subscriptions{0};
+  mutable std::mutex m_membersLock;
+  std::set<std::pair<int32_t, int32_t>> m_members;  // {room, member}
   std::thread m_thread;
 };
 
