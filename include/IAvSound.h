@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "AvDeviceList.h"
+#include "AvSongInfo.h"
 
 #if defined(VOXMIXER_BUILD)
 #define VOXMIXER_API __attribute__((visibility("default")))
@@ -13,7 +14,6 @@
 
 class IAvStatusListener;
 class ICameraOutput;
-struct _tSongInfo;
 
 // The grade of one block: a real-time part (0..19), a sentence part (20..35) and
 // the tick count of the block.
