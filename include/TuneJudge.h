@@ -249,5 +249,8 @@ TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folder);
 // Every package of the folder against its takes: "filename.txt" and "BatchCompare.txt".
 TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folder);
 // Without label mode: every reference-singer recording ("原唱") of the folder against every
-// recording, in "BatchCompare.txt". Label mode answers 0.
+// recording, in "BatchCompare.txt". Label mode answers 0 at the first "*原唱*.wav" file.
 TUNEJUDGE_API int TJE_BatchProcess(const std::string& folder, int labelMode);
+// Training data from the folder's "*原唱*.mid" files: answers 0 at the first of them; without
+// any, 1 and the engine's training records and their file stay as they were.
+TUNEJUDGE_API int TJE_GetTrainData(const std::string& folder);

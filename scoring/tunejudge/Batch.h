@@ -1,5 +1,5 @@
 #pragma once
-// The offline tools' alignment search.
+// The offline tools' alignment search and their folder walks.
 #include <string>
 #include <vector>
 
@@ -18,8 +18,19 @@ int moveEvaluate(const SongOrigFeature& ref, const SongSingFeature& take, SongDi
 // the next "_"; 0 without that pattern.
 int startTimeDiffFromName(const std::string& path);
 
-// The folder with a trailing '/' and the names (GBK) of its files, not folders, whose name
-// ends in `ending` without regard to case, sorted.
-std::vector<std::string> filesEndingIn(const std::string& folderGbk, const std::string& ending);
+// A file-name pattern as the literal pieces between its '*'s: {"", "x", ".wav"} stands for
+// "*x*.wav", {"a.wav"} for the name itself.
+using NamePattern = std::vector<std::string>;
+
+// Whether a GBK name matches: characters compare whole (a double-byte character never
+// matches half of another), single-byte letters without regard to case.
+bool matchesPattern(const std::string& nameGbk, const NamePattern& pattern);
+
+// The names (GBK) of the folder's files, not folders, that match, sorted. Names GBK cannot
+// hold are left out, since the engine could not open them by a GBK path.
+std::vector<std::string> filesMatching(const std::string& folderGbk, const NamePattern& pattern);
+
+// The first `bytes` bytes of a GBK text, without a double-byte character cut in two.
+std::string gbkPrefix(const std::string& gbk, size_t bytes);
 
 }  // namespace tj

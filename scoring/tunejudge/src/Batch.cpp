@@ -1,4 +1,5 @@
-// The offline tools: the alignment search over reference and take delays.
+// The offline tools: the alignment search over reference and take delays, the folder walks
+// and the batch comparisons.
 #include "tunejudge/Batch.h"
 
 #include <algorithm>
@@ -31,6 +32,24 @@ void evaluateOnce(const SongOrigFeature& ref, const SongSingFeature& take, SongD
   ++count;
 }
 
+bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// A GBK text as one code per character: a double-byte character as lead * 256 + trail, a
+// single byte folded to lower case.
+std::vector<unsigned> gbkUnits(const std::string& s) {
+  std::vector<unsigned> units;
+  units.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (isLeadByte(c) && i + 1 < s.size()) {
+      units.push_back(c * 256u + static_cast<unsigned char>(s[++i]));
+    } else {
+      units.push_back(static_cast<unsigned>(std::tolower(c)));
+    }
+  }
+  return units;
+}
+
 }  // namespace
 
 int startTimeDiffFromName(const std::string& path) {
@@ -46,22 +65,51 @@ int startTimeDiffFromName(const std::string& path) {
   return static_cast<int>(value);
 }
 
-std::vector<std::string> filesEndingIn(const std::string& folderGbk, const std::string& ending) {
+bool matchesPattern(const std::string& nameGbk, const NamePattern& pattern) {
+  if (pattern.empty()) return nameGbk.empty();
+  const std::vector<unsigned> name = gbkUnits(nameGbk);
+  std::vector<std::vector<unsigned>> pieces;
+  for (const std::string& piece : pattern) pieces.push_back(gbkUnits(piece));
+  if (pieces.size() == 1) return name == pieces[0];
+  const std::vector<unsigned>& head = pieces.front();
+  const std::vector<unsigned>& tail = pieces.back();
+  if (name.size() < head.size() + tail.size()) return false;
+  if (!std::equal(head.begin(), head.end(), name.begin())) return false;
+  if (!std::equal(tail.begin(), tail.end(), name.end() - static_cast<std::ptrdiff_t>(tail.size()))) return false;
+  // The middle pieces in order, each as early as it stands, between head and tail.
+  auto at = name.begin() + static_cast<std::ptrdiff_t>(head.size());
+  const auto limit = name.end() - static_cast<std::ptrdiff_t>(tail.size());
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+    at = std::search(at, limit, pieces[i].begin(), pieces[i].end());
+    if (at == limit && !pieces[i].empty()) return false;
+    at += static_cast<std::ptrdiff_t>(pieces[i].size());
+  }
+  return true;
+}
+
+std::vector<std::string> filesMatching(const std::string& folderGbk, const NamePattern& pattern) {
   std::vector<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(fsPath(folderGbk), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
-    const std::string name = Os::utf8ToGbk(it->path().filename().string());
-    if (name.size() < ending.size()) continue;
-    bool match = true;
-    for (size_t i = 0; i < ending.size(); ++i)
-      match = match && std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) ==
-                           std::tolower(static_cast<unsigned char>(ending[i]));
-    if (match) names.push_back(name);
+    const std::string onDisk = it->path().filename().string();
+    const std::string name = Os::utf8ToGbk(onDisk);
+    if (name.empty() || Os::gbkToUtf8(name) != onDisk) continue;
+    if (matchesPattern(name, pattern)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string gbkPrefix(const std::string& gbk, size_t bytes) {
+  size_t end = 0;
+  while (end < gbk.size()) {
+    const size_t width = isLeadByte(static_cast<unsigned char>(gbk[end])) && end + 1 < gbk.size() ? 2 : 1;
+    if (end + width > bytes) break;
+    end += width;
+  }
+  return gbk.substr(0, end);
 }
 
 int moveEvaluate(const SongOrigFeature& ref, const SongSingFeature& take, SongDiff& diffOut, ShowScore& showOut,
@@ -99,33 +147,13 @@ int moveEvaluate(const SongOrigFeature& ref, const SongSingFeature& take, SongDi
 
 }  // namespace tj
 
-TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDiff* diffs, ShowScore* shows, int* count,
-                                   int step, int refDelays, int takeDelays) {
-  try {
-    if (!diffOut || !showOut || !count) return 0;
-    return tj::moveEvaluate(tj::engine().orig, tj::engine().sing, *diffOut, *showOut, diffs, shows, *count, step,
-                            refDelays, takeDelays);
-  } catch (...) {
-    return 0;
-  }
-}
-
-TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folderGbk) {
-  try {
-    std::string folder = folderGbk;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    for (const std::string& name : tj::filesEndingIn(folder, ".mid")) {
-      SongOrigFeature record;
-      if (tj::loadOrigFeatures(folder + name, record)) tj::writeFtoFile(folder + name, record);
-    }
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
 namespace tj {
 namespace {
+
+std::string withSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
 
 // The file name without folder and extension.
 std::string titleOf(const std::string& name) {
@@ -143,39 +171,112 @@ void appendListing(const std::string& listingGbk, const std::string& title) {
   out << line;
 }
 
+TrainRecord trainRecordOf(const SongDiff& diff, const ShowScore& show, const std::string& name) {
+  TrainRecord r;
+  r.dDiff = diff.dDiff;
+  r.dVolDif = diff.dVolDif;
+  r.dKeyDif = diff.dKeyDif;
+  r.dPitDif = diff.dPitDif;
+  r.dTempDif = diff.dTempDif;
+  r.dTimbDif = diff.dTimbDif;
+  r.nSampleShift = diff.nSampleShift;
+  r.dDiff2 = show.dDiff;
+  r.dBril = show.dBril;
+  r.dChar = show.dChar;
+  r.dFina = show.dFina;
+  r.strName = name;
+  return r;
+}
+
+// A WAV file as mono floats; a file that breaks the RIFF layout throws.
+std::vector<float> monoSamples(const std::string& pathGbk, int& rate) {
+  SongWorkspace workspace;
+  CWave wave;
+  workspace.loadWaveFile(pathGbk, wave);
+  std::vector<float> mono;
+  workspace.waveToMono(wave, mono);
+  rate = static_cast<int>(wave.getFormat().nSamplesPerSec);
+  return mono;
+}
+
+// One run of a label tool. The engine's training records are emptied for the run and
+// replaced only by what it gathers: a run that gathers none, fails or throws leaves the
+// engine's records and the training-data file as they were.
+class LabelRun {
+ public:
+  explicit LabelRun(const std::string& folder) : m_params(engine().params) {
+    m_params.strLabelDataPath = folder + "LableData.dat";
+    m_previous.swap(m_params.vTrainSet);
+  }
+  ~LabelRun() {
+    if (!m_kept) m_params.vTrainSet.swap(m_previous);
+  }
+  LabelRun(const LabelRun&) = delete;
+  LabelRun& operator=(const LabelRun&) = delete;
+
+  // Writes the gathered records to the training-data file; 1.
+  int finish() {
+    if (m_params.vTrainSet.empty()) return 1;
+    m_kept = true;
+    writeTrainData(m_params.strTrainDataPath, m_params.vTrainSet);
+    return 1;
+  }
+
+ private:
+  EvalParams& m_params;
+  std::vector<TrainRecord> m_previous;
+  bool m_kept = false;
+};
+
 }  // namespace
 }  // namespace tj
 
+TUNEJUDGE_API int TJE_MoveEvaluate(SongDiff* diffOut, ShowScore* showOut, SongDiff* diffs, ShowScore* shows, int* count,
+                                   int step, int refDelays, int takeDelays) {
+  try {
+    if (!diffOut || !showOut || !count) return 0;
+    return tj::moveEvaluate(tj::engine().orig, tj::engine().sing, *diffOut, *showOut, diffs, shows, *count, step,
+                            refDelays, takeDelays);
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_BatchFTOExtraction(const std::string& folderGbk) {
+  try {
+    const std::string folder = tj::withSlash(folderGbk);
+    for (const std::string& name : tj::filesMatching(folder, {"", ".mid"})) {
+      SongOrigFeature record;
+      if (tj::loadOrigFeatures(folder + name, record)) tj::writeFtoFile(folder + name, record);
+    }
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
 TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folderGbk) {
   try {
-    std::string folder = folderGbk;
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string folder = tj::withSlash(folderGbk);
     const std::string listing = folder + "filename.txt";
     std::error_code ec;
     std::filesystem::remove(tj::fsPath(listing), ec);
     std::vector<TrainRecord> results;
-    const std::vector<std::string> waves = tj::filesEndingIn(folder, ".wav");
-    for (const std::string& package : tj::filesEndingIn(folder, ".dat")) {
+    for (const std::string& package : tj::filesMatching(folder, {"", ".dat"})) {
       SongOrigFeature ref;
       if (!tj::loadOrigFeatures(folder + package, ref)) continue;
       ref.kind = 1;
       const std::string title = tj::titleOf(package);
       tj::appendListing(listing, title);
-      const std::string prefix = title.substr(0, std::min<size_t>(6, title.size()));
-      for (const std::string& take : waves) {
+      for (const std::string& take : tj::filesMatching(folder, {"", tj::gbkPrefix(title, 6), ".wav"})) {
         // Recordings of the song's own singer are not compared.
-        if (take.find("原唱") != std::string::npos) continue;
-        if (take.substr(0, take.size() - 4).find(prefix) == std::string::npos) continue;
+        if (tj::matchesPattern(take, {"", "原唱", ""})) continue;
         const std::string path = folder + take;
         TJE_SetglStartTimeDiff(tj::startTimeDiffFromName(path));
-        SongWorkspace workspace;
-        CWave wave;
-        workspace.loadWaveFile(path, wave);
-        std::vector<float> mono;
-        workspace.waveToMono(wave, mono);
+        int rate = 0;
+        const std::vector<float> mono = tj::monoSamples(path, rate);
         SongSingFeature sung;
-        tj::extractSongFeatures(mono.data(), static_cast<int>(mono.size()),
-                                static_cast<int>(wave.getFormat().nSamplesPerSec), sung, 1, 1);
+        tj::extractSongFeatures(mono.data(), static_cast<int>(mono.size()), rate, sung, 1, 1);
         tj::appendListing(listing, tj::titleOf(take));
         SongDiff diffs[13];
         ShowScore shows[13];
@@ -183,20 +284,7 @@ TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folderGbk) {
         ShowScore show;
         int count = 0;
         tj::moveEvaluate(ref, sung, diff, show, diffs, shows, count, 2, 2, 10);
-        TrainRecord r;
-        r.dDiff = diff.dDiff;
-        r.dVolDif = diff.dVolDif;
-        r.dKeyDif = diff.dKeyDif;
-        r.dPitDif = diff.dPitDif;
-        r.dTempDif = diff.dTempDif;
-        r.dTimbDif = diff.dTimbDif;
-        r.nSampleShift = diff.nSampleShift;
-        r.dDiff2 = show.dDiff;
-        r.dBril = show.dBril;
-        r.dChar = show.dChar;
-        r.dFina = show.dFina;
-        r.strName = tj::titleOf(take);
-        results.push_back(r);
+        results.push_back(tj::trainRecordOf(diff, show, tj::titleOf(take)));
       }
     }
     tj::writeTrainData(folder + "BatchCompare.txt", results);
@@ -208,26 +296,30 @@ TUNEJUDGE_API int TJE_BatchProcessMid(const std::string& folderGbk) {
 
 TUNEJUDGE_API int TJE_BatchProcess(const std::string& folderGbk, int labelMode) {
   try {
-    std::string folder = folderGbk;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    // The label data these modes would read has no known layout; nothing is changed.
-    if (labelMode) return 0;
+    const std::string folder = tj::withSlash(folderGbk);
+    if (labelMode) {
+      tj::LabelRun run(folder);
+      const std::vector<std::string> labelled = tj::filesMatching(folder, {"", "原唱", ".wav"});
+      if (!labelled.empty()) {
+        int rate = 0;
+        tj::monoSamples(folder + labelled.front(), rate);
+        // The label data that would give a recording its training record has no known layout.
+        return 0;
+      }
+      return run.finish();
+    }
     std::vector<SongOrigFeature> records;
     std::vector<std::string> names;
-    for (const std::string& file : tj::filesEndingIn(folder, ".wav")) {
-      SongWorkspace workspace;
-      CWave wave;
-      workspace.loadWaveFile(folder + file, wave);
-      std::vector<float> mono;
-      workspace.waveToMono(wave, mono);
-      tj::extractOrigFeatures(mono.data(), static_cast<int>(mono.size()),
-                              static_cast<int>(wave.getFormat().nSamplesPerSec), 1, 0);
+    for (const std::string& file : tj::filesMatching(folder, {"", ".wav"})) {
+      int rate = 0;
+      const std::vector<float> mono = tj::monoSamples(folder + file, rate);
+      tj::extractOrigFeatures(mono.data(), static_cast<int>(mono.size()), rate, 1, 0);
       records.push_back(tj::engine().orig);
       names.push_back(tj::titleOf(file));
     }
     std::vector<TrainRecord> results;
     for (size_t i = 0; i < records.size(); ++i) {
-      if (names[i].find("原唱") == std::string::npos) continue;
+      if (!tj::matchesPattern(names[i], {"", "原唱", ""})) continue;
       for (size_t j = 0; j < records.size(); ++j) {
         SongSingFeature take;
         take.energy = records[j].energy;
@@ -238,24 +330,23 @@ TUNEJUDGE_API int TJE_BatchProcess(const std::string& folderGbk, int labelMode) 
         tj::compareWithAudioReference(records[i], take, diff);
         ShowScore show;
         tj::diffToShowScore(diff, show);
-        TrainRecord r;
-        r.dDiff = diff.dDiff;
-        r.dVolDif = diff.dVolDif;
-        r.dKeyDif = diff.dKeyDif;
-        r.dPitDif = diff.dPitDif;
-        r.dTempDif = diff.dTempDif;
-        r.dTimbDif = diff.dTimbDif;
-        r.nSampleShift = diff.nSampleShift;
-        r.dDiff2 = show.dDiff;
-        r.dBril = show.dBril;
-        r.dChar = show.dChar;
-        r.dFina = show.dFina;
-        r.strName = names[i] + " VS " + names[j];
-        results.push_back(r);
+        results.push_back(tj::trainRecordOf(diff, show, names[i] + " VS " + names[j]));
       }
     }
     tj::writeTrainData(folder + "BatchCompare.txt", results);
     return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+TUNEJUDGE_API int TJE_GetTrainData(const std::string& folderGbk) {
+  try {
+    const std::string folder = tj::withSlash(folderGbk);
+    tj::LabelRun run(folder);
+    // As in label mode: the label data for a melody's training record has no known layout.
+    if (!tj::filesMatching(folder, {"", "原唱", ".mid"}).empty()) return 0;
+    return run.finish();
   } catch (...) {
     return 0;
   }

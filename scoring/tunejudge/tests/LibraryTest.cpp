@@ -112,7 +112,12 @@ TEST(EngineLibrary, ExportsArePlainNames) {
                            "TJE_SaveSongOrigFeatureToM",
                            "TJE_SaveSongSingFeatureToM",
                            "TJE_BatchF0ToM",
-                           "TJE_Log"})
+                           "TJE_Log",
+                           "TJE_BatchFTOExtraction",
+                           "TJE_BatchProcess",
+                           "TJE_BatchProcessMid",
+                           "TJE_GetTrainData",
+                           "TJE_MoveEvaluate"})
     EXPECT_NE(engine.symbol(name), nullptr) << name;
   EXPECT_EQ(engine.symbol("_ZN2tj6engineEv"), nullptr) << "the engine's inner parts stay hidden";
 }
