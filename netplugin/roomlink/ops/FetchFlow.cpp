@@ -27,11 +27,18 @@ using kit::step;
 
 constexpr int32_t kMaxUserList = 511;
 constexpr int32_t kLinkRetryTicks = 30;
+constexpr int32_t kMaxCallbackList = 500;
+constexpr int32_t kCallbackTicks = 60;
+// "call back"
+const char kCallbackThing[] = "call back";
+
+UserCallback g_userCallbacks[kMaxUserCallbacks] = {};
 
 StepFn userStep(int32_t id) {
   switch (id) {
     case kReportFriendItem: return step(&CMngNetListener::reportFriendItem);
     case kReportBlackItem: return step(&CMngNetListener::reportBlackItem);
+    case kRunUserCallback: return step(&CDataThings::runUserCallback);
     default: return nullptr;
   }
 }
@@ -185,6 +192,59 @@ void CDataThings::checkUserList(CStepParams* in) {
   } else {
     logInfo("check user list: end for check user list. %d/%d", progress.done, list.count);
   }
+}
+
+void CDataThings::setUserCallback(int32_t callbackId, UserCallback fn) {
+  if (callbackId > 0 && callbackId < kMaxUserCallbacks) g_userCallbacks[callbackId] = fn;
+}
+
+bool CDataThings::requestUserInfoCallback(const int32_t* idxs, int32_t callbackId, int32_t count, bool refresh) {
+  logInfo("call back for %d !!", callbackId);
+  if (!idxs || count <= 0) return false;
+  const int32_t n = std::min(count, kMaxCallbackList);
+  CallbackThingData own{};
+  own.progress.refresh = refresh ? 1 : 0;
+  own.callbackId = callbackId;
+  CThingsAdd* thing = CThingsAdd::create(static_cast<int32_t>(sizeof own), &own);
+  if (!thing) {
+    logError("no memory for the thing %s", kCallbackThing);
+    return true;
+  }
+  Block list(8 + n * 4);
+  list.int32(kRunUserCallback);
+  appendIdList(list.params, idxs, n);
+  thing->pushRunStep(&list.params, step(&CDataThings::checkUserList));
+  thing->setTimeout(kCallbackTicks, true, kCallbackThing);
+  CThingsAdd::submit(thing);
+  return true;
+}
+
+void CDataThings::runUserCallback(CStepParams* in) {
+  const uint8_t* own = ownData(static_cast<int32_t>(sizeof(CallbackThingData)));
+  if (!own || !in || in->length() < static_cast<int32_t>(sizeof(PlayerRecord))) return;
+  CallbackThingData data;
+  std::memcpy(&data, own, sizeof data);
+  if (data.callbackId <= 0 || data.callbackId >= kMaxUserCallbacks || !g_userCallbacks[data.callbackId]) return;
+  PlayerRecord record;
+  in->readBytes(&record, static_cast<int32_t>(sizeof record));
+  g_userCallbacks[data.callbackId](resultPtr()->code, record.user.idx, record);
+}
+
+void CDataThings::queryLocationUnlessBlack(CStepParams* in) {
+  if (currentKind() != Run || resultPtr()->code != 0 || !in) return;
+  const int32_t idx = in->readInt32();
+  PlayerRecord record;
+  if (CMngData::instance().getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.listKind == 2) return;
+  Block who(4);
+  who.int32(idx);
+  pushWaitStep(step(&CNetThings::playerStateResult), 17, &who.params, false);
+  pushRunStep(step(&CMngRequest::queryFriendLocation), &who.params);
+}
+
+void CMngRequest::queryFriendLocation(CStepParams* in) {
+  if (resultPtr()->code != 0 || !in) return;
+  const int idx = in->readInt32();
+  if (GetRequestInstance().QueryFriendLocation(idx, idx) != 0) setResult(-1);
 }
 
 void CMngRequest::getUserInfo(CStepParams* in) {

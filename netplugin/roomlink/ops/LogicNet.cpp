@@ -31,6 +31,32 @@ StepFn step(void (M::*f)(CStepParams*)) {
   return static_cast<StepFn>(f);
 }
 
+constexpr int32_t kFetchData = 8;
+constexpr int32_t kFriendTicks = 30;
+
+// A thing of the friend and black lists: the request step and the report with the
+// block {idx, second when given}, between them the wait (with {idx} when `waitIdx`).
+void submitFriendThing(const char* name, int32_t dataLength, StepFn request, int32_t waitId, StepFn result,
+                       StepFn report, int32_t idx, const int32_t* second, bool waitIdx) {
+  CThingsAdd* thing = CThingsAdd::create(dataLength);
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  CParamManage block(second ? 8 : 4);
+  block.setOwned(true);
+  block.write(&idx, 4, 1);
+  if (second) block.write(second, 4, 1);
+  CParamManage who(4);
+  who.setOwned(true);
+  who.write(&idx, 4, 1);
+  thing->pushRunStep(&block, report);
+  if (waitId != 0) thing->pushWaitStep(waitIdx ? &who : nullptr, false, result, waitId);
+  thing->pushRunStep(&block, request);
+  thing->setTimeout(kFriendTicks, true, name);
+  CThingsAdd::submit(thing);
+}
+
 }  // namespace
 
 // 1
@@ -81,6 +107,47 @@ void CLogicNet::logoutLobby() {
   CThingsAdd::submit(thing);
 }
 
+// 14
+void CLogicNet::addFriend(int idx, int) {
+  // "添加好友" (GBK)
+  static const char kName[] = "\xcc\xed\xbc\xd3\xba\xc3\xd3\xd1";
+  const int32_t mode = 0;
+  submitFriendThing(kName, kFetchData, step(&CMngRequest::requestAddFriend), 34, step(&CNetThings::addFriendResult),
+                    step(&CMngNetListener::reportAddFriend), idx, &mode, false);
+}
+
+// 15: answer 1 accepts, 2 refuses, 3 sends nothing; the request step adds its own wait.
+void CLogicNet::replyAddFriend(int idx, int answer) {
+  // "回复添加好友请求" (GBK)
+  static const char kName[] = "\xbb\xd8\xb8\xb4\xcc\xed\xbc\xd3\xba\xc3\xd3\xd1\xc7\xeb\xc7\xf3";
+  submitFriendThing(kName, kFetchData, step(&CMngRequest::replyAddFriend), 0, nullptr,
+                    step(&CMngNetListener::reportReplyAddFriend), idx, &answer, false);
+}
+
+// 16
+void CLogicNet::addBlack(int idx) {
+  // "添加黑名单" (GBK)
+  static const char kName[] = "\xcc\xed\xbc\xd3\xba\xda\xc3\xfb\xb5\xa5";
+  submitFriendThing(kName, kFetchData, step(&CMngRequest::addBlack), 36, step(&CNetThings::checkedResult),
+                    step(&CMngNetListener::reportAddBlack), idx, nullptr, true);
+}
+
+// 17
+void CLogicNet::delFriend(int idx) {
+  // "删除好友" (GBK)
+  static const char kName[] = "\xc9\xbe\xb3\xfd\xba\xc3\xd3\xd1";
+  submitFriendThing(kName, 0, step(&CMngRequest::delFriend), 37, step(&CNetThings::delFriendResult),
+                    step(&CMngNetListener::reportDelFriend), idx, nullptr, true);
+}
+
+// 18
+void CLogicNet::delBlack(int idx) {
+  // "删除黑名单" (GBK)
+  static const char kName[] = "\xc9\xbe\xb3\xfd\xba\xda\xc3\xfb\xb5\xa5";
+  submitFriendThing(kName, 0, step(&CMngRequest::delBlack), 38, step(&CNetThings::checkedResult),
+                    step(&CMngNetListener::reportDelBlack), idx, nullptr, true);
+}
+
 // 43
 void CLogicNet::queryPlayerInfo(int idx) {
   // "查询玩家信息" (GBK), with the fetch's progress block.
@@ -124,6 +191,11 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_1 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_2 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_3 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_14 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_15 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_16 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_17 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_18 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_43 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_53 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_75 LOGIC_NET_PROBE

@@ -25,6 +25,18 @@ class CMngNetListener : public CThingBase {
   // One player record of a fetch: addFriendListItem / addBlackListItem.
   void reportFriendItem(CStepParams*);
   void reportBlackItem(CStepParams*);
+  // The friend and black-list answers. A player whose record is not held is fetched
+  // first, a friend whose place is unknown is asked for; the step then runs again.
+  // {idx int32, mode int32}: onResponseAddFriend (2010 counts as mode 4).
+  void reportAddFriend(CStepParams*);
+  // {idx int32, answer int32}: onReplyAddFriend.
+  void reportReplyAddFriend(CStepParams*);
+  // {idx int32}: onAddBlack, onDeleteFriend, onDeleteBlack with the list changes.
+  void reportAddBlack(CStepParams*);
+  void reportDelFriend(CStepParams*);
+  void reportDelBlack(CStepParams*);
+  // {idx int32}: forwardAddFriend with the requester.
+  void reportFriendRequest(CStepParams*);
   // {idx int32}: onGetPlayerInfo with the held record.
   void reportPlayerInfo(CStepParams*);
   // Optional {idx int32}, else the own player: onGetPlayerInfo, and updateFriendListItem for a friend.

@@ -28,6 +28,17 @@ class CMngRequest : public CThingBase {
   void getBlackList(CStepParams*);
   // {count int32, idxs int32}: GetUserInfo for them.
   void getUserInfo(CStepParams*);
+  // {idx int32}: QueryFriendLocation (-1 when refused).
+  void queryFriendLocation(CStepParams*);
+  // {idx int32, ...}: AddFriend (33 when refused).
+  void requestAddFriend(CStepParams*);
+  // {idx int32, answer int32}: ApplyAddFriend with the answer (1 accept, 2 refuse, 3
+  // nothing sent), then waits for the reply (35); 37 or 40 when refused.
+  void replyAddFriend(CStepParams*);
+  // {idx int32}: AddBlack (35), DelFriend (34), DelBlack (36) when refused.
+  void addBlack(CStepParams*);
+  void delFriend(CStepParams*);
+  void delBlack(CStepParams*);
   // Connects to the lobby to enter at the address the network type picks; -1 without
   // a lobby id, 14 when refused. Another network type sends nothing and waits for the time-out.
   void connectLobby(CStepParams*);

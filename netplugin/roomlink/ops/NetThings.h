@@ -54,6 +54,16 @@ class CNetThings : public CThingBase {
   // {R, idx int32, user record, count, item ids int16}: stores the record; a player
   // of the known-users set is shown again.
   void storeUserInfoResult(CStepParams*);
+  // {R, idx int32} of an add-friend reply or notice (34): 2007 is ignored; without a
+  // waiting thing the answer is reported by a thing of its own.
+  void addFriendResult(CStepParams*);
+  // {R, idx int32} (35, 36, 38): with its own {idx int32} a resumed step waits for
+  // the reply about that player; a code becomes the thing's code.
+  void checkedResult(CStepParams*);
+  // The same for a friend's removal (37); a code also names the player in the text.
+  void delFriendResult(CStepParams*);
+  // {idx int32}: a friend request; ignored from a black-listed player.
+  void applyAddFriendNotice(CStepParams*);
   // {version int32}: the group refresh of the current lobby.
   void groupVersionNotice(CStepParams*);
   // {count, group records}

@@ -126,7 +126,6 @@ void CResponse::RecvSpeakerToLobby(int, int, const char*, int) {}
 void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
 void CResponse::RecvSystemNotice(const char*, int, int, int) {}
 void CResponse::RecvRoomNotice(int, const char*, int) {}
-void CResponse::RecvQueryFriendLocation(int, int, int, int, int, int) {}
 void CResponse::RecvRoomMemberList(int, int, const RoomMemberList*, int) {}
 void CResponse::RecvApplyRoomMember(int, int, int) {}
 void CResponse::RecvAuditAddApply(int, int, int, int) {}
@@ -178,7 +177,6 @@ void CResponse::RecvSingReward(int, int) {}
 void CResponse::RecvRoomScore(int, int, const char*, int) {}
 void CResponse::RecvGivOnevjMic(int, int) {}
 void CResponse::RecvApplyGetVJmic(int) {}
-void CResponse::RecvApplyAddFriend(int) {}
 void CResponse::OnAuthConnected() { postLinkEvent(1, 0, 1); }
 void CResponse::OnLobbyConnected() { postLinkEvent(1, 0, 3); }
 void CResponse::OnRoomConnected() { postLinkEvent(1, 0, 5); }
@@ -194,10 +192,6 @@ void CResponse::OnChannellistClosed(int reason) { postLinkEvent(0, reason, 2); }
 void CResponse::RecvIdxAuth(int, int, const char*, int) {}
 void CResponse::RecvNewestToken(int, int) {}
 void CResponse::RecvClubList(int, int, const ClubList*) {}
-void CResponse::RecvAddFriend(int, int, int) {}
-void CResponse::RecvAddBlack(int, int, int) {}
-void CResponse::RecvDelFriend(int, int, int) {}
-void CResponse::RecvDelBlack(int, int, int) {}
 void CResponse::RecvApplyAddClub(int, int, int) {}
 void CResponse::RecvApplyExitClub(int, int, int) {}
 void CResponse::RecvApplyListCount(int, int, int, int) {}
@@ -218,7 +212,6 @@ void CResponse::RecvGetRoomInfo(int, const RoomInfoRecord*) {}
 void CResponse::RecvCreateAvatar(int, int) {}
 void CResponse::RecvChangeAvatar(int, int) {}
 void CResponse::RecvChangeNickName(int, int, const char*, int) {}
-void CResponse::RecvAddFriendNotice(int, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}
 void CResponse::RecvConfirmToken(int, int) {}

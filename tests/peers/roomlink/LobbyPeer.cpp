@@ -168,6 +168,46 @@ bool LobbyPeer::answerRoomList(uint16_t groupId, const std::vector<uint32_t>& ro
   return send(92, 0, fields);
 }
 
+bool LobbyPeer::answerUserInfo(int32_t idx) {
+  peer::UserTexts texts;
+  texts.b = "user" + std::to_string(idx);
+  Bytes fields;
+  peer::PutU32(fields, 0);
+  const Bytes user = peer::UserRecordFields(idx, texts);
+  fields.insert(fields.end(), user.begin(), user.end());
+  return send(5, 0, fields);
+}
+
+bool LobbyPeer::answerRelationList(const LobbyRequest& request, const std::vector<std::vector<uint32_t>>& entries) {
+  // The list travels as a text whose first two bytes are not read.
+  Bytes blob(2, 0);
+  peer::PutU32(blob, static_cast<uint32_t>(entries.size()));
+  for (const auto& e : entries)
+    for (uint32_t v : e) peer::PutU32(blob, v);
+  Bytes fields;
+  peer::PutU16(fields, static_cast<uint16_t>(blob.size()));
+  fields.insert(fields.end(), blob.begin(), blob.end());
+  return send(request.command, request.sequence, fields);
+}
+
+bool LobbyPeer::answerResult(const LobbyRequest& request, int32_t result) {
+  Bytes fields;
+  peer::PutU32(fields, uint32_t(result));
+  return send(request.command, request.sequence, fields);
+}
+
+uint32_t FieldU32(const LobbyRequest& request, size_t at) {
+  return at + 4 <= request.fields.size() ? u32At(request.fields, at) : 0;
+}
+
+std::vector<uint32_t> RequestedIdxs(const LobbyRequest& request) {
+  std::vector<uint32_t> out;
+  if (request.fields.size() < 4) return out;
+  const uint32_t n = FieldU32(request, 0);
+  for (uint32_t i = 0; i < n && 4 + i * 4 + 4 <= request.fields.size(); ++i) out.push_back(FieldU32(request, 4 + i * 4));
+  return out;
+}
+
 Bytes LobbyLoginFields(const LobbyLogin& login, const std::string& sessionKey) {
   Bytes b;
   peer::PutU32(b, 0);

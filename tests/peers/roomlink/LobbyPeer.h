@@ -93,6 +93,12 @@ class LobbyPeer {
   // Reads n GetRoomListInGroup requests; their group ids in order.
   bool roomListRequests(int n, std::vector<uint16_t>& groupIds);
   bool answerRoomList(uint16_t groupId, const std::vector<uint32_t>& roomIds);
+  // A GetUserInfo reply for idx (nick "user<idx>").
+  bool answerUserInfo(int32_t idx);
+  // A friend or black-list reply to `request` with (idx, lobby id, room id) entries.
+  bool answerRelationList(const LobbyRequest& request, const std::vector<std::vector<uint32_t>>& entries);
+  // A reply that carries one 32-bit result, on the request's sequence.
+  bool answerResult(const LobbyRequest& request, int32_t result);
   int keepAlives() const { return m_keepAlives; }
   void close() { m_server.CloseClient(); }
   bool waitClosed(int timeoutMs = 3000) { return m_server.WaitClientClosed(timeoutMs); }
@@ -102,6 +108,11 @@ class LobbyPeer {
   bool m_keyed = false;
   int m_keepAlives = 0;
 };
+
+// The idxs of a GetUserInfo request.
+std::vector<uint32_t> RequestedIdxs(const LobbyRequest& request);
+// The 32-bit value at `at` of a request's fields (0 past the end).
+uint32_t FieldU32(const LobbyRequest& request, size_t at);
 
 // The fields of a lobby login reply.
 Bytes LobbyLoginFields(const LobbyLogin& login, const std::string& sessionKey);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LobbyPeer.h"
-#include "PluginFlowTest.h"
+#include "LobbySessionTest.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "net/NetPlugin.h"
@@ -33,8 +33,6 @@ using rlkit::waitUntil;
 
 namespace {
 
-// "登录大厅" (GBK).
-const char kLobbyThing[] = "\xb5\xc7\xc2\xbc\xb4\xf3\xcc\xfc";
 const char kFontMarkup[] = "<font fontid=\"1\" colour=\"FFFFFFFF\"></font>";
 
 // Keeps the records of the lobby login report.
@@ -76,71 +74,8 @@ class Listener : public rlkit::RecordingListener {
   Net::_tNetFriendInfo m_friend;
 };
 
-class LobbyFlowTest : public PluginFlowTest<Listener> {
+class LobbyFlowTest : public LobbySessionTest<Listener> {
  protected:
-  // The logout that clears the token-refresh hold, then the account login with
-  // lobby 11 at the lobby peer (network type `line`).
-  void accountLogin(int line = 0, const std::string& first = "127.0.0.1", const std::string& second = "127.0.0.9") {
-    net->logoutLobby();
-    ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
-    ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
-    Net::_tNetLoginInfo login;
-    login.authAddress = "127.0.0.1";
-    login.authPort = servers.auth.port();
-    login.channelAddress = "127.0.0.1";
-    login.channelPort = servers.channel.port();
-    login.account = "singer-one";
-    login.password = "pw";
-    login.line = line;
-    net->loginGame(login);
-    ASSERT_TRUE(servers.answerAuth());
-    rlkit::ChannelLobby lobby;
-    lobby.port = lobbyPeer.port();
-    lobby.address1 = first;
-    lobby.address2 = second;
-    ASSERT_TRUE(servers.answerChannel({lobby}));
-    ASSERT_TRUE(listener.waitCall("updateLobbyListItem"));
-    ASSERT_TRUE(servers.auth.WaitClientClosed());
-    ASSERT_TRUE(servers.channel.WaitClientClosed());
-    ASSERT_EQ(ac::CLinkState::instance().state.load(), 1);
-    listener.clear();
-  }
-
-  // loginLobby up to the login reply.
-  void startLobby(const rlkit::LobbyLogin& login) {
-    net->loginLobby(0, 0, 11);
-    ASSERT_TRUE(lobbyPeer.accept());
-    ASSERT_TRUE(lobbyPeer.answerLogin(login));
-  }
-  // The whole lobby login: no bag.
-  void lobbyLogin(const rlkit::LobbyLogin& login = rlkit::LobbyLogin(), const std::string& broadcast = "") {
-    startLobby(login);
-    ASSERT_TRUE(lobbyPeer.answerSystemBroad(broadcast));
-    ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx, 500, 600, 7));
-    ASSERT_TRUE(listener.waitCall("onLoginLobby"));
-    ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
-  }
-
-  std::vector<std::string> argsOf(const std::string& name, int n = 1) {
-    int seen = 0;
-    for (const rlkit::ListenerCall& call : listener.calls())
-      if (call.name == name && ++seen == n) return call.args;
-    return {};
-  }
-  std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (const rlkit::ListenerCall& call : listener.calls()) out.push_back(call.name);
-    return out;
-  }
-  static std::string text(int32_t code, const char* thing = kLobbyThing) {
-    return ac::CMngStr::instance().getText(thing, code);
-  }
-  // Something the logic thread does after everything queued before it.
-  void settle(int n) {
-    net->reportUiLoginTime(0, n);
-    ASSERT_TRUE(waitUntil([&] { return folder.logHas("ui to login game use time:" + std::to_string(n)); }));
-  }
-
   // The cache as another reader of the database file sees it.
   int64_t storedVersion(int32_t lobby) {
     const Sql::Result r = query("select group_version from GroupVersion where lobby_id = " + std::to_string(lobby));
@@ -175,8 +110,6 @@ class LobbyFlowTest : public PluginFlowTest<Listener> {
     ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().lobbyLinkUp; }));
   }
 
-  rlkit::AccountServers servers;
-  rlkit::LobbyPeer lobbyPeer;
 };
 
 }  // namespace
@@ -485,27 +418,6 @@ TEST_F(LobbyFlowTest, ARefreshCutOffLeavesTheVersionAndTheNextOneCountsItsOwnRoo
 
 namespace {
 
-// The idxs of a GetUserInfo request.
-std::vector<uint32_t> userInfoIdxs(const LobbyRequest& request) {
-  std::vector<uint32_t> out;
-  const rlkit::Bytes& f = request.fields;
-  auto at = [&](size_t i) { return (uint32_t(f[i]) << 24) | (uint32_t(f[i + 1]) << 16) | (uint32_t(f[i + 2]) << 8) | f[i + 3]; };
-  if (f.size() < 4) return out;
-  const uint32_t n = at(0);
-  for (uint32_t i = 0; i < n && 4 + i * 4 + 4 <= f.size(); ++i) out.push_back(at(4 + i * 4));
-  return out;
-}
-
-bool answerUserInfo(rlkit::LobbyPeer& lobby, int32_t idx) {
-  peer::UserTexts texts;
-  texts.b = "user" + std::to_string(idx);
-  rlkit::Bytes fields;
-  peer::PutU32(fields, 0);
-  const rlkit::Bytes user = peer::UserRecordFields(idx, texts);
-  fields.insert(fields.end(), user.begin(), user.end());
-  return lobby.send(5, 0, fields);
-}
-
 // A thing that fetches the list with the friend-item step, then reports idx `probe`.
 void submitFetch(const std::vector<int32_t>& idxs, int32_t probe = 0, uint8_t refresh = 0) {
   ac::FetchProgress progress{};
@@ -535,8 +447,8 @@ TEST_F(LobbyFlowTest, QueryPlayerInfoFetchesAnUnknownPlayer) {
   net->queryPlayerInfo(5);
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{5}));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{5}));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(5));
   ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
   EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"0", "", "5", "player:5"}));
   // Held now: a second query asks nothing.
@@ -551,7 +463,7 @@ TEST_F(LobbyFlowTest, AFetchAsksOnlyForTheMissingRecords) {
   net->queryPlayerInfo(5);
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(5));
   ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
   listener.clear();
 
@@ -559,12 +471,12 @@ TEST_F(LobbyFlowTest, AFetchAsksOnlyForTheMissingRecords) {
   ASSERT_TRUE(listener.waitCall("addFriendListItem"));
   EXPECT_EQ(argsOf("addFriendListItem"), (std::vector<std::string>{"friend:5"})) << "reported at once";
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{7})) << "the missing one only";
+  EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{7})) << "the missing one only";
   // A reply for someone else is stored and the fetch waits on.
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 8));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(8));
   settle(1);
   EXPECT_EQ(listener.count("addFriendListItem"), 1);
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 7));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(7));
   ASSERT_TRUE(listener.waitCall("addFriendListItem", 2));
   EXPECT_EQ(argsOf("addFriendListItem", 2), (std::vector<std::string>{"friend:7"}));
   ASSERT_TRUE(waitUntil([&] { return folder.logHas("check user list: end for check user list. 3/3"); }));
@@ -594,7 +506,7 @@ TEST_F(LobbyFlowTest, AListOf511IsAskedForAndOneOf512Fails) {
   submitFetch(idxs);
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  EXPECT_EQ(userInfoIdxs(request).size(), 511u);
+  EXPECT_EQ(rlkit::RequestedIdxs(request).size(), 511u);
 }
 
 TEST_F(LobbyFlowTest, AFetchWithoutALobbyLinkAsksAgainThirtyTicksLater) {
@@ -618,13 +530,13 @@ TEST_F(LobbyFlowTest, TheBackgroundRefreshAsksForHeldRecordsButNeverTheOwn) {
   net->queryPlayerInfo(5);
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(5));
   ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
   listener.clear();
   submitFetch({900, 5}, 0, 1);
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{5}));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{5}));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(5));
   ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
   EXPECT_EQ(argsOf("onGetPlayerInfo"), (std::vector<std::string>{"player:5"})) << "the one-argument form";
   EXPECT_EQ(listener.count("addFriendListItem"), 2);
@@ -644,19 +556,6 @@ void submitFriendPart() {
   ac::CThingsAdd::submit(thing);
 }
 
-bool answerRelationList(rlkit::LobbyPeer& lobby, const LobbyRequest& request,
-                        const std::vector<std::vector<uint32_t>>& entries) {
-  // The list travels as a text whose first two bytes are not read.
-  rlkit::Bytes blob(2, 0);
-  peer::PutU32(blob, static_cast<uint32_t>(entries.size()));
-  for (const auto& e : entries)
-    for (uint32_t v : e) peer::PutU32(blob, v);
-  rlkit::Bytes fields;
-  peer::PutU16(fields, static_cast<uint16_t>(blob.size()));
-  fields.insert(fields.end(), blob.begin(), blob.end());
-  return lobby.send(request.command, request.sequence, fields);
-}
-
 }  // namespace
 
 TEST_F(LobbyFlowTest, TheFriendListFetchesTheMissingFriendsAndReportsAll) {
@@ -665,19 +564,19 @@ TEST_F(LobbyFlowTest, TheFriendListFetchesTheMissingFriendsAndReportsAll) {
   net->queryPlayerInfo(5);
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 5));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(5));
   ASSERT_TRUE(listener.waitCall("onGetPlayerInfo"));
   listener.clear();
 
   submitFriendPart();
   ASSERT_TRUE(lobbyPeer.expect(16, request)) << "the friend list";
-  ASSERT_TRUE(answerRelationList(lobbyPeer, request, {{5, 11, 0}, {6, 0, 0}, {7, 11, 301}}));
+  ASSERT_TRUE(lobbyPeer.answerRelationList(request, {{5, 11, 0}, {6, 0, 0}, {7, 11, 301}}));
   ASSERT_TRUE(listener.waitCall("addFriendListItem"));
   EXPECT_EQ(argsOf("addFriendListItem"), (std::vector<std::string>{"friend:5"}));
   ASSERT_TRUE(lobbyPeer.expect(5, request));
-  EXPECT_EQ(userInfoIdxs(request), (std::vector<uint32_t>{6, 7})) << "one request for the two others";
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 6));
-  ASSERT_TRUE(answerUserInfo(lobbyPeer, 7));
+  EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{6, 7})) << "one request for the two others";
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(6));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(7));
   ASSERT_TRUE(listener.waitCall("addFriendListItem", 3));
   EXPECT_EQ(argsOf("addFriendListItem", 3), (std::vector<std::string>{"friend:7"}));
   EXPECT_FALSE(lobbyPeer.next(request, 200));

@@ -209,3 +209,43 @@ TEST_F(ResponseTest, SlotsWithoutAFeatureDoNothing) {
   EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
   EXPECT_TRUE(list.seen.empty());
 }
+
+TEST_F(ResponseTest, FriendRepliesGoToTheirWaitIds) {
+  struct Case {
+    const char* name;
+    void (*call)(CResponse&);
+    int32_t waitId;
+    std::vector<uint8_t> record;
+  };
+  const Case cases[] = {
+      // The own request's answer: a refusal to 34, a taken one to 35; the notice the other way round.
+      {"add friend refused", [](CResponse& r) { r.RecvAddFriend(-1, 2019, 5); }, 34,
+       bytesOf({0xe3, 0x07, 0, 0, 5, 0, 0, 0})},
+      {"add friend taken", [](CResponse& r) { r.RecvAddFriend(0, 2006, 5); }, 35, bytesOf({0, 0, 0, 0, 5, 0, 0, 0})},
+      {"add friend notice", [](CResponse& r) { r.RecvAddFriendNotice(0, 5); }, 34, bytesOf({0, 0, 0, 0, 5, 0, 0, 0})},
+      {"add friend notice refused", [](CResponse& r) { r.RecvAddFriendNotice(1, 5); }, 35,
+       bytesOf({0xff, 0xff, 0xff, 0xff, 5, 0, 0, 0})},
+      {"add black", [](CResponse& r) { r.RecvAddBlack(0, 2021, 6); }, 36, bytesOf({0, 0, 0, 0, 6, 0, 0, 0})},
+      {"add black refused", [](CResponse& r) { r.RecvAddBlack(-1, 2024, 6); }, 36,
+       bytesOf({0xe8, 0x07, 0, 0, 6, 0, 0, 0})},
+      {"del friend refused", [](CResponse& r) { r.RecvDelFriend(-1, 2020, 7); }, 37,
+       bytesOf({0xe4, 0x07, 0, 0, 7, 0, 0, 0})},
+      {"del black", [](CResponse& r) { r.RecvDelBlack(0, 2021, 8); }, 38, bytesOf({0, 0, 0, 0, 8, 0, 0, 0})},
+      // The location: the friend when it worked, the request's context when it did not.
+      {"friend location", [](CResponse& r) { r.RecvQueryFriendLocation(0, 0, 9, 11, 301, 44); }, 17,
+       bytesOf({0, 0, 0, 0, 9, 0, 0, 0, 11, 0, 0, 0, 0x2d, 1, 0, 0})},
+      {"friend location refused", [](CResponse& r) { r.RecvQueryFriendLocation(-1, 2005, 9, 0, 0, 44); }, 17,
+       bytesOf({0xd5, 0x07, 0, 0, 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+  };
+  ac::CLinkState::instance().lobbyLinkUp = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.seen.clear();
+    park(c.waitId);
+    c.call(response);
+    pump(list);
+    ASSERT_EQ(list.seen.size(), 1u);
+    EXPECT_EQ(list.seen[0], c.record);
+    EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
+  }
+}
