@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "CMixerVolume.h"
+#include "CWavWriter.h"
 #include "IAvSound.h"
 #include "IGrade.h"
 #include "IMicEffect.h"
@@ -36,6 +38,10 @@ constexpr int kMusicRingBytes = 2304000;
 constexpr int kUserDataBytes = 144;
 constexpr int kLyricStructBytes = 8192;
 constexpr uint32_t kThreadStartMs = 4000;
+constexpr int kDeviceNameBytes = 256;
+
+// The five recordings, in the order saveSingerSound names them.
+enum Recording { kRecMic, kRecMicEffect, kRecMusic, kRecMix, kRecDebug, kRecordingCount };
 
 // Loads a plug-in by its library name and resolves its one factory.
 template <typename Fn>
@@ -70,6 +76,13 @@ using CMyAVModuleDll = CPluginLoader<CreateStreamHubObjectFn>;
 
 // Appends "[date time]    text\n" to `file` (relative names from the program's folder).
 void writeLog(const char* text, const char* file);
+constexpr const char* kLogFile = "voxmixer.log";
+// A failure text: "vox:voxmixer.dll " + text to the trace sink, "voxmixer.dll " + text to the log.
+void logged(const char* text);
+// The trace "vox:voxmixer.dll CSoundProcess::" + text.
+void slotTrace(const char* text);
+// Frees every name and the array; the list is empty afterwards.
+void freeDeviceList(_tAvDeviceList& list);
 
 class CSoundProcess : public IAvSound, public IMicEffectSaveData {
  public:
@@ -172,11 +185,21 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   IAvGradeListener* gradeListener() const { return m_pGradeListener.load(); }
   const unsigned char* userData() const { return m_userData; }
   int32_t nextSequence() const { return m_nNextSequence; }
+  // The device names SetAudioDevice would take for these wishes, from the last
+  // enumerations; each result stays valid until the next choice of its kind.
+  const char* chooseInputDevice(const char* name);
+  const char* chooseOutputDevice(const char* name);
+  // The file of a recording; empty until saveSingerSound.
+  const std::string& recordingPath(Recording r) const { return m_recordingPath[r]; }
+  CWavWriter& recording(Recording r) { return m_recordings[r]; }
+  bool mixerOpen() const { return m_mixer.isOpen(); }
   // Posts a message to the mixing thread; false when it does not run.
   bool postToRemixThread(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
   // For tests: runs on each worker before it signals its start, and the time a start may take.
   void setWorkerStartHook(std::function<void()> hook) { m_workerStartHook = std::move(hook); }
   void setThreadStartTimeout(uint32_t ms) { m_threadStartMs = ms; }
+  // Worker starts that timed out so far.
+  int startTimeouts() const { return m_startTimeouts; }
 
  private:
   void remixDataThread();
@@ -188,6 +211,7 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   void dropGradeModule();
   bool ensureCamera();
   void workerStarted();
+  int enumDevices(_tAvDeviceList& kept, _tAvDeviceList** out, bool output);
 
   IPlayer* m_pIBGPlayer = nullptr;
   _tAvDeviceList m_outputDeviceList;
@@ -197,6 +221,7 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   CMyMicEffectDll m_MyMicEffectDll{"voicefx.dll", "CreateMicEffectObject"};
   std::atomic<IMicEffect*> m_pIMicEffect{nullptr};
   int32_t m_hrGraph = -1;
+  CMixerVolume m_mixer;
   std::atomic<float> m_fMicMixFactor{0.5f};
   CMyVideoSettingDll* m_pMyVideoSettingDll = nullptr;
   IVideoSetting* m_pIVideoSetting = nullptr;
@@ -242,9 +267,13 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   int32_t m_nEnglishTrack = 0, m_nChineseTrack = 0;
   std::atomic<int> m_nCaptureMode{0};
   std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};
+  // m_waveMic, m_waveMicEffect, m_waveMusic, m_waveMix, m_waveDebug and their paths.
+  CWavWriter m_recordings[kRecordingCount];
+  std::string m_recordingPath[kRecordingCount];
   std::atomic<int32_t> m_nNextSequence{0};
   std::function<void()> m_workerStartHook;
   uint32_t m_threadStartMs = kThreadStartMs;
+  std::atomic<int> m_startTimeouts{0};
 };
 
 // The one engine object, for the player callbacks.

@@ -11,16 +11,6 @@ std::atomic<CSoundProcess*> g_pSoundProcess{nullptr};
 
 namespace {
 
-constexpr const char* kLogFile = "voxmixer.log";
-
-// A failure text: to the trace sink and to the engine's log file.
-void logged(const char* text) {
-  Os::trace("vox:voxmixer.dll %s", text);
-  writeLog((std::string("voxmixer.dll ") + text).c_str(), kLogFile);
-}
-
-void slotTrace(const char* text) { Os::trace("vox:voxmixer.dll CSoundProcess::%s", text); }
-
 // Player callbacks: the data path fills them in.
 void onPlayerFillData(double, unsigned char*, uint32_t*) {}
 void onPlayerPlayEnd() {}
@@ -38,6 +28,10 @@ CSoundProcess::~CSoundProcess() {
   // Workers end before the object they use goes, whatever path led here.
   stopWorker(m_hGradedThread, m_gradedQueue);
   stopWorker(m_hRemixThread, m_remixQueue);
+  freeDeviceList(m_inputDeviceList);
+  freeDeviceList(m_outputDeviceList);
+  for (auto& r : m_recordings) r.close();
+  m_mixer.closeOutput();
 }
 
 bool CSoundProcess::startWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue,
@@ -52,6 +46,7 @@ bool CSoundProcess::startWorker(std::thread& thread, std::unique_ptr<Os::CMsgQue
   }
   if (!m_hStartEvent->wait(m_threadStartMs)) {
     logged(timeoutText);
+    ++m_startTimeouts;
     // A late worker is still told to quit and joined: it must not outlive what it uses.
     stopWorker(thread, queue);
     // Its late signal must not stand for the next start.
@@ -149,9 +144,9 @@ int CSoundProcess::init() {
   }
   m_hrGraph = graph->CreateGraph(nullptr, "Default DirectSound Device");
   if (m_hrGraph < 0) logged("m_pIMicEffect->CreateGraph(NULL, NULL) error\n");
-  if (!m_hRemixThread.joinable() &&
-      !startWorker(m_hRemixThread, m_remixQueue, &CSoundProcess::remixDataThread,
-                   "CreateThread RemixDataThread timeout\n")) {
+  m_mixer.openOutput();
+  if (!m_hRemixThread.joinable() && !startWorker(m_hRemixThread, m_remixQueue, &CSoundProcess::remixDataThread,
+                                                 "CreateThread RemixDataThread timeout\n")) {
     if (!m_remixQueue) logged("CreateThread  RemixDataThread error\n");
     return -1;
   }
@@ -355,6 +350,7 @@ void CSoundProcess::release() {
   Os::trace("vox:Release RemixDataThread begin\n");
   stopWorker(m_hRemixThread, m_remixQueue);
   Os::trace("vox:Release RemixDataThread end\n");
+  m_mixer.closeOutput();
   m_hStartEvent.reset();
   CSoundProcess* self = this;
   g_pSoundProcess.compare_exchange_strong(self, nullptr);
@@ -362,17 +358,8 @@ void CSoundProcess::release() {
   Os::trace("vox:voxmixer.dll CSoundProcess::release out\n");
 }
 
-// Song, device, recording and data-path operations come with their own parts of the
-// engine; until then they answer their neutral value.
-int CSoundProcess::enumAudioInputDevice(_tAvDeviceList** list) {
-  if (list) *list = nullptr;
-  return -1;
-}
-int CSoundProcess::enumAudioOutputDevice(_tAvDeviceList** list) {
-  if (list) *list = nullptr;
-  return -1;
-}
-int CSoundProcess::SetAudioDevice(const char*, const char*) { return -1; }
+// Song and data-path operations come with their own parts of the engine; until then
+// they answer their neutral value.
 int CSoundProcess::preparePlaySong(const char*, int, bool, float, float) {
   slotTrace("preparePlaySong in\n");
   return -1;
@@ -453,7 +440,6 @@ bool CSoundProcess::isAutoToneEnable() {
 void CSoundProcess::enableAutoTone(bool on) {
   if (IGrade* g = m_pIGrade) g->SetIfAutoTone(on ? 1 : 0);
 }
-bool CSoundProcess::saveSingerSound(const char*) { return false; }
 const unsigned char* CSoundProcess::getVolumeSpectrum() {
   std::lock_guard<std::recursive_mutex> lock(m_csSpectrum);
   return m_byVolumeSpectrum;
@@ -535,11 +521,6 @@ bool CSoundProcess::setMicEffectReverbTimeValue(float value) {
   IMicEffect* g = m_pIMicEffect;
   return g ? g->setReverbTimeValue(value) : false;
 }
-float CSoundProcess::getMasterCurrentVolume() {
-  slotTrace("getMasterCurrentVolume\n");
-  return 0.0f;
-}
-void CSoundProcess::setMasterCurrentVolume(float) { slotTrace("setMasterCurrentVolume\n"); }
 bool CSoundProcess::isMicMonitorEnable() {
   slotTrace("isMicMonitorEnable\n");
   IMicEffect* g = m_pIMicEffect;

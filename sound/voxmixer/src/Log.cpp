@@ -5,6 +5,7 @@
 
 #include "CSoundProcess.h"
 #include "oskit/Path.h"
+#include "oskit/Trace.h"
 
 namespace voxmixer {
 namespace {
@@ -13,8 +14,8 @@ std::mutex g_logLock;  // one writer at a time in the whole process
 
 void writeLog(const char* text, const char* file) {
   if (!text || !file) return;
-  const std::string path = Os::toSlashes(file).find('/') == std::string::npos ? Os::fromProgramFolder(file)
-                                                                             : Os::toSlashes(file);
+  const std::string path =
+      Os::toSlashes(file).find('/') == std::string::npos ? Os::fromProgramFolder(file) : Os::toSlashes(file);
   std::lock_guard<std::mutex> lock(g_logLock);
   std::FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return;
@@ -25,5 +26,12 @@ void writeLog(const char* text, const char* file) {
                t.tm_min, t.tm_sec, text);
   std::fclose(f);
 }
+
+void logged(const char* text) {
+  Os::trace("vox:voxmixer.dll %s", text);
+  writeLog((std::string("voxmixer.dll ") + text).c_str(), kLogFile);
+}
+
+void slotTrace(const char* text) { Os::trace("vox:voxmixer.dll CSoundProcess::%s", text); }
 
 }  // namespace voxmixer

@@ -18,6 +18,7 @@
 
 #include "CSoundProcess.h"
 #include "StreamRelay.h"
+#include "VoxTestKit.h"
 #include "oskit/Path.h"
 #include "oskit/Spawn.h"
 #include "oskit/Trace.h"
@@ -27,76 +28,7 @@ namespace {
 
 using voxmixer::CSoundProcess;
 using namespace std::chrono_literals;
-
-// Polls until `done` holds or the limit passes.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-std::string plugin(const std::string& name) { return Os::programFolder() + "/lib" + name + ".so"; }
-
-// True while the library is mapped into the process.
-bool isLoaded(const std::string& name) {
-  void* h = dlopen(plugin(name).c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (h) dlclose(h);
-  return h != nullptr;
-}
-
-std::string logPath() { return Os::programFolder() + "/voxmixer.log"; }
-std::string logText() { return testsupport::readFile(logPath()); }
-// What the log gained since `from` bytes (other test programs may write to it too).
-std::string logSince(size_t from) {
-  const std::string all = logText();
-  return from < all.size() ? all.substr(from) : std::string();
-}
-
-std::string traced(const std::function<void()>& body) {
-  const bool before = Os::traceEnabled();
-  Os::setTraceEnabled(true);
-  testing::internal::CaptureStderr();
-  body();
-  std::string text = testing::internal::GetCapturedStderr();
-  Os::setTraceEnabled(before);
-  return text;
-}
-
-bool inOrder(const std::string& text, const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const auto& l : lines) {
-    at = text.find(l, at);
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "missing or out of order: " << l;
-      return false;
-    }
-    at += l.size();
-  }
-  return true;
-}
-
-class GradeListener : public IAvGradeListener {
- public:
-  void onRealTimeGrade(const _tAvGradeRecord*) override {}
-  void onTotalGrade(const float*) override {}
-  void onNetSingerLevel(int) override {}
-  void onNetUserLevel(int, int) override {}
-  void onSingerLevel(int) override {}
-  void onUserLevel(int, int) override {}
-};
-
-class StatusListener : public IAvStatusListener {
- public:
-  void onAvStatusChanged(int, bool, bool) override {}
-  void onLocalFrame(const void*, int) override {}
-  void onUserFrame(int, const void*, int) override {}
-  void onSingerLevel(int) override {}
-  void onUserStatus(int, int, int, const _tAvAudioHeader*, unsigned) override {}
-  void setOption(int) override {}
-};
+using namespace voxtest;
 
 class SoundProcessTest : public testing::Test {
  protected:
@@ -153,16 +85,28 @@ TEST_F(SoundProcessTest, ReleaseAfterAFullRunEndsBothThreadsAndUnloadsEveryPlugi
   ASSERT_TRUE(m_vox->gradedThreadRunning());
 
   const std::string text = traced([&] { releaseNow(); });
-  inOrder(text, {"vox:voxmixer.dll CSoundProcess::release in\n", "vox:Release m_pIMicEffect begin\n",
-                 "vox:Release m_pIMicEffect end\n", "vox:Release m_pIPlayer begin\n", "vox:Release m_pIPlayer end\n",
-                 "vox:Release m_pIVideoSetting begin\n", "vox:Release m_pIVideoSetting end\n",
-                 "vox:Release m_pMyVideoSettingDll begin\n", "vox:Release m_pMyVideoSettingDll end\n",
-                 "vox:UnInitGradeModule begin\n", "vox:voxmixer.dll CSoundProcess::GradedThread out\n",
-                 "vox:UnInitGradeModule end\n", "vox:UnInitAvModule begin\n", "vox:UnInitAvModule end\n",
-                 "vox:Release UnInitMyMicEffectDll begin\n", "vox:Release UnInitMyMicEffectDll end\n",
-                 "vox:Release TunePlayerUnInit begin\n", "vox:Release TunePlayerUnInit end\n",
-                 "vox:Release RemixDataThread begin\n", "vox:voxmixer.dll CSoundProcess::RemixDataThread out\n",
-                 "vox:Release RemixDataThread end\n", "vox:voxmixer.dll CSoundProcess::~CSoundProcess\n",
+  inOrder(text, {"vox:voxmixer.dll CSoundProcess::release in\n",
+                 "vox:Release m_pIMicEffect begin\n",
+                 "vox:Release m_pIMicEffect end\n",
+                 "vox:Release m_pIPlayer begin\n",
+                 "vox:Release m_pIPlayer end\n",
+                 "vox:Release m_pIVideoSetting begin\n",
+                 "vox:Release m_pIVideoSetting end\n",
+                 "vox:Release m_pMyVideoSettingDll begin\n",
+                 "vox:Release m_pMyVideoSettingDll end\n",
+                 "vox:UnInitGradeModule begin\n",
+                 "vox:voxmixer.dll CSoundProcess::GradedThread out\n",
+                 "vox:UnInitGradeModule end\n",
+                 "vox:UnInitAvModule begin\n",
+                 "vox:UnInitAvModule end\n",
+                 "vox:Release UnInitMyMicEffectDll begin\n",
+                 "vox:Release UnInitMyMicEffectDll end\n",
+                 "vox:Release TunePlayerUnInit begin\n",
+                 "vox:Release TunePlayerUnInit end\n",
+                 "vox:Release RemixDataThread begin\n",
+                 "vox:voxmixer.dll CSoundProcess::RemixDataThread out\n",
+                 "vox:Release RemixDataThread end\n",
+                 "vox:voxmixer.dll CSoundProcess::~CSoundProcess\n",
                  "vox:voxmixer.dll CSoundProcess::release out\n"});
   for (const char* p : {"voicefx", "notemeter", "StreamHub", "camtune"}) EXPECT_FALSE(isLoaded(p)) << p;
   EXPECT_EQ(voxmixer::g_pSoundProcess.load(), nullptr);
@@ -222,13 +166,13 @@ TEST_F(SoundProcessTest, GradeModuleWithoutTrainingDataFailsAndUnloadsThePlugin)
 // Workers that signal their start only once the start has given up on them.
 class StalledStartTest : public SoundProcessTest {
  protected:
-  void stallUntilLogged(const std::string& text) {
-    m_awaited = text;
-    m_from = logText().size();
+  // The next worker waits until its start has timed out.
+  void stall() {
+    const int before = m_vox->startTimeouts();
     m_vox->setThreadStartTimeout(50);
-    m_vox->setWorkerStartHook([this] {
+    m_vox->setWorkerStartHook([this, before] {
       ++m_stalls;
-      EXPECT_TRUE(eventually([&] { return logSince(m_from).find(m_awaited) != std::string::npos; }));
+      EXPECT_TRUE(eventually([&] { return m_vox->startTimeouts() > before; }));
     });
   }
   void noStall() {
@@ -236,13 +180,11 @@ class StalledStartTest : public SoundProcessTest {
     m_vox->setThreadStartTimeout(voxmixer::kThreadStartMs);
   }
 
-  std::string m_awaited;
-  size_t m_from = 0;
   std::atomic<int> m_stalls{0};
 };
 
 TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCountsForNoOtherStart) {
-  stallUntilLogged("voxmixer.dll CreateThread RemixDataThread timeout\n");
+  stall();
   const std::string first = traced([&] { EXPECT_EQ(m_vox->init(), -1); });
   EXPECT_EQ(m_stalls, 1);
   EXPECT_FALSE(m_vox->remixThreadRunning());
@@ -252,7 +194,7 @@ TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCo
 
   // The late worker did signal: the grading start must still wait for its own thread.
   const std::string folder = trainedFolder();
-  stallUntilLogged("voxmixer.dll CSoundProcess::initGradeModule WaitForSingleObject timeout\n");
+  stall();
   const std::string second = traced([&] { EXPECT_EQ(m_vox->initGradeModule(&m_grades, folder.c_str()), -1); });
   EXPECT_EQ(m_stalls, 2);
   EXPECT_FALSE(m_vox->gradedThreadRunning());
@@ -269,7 +211,7 @@ TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCo
 
 TEST_F(StalledStartTest, ReleaseAfterAGradingStartThatTimedOutUnloadsTheGradingPlugin) {
   const std::string folder = trainedFolder();
-  stallUntilLogged("voxmixer.dll CSoundProcess::initGradeModule WaitForSingleObject timeout\n");
+  stall();
   ASSERT_EQ(m_vox->initGradeModule(&m_grades, folder.c_str()), -1);
   ASSERT_TRUE(isLoaded("notemeter"));
   releaseNow();
@@ -454,8 +396,9 @@ TEST(SoundChild, InitFailsWithoutTheMicrophonePluginAndRecoversWhenItIsBack) {
   auto* vox = new CSoundProcess();
   EXPECT_EQ(vox->init(), -1);
   EXPECT_FALSE(vox->remixThreadRunning());
-  const std::regex dated("\\[\\d{4}年\\d{1,2}月\\d{1,2}日\\d{2}:\\d{2}:\\d{2}\\]    "
-                         "voxmixer\\.dll m_MyMicEffectDll\\.InitMyMicEffectDll\\(\\) error\n\n");
+  const std::regex dated(
+      "\\[\\d{4}年\\d{1,2}月\\d{1,2}日\\d{2}:\\d{2}:\\d{2}\\]    "
+      "voxmixer\\.dll m_MyMicEffectDll\\.InitMyMicEffectDll\\(\\) error\n\n");
   EXPECT_TRUE(std::regex_search(logText(), dated)) << logText();
   const Os::CEvent* event = vox->startEvent();
   const IPlayer* player = vox->player();
@@ -479,8 +422,7 @@ TEST(SoundParent, InitWithoutTheMicrophonePluginRunsInAProgramFolderWithoutIt) {
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   int pid = 0;
   std::string error;
-  ASSERT_TRUE(Os::spawn(program,
-                        {"--gtest_filter=SoundChild.*", "--voxmixer-child", plugin("voicefx")}, &pid, &error))
+  ASSERT_TRUE(Os::spawn(program, {"--gtest_filter=SoundChild.*", "--voxmixer-child", plugin("voicefx")}, &pid, &error))
       << error;
   EXPECT_EQ(Os::waitProcess(pid), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.file("child-passed")));
