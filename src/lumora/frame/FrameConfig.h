@@ -7,6 +7,9 @@
 // Default entry servers; any address of the deployment can serve.
 #define FRAME_DEFAULT_AUTH_SERVER "127.0.0.1"
 #define FRAME_DEFAULT_LOBBYLIST_SERVER "127.0.0.1"
+// The pay site's login page (its "go" key names the pay page) and the goods site's list.
+#define FRAME_DEFAULT_PAY_LOGIN_PAGE "http://127.0.0.1/login.aspx?go=http://127.0.0.1/Web/NetPay.aspx"
+#define FRAME_DEFAULT_GOODS_LIST "http://127.0.0.1/goods.asmx/GetItems"
 
 struct _tFrameConfig {
   std::string strAuthIp = FRAME_DEFAULT_AUTH_SERVER;
@@ -32,6 +35,9 @@ struct _tFrameConfig {
   std::string strModifyPwd;
   std::string strRoomLogoServer;
   std::string strRoomLogoObjectName;
+  uint16_t usRoomLogoPort = 80;
+  std::string strPayLoginPage = FRAME_DEFAULT_PAY_LOGIN_PAGE;
+  std::string strGoodsList = FRAME_DEFAULT_GOODS_LIST;
   std::string strPreventIndulge;
   std::string strPasswdReSet;
   std::string strRegister;

@@ -141,10 +141,13 @@ bool loadNetConfig(const std::string& path, _tFrameConfig& c, bool network) {
       {"PreventIndulge", &c.strPreventIndulge},
       {"Register", &c.strRegister},
       {"PasswdReSet", &c.strPasswdReSet},
+      {"PayLoginPage", &c.strPayLoginPage},
+      {"GoodsList", &c.strGoodsList},
   };
   for (const WebAddress& w : web) readText(root, "Web", w.name, "Addr", *w.field);
   readText(root, "Web", "RoomLogoSave", "Server", c.strRoomLogoServer);
   readText(root, "Web", "RoomLogoSave", "ObjectName", c.strRoomLogoObjectName);
+  readInt(root, "Web", "RoomLogoSave", "Port", c.usRoomLogoPort);
   // Web addresses may carry tokens: only the servers are logged.
   logLine(kRule);
   logLine("CFrameApp::_loadNetConfig()");
