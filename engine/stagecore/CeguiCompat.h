@@ -84,6 +84,13 @@ STAGECORE_API CEGUI::Window* getModalWindow();
 STAGECORE_API bool getModalState(const CEGUI::Window* window);
 STAGECORE_API void setModalState(CEGUI::Window* window, bool modal);
 
+// The default tooltip of 0.7: its window type, hover time and excursion, the tip's offset
+// from the cursor (0.8 offsets it by the cursor image's size; the excursion takes its
+// place, the tip still turning to the other side of the cursor at the screen's edges).
+// The default tooltip, or null when CEGUI cannot create one of that type.
+STAGECORE_API CEGUI::Tooltip* setDefaultTooltip(const CEGUI::String& type, float hoverTime,
+                                                const CEGUI::Vector2f& excursion);
+
 // Draws an image into a window's own geometry (window coordinates).
 STAGECORE_API void drawImage(CEGUI::Window* window, const CEGUI::Image& image, const CEGUI::Rectf& dest,
                              const CEGUI::Rectf* clip, const CEGUI::ColourRect& colours);

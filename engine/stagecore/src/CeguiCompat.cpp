@@ -409,6 +409,49 @@ void setModalState(CEGUI::Window* window, bool modal) {
   if (window && CEGUI::System::getSingletonPtr()) window->setModalState(modal);
 }
 
+// ---- default tooltip ----------------------------------------------------------------
+
+namespace {
+
+const CEGUI::String kExcursionKey("TooltipExcursion");
+const CEGUI::String kExcursionBusy("TooltipExcursionBusy");
+
+// Runs after every move of the tip, positionSelf's included, and places it again.
+bool excursionMoved(const CEGUI::EventArgs& args) {
+  CEGUI::Window* tip = dynamic_cast<CEGUI::Window*>(static_cast<const CEGUI::ElementEventArgs&>(args).element);
+  CEGUI::Vector2f offset;
+  if (!tip || !tip->isUserStringDefined(kExcursionKey) || !readPoint(tip->getUserString(kExcursionKey), offset))
+    return false;
+  if (tip->isUserStringDefined(kExcursionBusy) && tip->getUserString(kExcursionBusy) == "1") return false;
+  const CEGUI::Vector2f mouse = tip->getGUIContext().getMouseCursor().getPosition();
+  const CEGUI::Sizef screen = tip->getRootContainerSize();
+  const CEGUI::Sizef size = tip->getUnclippedOuterRect().get().getSize();
+  CEGUI::Vector2f position = mouse + offset;
+  if (position.d_x + size.d_width > screen.d_width) position.d_x = mouse.d_x - size.d_width - 5;
+  if (position.d_y + size.d_height > screen.d_height) position.d_y = mouse.d_y - size.d_height - 5;
+  tip->setUserString(kExcursionBusy, "1");
+  tip->setPosition(CEGUI::UVector2(CEGUI::UDim(0, position.d_x), CEGUI::UDim(0, position.d_y)));
+  tip->setUserString(kExcursionBusy, "");
+  return false;
+}
+
+}  // namespace
+
+CEGUI::Tooltip* setDefaultTooltip(const CEGUI::String& type, float hoverTime, const CEGUI::Vector2f& excursion) {
+  if (!CEGUI::System::getSingletonPtr()) return nullptr;
+  CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+  context.setDefaultTooltipType(type);
+  CEGUI::Tooltip* tip = context.getDefaultTooltipObject();
+  if (!tip) return nullptr;
+  tip->setHoverTime(hoverTime);
+  char text[64];
+  std::snprintf(text, sizeof text, "x:%g y:%g", excursion.d_x, excursion.d_y);
+  const bool subscribed = tip->isUserStringDefined(kExcursionKey);
+  tip->setUserString(kExcursionKey, text);
+  if (!subscribed) tip->subscribeEvent(CEGUI::Window::EventMoved, CEGUI::Event::Subscriber(&excursionMoved));
+  return tip;
+}
+
 void drawImage(CEGUI::Window* window, const CEGUI::Image& image, const CEGUI::Rectf& dest, const CEGUI::Rectf* clip,
                const CEGUI::ColourRect& colours) {
   if (window) image.render(window->getGeometryBuffer(), dest, clip, colours);

@@ -29,5 +29,10 @@ std::vector<int>& experienceTable() {
   return table;
 }
 
+int& experienceLevelCount() {
+  static int count = 0;
+  return count;
+}
+
 }  // namespace Core
 }  // namespace Gui

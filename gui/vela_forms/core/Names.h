@@ -35,8 +35,9 @@ extern const CEGUI::String ListCtrl;
 
 // The console history's answer when it runs off either end.
 extern const std::wstring g_emptyWide;
-// The experience table, filled by the window manager.
+// The experience table and its level count, filled by the window manager.
 VELA_FORMS_API std::vector<int>& experienceTable();
+VELA_FORMS_API int& experienceLevelCount();
 
 }  // namespace Core
 }  // namespace Gui

@@ -1,0 +1,768 @@
+// The window manager over the staged layouts, under CEGUI's null renderer: creation and
+// its log, the tick, listeners, the accessors' creation paths and the frame switches.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "FormsFixture.h"
+#include "oskit/Clock.h"
+#include "stagecore/CUtility.h"
+#include "stagecore/CeguiCompat.h"
+#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/core/GuiConsole.h"
+#include "vela_forms/core/GuiWndNotice.h"
+#include "vela_forms/core/Names.h"
+#include "vela_forms/core/Root.h"
+#include "vela_forms/core/Tooltip.h"
+#include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
+#include "vela_forms/forms/lobby_room_stage/FormRoomList.h"
+#include "vela_forms/forms/lobby_room_stage/FormStage.h"
+#include "vela_forms/forms/social_shop/FormChat.h"
+#include "vela_forms/forms/social_shop/FormChatSet.h"
+#include "vela_forms/forms/social_shop/FormShop.h"
+#include "vela_forms/shell/FormFPS.h"
+#include "vela_forms/shell/FormMsgTips.h"
+#include "vela_forms/shell/FormSystemMenu.h"
+
+namespace formstest {
+namespace {
+
+using Gui::Core::Root;
+using Gui::Core::Window;
+namespace Compat = Ci::CeguiCompat;
+
+// Each accessor by its window id.
+const std::map<GuiWindowId, std::function<void*(IGuiMgr&)>>& accessors() {
+  static const std::map<GuiWindowId, std::function<void*(IGuiMgr&)>> all = {
+      {1, [](IGuiMgr& m) -> void* { return m.getLogin(); }},
+      {2, [](IGuiMgr& m) -> void* { return m.getLobbyList(); }},
+      {3, [](IGuiMgr& m) -> void* { return m.getFriendList(); }},
+      {4, [](IGuiMgr& m) -> void* { return m.getMyInfo(); }},
+      {5, [](IGuiMgr& m) -> void* { return m.getChat(); }},
+      {6, [](IGuiMgr& m) -> void* { return m.getLobbyChat(); }},
+      {7, [](IGuiMgr& m) -> void* { return m.getChatSet(); }},
+      {8, [](IGuiMgr& m) -> void* { return m.getRoomList(); }},
+      {9, [](IGuiMgr& m) -> void* { return m.getSpeaker(); }},
+      {10, [](IGuiMgr& m) -> void* { return m.getSpeakerSet(); }},
+      {11, [](IGuiMgr& m) -> void* { return m.getSpeakerSend(); }},
+      {12, [](IGuiMgr& m) -> void* { return m.getMenu(); }},
+      {13, [](IGuiMgr& m) -> void* { return m.getConsole(); }},
+      {14, [](IGuiMgr& m) -> void* { return m.getTip(); }},
+      {15, [](IGuiMgr& m) -> void* { return m.getMsgBox(); }},
+      {16, [](IGuiMgr& m) -> void* { return m.getMsgBoxConfirm(); }},
+      {17, [](IGuiMgr& m) -> void* { return m.getMasterVideo(); }},
+      {18, [](IGuiMgr& m) -> void* { return m.getStage(); }},
+      {19, [](IGuiMgr& m) -> void* { return m.getSystemMenu(); }},
+      {20, [](IGuiMgr& m) -> void* { return m.getLobbyCtrl(); }},
+      {21, [](IGuiMgr& m) -> void* { return m.getRoomControl(); }},
+      {22, [](IGuiMgr& m) -> void* { return m.getRoomManager(); }},
+      {23, [](IGuiMgr& m) -> void* { return m.getMsgTips(); }},
+      {24, [](IGuiMgr& m) -> void* { return m.getFaces(); }},
+      {25, [](IGuiMgr& m) -> void* { return m.getFontColor(); }},
+      {26, [](IGuiMgr& m) -> void* { return m.getPlayerVideo(); }},
+      {27, [](IGuiMgr& m) -> void* { return m.getSongSelect(); }},
+      {28, [](IGuiMgr& m) -> void* { return m.getSong(); }},
+      {29, [](IGuiMgr& m) -> void* { return m.getSetSound(); }},
+      {30, [](IGuiMgr& m) -> void* { return m.getGifts(); }},
+      {31, [](IGuiMgr& m) -> void* { return m.getToolTip(); }},
+      {32, [](IGuiMgr& m) -> void* { return m.getPhrase(); }},
+      {33, [](IGuiMgr& m) -> void* { return m.getEditAvatar(); }},
+      {34, [](IGuiMgr& m) -> void* { return m.getShop(); }},
+      {35, [](IGuiMgr& m) -> void* { return m.getPack(); }},
+      {36, [](IGuiMgr& m) -> void* { return m.getGiveItem(); }},
+      {37, [](IGuiMgr& m) -> void* { return m.getGiveGifts(); }},
+      {38, [](IGuiMgr& m) -> void* { return m.getAddFriendMsg(); }},
+      {39, [](IGuiMgr& m) -> void* { return m.getEmail(); }},
+      {40, [](IGuiMgr& m) -> void* { return m.getEmailShow(); }},
+      {41, [](IGuiMgr& m) -> void* { return m.getToolTipItems(); }},
+      {42, [](IGuiMgr& m) -> void* { return m.getRoomPswConfirm(); }},
+      {43, [](IGuiMgr& m) -> void* { return m.getAddPhrase(); }},
+      {44, [](IGuiMgr& m) -> void* { return m.getConfirmMsg(); }},
+      {46, [](IGuiMgr& m) -> void* { return m.getMsgBoxLogin(); }},
+      {47, [](IGuiMgr& m) -> void* { return m.getMsgBoxLogout(); }},
+      {48, [](IGuiMgr& m) -> void* { return m.getMsgBoxReInviteToVJMic(); }},
+      {49, [](IGuiMgr& m) -> void* { return m.getMsgBoxLoginElsewhere(); }},
+      {50, [](IGuiMgr& m) -> void* { return m.getMsgBoxSpeakerPaid(); }},
+      {51, [](IGuiMgr& m) -> void* { return m.getShopCarMsg(); }},
+      {52, [](IGuiMgr& m) -> void* { return m.getGreenRoomList(); }},
+      {53, [](IGuiMgr& m) -> void* { return m.getCreateGreenRoom(); }},
+      {54, [](IGuiMgr& m) -> void* { return m.getConfirmDelMail(); }},
+      {55, [](IGuiMgr& m) -> void* { return m.getSetup(); }},
+      {56, [](IGuiMgr& m) -> void* { return m.getStampBox(); }},
+      {57, [](IGuiMgr& m) -> void* { return m.getRankingList(); }},
+      {58, [](IGuiMgr& m) -> void* { return m.getGiftStat(); }},
+      {59, [](IGuiMgr& m) -> void* { return m.getMsgBoxGetBack(); }},
+      {60, [](IGuiMgr& m) -> void* { return m.getMissionStart(); }},
+      {61, [](IGuiMgr& m) -> void* { return m.getMissionGuide(); }},
+      {63, [](IGuiMgr& m) -> void* { return m.getMsgBoxDeleteFriend(); }},
+      {64, [](IGuiMgr& m) -> void* { return m.getMsgEmailWrite(); }},
+      {65, [](IGuiMgr& m) -> void* { return m.getWndNotice(); }},
+      {67, [](IGuiMgr& m) -> void* { return m.getMsgBoxReInviteToJoinRoom(); }},
+  };
+  return all;
+}
+
+uint32_t g_tick = 0;
+uint32_t fakeTick() { return g_tick += 250; }
+
+struct RoomListListener : IGuiRoomList::IListener {
+  int refreshes = 0, closes = 0;
+  void onEnterRoom(int) override {}
+  void onSearch(const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&) override {}
+  void onRefresh() override { ++refreshes; }
+  void onClose() override { ++closes; }
+};
+
+struct ChatListener : IGuiChat::IListener {
+  bool onSendChat(const Gui::_tGuiChatInfo&) override { return false; }
+  void onClickedBtnFaces() override {}
+  void onClickedBtnPhrase() override {}
+  void onSelectTarget(int) override {}
+  void onSelectLink(std::string) override {}
+  void onClickedBtnSpeaker() override {}
+};
+
+struct ConsoleListener : IGuiConsole::IListener {
+  void onCommand(const std::string&) override {}
+};
+
+struct TipsListener : IGuiMsgTips::IListener {
+  void onClickBtn(int) override {}
+  void onTimeout() override {}
+};
+
+class GuiMgr : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    gTickElapsed = 0;
+  }
+  void TearDown() override {
+    destroyGui(m_mgr);
+    m_mgr = nullptr;
+    Os::setTickSource(nullptr);
+    Gui::Core::experienceTable().clear();
+    GuiFixture::TearDown();
+  }
+
+  // The staged layouts in the test's resource folder, less those named, then createGui.
+  void create(const std::set<std::string>& missing = {}) {
+    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
+      if (missing.count(name.substr(0, name.size() - 7))) continue;
+      writeFile(name, testsupport::readFile(dir + name));
+    }
+    closedir(d);
+    m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
+  }
+
+  void* fetch(GuiWindowId id) { return accessors().at(id)(*m_mgr); }
+  CEGUI::Window* cegui(const std::string& name) const { return Window::findCeguiWindow(name); }
+  CEGUI::Window* frameWindow(const std::string& name) const {
+    Gui::Core::Frame* frame = Root::getSingleton()->getFrame(name);
+    return frame ? frame->getCeguiWindow() : nullptr;
+  }
+  template <class C>
+  C* as(GuiWindowId id) const {
+    return dynamic_cast<C*>(m_mgr->window(id));
+  }
+  size_t linesWith(const std::string& piece) const {
+    size_t n = 0;
+    for (const auto& line : lines())
+      if (line.text.find(piece) != std::string::npos) ++n;
+    return n;
+  }
+
+  CGuiFormMgr* m_mgr = nullptr;
+  int m_uiMgrToken = 0;
+};
+
+// ---- creation --------------------------------------------------------------------------
+
+TEST_F(GuiMgr, CreateBuildsRootFramesCardsNoticeAndStatistics) {
+  create();
+  Root* root = Root::getSingleton();
+  ASSERT_EQ(Compat::getGuiSheet(), cegui("Root"));
+  EXPECT_EQ(root->getCeguiWindow(), cegui("UIRoot"));
+  EXPECT_EQ(cegui("UIRoot")->getParent(), cegui("Root"));
+  for (const char* frame : {"FrameLogin", "FrameLobbySelect", "FrameAvatar", "FrameLobby", "FrameRoom"})
+    EXPECT_NE(frameWindow(frame), nullptr) << frame;
+  EXPECT_NE(root->getTooltip("TooltipPlayerinfoCard"), nullptr);
+  EXPECT_NE(root->getTooltip("TooltipItemsInfoCard"), nullptr);
+  EXPECT_EQ(m_mgr->getToolTip(), dynamic_cast<IGuiToolTip*>(root->getTooltip("TooltipPlayerinfoCard")));
+  // The notice and frame statistics windows hang under "Root", hidden.
+  ASSERT_NE(m_mgr->notice(), nullptr);
+  EXPECT_EQ(m_mgr->notice()->getParent(), cegui("Root"));
+  ASSERT_NE(m_mgr->fps()->getCeguiWindow(), nullptr);
+  EXPECT_EQ(m_mgr->fps()->getCeguiWindow()->getParent(), cegui("Root"));
+  EXPECT_TRUE(m_mgr->fps()->getCeguiWindow()->isAlwaysOnTop());
+  EXPECT_FALSE(m_mgr->fps()->getCeguiWindow()->isVisible());
+  // The window map: the two cards and the notice, nothing else.
+  std::set<GuiWindowId> ids;
+  for (const auto& entry : m_mgr->windows()) ids.insert(entry.first);
+  EXPECT_EQ(ids, (std::set<GuiWindowId>{31, 41, 65}));
+  EXPECT_EQ(m_mgr->windows().at(41), dynamic_cast<IGuiBase*>(root->getTooltip("TooltipItemsInfoCard")));
+  // Only the avatar render target lives in a frame layout.
+  EXPECT_NE(root->getRegisteredCeguiWindow("AvatarRenderTarget"), nullptr);
+  for (const char* target :
+       {"StageRenderTarget", "PlayerVideoRenderTarget", "VJVideoRenderTarget", "VideoSetupRenderTarget"})
+    EXPECT_EQ(root->getRegisteredCeguiWindow(target), nullptr) << target;
+  // The custom window types can be made.
+  for (const char* type :
+       {"SongBegin", "GuiWndLyric", "GuiWndWave", "GuiRender", "GuiWaveEffect", "CiCoreUiExSingleEdit",
+        "CiCoreUiExMultiEdit", "CiCoreUiExShow", "GuiWndNotice", "GuiWndStageNotic"})
+    EXPECT_TRUE(CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(type)) << type;
+  EXPECT_NE(m_mgr->getInputSystem(), nullptr);
+}
+
+TEST_F(GuiMgr, CreateLogsItsPhasesBetweenStartAndEnd) {
+  Os::setTickSource(&fakeTick);
+  create();
+  // Start line, then (after the frames' own lines) the statistics, then the end line.
+  const std::string prefix = "<3>gui   ：";
+  const std::string banner = prefix + std::string(80, '+') + "\n";
+  std::vector<std::string> texts;
+  size_t start = lines().size(), first = lines().size();
+  for (size_t i = 0; i < lines().size(); ++i) {
+    if (lines()[i].text == prefix + "CGuiFormMgr::create() 开始创建\n") start = i;
+    if (lines()[i].text == banner && first == lines().size()) first = i;
+  }
+  ASSERT_LT(start, first);
+  for (size_t i = first; i < lines().size() && texts.size() < 16; ++i) texts.push_back(lines()[i].text);
+  ASSERT_EQ(texts.size(), 16u);
+  texts.insert(texts.begin(), lines()[start].text);
+  EXPECT_EQ(texts[1], prefix + std::string(80, '+') + "\n");
+  EXPECT_EQ(texts[2], prefix + "+                   Gui create performance statistics)                         +\n");
+  EXPECT_EQ(texts[3], texts[1]);
+  const char* phases[] = {"begin",
+                          "add factories",
+                          "add falagard window mapping",
+                          "system set",
+                          "create root",
+                          "create fps window",
+                          "create tips window",
+                          "create tooltips",
+                          "create tooltips Items",
+                          "create all frames",
+                          "render target define"};
+  for (int i = 0; i < 11; ++i) {
+    // Each phase is one tick of 250 ms of the injected clock.
+    EXPECT_EQ(texts[4 + i], prefix + "  (" + std::to_string(0.25f) + ") " + phases[i] + "\n") << i;
+  }
+  EXPECT_EQ(texts[15], prefix + "  (" + std::to_string(2.75f) + ") total time\n");
+  EXPECT_NE(texts[16].find("完成创建"), std::string::npos);
+}
+
+TEST_F(GuiMgr, DefaultTooltipHasNoHoverTimeAndStandsOffTheCursorByTheExcursion) {
+  create();
+  CEGUI::Tooltip* tip = context().getDefaultTooltipObject();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->getType(), "Lumora/Tooltip");
+  EXPECT_EQ(tip->getHoverTime(), 0.0f);
+  tip->setSize(CEGUI::USize(CEGUI::UDim(0, 50), CEGUI::UDim(0, 20)));
+  context().getMouseCursor().setPosition(CEGUI::Vector2f(100, 100));
+  tip->positionSelf();
+  EXPECT_EQ(tip->getPosition().d_x.d_offset, 120.0f);
+  EXPECT_EQ(tip->getPosition().d_y.d_offset, 120.0f);
+  // At the right edge it turns to the cursor's other side.
+  context().getMouseCursor().setPosition(CEGUI::Vector2f(1000, 100));
+  tip->positionSelf();
+  EXPECT_EQ(tip->getPosition().d_x.d_offset, 1000.0f - 50 - 5);
+}
+
+// ---- tick --------------------------------------------------------------------------------------
+
+TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
+  create();
+  CGuiFormChat* chat = dynamic_cast<CGuiFormChat*>(m_mgr->getChat());
+  CGuiFormStage* stage = dynamic_cast<CGuiFormStage*>(m_mgr->getStage());
+  CGuiFormSystemMenu* menu = dynamic_cast<CGuiFormSystemMenu*>(m_mgr->getSystemMenu());
+  ASSERT_TRUE(chat && stage && menu);
+  // The cards start fading out with nothing left: the first tick hides them.
+  CEGUI::Window* card = Root::getSingleton()->getTooltip("TooltipPlayerinfoCard")->getCeguiWindow();
+  ASSERT_NE(card, nullptr);
+  card->show();
+  struct Step {
+    float elapsed;
+    int ticks;  // chat ticks so far
+    float length;
+  } steps[] = {{0.1f, 0, 0}, {0.1f, 1, 0.2f}, {0.5f, 2, 0.5f}, {0.0f, 2, 0.5f}, {0.15f, 2, 0.5f}, {0.05f, 3, 0.2f}};
+  int calls = 0;
+  for (const Step& s : steps) {
+    m_mgr->update(s.elapsed);
+    ++calls;
+    EXPECT_EQ(chat->timerCount(), s.ticks) << calls;
+    EXPECT_FLOAT_EQ(chat->lastTimer(), s.length) << calls;
+    // Stage and system menu run on every call.
+    EXPECT_EQ(stage->timerCount(), calls);
+    EXPECT_FLOAT_EQ(stage->lastTimer(), s.elapsed);
+    EXPECT_EQ(menu->count("scrollMarquee"), calls);
+    if (calls == 1) EXPECT_TRUE(card->isVisible());
+    if (calls == 2) EXPECT_FALSE(card->isVisible());
+  }
+  EXPECT_EQ(gTickElapsed, 0.0f);
+}
+
+TEST_F(GuiMgr, TickReachesTheConsoleAndTheMessageTips) {
+  create();
+  CGuiConsole* console = dynamic_cast<CGuiConsole*>(m_mgr->getConsole());
+  CGuiFormMsgTips* tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgBoxReInviteToJoinRoom());
+  ASSERT_TRUE(console && tips);
+  m_mgr->update(0.3f);
+  EXPECT_EQ(console->timerCount(), 1);
+  EXPECT_FLOAT_EQ(tips->lastTimer(), 0.3f);
+}
+
+// ---- listeners ----------------------------------------------------------------------------------
+
+TEST_F(GuiMgr, RegisteredListenerReachesEveryNewChat) {
+  create();
+  ChatListener listener;
+  m_mgr->registerListener(5, &listener);
+  CGuiFormChat* chat = dynamic_cast<CGuiFormChat*>(m_mgr->getChat());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->listener(), &listener);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(m_mgr->window(5), nullptr);
+  EXPECT_EQ(m_mgr->windows().count(5), 0u);
+  // Reaches no freed window.
+  m_mgr->registerListener(5, &listener);
+  m_mgr->setListener(5, nullptr);
+  CGuiFormChat* again = dynamic_cast<CGuiFormChat*>(m_mgr->getChat());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->listener(), &listener);
+}
+
+TEST_F(GuiMgr, SetListenerBeforeTheWindowStoresNothing) {
+  create();
+  ChatListener listener;
+  m_mgr->setListener(5, &listener);
+  CGuiFormChat* chat = dynamic_cast<CGuiFormChat*>(m_mgr->getChat());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->listener(), nullptr);
+  m_mgr->setListener(5, &listener);
+  EXPECT_EQ(chat->listener(), &listener);
+}
+
+TEST_F(GuiMgr, MessageTipsGetNoStoredListenerButALaterOne) {
+  create();
+  TipsListener before, after;
+  m_mgr->registerListener(23, &before);
+  m_mgr->registerListener(46, &before);
+  CGuiFormMsgTips* tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());
+  CGuiFormMsgTips* login = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgBoxLogin());
+  ASSERT_TRUE(tips && login);
+  EXPECT_EQ(tips->listener(), nullptr);
+  EXPECT_EQ(login->listener(), &before);
+  m_mgr->registerListener(23, &after);
+  EXPECT_EQ(tips->listener(), &after);
+  EXPECT_EQ(tips->guiMgr(), nullptr);
+}
+
+// ---- accessors --------------------------------------------------------------------------------------
+
+TEST_F(GuiMgr, EveryAccessorCreatesOnceAndRunsNoSetUpAgain) {
+  create();
+  for (const auto& entry : accessors()) {
+    const GuiWindowId id = entry.first;
+    void* first = fetch(id);
+    ASSERT_NE(first, nullptr) << id;
+    const Gui::CStandInLog* log = dynamic_cast<const Gui::CStandInLog*>(m_mgr->window(id));
+    const size_t calls = log ? log->calls().size() : 0;
+    EXPECT_EQ(fetch(id), first) << id;
+    if (log) EXPECT_EQ(log->calls().size(), calls) << id;
+    if (id != 65) EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
+  }
+  // The standard windows are registered with the root under their layout names and wired.
+  for (const CGuiFormMgr::Row& row : CGuiFormMgr::table()) {
+    if (row.creation != CGuiFormMgr::Creation::Standard) continue;
+    EXPECT_EQ(Root::getSingleton()->getWindow(row.layout), m_mgr->window(row.id)) << row.layout;
+    EXPECT_NE(m_mgr->window(row.id)->getCeguiWindow(), nullptr) << row.layout;
+    const auto* wired = dynamic_cast<IGuiBase*>(m_mgr->window(row.id));
+    EXPECT_EQ(m_mgr->windows().at(row.id), wired) << row.layout;
+  }
+}
+
+TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
+  create();
+  RoomListListener rooms;
+  m_mgr->registerListener(8, &rooms);
+  m_mgr->setMoney(100, 20);
+  m_mgr->getRoomList();
+  m_mgr->getRoomList();
+  EXPECT_EQ(rooms.refreshes, 1);
+  EXPECT_EQ(as<CGuiFormRoomList>(8)->calls(), (std::vector<std::string>{"notifyRefresh", "clearRooms", "show"}));
+  // The chat: edit, views, then the default font.
+  IGuiChat* chat = m_mgr->getChat();
+  EXPECT_EQ(as<CGuiFormChat>(5)->calls(), (std::vector<std::string>{"createEdit", "createViews", "setFont"}));
+  EXPECT_EQ(as<CGuiFormChat>(5)->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
+  EXPECT_EQ(chat->getFont(), "FFFFFFFF");
+  // The shop shows the money stored at its creation only.
+  m_mgr->getShop();
+  m_mgr->setMoney(5, 5);
+  m_mgr->getShop();
+  EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), "100");
+  EXPECT_EQ(cegui("FormShopPanel/Text2")->getText(), "20");
+}
+
+TEST_F(GuiMgr, MessageTipsAreCopiesOfOneLayoutUnderRoot) {
+  create();
+  IGuiMsgTips* tips = m_mgr->getMsgTips();
+  IGuiMsgTips* login = m_mgr->getMsgBoxLogin();
+  EXPECT_NE(tips, login);
+  CEGUI::Window* a = cegui("MsgTips_FormMsgTipsPanel");
+  CEGUI::Window* b = cegui("MsgBoxLogin_FormMsgTipsPanel");
+  ASSERT_TRUE(a && b);
+  for (CEGUI::Window* w : {a, b}) {
+    EXPECT_EQ(w->getParent(), cegui("Root"));
+    EXPECT_TRUE(w->isAlwaysOnTop());
+    EXPECT_FALSE(w->isVisible());
+  }
+  EXPECT_EQ(as<CGuiFormMsgTips>(23)->getWindowName(), "MsgTips_FormMsgTipsPanel");
+  EXPECT_EQ(Root::getSingleton()->getWindow("FormMsgTipsPanel"), nullptr);
+}
+
+TEST_F(GuiMgr, PlayerVideoStartsHiddenInTheRoomFrame) {
+  create();
+  m_mgr->switchFrame("FrameRoom");
+  m_mgr->getPlayerVideo();
+  CEGUI::Window* video = cegui("FormPlayerVideoPanel");
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->getParent(), frameWindow("FrameRoom"));
+  EXPECT_FALSE(video->isVisible());
+  EXPECT_NE(cegui("PlayerVideoRenderTarget"), nullptr);
+  // The stage is shown in its frame.
+  m_mgr->getStage();
+  EXPECT_TRUE(cegui("FormStagePanel")->isVisible());
+  EXPECT_EQ(cegui("FormStagePanel")->getParent(), frameWindow("FrameRoom"));
+}
+
+TEST_F(GuiMgr, SystemMenuStandsInAllFiveFrames) {
+  create();
+  m_mgr->getSystemMenu();
+  for (const char* frame : {"FrameLogin", "FrameLobbySelect", "FrameAvatar", "FrameLobby", "FrameRoom"})
+    EXPECT_EQ(Root::getSingleton()->getFrame(frame)->getShownWindows().count("FormSystemMenuPanel"), 1u) << frame;
+}
+
+TEST_F(GuiMgr, ConsoleIsCreatedHiddenAndDeletedByDestroy) {
+  create();
+  ConsoleListener listener;
+  m_mgr->registerListener(13, &listener);
+  CGuiConsole* console = dynamic_cast<CGuiConsole*>(m_mgr->getConsole());
+  ASSERT_NE(console, nullptr);
+  EXPECT_EQ(console->calls(), (std::vector<std::string>{"create Console", "hide"}));
+  EXPECT_EQ(console->listener(), &listener);
+  EXPECT_EQ(console->guiMgr(), nullptr);
+  m_mgr->destroy();
+  EXPECT_EQ(m_mgr->getInputSystem(), nullptr);
+  EXPECT_EQ(m_mgr->windows().count(13), 0u);
+}
+
+// ---- frame switches ------------------------------------------------------------------------------------
+
+struct SwitchCase {
+  const char* name;
+  std::vector<const char*> before;  // frames switched to first
+  std::vector<GuiWindowId> fetched;
+  const char* frame;
+  std::vector<GuiWindowId> destroyed;
+  std::vector<GuiWindowId> kept;
+};
+
+const SwitchCase kSwitches[] = {
+    {"LobbyDropsTheRoomList", {}, {8, 4, 20, 6, 28, 1, 33, 22, 12}, "FrameLobby", {8, 1, 22, 12}, {4, 20, 6, 28, 33}},
+    {"RoomDropsRoomWindows",
+     {"FrameRoom"},
+     {18, 21, 30, 5, 9, 3, 56, 26, 17, 22, 28, 34, 4},
+     "FrameRoom",
+     {18, 21, 30, 5, 9, 3, 56, 26, 34, 4},
+     {17, 22, 28, 66}},
+    {"LoginKeepsLobbyListAndAvatarEditor",
+     {},
+     {2, 33, 4, 28, 19, 13, 23},
+     "FrameLogin",
+     {4},
+     {2, 33, 1, 28, 19, 13, 23}},
+    {"LobbySelectDestroysNothing", {}, {18, 4, 8, 34, 28, 1}, "FrameLobbySelect", {}, {18, 4, 8, 34, 28, 1}},
+    {"AvatarDropsTheRoomLists", {}, {8, 52, 4, 34}, "FrameAvatar", {8, 52}, {4, 34}},
+    {"UnknownNameChangesNothing", {"FrameLobby"}, {8, 4, 34}, "FrameNowhere", {}, {8, 4, 34}},
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiMgrSwitch : public GuiMgr, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(GuiMgrSwitch, DestroysWhatTheFrameDoesNotKeep) {
+  const SwitchCase& c = GetParam();
+  create();
+  RoomListListener rooms;
+  m_mgr->registerListener(8, &rooms);
+  for (const char* frame : c.before) m_mgr->switchFrame(frame);
+  std::map<GuiWindowId, void*> was;
+  for (GuiWindowId id : c.fetched) was[id] = fetch(id);
+  Window* friendMenu = m_mgr->window(66);
+  const CEGUI::String current = Root::getSingleton()->getCurrentFrameName();
+  m_mgr->switchFrame(c.frame);
+  for (GuiWindowId id : c.destroyed) {
+    EXPECT_EQ(m_mgr->window(id), nullptr) << id;
+    EXPECT_EQ(m_mgr->windows().count(id), 0u) << id;
+  }
+  for (GuiWindowId id : c.kept) {
+    if (id == 66) {
+      EXPECT_NE(friendMenu, nullptr);
+      EXPECT_EQ(m_mgr->window(66), friendMenu);
+    } else if (was.count(id)) {
+      EXPECT_EQ(fetch(id), was[id]) << id;
+    } else {
+      // Made by the switch itself.
+      EXPECT_NE(m_mgr->windows().count(id), 0u) << id;
+    }
+  }
+  const bool known = std::string(c.frame) != "FrameNowhere";
+  EXPECT_EQ(Root::getSingleton()->getCurrentFrameName(), known ? CEGUI::String(c.frame) : current);
+  // A destroyed room list told its listener once; the next one is a new list.
+  const bool roomListGone = std::count(c.destroyed.begin(), c.destroyed.end(), 8) != 0;
+  EXPECT_EQ(rooms.closes, roomListGone ? 1 : 0);
+  if (roomListGone) {
+    m_mgr->getRoomList();
+    EXPECT_EQ(rooms.refreshes, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, GuiMgrSwitch, ::testing::ValuesIn(kSwitches),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
+TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
+  create();
+  IGuiSong* song = m_mgr->getSong();
+  CEGUI::Window* window = cegui("FormSongPanel");
+  for (const char* frame : {"FrameLogin", "FrameLobby", "FrameRoom", "FrameLobbySelect", "FrameAvatar"}) {
+    m_mgr->switchFrame(frame);
+    EXPECT_EQ(m_mgr->getSong(), song) << frame;
+    EXPECT_EQ(cegui("FormSongPanel"), window) << frame;
+  }
+}
+
+TEST_F(GuiMgr, RoomFrameMakesTheFriendMenuOnce) {
+  create();
+  m_mgr->switchFrame("FrameRoom");
+  Window* menu = m_mgr->window(66);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(m_mgr->windows().at(66), dynamic_cast<IGuiBase*>(menu));
+  EXPECT_EQ(Root::getSingleton()->getFrame("FrameRoom")->getShownWindows().count("FormFriendMenuPanel"), 1u);
+  m_mgr->switchFrame("FrameRoom");
+  EXPECT_EQ(m_mgr->window(66), menu);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(m_mgr->window(66), nullptr);
+  EXPECT_EQ(Root::getSingleton()->getWindow("FormFriendMenuPanel"), nullptr);
+}
+
+TEST_F(GuiMgr, LoginFrameCreatesTheLoginAndClearsTheMarquee) {
+  create();
+  CGuiFormSystemMenu* menu = dynamic_cast<CGuiFormSystemMenu*>(m_mgr->getSystemMenu());
+  m_mgr->switchFrame("FrameLogin");
+  EXPECT_NE(m_mgr->window(1), nullptr);
+  EXPECT_TRUE(frameWindow("FrameLogin")->isVisible());
+  EXPECT_EQ(menu->count("setMarkupLine "), 1);
+  m_mgr->getStage();
+  m_mgr->switchFrame("FrameLobbySelect");
+  EXPECT_EQ(as<CGuiFormStage>(18)->count("setInfoVisible false"), 1);
+  EXPECT_EQ(menu->count("setMarkupLine "), 2);
+}
+
+TEST_F(GuiMgr, AvatarRenderTargetFollowsTheCurrentFrame) {
+  create();
+  CEGUI::Window* target = cegui("AvatarRenderTarget");
+  ASSERT_NE(target, nullptr);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(target->getParent(), frameWindow("FrameLobby"));
+  m_mgr->switchFrame("FrameAvatar");
+  EXPECT_EQ(target->getParent(), frameWindow("FrameAvatar"));
+}
+
+// ---- files -----------------------------------------------------------------------------------------------
+
+struct ChatFileCase {
+  const char* name;
+  const char* text;   // null: no file
+  bool flags[5];      // public, private, in room, gift, automatic reply
+  const char* reply;  // null: setAutoBackText not called
+};
+
+const ChatFileCase kChatFiles[] = {
+    {"OnlyGiftOff",
+     "<partial><chat><ShowGift value=\"0\"/></chat></partial>",
+     {true, true, true, false, false},
+     nullptr},
+    {"Missing", nullptr, {true, true, true, true, false}, nullptr},
+    {"Broken", "<partial><chat>", {true, true, true, true, false}, nullptr},
+    {"AutoReply",
+     "<partial><chat><ShowPublic value=\"0\"/><ShowPrivate value=\"2\"/><AutoBack><Auto value=\"1\"/>"
+     "<Content value=\"\xe7\xa8\x8d\xe5\x90\x8e\"/></AutoBack></chat></partial>",
+     {false, true, true, true, true},
+     "稍后"},
+    {"NoValueKeepsDefault",
+     "<partial><chat><ShowInRoom/><AutoBack><Content value=\"\"/></AutoBack></chat></partial>",
+     {true, true, true, true, false},
+     nullptr},
+};
+
+void PrintTo(const ChatFileCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiMgrChatFile : public GuiMgr, public ::testing::WithParamInterface<ChatFileCase> {};
+
+TEST_P(GuiMgrChatFile, ChatSettingsComeFromTheUserFile) {
+  const ChatFileCase& c = GetParam();
+  create();
+  const std::string file = m_dir->file("user.xml");
+  if (c.text) writeFile("user.xml", c.text);
+  m_mgr->setFilePaths(m_dir->path(), file);
+  IGuiChatSet* set = m_mgr->getChatSet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->isShowPublic(), c.flags[0]);
+  EXPECT_EQ(set->isShowPrivate(), c.flags[1]);
+  EXPECT_EQ(set->isShowInRoom(), c.flags[2]);
+  EXPECT_EQ(set->isShowGift(), c.flags[3]);
+  EXPECT_EQ(set->isAutoBack(), c.flags[4]);
+  std::vector<std::string> expected;
+  auto text = [](bool b) { return std::string(b ? "true" : "false"); };
+  expected.push_back("setShowPublic " + text(c.flags[0]));
+  expected.push_back("setShowPrivate " + text(c.flags[1]));
+  expected.push_back("setShowInRoom " + text(c.flags[2]));
+  expected.push_back("setShowGift " + text(c.flags[3]));
+  if (c.reply) expected.push_back(std::string("setAutoBackText ") + c.reply);
+  expected.push_back("setAutoBack " + text(c.flags[4]));
+  EXPECT_EQ(as<CGuiFormChatSet>(7)->calls(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GuiMgrChatFile, ::testing::ValuesIn(kChatFiles),
+                         [](const ::testing::TestParamInfo<ChatFileCase>& info) { return info.param.name; });
+
+TEST_F(GuiMgr, ExperienceTableAndRoleNames) {
+  create();
+  struct Case {
+    const char* ini;
+    std::vector<int> table;
+  } cases[] = {
+      {"[max]\nlevel=3\n[1]\nexp=100\n[2]\nother=5\n[3]\nexp=900\n", {100, 0, 900}},
+      {"[MAX]\nLevel=2\n[1]\nexp=7\n[2]\nexp=8\n", {7, 8}},
+      {"[max]\nlevel=0\n[1]\nexp=7\n", {}},
+      {"[other]\nlevel=2\n", {}},
+  };
+  for (const Case& c : cases) {
+    writeFile("exp/exp_level.ini", c.ini);
+    m_mgr->loadExpTable(m_dir->file("exp").c_str());
+    EXPECT_EQ(Gui::Core::experienceTable(), c.table) << c.ini;
+  }
+  // A level above 999 names a section of four digits.
+  writeFile("exp/exp_level.ini", "[max]\nlevel=1001\n[1000]\nexp=5\n[1001]\nexp=6\n");
+  m_mgr->loadExpTable(m_dir->file("exp").c_str());
+  ASSERT_EQ(Gui::Core::experienceTable().size(), 1001u);
+  EXPECT_EQ(Gui::Core::experienceTable()[999], 5);
+  EXPECT_EQ(Gui::Core::experienceTable()[1000], 6);
+  EXPECT_EQ(Gui::Core::experienceLevelCount(), 1001);
+  m_mgr->loadExpTable(m_dir->file("nowhere").c_str());
+  EXPECT_TRUE(Gui::Core::experienceTable().empty());
+  // A folder longer than 256 characters is read all the same.
+  const std::string deep = "exp/" + std::string(200, 'd') + "/" + std::string(120, 'e');
+  writeFile(deep + "/exp_level.ini", "[max]\nlevel=1\n[1]\nexp=42\n");
+  m_mgr->loadExpTable(m_dir->file(deep).c_str());
+  EXPECT_EQ(Gui::Core::experienceTable(), std::vector<int>{42});
+
+  const std::pair<int, std::string> roles[] = {{1000, "室主"},       {1001, "副室主"}, {1002, "主持人"},
+                                               {1003, "主持人助理"}, {1004, "会员"},   {1005, "普通用户"},
+                                               {1006, "GM"},         {999, ""},        {1007, ""}};
+  for (const auto& r : roles) EXPECT_EQ(m_mgr->getRoleName(r.first), r.second) << r.first;
+}
+
+// ---- services ---------------------------------------------------------------------------------------------
+
+TEST_F(GuiMgr, UiCommandTakesGbkArgumentsAndAnswersInGbk) {
+  create();
+  m_mgr->getShop();
+  std::string result = "x";
+  EXPECT_EQ(m_mgr->executeCommand({"ui", "settext", "FormShopPanel/Text1", "金币"}, &result), 0);
+  EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), Ci::CUtility::mbc2CeguiString("金币"));
+  EXPECT_EQ(result, "");
+  m_mgr->executeCommand({"ui", "show", "没有"}, &result);
+  EXPECT_EQ(result, "没有 窗口不存在");
+  EXPECT_EQ(m_mgr->executeCommand({"ui", "help"}, nullptr), 0);
+}
+
+TEST_F(GuiMgr, VisibilityAndTheModalStack) {
+  create();
+  EXPECT_TRUE(m_mgr->isVisible());
+  m_mgr->setVisible(false);
+  EXPECT_FALSE(m_mgr->isVisible());
+  m_mgr->setVisible(true);
+  // Hidden with an ancestor.
+  cegui("Root")->hide();
+  EXPECT_FALSE(m_mgr->isVisible());
+  cegui("Root")->show();
+  EXPECT_EQ(m_mgr->getModalCount(), 0);
+  m_mgr->getShop();
+  as<CGuiFormShop>(34)->showModal();
+  EXPECT_EQ(m_mgr->getModalCount(), 1);
+  m_mgr->closeModalForms(true);
+  EXPECT_EQ(m_mgr->getModalCount(), 0);
+  EXPECT_FALSE(cegui("FormShopPanel")->isVisible());
+}
+
+TEST_F(GuiMgr, FrameStatisticsWindowFillsOnlyWhileShown) {
+  create();
+  IGuiFPS* fps = m_mgr->getFPS();
+  Gui::_tGuiFrameStats stats;
+  stats.lastFPS = 30;
+  stats.avgFPS = 59.996f;
+  stats.triangleCount = 12;
+  stats.batchCount = 3;
+  fps->setFrameStats(stats);
+  EXPECT_EQ(cegui("FormFPSPanel/Text2")->getText(), "");
+  fps->show();
+  fps->setFrameStats(stats);
+  EXPECT_EQ(cegui("FormFPSPanel/Text1")->getText(), "30.00");
+  EXPECT_EQ(cegui("FormFPSPanel/Text2")->getText(), "60.00");
+  EXPECT_EQ(cegui("FormFPSPanel/Text5")->getText(), "12");
+  EXPECT_EQ(cegui("FormFPSPanel/Text6")->getText(), "3");
+}
+
+// ---- failures ------------------------------------------------------------------------------------------------
+
+TEST_F(GuiMgr, MissingPanelLayoutGivesAnInertWindowAndAnErrorLine) {
+  create({"FormShopPanel", "FormStagePanel"});
+  m_mgr->setMoney(1, 2);
+  IGuiShop* shop = m_mgr->getShop();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_FALSE(m_mgr->window(34)->isAttached());
+  EXPECT_EQ(m_mgr->getShop(), shop);
+  EXPECT_TRUE(logged("FormShopPanel.layout"));
+  // An inert window in a frame: shown, ticked and destroyed without trouble.
+  m_mgr->switchFrame("FrameRoom");
+  m_mgr->getStage();
+  m_mgr->update(0.2f);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(m_mgr->window(18), nullptr);
+}
+
+TEST_F(GuiMgr, CreateCompletesWithoutTheStatisticsPanel) {
+  create({"FormFPSPanel"});
+  ASSERT_NE(m_mgr->getFPS(), nullptr);
+  EXPECT_FALSE(m_mgr->fps()->isAttached());
+  m_mgr->getFPS()->show();
+  m_mgr->getFPS()->setFrameStats(Gui::_tGuiFrameStats());
+  EXPECT_TRUE(logged("FormFPSPanel.layout"));
+  EXPECT_TRUE(logged("CGuiFormMgr::create() 完成创建"));
+  EXPECT_NE(Root::getSingleton()->getFrame("FrameRoom"), nullptr);
+}
+
+TEST(GuiMgrNull, DestroyGuiWithNullDoesNothing) { destroyGui(nullptr); }
+
+}  // namespace
+}  // namespace formstest

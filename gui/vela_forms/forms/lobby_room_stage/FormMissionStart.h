@@ -1,0 +1,30 @@
+#pragma once
+// Stand-in of window 60 ("FormMissionStartPanel"): what the window manager calls is recorded;
+// the window itself comes later.
+#include "gui/IGuiLobbyWindows.h"
+#include "vela_forms/api/IGuiBase.h"
+#include "vela_forms/api/StandIn.h"
+#include "vela_forms/core/Form.h"
+
+class VELA_FORMS_API CGuiFormMissionStart : public Gui::Core::Form,
+                                            public IGuiBase,
+                                            public IGuiMissionStart,
+                                            public Gui::CStandInLog {
+ public:
+  CGuiFormMissionStart();
+  ~CGuiFormMissionStart() override;
+
+  void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
+  void setListener(void* listener) override;
+  IGuiMgr* guiMgr() const { return m_mgr; }
+  IGuiMissionStart::IListener* listener() const { return m_listener; }
+
+  void show() override;
+  void hide() override;
+  void setTip(const std::string& tip) override;
+  void setProgress(float progress, const std::string& caption) override;
+
+ private:
+  IGuiMgr* m_mgr = nullptr;
+  IGuiMissionStart::IListener* m_listener = nullptr;
+};

@@ -1,0 +1,13 @@
+#include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
+
+CGuiFormMyInfo::CGuiFormMyInfo() = default;
+CGuiFormMyInfo::~CGuiFormMyInfo() = default;
+
+void CGuiFormMyInfo::setListener(void* listener) { m_listener = static_cast<IGuiMyInfo::IListener*>(listener); }
+
+void CGuiFormMyInfo::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) { note("updatePlayerInfo"); }
+
+void CGuiFormMyInfo::setMyInfo(const Gui::_tGuiMyInfo& /*info*/) {}
+void CGuiFormMyInfo::setMoney(int /*gold*/, int /*silver*/) {}
+void CGuiFormMyInfo::setAvatarImage(const std::string& /*image*/) {}
+void CGuiFormMyInfo::setOnlineTime(int /*seconds*/) {}

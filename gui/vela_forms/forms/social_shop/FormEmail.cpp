@@ -1,0 +1,28 @@
+#include "vela_forms/forms/social_shop/FormEmail.h"
+
+CGuiFormEmail::CGuiFormEmail() = default;
+CGuiFormEmail::~CGuiFormEmail() = default;
+
+void CGuiFormEmail::setListener(void* listener) { m_listener = static_cast<IGuiEmail::IListener*>(listener); }
+
+void CGuiFormEmail::onTimer(float elapsed) { noteTimer(elapsed); }
+
+void CGuiFormEmail::show() {}
+void CGuiFormEmail::hide() {}
+const int& CGuiFormEmail::getBoxKind() { return m_boxKind; }
+void CGuiFormEmail::clearSelection() { note("clearSelection"); }
+void CGuiFormEmail::reply(const Gui::_tEmailMsg& /*mail*/) {}
+void CGuiFormEmail::deleteEmails(int /*value1*/, int /*value2*/, int /*value3*/) {}
+void CGuiFormEmail::setPage(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tEmailList>& /*lines*/,
+                            int /*kind*/) {}
+void CGuiFormEmail::showEmail(const Gui::_tEmailMsg& /*mail*/, bool /*sent*/) {}
+void CGuiFormEmail::resetWrite(bool /*keep*/, int /*ignored*/) {}
+void CGuiFormEmail::setEmailState(bool /*flag*/, int /*kind*/, int /*value1*/, int /*value2*/, int /*state*/) {}
+void CGuiFormEmail::refreshList() {}
+void CGuiFormEmail::writeTo(int /*id*/, const std::string& /*name*/) {}
+void CGuiFormEmail::addReceiver(int /*id*/, const std::string& /*name*/) {}
+void CGuiFormEmail::selectBox(const int& /*kind*/) {}
+void CGuiFormEmail::createEdit(Ci::CUiMgr* uiMgr) {
+  note("createEdit");
+  m_uiMgr = uiMgr;
+}

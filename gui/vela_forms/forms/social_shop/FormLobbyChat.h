@@ -1,0 +1,39 @@
+#pragma once
+// Stand-in of window 6 ("FormLobbyMessagePanel"): what the window manager calls is recorded;
+// the window itself comes later.
+#include "gui/IGuiSocialWindows.h"
+#include "vela_forms/api/IGuiBase.h"
+#include "vela_forms/api/StandIn.h"
+#include "vela_forms/core/Form.h"
+
+class VELA_FORMS_API CGuiFormLobbyChat : public Gui::Core::Form,
+                                         public IGuiBase,
+                                         public IGuiLobbyChat,
+                                         public Gui::CStandInLog {
+ public:
+  CGuiFormLobbyChat();
+  ~CGuiFormLobbyChat() override;
+
+  void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
+  void setListener(void* listener) override;
+  IGuiMgr* guiMgr() const { return m_mgr; }
+  void* listener() const { return m_listener; }
+  Ci::CUiMgr* uiMgr() const { return m_uiMgr; }
+
+  void insertBeginRow() override;
+  void insertLink(const std::string& text1, const std::string& text2, const std::string& text3,
+                  const std::string& text4, const std::string& text5, const std::string& text6) override;
+  void insertImage(const std::string& imageset, const std::string& image) override;
+  void insertImageAni(const std::string& imageset, const std::string& image, const std::string& frames) override;
+  void insertText(const std::string& text, const std::string& font, const std::string& colour) override;
+  void insertEndRow() override;
+  void clean() override;
+  void cleanFirst() override;
+  void createView(Ci::CUiMgr* uiMgr) override;
+  void setVisible(bool visible) override;
+
+ private:
+  IGuiMgr* m_mgr = nullptr;
+  void* m_listener = nullptr;
+  Ci::CUiMgr* m_uiMgr = nullptr;
+};

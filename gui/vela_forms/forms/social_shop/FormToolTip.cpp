@@ -1,0 +1,12 @@
+#include "vela_forms/forms/social_shop/FormToolTip.h"
+
+CGuiFormToolTip::CGuiFormToolTip() = default;
+CGuiFormToolTip::~CGuiFormToolTip() = default;
+
+void CGuiFormToolTip::setListener(void* listener) {
+  m_listener = static_cast<IGuiToolTip::IListener*>(listener);
+  setChildrenMousePassThrough();
+}
+
+void CGuiFormToolTip::requestPlayerInfo(int /*playerId*/) {}
+void CGuiFormToolTip::setPlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) {}
