@@ -9,6 +9,7 @@
 
 #include "Actor.h"
 #include "ActorMgr.h"
+#include "CameraMgr.h"
 #include "ParticleMgr.h"
 #include "particlefx/ParticleSystem.h"
 #include "SceneLog.h"
@@ -46,6 +47,7 @@ CScene::CScene(ISceneListener* listener)
       m_created(false),
       m_stageMgr(nullptr),
       m_actorMgr(nullptr),
+      m_cameraMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -62,6 +64,7 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
       m_created(false),
       m_stageMgr(nullptr),
       m_actorMgr(nullptr),
+      m_cameraMgr(nullptr),
       m_particleMgr(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
@@ -77,11 +80,14 @@ void CScene::_construct(const std::string& programFile) {
   m_resMgr = new CResMgr(this);
   m_stageMgr = new CStageMgr(this);
   m_actorMgr = new CActorMgr(this);
+  m_cameraMgr = new CCameraMgr(this);
   m_particleMgr = new CParticleMgr(this);
 }
 
 CScene::~CScene() {
   destroy();
+  delete m_cameraMgr;
+  m_cameraMgr = nullptr;
   delete m_actorMgr;
   m_actorMgr = nullptr;
   delete m_stageMgr;
@@ -137,6 +143,11 @@ void CScene::create(Ci::CCoreApp* app) {
   m_resMgr->_clear();
   m_resMgr->load();
   m_actorMgr->create();
+  try {
+    m_cameraMgr->create();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::create() ") + e.what());
+  }
   scene::log(0, ICommonLog::LC_WHITE, "CScene::create() 完成创建");
 }
 
@@ -144,6 +155,7 @@ void CScene::destroy() {
   if (!m_created) return;
   m_created = false;
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 开始销毁");
+  m_cameraMgr->destroy();
   m_actorMgr->destroy();
   m_giftEffects.clear();
   m_stageMgr->destroyStage();
@@ -160,13 +172,27 @@ void CScene::update(float seconds) {
       _startStage();
       if (m_listener) m_listener->onSingReady();
       if (m_applied.actor) actor->getController()->startCueDriven();
+      _startCameras();
     } catch (const std::exception& e) {
       scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::update() ") + e.what());
     }
     m_startPending = false;
     m_singing = true;
   }
-  if (m_applied.actor) m_actorMgr->update(seconds);
+  if (m_applied.actor) {
+    if (m_cameraMgr->isRunning() && m_cameraMgr->getDirector()) {
+      try {
+        m_cameraMgr->getDirector()->update(seconds);
+      } catch (const std::exception& e) {
+        scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CCameraDirector::update() ") + e.what());
+      }
+    }
+    m_actorMgr->update(seconds);
+  }
+}
+
+void CScene::_startCameras() {
+  if (m_applied.actor) m_cameraMgr->start();
 }
 
 CActor* CScene::getCurrentActor() const { return m_actorMgr->getCurrentActor(); }
@@ -174,6 +200,10 @@ CActor* CScene::getCurrentActor() const { return m_actorMgr->getCurrentActor(); 
 CActor* CScene::_shownActor() const { return m_applied.actor ? m_actorMgr->getCurrentActor() : nullptr; }
 void CScene::onDebugKey(uint32_t key) {
   switch (key) {
+    case 0x3F:  // F5
+      m_cameraMgr->switchMode();
+      scene::log(0, ICommonLog::LC_WHITE, " 键F5：切换摄像机");
+      break;
     case 0x41:  // F7
       scene::log(0, ICommonLog::LC_WHITE, "键F7：开关粒子特效");
       m_particleMgr->setSwitchedOff(!m_particleMgr->isSwitchedOff());
@@ -187,7 +217,7 @@ void CScene::onDebugKey(uint32_t key) {
       break;
   }
 }
-void CScene::onMouseMove(const OIS::MouseEvent&) {}
+void CScene::onMouseMove(const OIS::MouseEvent& evt) { m_cameraMgr->onMouseMove(evt); }
 void CScene::showPaperDollMe(const std::string&, const std::string&, const std::vector<uint32_t>&,
                              const std::vector<uint32_t>&) {}
 void CScene::hidePaperDollMe() {}
@@ -203,6 +233,7 @@ void CScene::setPaperDollMirrorPart(uint32_t) {}
 
 int CScene::leaveStage() {
   try {
+    m_cameraMgr->stop();
     if (CActor* actor = m_actorMgr->getCurrentActor()) {
       m_actorMgr->destroyActor(actor);
       m_actorMgr->setCurrentActor(nullptr);
@@ -243,6 +274,7 @@ void CScene::_startNow(int mode, int tempo, int phase) {
   CActor* actor = m_actorMgr->getCurrentActor();
   try {
     if (m_applied.actor) m_actorMgr->startActors();
+    _startCameras();
     if (actor) actor->playAction("paperdoll_idle");
     if (actor && m_applied.actor) {
       if (mode < 0)

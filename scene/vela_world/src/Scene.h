@@ -16,6 +16,7 @@ class CUniqueId;
 class CParticleMgr;
 class CStageMgr;
 class CActorMgr;
+class CCameraMgr;
 
 class CScene : public ISceneBase {
  public:
@@ -81,6 +82,7 @@ class CScene : public ISceneBase {
   CParticleMgr* getParticleMgr() const { return m_particleMgr; }
   CStageMgr* getStageMgr() const { return m_stageMgr; }
   CActorMgr* getActorMgr() const { return m_actorMgr; }
+  CCameraMgr* getCameraMgr() const { return m_cameraMgr; }
   CActor* getCurrentActor() const;
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
@@ -98,6 +100,8 @@ class CScene : public ISceneBase {
   void _startStage();
   // The sing starts without deferral; mode -1 starts the controller phase-driven.
   void _startNow(int mode, int tempo, int phase);
+  // The camera steps of the sing starts: the cameras run while the actor is shown.
+  void _startCameras();
   // The shown singer actor, or null.
   CActor* _shownActor() const;
 
@@ -106,6 +110,7 @@ class CScene : public ISceneBase {
   bool m_created;
   CStageMgr* m_stageMgr;
   CActorMgr* m_actorMgr;
+  CCameraMgr* m_cameraMgr;
   CParticleMgr* m_particleMgr;
   CResMgr* m_resMgr;
   Ogre::SceneManager* m_sceneMgr;

@@ -115,7 +115,7 @@ class SceneGl : public ::testing::Test {
     m_dir.write("media/Sonara/config/stageconfig.xml", "<StageList><Stage Name='club.xml'/></StageList>");
     m_dir.write("media/Sonara/config/club.xml", "<Stage Name='club' NameMore='' ImgName='' Id='4'/>");
     m_dir.write("media/Sonara/config/cameraconfig.xml",
-                "<CameraCfg><Camera Type='trackfix' Priority='1'/></CameraCfg>");
+                "<CameraCfg><Camera Type='notrackmove' Priority='1'/></CameraCfg>");
     m_dir.write("media/Sonara/config/item_gift.xml", "<GiftList><Gift ID='9'/></GiftList>");
     writeConfig();
     scene.reset(new CScene(&m_listener, m_dir.file("App/bin/lumora")));
@@ -151,6 +151,15 @@ class SceneGl : public ::testing::Test {
     for (size_t i = 0; i < pixels.size(); i += 4)
       n += std::abs(pixels[i] - 128) > 24 || pixels[i + 1] > 24 || pixels[i + 2] > 24;
     return static_cast<double>(n) / (static_cast<double>(width) * height);
+  }
+  // The stage camera where the fixture's own camera stands: (0, 0, 20), looking at the origin.
+  void closeUp() {
+    Ogre::Camera* camera = sm->getCamera("camera_stage");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    camera->setPosition(0, 0, 20);
+    camera->lookAt(Ogre::Vector3::ZERO);
+#pragma GCC diagnostic pop
   }
   void render(int frames) {
     for (int i = 0; i < frames; ++i) app->render();

@@ -148,6 +148,7 @@ TEST_F(SceneGl, SwitchingOffStopsDrawingEveryStageParticle) {
   ParticleSystem* a = particles().createStageParticle(cfg);
   ParticleSystem* b = particles().createStageParticle(cfg);
   ASSERT_TRUE(a && b);
+  closeUp();
   Ogre::SceneNode* node = sm->getSceneNode("scenenode_main");
   node->attachObject(a);
   node->attachObject(b);
