@@ -58,11 +58,15 @@ class SQLKIT_API Result {
   size_t columns() const { return m_columns; }
   // The type code of a field of the row.
   int columnType(size_t row, size_t column) const { return m_rows.at(row).at(column).type(); }
+  // The name of a result column (as SQLite reports it); the first column of a name, or -1.
+  const std::string& columnName(size_t column) const { return m_names.at(column); }
+  int column(const std::string& name) const;
 
  private:
   friend struct Collector;
   std::vector<Row> m_rows;
   size_t m_columns = 0;
+  std::vector<std::string> m_names;
 };
 
 class SQLKIT_API Connection {
@@ -96,6 +100,7 @@ class SQLKIT_API Invocation {
  public:
   Invocation& bind(int32_t value);
   Invocation& bind(int64_t value);
+  Invocation& bind(double value);
   Invocation& bind(const std::string& text);
   Invocation& bind(const char* text);
   Invocation& bindNull();

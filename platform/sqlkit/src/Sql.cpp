@@ -32,6 +32,10 @@ struct Collector {
 Result Collector::collect(sqlite3* db, sqlite3_stmt* statement) {
   Result result;
   result.m_columns = static_cast<size_t>(sqlite3_column_count(statement));
+  for (size_t i = 0; i < result.m_columns; ++i) {
+    const char* name = sqlite3_column_name(statement, static_cast<int>(i));
+    result.m_names.push_back(name ? name : "");
+  }
   for (;;) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) break;
@@ -63,6 +67,12 @@ Result Collector::collect(sqlite3* db, sqlite3_stmt* statement) {
   }
   sqlite3_reset(statement);
   return result;
+}
+
+int Result::column(const std::string& name) const {
+  for (size_t i = 0; i < m_names.size(); ++i)
+    if (m_names[i] == name) return static_cast<int>(i);
+  return -1;
 }
 
 const char* typeName(int type) {
@@ -152,6 +162,11 @@ Invocation& Invocation::bind(int32_t value) {
 
 Invocation& Invocation::bind(int64_t value) {
   if (sqlite3_bind_int64(m_statement, nextIndex(), value) != SQLITE_OK) fail(m_db, "bind");
+  return *this;
+}
+
+Invocation& Invocation::bind(double value) {
+  if (sqlite3_bind_double(m_statement, nextIndex(), value) != SQLITE_OK) fail(m_db, "bind");
   return *this;
 }
 
