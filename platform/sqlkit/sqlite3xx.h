@@ -14,6 +14,8 @@
 
 namespace sqlite3xx {
 
+class connection;
+
 class sql_error : public std::runtime_error {
  public:
   explicit sql_error(const std::string& message) : std::runtime_error(message) {}
@@ -108,9 +110,12 @@ class declaration {
   }
   size_t size() const { return m_params.size(); }
   const std::string& type(size_t i) const { return m_params.at(i).first; }
+  const std::string& statement() const { return m_statement; }
 
  private:
+  friend class sqlite3xx::connection;
   std::vector<std::pair<std::string, param_treatment>> m_params;
+  std::string m_statement;
 };
 
 // A prepared statement's parameters bound in order; the flag of setparam is kept for
@@ -152,7 +157,9 @@ class connection {
       m_base->prepare(name, statement);
       return 0;
     });
-    return m_declarations[name] = prepare::declaration();
+    prepare::declaration& d = m_declarations[name] = prepare::declaration();
+    d.m_statement = statement;
+    return d;
   }
   const prepare::declaration* declared(const std::string& name) const {
     const auto it = m_declarations.find(name);

@@ -44,6 +44,8 @@ TEST_F(Sqlite3xxTest, ParametersOfEveryKindReadBackByColumnName) {
   }
   EXPECT_EQ(m_db->declared("put")->size(), 4u);
   EXPECT_EQ(m_db->declared("put")->type(2), "DOUBLE");
+  EXPECT_EQ(m_db->declared("put")->statement(), "INSERT INTO t( id, name, price, day ) VALUES( $1, $2, $3, $4)");
+  EXPECT_EQ(m_db->declared("get"), nullptr);
   sqlite3xx::transaction tx(*m_db, "query");
   const sqlite3xx::result r = tx.exec("SELECT * FROM t");
   tx.commit();
