@@ -234,6 +234,34 @@ std::vector<LobbyRecord> CMngData::lobbies() const {
   return out;
 }
 
+std::vector<RoomRecord> CMngData::rooms() const {
+  std::vector<RoomRecord> out;
+  out.reserve(m_rooms.size());
+  for (const auto& entry : m_rooms) out.push_back(entry.second);
+  return out;
+}
+
+void CMngData::setRoomInfoBlock(const RoomInfoRecord& block, RoomRecord& room) {
+  room.roomId = static_cast<uint32_t>(block.idx);
+  room.lobbyId = static_cast<uint32_t>(block.hallId);
+  copyText(room.name, block.name);
+  room.hasPassword = block.pwdFlag;
+  room.kind = block.type;
+  room.netType = static_cast<uint32_t>(block.state);
+  room.listValue = static_cast<uint32_t>(block.masterId);
+  room.listByte = static_cast<uint32_t>(block.maxUserNum);
+  copyText(room.salutatory, block.introduce);
+  copyText(room.serverAddress, block.ip);
+  room.serverPort = static_cast<int16_t>(block.port);
+  copyText(room.secondAddress, block.ip2);
+  copyText(room.notice, block.content);
+  copyText(room.infoText, block.logo);
+  room.panelByte6 = static_cast<uint32_t>(block.chatFlag);
+  room.panelByte3 = static_cast<uint32_t>(block.inOutFlag);
+  room.panelByte2 = static_cast<uint32_t>(block.userOnlyFlag);
+  room.panelByte1 = static_cast<uint32_t>(block.closeFlag);
+}
+
 bool CMngData::getLobbyInfo(LobbyRecord& out, uint32_t lobbyId) const {
   auto found = m_lobbies.find(lobbyId);
   if (found == m_lobbies.end()) return false;

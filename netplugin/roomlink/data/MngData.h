@@ -138,6 +138,10 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // The held lobbies in the order of their ids.
   std::vector<LobbyRecord> lobbies() const;
   RoomRecord& setRoomInfo(const RoomRecord& room);
+  // The held rooms in the order of their ids.
+  std::vector<RoomRecord> rooms() const;
+  // A room-information reply over the fields it carries (the owner into listValue).
+  static void setRoomInfoBlock(const RoomInfoRecord& block, RoomRecord& room);
   bool getRoomInfo(RoomRecord& out, uint32_t roomId) const;
   RoomRecord& getRoomRecord(RoomRecord& out, uint32_t roomId) const;
   bool removeRoomInfo(uint32_t roomId);
@@ -239,6 +243,12 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // The room-group version the lobby announced at its login or in a notice.
   int16_t groupVersion() const { return m_groupVersion; }
   void setGroupVersion(int16_t version) { m_groupVersion = version; }
+  // The two values of the online-time reply.
+  void setOnlineTime(uint32_t first, uint32_t second) {
+    m_onlineTime[0] = first;
+    m_onlineTime[1] = second;
+  }
+  const uint32_t* onlineTime() const { return m_onlineTime; }
   uint8_t lobbyReconnects() const { return m_lobbyReconnects; }
   void setLobbyReconnects(uint8_t n) { m_lobbyReconnects = n; }
 

@@ -44,6 +44,7 @@ bool CTimerMgr::isRunning(int32_t id) const {
 void CTimerMgr::onTimerEvent(int32_t id) {
   switch (id) {
     case kTokenRefresh: CMngRequest::submitTokenRefresh(); break;
+    case kRoomInfoRefresh: CMngRequest::submitRoomListRefresh(); break;
     case kMachineLoad:
       // The load sample joins with the machine report; the client checks its network.
       if (++m_loadCounter >= m_loadLimit) {

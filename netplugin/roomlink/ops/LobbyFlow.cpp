@@ -95,6 +95,37 @@ void submitLoginElsewhere(int32_t code) {
   CThingsAdd::submit(thing);
 }
 
+// The thing "get list" after a lobby login; its list requests are tolerant, so
+// one failed list does not stop the others.
+void submitLists() {
+  // "get list"
+  static const char kName[] = "get list";
+  CThingsAdd* thing = CThingsAdd::create(static_cast<int32_t>(sizeof(FetchProgress)));
+  if (!thing) {
+    logError("no memory for the lists");
+    return;
+  }
+  thing->pushRunStep(nullptr, step(&CMngRequest::refreshRoomInfos));
+  thing->pushRunStep(nullptr, step(&CMngRequest::getUserSeel));
+  thing->pushRunStep(nullptr, step(&CMngRequest::getGiftInfo));
+  thing->pushRunStep(nullptr, step(&CDataThings::fetchBlackList));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::blackListResult), 19);
+  thing->pushRunStep(nullptr, step(&CMngRequest::getBlackList));
+  thing->pushRunStep(nullptr, step(&CDataThings::fetchFriendList));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::friendListResult), 18);
+  thing->pushRunStep(nullptr, step(&CMngRequest::getFriendList));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::roomListExResult), 24);
+  thing->pushRunStep(nullptr, step(&CMngRequest::getRoomListEx));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportOnlineTime));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::onlineTimeResult), 48);
+  thing->pushRunStep(nullptr, step(&CMngRequest::getOnlineTime));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportRoomList));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportCoins));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportRoomGroups));
+  thing->setTimeout(60, true, kName);
+  CThingsAdd::submit(thing);
+}
+
 }  // namespace
 
 // ---- request steps
@@ -458,6 +489,7 @@ void CMngNetListener::endLoginLobby(CStepParams*) {
   data.makePlayerInfo(player, own);
   logInfo("net login lobby use time:%d, recv data:%d", static_cast<int>(elapsedMs()), resultBytes());
   if (l) l->onLoginLobby(0, std::string(), lobbyInfo, player);
+  submitLists();
 
   // The lobby watcher: it replaces an earlier one.
   CThingsAdd* watcher = CThingsAdd::create();

@@ -1,10 +1,13 @@
 #include "roomlink/ops/LogicNet.h"
 
+#include <cstring>
 #include <string>
 
+#include "ResponseBase.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingList.h"
+#include "wiretalk/request/RequestRecords.h"
 
 namespace ac {
 
@@ -166,8 +169,50 @@ void CLogicNet::queryPlayerInfo(int idx) {
   CThingsAdd::submit(thing);
 }
 
+// 44, 45: answered from the held records.
+void CLogicNet::getLobbyInfo(int lobbyId) {
+  CParamManage who(4);
+  who.setOwned(true);
+  who.write(&lobbyId, 4, 1);
+  submitStep(step(&CMngNetListener::reportLobbyInfo), &who);
+}
+
+void CLogicNet::getRoomInfo(int roomId) {
+  CParamManage who(4);
+  who.setOwned(true);
+  who.write(&roomId, 4, 1);
+  submitStep(step(&CMngNetListener::reportRoomInfo), &who);
+}
+
 // 53
 void CLogicNet::resetData() { submitStep(step(&CUIThings::resetAll), nullptr); }
+
+// 62: the 32-byte creation block; the report is the thing's last step, so that a
+// refused request or a time-out reaches the client as well.
+void CLogicNet::createRoom(int, Net::_tNetCreateRoomInfo info) {
+  // "创建房间" (GBK)
+  static const char kName[] = "\xb4\xb4\xbd\xa8\xb7\xbf\xbc\xe4";
+  ResultData_CreateRoom block{};
+  std::strncpy(block.name, info.name.c_str(), sizeof block.name - 1);
+  block.optionA = info.password.empty() ? 0 : 1;
+  std::strncpy(block.password, info.password.c_str(), sizeof block.password - 1);
+  block.optionB = info.flagA;
+  block.optionC = info.flagB;
+  block.optionD = static_cast<uint8_t>(info.value & 0xff);
+  CThingsAdd* thing = CThingsAdd::create(static_cast<int32_t>(sizeof(RoomEntryRecord)));
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  CParamManage params(static_cast<int32_t>(sizeof block));
+  params.setOwned(true);
+  params.write(&block, 1, static_cast<int32_t>(sizeof block));
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportCreateRoom));
+  thing->pushWaitStep(nullptr, false, step(&CNetThings::createRoomResult), 32);
+  thing->pushRunStep(&params, step(&CMngRequest::createRoom));
+  thing->setTimeout(30, true, kName);
+  CThingsAdd::submit(thing);
+}
 
 // 75
 void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
@@ -197,6 +242,9 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_17 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_18 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_43 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_44 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_45 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_62 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_53 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_75 LOGIC_NET_PROBE
 

@@ -41,6 +41,20 @@ class CMngNetListener : public CThingBase {
   void reportPlayerInfo(CStepParams*);
   // Optional {idx int32}, else the own player: onGetPlayerInfo, and updateFriendListItem for a friend.
   void reportPlayerChanged(CStepParams*);
+  // changeCoin with the own coin values; updateOnlineTime(second, first).
+  void reportCoins(CStepParams*);
+  void reportOnlineTime(CStepParams*);
+  // {lobby id int32} / {room id int32}: answered from the held records.
+  void reportLobbyInfo(CStepParams*);
+  void reportRoomInfo(CStepParams*);
+  // Optional {room id int32}: addRoomListItem; without, every held room, then the
+  // refresh timer and the simple room information.
+  void reportRoomList(CStepParams*);
+  // Optional {room id int32} (0: the current room): updateRoomListItem, or
+  // deleteRoomListItem for a room not held; without, every refreshed room.
+  void refreshRoomList(CStepParams*);
+  // onFeedbackCreateRoom with the entry the reply left in the thing's data.
+  void reportCreateRoom(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

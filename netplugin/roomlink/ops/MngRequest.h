@@ -57,8 +57,25 @@ class CMngRequest : public CThingBase {
   // A failed token refresh tries again, up to three times.
   void retryTokenRefresh(CStepParams*);
 
+  // The room list: GetRoomSimpleInfo, GetRoomSimpleInfoEx(2) (-1 when refused).
+  void getRoomSimpleInfo(CStepParams*);
+  void getRoomSimpleInfoEx(CStepParams*);
+  // {32-byte creation block}: CreateRoom, sent whatever the code (174 when refused).
+  void createRoom(CStepParams*);
+  // Tolerant steps of the lists after the lobby login: GetRoomListEx(0, 2),
+  // GetOnlineTime (own idx), GetGiftInfo, GetUserSeel ({count, idxs} or the own idx).
+  void getRoomListEx(CStepParams*);
+  void getOnlineTime(CStepParams*);
+  void getGiftInfo(CStepParams*);
+  void getUserSeel(CStepParams*);
+  // {room id int32}: GetRoomInfo for it; without: a thing per held room that is not
+  // temporary, the first refusal ends the walk with -1.
+  void refreshRoomInfos(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
+  // Timer event 1: the simple room information of both kinds, then the room list.
+  static void submitRoomListRefresh();
 
  private:
   typedef int (RequestBase::*ConnectFn)(const char*, short, int);

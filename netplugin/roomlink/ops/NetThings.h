@@ -64,6 +64,25 @@ class CNetThings : public CThingBase {
   void delFriendResult(CStepParams*);
   // {idx int32}: a friend request; ignored from a black-listed player.
   void applyAddFriendNotice(CStepParams*);
+  // {idx int32, first int32, second int32} (48): the own online time.
+  void onlineTimeResult(CStepParams*);
+  // {R, count, room-list entries} (24): a thing per entry that stores and shows it.
+  void roomListExResult(CStepParams*);
+  // {room-list entry}: held as a room of the current lobby.
+  void storeRoomListEntry(CStepParams*);
+  // {R, mode int32, count, room address entries} (25): each room updated by the mode;
+  // a mode-2 reply drops the temporary rooms it does not name.
+  void roomSimpleInfoResult(CStepParams*);
+  // {value int32, room block} (27): with its own {room id int32} a resumed step waits
+  // for that room; an owner change shows both owners again.
+  void roomInfoResult(CStepParams*);
+  // {R, room-list entry} (32): the created room, kept for the thing's report.
+  void createRoomResult(CStepParams*);
+  // Notices of the room list: {R, entry}, {room id}, {room id}, {room id, logo text}.
+  void createRoomNotice(CStepParams*);
+  void roomAddNotice(CStepParams*);
+  void roomUpdateNotice(CStepParams*);
+  void roomLogoNotice(CStepParams*);
   // {version int32}: the group refresh of the current lobby.
   void groupVersionNotice(CStepParams*);
   // {count, group records}

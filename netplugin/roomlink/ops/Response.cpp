@@ -164,15 +164,10 @@ void CResponse::RecvSetRoomSalutatoryNotify(int, int) {}
 void CResponse::RecvSetRoomLogo(int, int, int) {}
 void CResponse::RecvSetRoomLogoNotify(int, int) {}
 void CResponse::RecvRoomAttrNotify(int) {}
-void CResponse::RecvCreateRoom(int, int, const RoomEntryRecord*) {}
-void CResponse::RecvCreateRoomNotify(int, int, const RoomEntryRecord*) {}
-void CResponse::RecvRoomListChange(int) {}
 void CResponse::ReservedSlot51(int) {}
 void CResponse::RecvLeaveRoom(int) {}
 void CResponse::RecvRoomDelete(int) {}
-void CResponse::RecvRoomUserCount(int) {}
 void CResponse::RecvRoomList(int, const LobbyRoomList*) {}
-void CResponse::RecvRoomListEx(int, const RoomEntryList*) {}
 void CResponse::RecvSingReward(int, int) {}
 void CResponse::RecvRoomScore(int, int, const char*, int) {}
 void CResponse::RecvGivOnevjMic(int, int) {}
@@ -208,7 +203,6 @@ void CResponse::RecvRoomDelClubNotice(int, int) {}
 void CResponse::RecvCreateClub(int, int, int, int) {}
 void CResponse::RecvDismissClub(int, int, int) {}
 void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
-void CResponse::RecvGetRoomInfo(int, const RoomInfoRecord*) {}
 void CResponse::RecvCreateAvatar(int, int) {}
 void CResponse::RecvChangeAvatar(int, int) {}
 void CResponse::RecvChangeNickName(int, int, const char*, int) {}
@@ -235,8 +229,6 @@ void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
 void CResponse::RecvSendFlowerNotify(int, const FlowerRecord*) {}
-void CResponse::RecvGetRoomSimpleInfo(int, int, const RoomSimpleList*) {}
-void CResponse::RecvGetRoomSimpleInfoEx(int, int, const RoomSimpleList*, int) {}
 void CResponse::RecvExitRoomMember(int, int) {}
 void CResponse::RecvRenewShop(int, const char*, int) {}
 void CResponse::RecvSendFlower(int, int, int, int, int, int, int) {}
@@ -262,7 +254,6 @@ void CResponse::RecvFireworksNotify(int, int, int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
 void CResponse::RecvLucky(int, int, int) {}
 void CResponse::RecvGetGiftTopList(const GiftTopRecord*) {}
-void CResponse::RecvGetOnlineTime(int, int, int) {}
 void CResponse::RecvGetNewUserTask(int) {}
 void CResponse::RecvTaskStep(int, int, int, int, int, int) {}
 void CResponse::RecvTaskGift(int, int, int, int, const char*) {}
@@ -270,7 +261,6 @@ void CResponse::RecvGoodsChange() {}
 void CResponse::RecvPackClear() {}
 void CResponse::RecvGetUserSeel(int, int) {}
 void CResponse::RecvUserFlagNotify(int, int) {}
-void CResponse::RecvRoomLogoNotify(int, const char*, int) {}
 void CResponse::RecvUploadLogServer(const char*, int) {}
 void CResponse::RecvRemoveStamp(int, int) {}
 void CResponse::RecvStampPlayerList(int, int) {}

@@ -78,8 +78,13 @@ bool LobbyPeer::next(LobbyRequest& out, int timeoutMs, bool keepAlives) {
   const ac::CipherKey key = ac::KeyFromText(sessionKey());
   for (;;) {
     if (!readRequest(m_server, m_keyed ? &key : nullptr, out, timeoutMs)) return false;
-    if (out.command != 4 || keepAlives) return true;
-    ++m_keepAlives;
+    if (out.command == 4) {
+      if (keepAlives) return true;
+      ++m_keepAlives;
+      continue;
+    }
+    if (!m_background.count(out.command)) return true;
+    skipped.push_back(out);
   }
 }
 
@@ -166,6 +171,85 @@ bool LobbyPeer::answerRoomList(uint16_t groupId, const std::vector<uint32_t>& ro
   peer::PutU16(fields, static_cast<uint16_t>(roomIds.size()));
   for (uint32_t id : roomIds) peer::PutU32(fields, id);
   return send(92, 0, fields);
+}
+
+bool LobbyPeer::answerSimple(const LobbyRequest& request, const std::vector<SimpleRoom>& rooms) {
+  Bytes fields;
+  peer::PutU16(fields, static_cast<uint16_t>(rooms.size()));
+  for (const SimpleRoom& room : rooms) {
+    peer::PutU32(fields, room.id);
+    if (request.command == 52) {
+      peer::PutText(fields, room.name);
+      peer::PutU8(fields, 0);
+      peer::PutU16(fields, room.clientNum);
+      peer::PutU16(fields, room.boy);
+      peer::PutU16(fields, room.girl);
+      for (int i = 0; i < 4; ++i) peer::PutU32(fields, 0);
+    } else {
+      peer::PutU8(fields, uint8_t(room.clientNum));
+      peer::PutU8(fields, uint8_t(room.boy));
+      peer::PutU8(fields, uint8_t(room.girl));
+    }
+  }
+  return send(request.command, request.sequence, fields);
+}
+
+bool LobbyPeer::answerRoomListEx(const LobbyRequest& request, const std::vector<ListedRoom>& rooms) {
+  Bytes fields;
+  peer::PutU32(fields, static_cast<uint32_t>(rooms.size()));
+  for (const ListedRoom& room : rooms) {
+    peer::PutU32(fields, room.id);
+    peer::PutU8(fields, 50);
+    peer::PutText(fields, room.address);
+    peer::PutU16(fields, room.port);
+    peer::PutText(fields, room.name);
+    peer::PutU8(fields, room.hasPassword);
+    peer::PutU8(fields, 0);
+    peer::PutU8(fields, 0);
+    peer::PutU8(fields, 1);
+    peer::PutText(fields, room.address);
+  }
+  return send(request.command, request.sequence, fields);
+}
+
+bool LobbyPeer::answerLists(const LobbyLists& lists) {
+  const std::set<uint16_t> background = m_background;
+  m_background.clear();
+  bool done = false;
+  while (!done) {
+    LobbyRequest request;
+    if (!next(request)) {
+      m_background = background;
+      return false;
+    }
+    seen.push_back(request);
+    bool ok = true;
+    switch (request.command) {
+      case 52: ok = answerSimple(request, lists.simple); break;
+      case 69: ok = answerSimple(request, lists.simpleEx); break;
+      case 75: {
+        Bytes fields;
+        peer::PutU32(fields, uint32_t(lists.ownIdx));
+        peer::PutU32(fields, lists.onlineFirst);
+        peer::PutU32(fields, lists.onlineSecond);
+        ok = send(75, request.sequence, fields);
+        break;
+      }
+      case 68: ok = answerRoomListEx(request, lists.listed); break;
+      case 16:
+        if (!lists.skipFriends) ok = answerRelationList(request, lists.friends);
+        break;
+      case 17: ok = answerRelationList(request, lists.blacks); break;
+      case 5:
+        for (uint32_t idx : RequestedIdxs(request)) ok = ok && answerUserInfo(int32_t(idx));
+        break;
+      case 87: done = true; break;
+      default: break;  // GetGiftInfo, GetTmpRoomInfo, GetRoomInfo: not answered
+    }
+    if (!ok) break;
+  }
+  m_background = background;
+  return done;
 }
 
 bool LobbyPeer::answerUserInfo(int32_t idx) {

@@ -4,6 +4,7 @@
 // client's requests (opened with the session key once the login reply gave
 // one) and answers them with replies a test builds. Every wait is bounded.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,38 @@ struct LobbyLogin {
   int32_t groupVersion = 0;
 };
 
+// A room of the room-address replies (52: every field; 69: the three counts).
+struct SimpleRoom {
+  uint32_t id = 0;
+  std::string name;
+  uint16_t clientNum = 0;
+  uint16_t boy = 0;
+  uint16_t girl = 0;
+};
+
+// A room of the room-list reply (68).
+struct ListedRoom {
+  uint32_t id = 0;
+  std::string name;
+  std::string address = "10.1.1.1";
+  uint16_t port = 7300;
+  uint8_t hasPassword = 0;
+};
+
+// What the lists after the lobby login are answered with.
+struct LobbyLists {
+  int32_t ownIdx = 900;
+  uint32_t onlineFirst = 0;
+  uint32_t onlineSecond = 0;
+  std::vector<SimpleRoom> simple;
+  std::vector<SimpleRoom> simpleEx;
+  std::vector<ListedRoom> listed;
+  std::vector<std::vector<uint32_t>> friends;
+  std::vector<std::vector<uint32_t>> blacks;
+  // Left unanswered: the friend list (the request is read all the same).
+  bool skipFriends = false;
+};
+
 class LobbyPeer {
  public:
   static const char* sessionKey() { return "0123456789abcdef"; }
@@ -70,7 +103,8 @@ class LobbyPeer {
   uint16_t port() const { return m_server.port(); }
   peer::GameServerPeer& server() { return m_server; }
   bool accept(int timeoutMs = 3000);
-  // The next request; keep-alives are counted and skipped unless asked for.
+  // The next request; keep-alives are counted and skipped unless asked for, the
+  // background commands are kept in `skipped` and passed over.
   bool next(LobbyRequest& out, int timeoutMs = 3000, bool keepAlives = false);
   // The next request, which must be `command`.
   bool expect(uint16_t command, LobbyRequest& out, int timeoutMs = 3000);
@@ -93,6 +127,15 @@ class LobbyPeer {
   // Reads n GetRoomListInGroup requests; their group ids in order.
   bool roomListRequests(int n, std::vector<uint16_t>& groupIds);
   bool answerRoomList(uint16_t groupId, const std::vector<uint32_t>& roomIds);
+  // Answers the requests of the lists after the lobby login up to GetUserSeel; the
+  // requests it does not answer (and those it does) are kept in `seen`.
+  bool answerLists(const LobbyLists& lists = LobbyLists());
+  bool answerSimple(const LobbyRequest& request, const std::vector<SimpleRoom>& rooms);
+  bool answerRoomListEx(const LobbyRequest& request, const std::vector<ListedRoom>& rooms);
+  // Requests of these commands are read by `next` but not handed out.
+  void setBackground(const std::set<uint16_t>& commands) { m_background = commands; }
+  std::vector<LobbyRequest> seen;
+  std::vector<LobbyRequest> skipped;
   // A GetUserInfo reply for idx (nick "user<idx>").
   bool answerUserInfo(int32_t idx);
   // A friend or black-list reply to `request` with (idx, lobby id, room id) entries.
@@ -107,6 +150,7 @@ class LobbyPeer {
   peer::GameServerPeer m_server;
   bool m_keyed = false;
   int m_keepAlives = 0;
+  std::set<uint16_t> m_background;
 };
 
 // The idxs of a GetUserInfo request.

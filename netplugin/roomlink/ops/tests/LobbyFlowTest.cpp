@@ -122,7 +122,10 @@ TEST_F(LobbyFlowTest, TheLobbyLoginReportsTheLobbyAndTheOwnPlayer) {
   login.fifth = 1;
   login.sixth = 77;
   login.rooms = {{301, "10.0.0.1", 7100, 1, "10.0.1.1"}, {302, "10.0.0.2abcdefghijklmnopq", 7200, 2, "10.0.1.2"}};
-  lobbyLogin(login);
+  // The temporary room stays while the room-address refresh names it.
+  rlkit::LobbyLists lists;
+  lists.simpleEx = {{302, "", 1, 1, 0}};
+  lobbyLogin(login, "", lists);
   EXPECT_EQ(argsOf("onLoginLobby"), (std::vector<std::string>{"0", "", "lobby:11", "player:4711"}));
   const Net::_tNetPlayerInfo player = listener.player();
   EXPECT_EQ(player.nick, "nick");
@@ -355,6 +358,7 @@ TEST_F(LobbyFlowTest, ANewerGroupVersionNoticeReplacesTheGroups) {
   ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
   ASSERT_TRUE(listener.waitCall("onLoginLobby"));
   ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
+  quietLists();
   listener.clear();
 
   rlkit::Bytes version;
@@ -367,11 +371,8 @@ TEST_F(LobbyFlowTest, ANewerGroupVersionNoticeReplacesTheGroups) {
   ASSERT_TRUE(lobbyPeer.answerRoomList(4, {403}));
   ASSERT_TRUE(listener.waitCall("addRoomGroup", 2));
   std::vector<std::vector<std::string>> calls;
-  for (const rlkit::ListenerCall& call : listener.calls()) {
-    std::vector<std::string> row = {call.name};
-    row.insert(row.end(), call.args.begin(), call.args.end());
-    calls.push_back(row);
-  }
+  for (const std::vector<std::string>& row : rows())
+    if (row[0] == "deleteRoomGroup" || row[0] == "addRoomGroup") calls.push_back(row);
   EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"deleteRoomGroup", "1"},
                                                           {"deleteRoomGroup", "2"},
                                                           {"addRoomGroup", "3", "Jazz", "true", "list:2"},

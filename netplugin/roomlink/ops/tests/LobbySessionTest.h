@@ -4,6 +4,7 @@
 // recorded listener calls.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,25 @@ class LobbySessionTest : public PluginFlowTest<Listener> {
     ASSERT_TRUE(lobbyPeer.accept());
     ASSERT_TRUE(lobbyPeer.answerLogin(login));
   }
-  // The whole lobby login: no bag.
-  void lobbyLogin(const rlkit::LobbyLogin& login = rlkit::LobbyLogin(), const std::string& broadcast = "") {
+  // The whole lobby login (no bag) and the lists after it.
+  void lobbyLogin(const rlkit::LobbyLogin& login = rlkit::LobbyLogin(), const std::string& broadcast = "",
+                  rlkit::LobbyLists lists = rlkit::LobbyLists()) {
     startLobby(login);
     ASSERT_TRUE(lobbyPeer.answerSystemBroad(broadcast));
     ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx, 500, 600, 7));
     ASSERT_TRUE(listener.waitCall("onLoginLobby"));
     ASSERT_TRUE(rlkit::waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
+    lists.ownIdx = login.idx;
+    quietLists(lists);
   }
+  // The lists after the lobby login answered; the room-list refresh and the requests
+  // nobody answers here are passed over from then on.
+  void quietLists(const rlkit::LobbyLists& lists = rlkit::LobbyLists()) {
+    ASSERT_TRUE(lobbyPeer.answerLists(lists));
+    lobbyPeer.setBackground(kBackground);
+  }
+  // GetRoomSimpleInfo, GetRoomSimpleInfoEx, GetTmpRoomInfo, GetRoomInfo, GetGiftInfo, GetUserSeel.
+  const std::set<uint16_t> kBackground = {52, 69, 82, 36, 81, 87};
 
   std::vector<std::string> argsOf(const std::string& name, int n = 1) {
     int seen = 0;
