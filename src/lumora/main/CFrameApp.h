@@ -14,7 +14,7 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/StateMachine.h"
-#include "lumora/main/CStateGameNew.h"
+#include "lumora/states/CStateGameNew.h"
 #include "lumora/main/LoadingWnd.h"
 #include "oskit/MainWindow.h"
 #include "stagecore/CoreApp.h"

@@ -3,7 +3,7 @@
 // machine and clears it before the machine is destroyed; a test may set its own.
 #include <utility>
 
-#include "lumora/main/CStateGameNew.h"
+#include "lumora/states/CStateGameNew.h"
 
 namespace ClientMachine {
 
@@ -16,10 +16,16 @@ void set(Machine* machine);
 void release(Machine* machine);
 
 // Calls one event of the current state through the machine's guard; the event is dropped
-// without a machine or without a current state.
+// without a machine, and with a log line without a current state (a machine at its root).
 template <class R, class C, class... P, class... A>
 void dispatch(R (C::*event)(P...), A&&... args) {
-  if (Machine* machine = get()) machine->dispatch(event, std::forward<A>(args)...);
+  Machine* machine = get();
+  if (!machine) return;
+  if (machine->current() == &machine->rootInstance()) {
+    StateMachine::_logError("operator->() : Current state is null");
+    return;
+  }
+  machine->dispatch(event, std::forward<A>(args)...);
 }
 
 }  // namespace ClientMachine

@@ -219,7 +219,7 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
     Machine* machine = app->m_machine.get();
     if (!machine || !machine->current() || machine->pending()) {
       logError("State machine invalid.");
-    } else if ((*machine)->eventWindowMessage(window, message, wParam, lParam) != 0) {
+    } else if ((*machine)->eventWindowMessage(window, message, wParam, lParam)) {
       return 1;
     }
   }

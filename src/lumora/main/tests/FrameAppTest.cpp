@@ -24,17 +24,17 @@ extern char** environ;
 struct Probe : StateMachine::Link<Probe, CStateGameNew> {
   static std::vector<uint16_t> keys;
   static std::vector<uint32_t> messages;
-  static intptr_t answer;
+  static bool answer;
   void eventAppStart() override {}
   void eventKeyInput(uint16_t key) override { keys.push_back(key); }
-  intptr_t eventWindowMessage(uintptr_t, uint32_t message, uintptr_t, intptr_t) override {
+  bool eventWindowMessage(uintptr_t, uint32_t message, uintptr_t, intptr_t) override {
     messages.push_back(message);
     return answer;
   }
 };
 std::vector<uint16_t> Probe::keys;
 std::vector<uint32_t> Probe::messages;
-intptr_t Probe::answer = 0;
+bool Probe::answer = false;
 
 namespace {
 
@@ -51,7 +51,7 @@ class FrameAppTest : public ::testing::Test {
     Frame::setProgramFolderOverride(m_dir + "/");
     Probe::keys.clear();
     Probe::messages.clear();
-    Probe::answer = 0;
+    Probe::answer = false;
     createCommonMgr(&m_factory);
   }
   void TearDown() override {
@@ -123,7 +123,7 @@ TEST_F(FrameAppTest, KeyboardMessagesReachTheStateWhileRunning) {
   EXPECT_EQ(Probe::messages, routed);
 
   // A state that handles the message ends it with 1.
-  Probe::answer = 7;
+  Probe::answer = true;
   EXPECT_EQ(CFrameApp::wndProc(0, WM_CHAR, 'x', 0), 1);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumora/main/CStateGameNew.h"
+#include "lumora/states/CStateGameNew.h"
 
 namespace nbtest {
 

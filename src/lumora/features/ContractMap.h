@@ -1,0 +1,35 @@
+#pragma once
+// The client's names for neighbours' operations whose contract names differ: each call
+// goes to the contract operation that does what the client needs. Extend it here.
+#include <string>
+
+#include "gui/IGuiMgr.h"
+#include "net/INetGameInfo.h"
+
+namespace Contract {
+
+// ---- Window contract ---------------------------------------------------------------
+// The title bar's mode picks which entries it shows.
+inline void setEntryVisible(IGuiSystemMenu* menu, const int& mode) { menu->setMode(mode); }
+// Ends the title bar's drag, closing what it opened.
+inline void closeMenu(IGuiSystemMenu* menu) { menu->cancelDrag(); }
+// The member page's row operations of the room manager.
+inline void clearMembers(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
+  manager->addMember(member);
+}
+inline void addMemberRow(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
+  manager->addMember(member);
+}
+inline void removeMemberRow(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
+
+// ---- The network plug-in's game data -------------------------------------------------
+// Entries of the current room's microphone queue.
+inline int getRoomUserCount(Net::INetGameInfo* info) { return info->getMicQueueCount(); }
+// The player's position in that queue; the count when he has no entry.
+inline int getRoomUserIndex(Net::INetGameInfo* info, int playerId) { return info->getMicQueueIndex(playerId); }
+// The value kept with the player's entry; 0 without one.
+inline int getRoomUserValue(Net::INetGameInfo* info, int playerId) { return info->getMicQueueValue(playerId); }
+// Whether the machine description changed since the plug-in stored it.
+inline bool isHardwareChanged(Net::INetGameInfo* info) { return info->isKxSoundCard(); }
+
+}  // namespace Contract

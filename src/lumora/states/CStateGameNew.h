@@ -1,0 +1,172 @@
+#pragma once
+// The client's top state: one virtual operation per game event (GameEvents.h), the
+// services record every state shares, and the minimal start-up, release and close
+// behaviour the frame relies on.
+#include "lumora/frame/StateMachine.h"
+#include "lumora/states/GameEvents.h"
+
+namespace Net {
+class CNetMgr;
+class INet;
+}  // namespace Net
+namespace Av {
+class CAvListener;
+}
+class CGuiMgr;
+class ISceneBase;
+class CSceneListener;
+class CGameInfo;
+class CPlayerMgr;
+class CSongStorage;
+class CChat;
+class CFaces;
+class CPhrase;
+class CChatSet;
+class CSpeaker;
+class CSpeakerSet;
+class CSpeakerSend;
+class CFontColor;
+class CFriendList;
+class CShop;
+class CGameMenu;
+class CGameSetting;
+class CRoomManager;
+class CGiftEffect;
+class CTransactionMgr;
+class CMsgCenter;
+class CStorageDb;
+class CPermissionManagerEx;
+class CUpdate;
+class IBaseSeatch;
+
+class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
+ public:
+  // The services record: created with every field null on the machine's first entry,
+  // deleted with the machine. The release state deletes what the fields point to.
+  struct Box {
+    Net::CNetMgr* mNetMgr = nullptr;
+    Net::INet* mNet = nullptr;
+    CGuiMgr* mGuiMgr = nullptr;
+    IGuiMgr* mGui = nullptr;
+    ISceneBase* mScene = nullptr;
+    CSceneListener* mSceneListener = nullptr;
+    Av::IAv* mAv = nullptr;
+    Av::CAvListener* mAvListener = nullptr;
+    CGameInfo* mGameInfo = nullptr;
+    CPlayerMgr* mPlayerMgr = nullptr;
+    CSongStorage* mSongStorage = nullptr;
+    CChat* mChat = nullptr;
+    CFaces* mFaces = nullptr;
+    CPhrase* mPhrase = nullptr;
+    CChatSet* mChatSet = nullptr;
+    CSpeaker* mSpeaker = nullptr;
+    CSpeakerSet* mSpeakerSet = nullptr;
+    CSpeakerSend* mSpeakerSend = nullptr;
+    CFontColor* mFontColor = nullptr;
+    CFriendList* mFriendList = nullptr;
+    CShop* mShop = nullptr;
+    CGameMenu* mGameMenu = nullptr;
+    CGameSetting* mGameSetting = nullptr;
+    CRoomManager* mRoomManager = nullptr;
+    CGiftEffect* mGiftEffect = nullptr;
+    CTransactionMgr* mTransactionMgr = nullptr;
+    CMsgCenter* mMsgCenter = nullptr;
+    CStorageDb* mStorageDb = nullptr;
+    CPermissionManagerEx* mPermissionMgr = nullptr;
+    CUpdate* mUpdate = nullptr;
+    IBaseSeatch* mFriendSearch = nullptr;
+    IBaseSeatch* mRoomPlayerSearch = nullptr;
+    IBaseSeatch* mRoomManageSearch = nullptr;
+    IBaseSeatch* mRoomSearch = nullptr;
+    IBaseSeatch* mGreenRoomSearch = nullptr;
+    IBaseSeatch* mMemberManageSearch = nullptr;
+    IBaseSeatch* mMemberCheckSearch = nullptr;
+    int32_t mServerClock = 0;
+    int32_t mOnlineMinutes = 0;
+  };
+
+#define VELA_DECLARE_EVENT(slot, result, name, params, body) virtual result name params body
+  VELA_TOP_EVENTS(VELA_DECLARE_EVENT)
+
+ protected:
+  void init() override;
+};
+
+// Builds the client's services over several frames, then shows the main window.
+class CStateInit : public StateMachine::Link<CStateInit, CStateGameNew> {
+ public:
+  void eventFrameUpdate(float seconds) override;
+  // Frames the start-up takes before the client is ready.
+  static const int kReadyFrame = 60;
+
+ protected:
+  void init() override;
+
+ private:
+  int m_frames = 0;
+};
+
+class CStateLoginNew : public StateMachine::Link<CStateLoginNew, CStateGameNew> {
+ public:
+  using Link::init;
+  // The account to show.
+  void init(const std::string& account);
+};
+
+class CStateLobbyListNew : public StateMachine::Link<CStateLobbyListNew, CStateGameNew> {};
+
+// Deletes the client's services.
+class CStateReleaseNew : public StateMachine::Link<CStateReleaseNew, CStateGameNew> {
+ protected:
+  void init() override;
+};
+
+class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> {
+ public:
+  VELA_LOBBY_EVENTS(VELA_DECLARE_EVENT)
+
+  using Link::init;
+  void init(int lobbyId);
+  void init(const Net::_tNetPlayerInfo& self, int lobbyId);
+  void init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& self, int lobbyId);
+};
+
+class CStateCreateAvatarNew : public StateMachine::Link<CStateCreateAvatarNew, CStateLobbyNew> {
+ public:
+  using Link::init;
+  void init(const Net::_tNetPlayerInfo& self);
+};
+
+class CStateRoomHundredNew : public StateMachine::Link<CStateRoomHundredNew, CStateLobbyNew> {
+ public:
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+};
+
+class CStateRoomGreenNew : public StateMachine::Link<CStateRoomGreenNew, CStateLobbyNew> {
+ public:
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+};
+
+class CStateLobbyGreenHandMission : public StateMachine::Link<CStateLobbyGreenHandMission, CStateLobbyNew> {
+ public:
+  using Link::init;
+  void init(bool rewardsLeft, int step);
+};
+
+class CStateRoomHundredGreenHandMission
+    : public StateMachine::Link<CStateRoomHundredGreenHandMission, CStateRoomHundredNew> {
+ public:
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);
+};
+
+class CStateRoomGreenGreenHandMission
+    : public StateMachine::Link<CStateRoomGreenGreenHandMission, CStateRoomGreenNew> {
+ public:
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);
+};
+
+#undef VELA_DECLARE_EVENT

@@ -1,0 +1,65 @@
+#include "lumora/states/CStateGameNew.h"
+
+#include "lumora/main/CFrameApp.h"
+
+void CStateGameNew::init() { CFrameApp::logInfo("CStateGame - init() "); }
+
+void CStateGameNew::eventAppStart() { setState<CStateInit>(); }
+
+void CStateGameNew::eventAppRelease() { setState<CStateReleaseNew>(); }
+
+void CStateGameNew::eventWindowClose() {
+  // No confirmation box exists yet: the exit is confirmed at once.
+  CFrameApp* app = CFrameApp::getSingletonPtr();
+  if (!app) return;
+  CFrameApp::logInfo("Exit confirmed.");
+  app->setCloseDirectly(true);
+  app->close();
+}
+
+void CStateInit::init() {
+  m_frames = 0;
+  CFrameApp::logInfo("CStateInit - init() ");
+}
+
+void CStateInit::eventFrameUpdate(float) {
+  if (++m_frames != kReadyFrame) return;
+  CFrameApp* app = CFrameApp::getSingletonPtr();
+  if (!app) return;
+  app->showMainWindow();
+  app->setCloseDirectly(false);
+  app->setServicesCreated(true);
+  CFrameApp::logInfo("Client ready.");
+}
+
+void CStateReleaseNew::init() { CFrameApp::logInfo("CStateReleaseNew - init() : services released."); }
+
+void CStateLoginNew::init(const std::string&) { CFrameApp::logInfo("CStateLogin - init()"); }
+
+void CStateLobbyNew::init(int) { CFrameApp::logInfo("CStateLobby - init()"); }
+
+void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { CFrameApp::logInfo("CStateLobby - init()"); }
+
+void CStateLobbyNew::init(const Net::_tNetLobbyInfo&, const Net::_tNetPlayerInfo&, int) {
+  CFrameApp::logInfo("CStateLobby - init()");
+}
+
+void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo&) { CFrameApp::logInfo("CStateCreateAvatar - init()"); }
+
+void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
+  CFrameApp::logInfo("CStateRoomHundred - init()");
+}
+
+void CStateRoomGreenNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
+  CFrameApp::logInfo("CStateRoomGreen - init()");
+}
+
+void CStateLobbyGreenHandMission::init(bool, int) { CFrameApp::logInfo("CStateLobbyGreenHandMission - init()"); }
+
+void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
+  CFrameApp::logInfo("CStateRoomHundredGreenHandMission - init()");
+}
+
+void CStateRoomGreenGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
+  CFrameApp::logInfo("CStateRoomGreenGreenHandMission - init()");
+}
