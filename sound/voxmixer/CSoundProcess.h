@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CMixerVolume.h"
+#include "CTJEGradeInfo.h"
 #include "CWavWriter.h"
 #include "IAvSound.h"
 #include "IGrade.h"
@@ -193,6 +194,9 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   const std::string& recordingPath(Recording r) const { return m_recordingPath[r]; }
   CWavWriter& recording(Recording r) { return m_recordings[r]; }
   bool mixerOpen() const { return m_mixer.isOpen(); }
+  bool songDataLoaded() const { return m_bLoadDat; }
+  const unsigned char* lyricStruct() const { return m_lyricStruct; }
+  const std::string& datPath() const { return m_szDatPath; }
   // Posts a message to the mixing thread; false when it does not run.
   bool postToRemixThread(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
   // For tests: runs on each worker before it signals its start, and the time a start may take.
@@ -229,6 +233,7 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   CMyGradeDll* m_pMyGradeDll = nullptr;
   std::atomic<IGrade*> m_pIGrade{nullptr};
   std::atomic<IAvGradeListener*> m_pGradeListener{nullptr};
+  _tSongInfo m_songInfo{};
   unsigned char m_lyricStruct[kLyricStructBytes] = {};
   std::list<_tAvGradeRecord> m_gradeList;
   std::atomic<unsigned> m_nGradeInterval{1};
@@ -239,7 +244,7 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   std::unique_ptr<Os::CMsgQueue> m_gradedQueue;
   std::thread m_hRemixThread;
   std::unique_ptr<Os::CMsgQueue> m_remixQueue;
-  char m_szDatPath[512] = {};
+  std::string m_szDatPath;
   std::atomic<bool> m_bSoftwareMix{true};
   std::atomic<bool> m_bSongPrepared{false};
   std::atomic<bool> m_bLoadDat{false};

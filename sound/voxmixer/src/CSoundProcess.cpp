@@ -31,6 +31,7 @@ CSoundProcess::~CSoundProcess() {
   freeDeviceList(m_inputDeviceList);
   freeDeviceList(m_outputDeviceList);
   for (auto& r : m_recordings) r.close();
+  freeSongInfo(m_songInfo);
   m_mixer.closeOutput();
 }
 
@@ -377,10 +378,6 @@ int CSoundProcess::getCurrentPlayTime() {
   double s = 0;
   p->GetCurrentPosition(&s);
   return static_cast<int>(s * 1000);
-}
-int CSoundProcess::loadLyricAndFto(const char*, _tSongInfo** info) {
-  if (info) *info = nullptr;
-  return -1;
 }
 int CSoundProcess::playSong() {
   slotTrace("playSong in\n");
