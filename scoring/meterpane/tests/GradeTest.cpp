@@ -172,8 +172,11 @@ TEST_F(ViewTest, ComboMarksOnePerStep) {
   meterpane::RectF mark = view->layout().combo;
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const Rgb at = out.pixel(mark.x + mark.w / 2, mark.y + mark.h / 2);
-    EXPECT_TRUE(near(at, i < 3 ? kSolid[5] : kBlack)) << at;
+    // Each mark from its left edge to its right edge, one pixel after the last.
+    for (double x : {mark.x + 1.5, mark.x + mark.w / 2.0, mark.x + mark.w - 1.5}) {
+      const Rgb at = out.pixel(x, mark.y + mark.h / 2);
+      EXPECT_TRUE(near(at, i < 3 ? kSolid[5] : kBlack)) << at << " at " << x;
+    }
     mark.x += mark.w + 1;
   }
 }

@@ -97,6 +97,11 @@ TEST_F(ViewTest, TrailFollowsTheSingerAndClearsWithTheSentenceScore) {
       {200, 50.9f, -1, {{float(xAt(0)), float(xAt(200)), float(yAt(50))}}},
       {300, 55, -1, {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(300)), float(yAt(55))}}},
       {400, 55, -1, {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(400)), float(yAt(55))}}},
+      // 1.5 pitch units are 0.75 bar heights: more than half a bar, a new segment.
+      {450, 56.5f, -1,
+       {{float(xAt(0)), float(xAt(300)), float(yAt(50))},
+        {float(xAt(300)), float(xAt(450)), float(yAt(55))},
+        {float(xAt(450)), float(xAt(450)), float(yAt(56.5))}}},
       {500, 45, 700, {{float(xAt(500)), float(xAt(500)), float(yAt(45))}}},
   };
   for (const auto& s : steps) {
@@ -105,6 +110,23 @@ TEST_F(ViewTest, TrailFollowsTheSingerAndClearsWithTheSentenceScore) {
     ASSERT_EQ(s.trail.size(), view->trail().size());
     for (size_t i = 0; i < s.trail.size(); ++i) expectBar(view->trail()[i], s.trail[i].x0, s.trail[i].x1, s.trail[i].y);
   }
+}
+
+TEST_F(ViewTest, NewSongStartsWithoutTheLastSongsNotesAndTrail) {
+  SongBuilder first;
+  ASSERT_TRUE(view->setSongData(first.sentence(0, 1000, {}, {{0, 1000, 50}}).build()));
+  drawBlack(grade(500, 0, -1, -1, 50));
+  ASSERT_EQ(1u, view->bars().size());
+  ASSERT_EQ(1u, view->trail().size());
+  SongBuilder second;
+  ASSERT_TRUE(view->setSongData(second.sentence(2000, 3000, {}, {{2000, 3000, 55}}).build()));
+  EXPECT_TRUE(view->bars().empty());
+  EXPECT_TRUE(view->trail().empty());
+  // Its first sentence is prepared afresh.
+  drawBlack(grade(0, 0, -1, -1, 50));
+  ASSERT_EQ(1u, view->bars().size());
+  EXPECT_NEAR(yAt(55), view->bars()[0].y, 1e-3);
+  EXPECT_TRUE(view->trail().empty());
 }
 
 TEST_F(ViewTest, TrailStartsTwoHundredMillisecondsBeforeTheSentence) {
