@@ -282,12 +282,17 @@ void CNetThings::roomSimpleInfoResult(CStepParams*) {
 void CNetThings::roomInfoResult(CStepParams* own) {
   CStepParams* in = resultData();
   const int32_t code = in->readInt32();
-  RoomInfoRecord block{};
-  in->readBytes(&block, static_cast<int32_t>(sizeof block));
-  if (currentKind() == Resumed && own && own->remaining() >= 4 && own->readInt32() != block.idx) {
+  // Every parked per-room thing sees every reply: the room id is looked at first.
+  int32_t roomId = 0;
+  if (const uint8_t* raw = in->take(4)) std::memcpy(&roomId, raw, 4);
+  if (currentKind() == Resumed && own && own->remaining() >= 4 && own->readInt32() != roomId) {
     waitAgain();
     return;
   }
+  in->rewind();
+  in->readInt32();
+  RoomInfoRecord block{};
+  in->readBytes(&block, static_cast<int32_t>(sizeof block));
   if (code != 0) {
     setResult(code);
     return;

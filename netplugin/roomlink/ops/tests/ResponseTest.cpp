@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,6 +247,59 @@ TEST_F(ResponseTest, FriendRepliesGoToTheirWaitIds) {
     pump(list);
     ASSERT_EQ(list.seen.size(), 1u);
     EXPECT_EQ(list.seen[0], c.record);
+    EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
+  }
+}
+
+TEST_F(ResponseTest, RoomListRepliesGoToTheirWaitIds) {
+  static RoomEntryRecord entry{};
+  entry.roomId = 300;
+  static RoomSimpleRecord simple{};
+  simple.roomId = 301;
+  static const RoomEntryList entries{1, &entry};
+  static const RoomSimpleList simples{1, &simple};
+  static RoomInfoRecord info{};
+  info.idx = 302;
+  struct Case {
+    const char* name;
+    void (*call)(CResponse&);
+    int32_t waitId;
+    std::vector<uint8_t> head;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"room list", [](CResponse& r) { r.RecvRoomListEx(0, &entries); }, 24, bytesOf({0, 0, 0, 0, 1, 0, 0, 0}),
+       8 + sizeof(RoomEntryRecord)},
+      {"room list refused", [](CResponse& r) { r.RecvRoomListEx(-1, nullptr); }, 24, bytesOf({0xff, 0xff, 0xff, 0xff}),
+       4},
+      {"simple information: mode 99", [](CResponse& r) { r.RecvGetRoomSimpleInfo(0, 2000, &simples); }, 25,
+       bytesOf({0, 0, 0, 0, 99, 0, 0, 0, 1, 0, 0, 0, 0x2d, 1, 0, 0}), 12 + sizeof(RoomSimpleRecord)},
+      {"simple information: the reply's mode", [](CResponse& r) { r.RecvGetRoomSimpleInfoEx(0, 2000, &simples, 2); },
+       25, bytesOf({0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}), 12 + sizeof(RoomSimpleRecord)},
+      {"simple information refused", [](CResponse& r) { r.RecvGetRoomSimpleInfo(-1, 2005, nullptr); }, 25,
+       bytesOf({0xd5, 0x07, 0, 0}), 4},
+      {"online time", [](CResponse& r) { r.RecvGetOnlineTime(5, 6, 7); }, 48,
+       bytesOf({5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0}), 12},
+      {"creation refused", [](CResponse& r) { r.RecvCreateRoom(-1, 3049, nullptr); }, 32, bytesOf({0xe9, 0x0b, 0, 0}),
+       4},
+      {"creation", [](CResponse& r) { r.RecvCreateRoom(0, 0, &entry); }, 32, bytesOf({0, 0, 0, 0}),
+       4 + sizeof(RoomEntryRecord)},
+      {"room information", [](CResponse& r) { r.RecvGetRoomInfo(0, &info); }, 27,
+       bytesOf({0, 0, 0, 0, 0x2e, 1, 0, 0}), 4 + sizeof(RoomInfoRecord)},
+      {"room information without a block", [](CResponse& r) { r.RecvGetRoomInfo(0, nullptr); }, 27,
+       bytesOf({0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0}), 4 + sizeof(RoomInfoRecord)},
+  };
+  ac::CLinkState::instance().lobbyLinkUp = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.seen.clear();
+    park(c.waitId);
+    c.call(response);
+    pump(list);
+    ASSERT_EQ(list.seen.size(), 1u);
+    EXPECT_EQ(list.seen[0].size(), c.size);
+    EXPECT_EQ(std::vector<uint8_t>(list.seen[0].begin(), list.seen[0].begin() + std::min(c.head.size(), list.seen[0].size())),
+              c.head);
     EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
   }
 }
