@@ -267,7 +267,7 @@ TEST_F(FriendFlowTest, AReplyToAPlayerBlackListedWithoutAPlaceDoesNotWaitForIt) 
   net->replyAddFriend(8, 2);
   ASSERT_TRUE(lobbyPeer.expect(kApplyAddFriend, request));
   ASSERT_TRUE(sendAddFriend(0, 8));
-  ASSERT_TRUE(listener.waitCall("onReplyAddFriend"));
+  ASSERT_TRUE(listener.waitCall("deleteBlackListItem"));
   EXPECT_EQ(rowsOf(friendCalls), (Rows{{"onReplyAddFriend", "0", "", "friend:8", "2"}, {"deleteBlackListItem", "8"}}));
   EXPECT_FALSE(lobbyPeer.next(request, 200));
 }
