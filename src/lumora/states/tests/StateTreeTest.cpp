@@ -278,3 +278,36 @@ TEST_F(StateTreeTest, TheServicesRecordExistsAfterTheFirstEntryWithEveryFieldNul
 }
 
 }  // namespace
+
+namespace {
+
+// The vtable offset of a virtual operation from its member pointer (Itanium C++ ABI: the
+// first word is 1 plus the offset in bytes).
+template <class M>
+std::ptrdiff_t vtableOffset(M member) {
+  struct Raw {
+    std::ptrdiff_t ptr;
+    std::ptrdiff_t adj;
+  } raw;
+  static_assert(sizeof(member) == sizeof(raw), "Itanium member pointer");
+  std::memcpy(&raw, &member, sizeof(raw));
+  return raw.ptr & 1 ? raw.ptr - 1 : -1;
+}
+
+TEST(GameEventTable, EventsTakeConsecutiveVirtualSlotsInTableOrder) {
+  std::vector<std::pair<int, std::ptrdiff_t>> slots;
+#define KIT_EVENT_OFFSET(slot, result, name, params, body) slots.push_back({slot, vtableOffset(&CStateGameNew::name)});
+  VELA_TOP_EVENTS(KIT_EVENT_OFFSET)
+#undef KIT_EVENT_OFFSET
+  const std::ptrdiff_t first = slots.front().second;
+  ASSERT_GE(first, 0);
+  for (const auto& [slot, offset] : slots)
+    EXPECT_EQ(offset - first, std::ptrdiff_t(slot - GameEvents::kFirstSlot) * std::ptrdiff_t(sizeof(void*)))
+        << "slot " << slot;
+  // The lobby's five follow the top state's last.
+  const std::ptrdiff_t lobby = vtableOffset(&CStateLobbyNew::eventLobbySyncBag);
+  EXPECT_EQ(lobby - first, std::ptrdiff_t(GameEvents::kLastTopSlot + 1 - GameEvents::kFirstSlot) * std::ptrdiff_t(sizeof(void*)));
+  EXPECT_EQ(vtableOffset(&CStateLobbyNew::eventLobbyReserved390) - lobby, 4 * std::ptrdiff_t(sizeof(void*)));
+}
+
+}  // namespace
