@@ -29,6 +29,8 @@ std::vector<uint8_t> bytesOf(std::initializer_list<int> values) {
 // Steps that keep what they were given.
 struct Recorder : ac::CThingList {
   std::vector<std::vector<uint8_t>> seen;
+  std::vector<int32_t> codes;
+  void keepCode(ac::CStepParams*) { codes.push_back(resultPtr()->code); }
   void keep(ac::CStepParams*) {
     ac::CStepParams* in = resultData();
     seen.emplace_back(in->data(), in->data() + in->length());
@@ -302,4 +304,32 @@ TEST_F(ResponseTest, RoomListRepliesGoToTheirWaitIds) {
               c.head);
     EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
   }
+}
+
+TEST_F(ResponseTest, TheRoomInformationWalkSkipsTemporaryRoomsAndStopsAtTheFirstRefusal) {
+  // No protocol client runs: every request is refused.
+  ac::CLinkState::instance().lobbyLinkUp = true;
+  ac::CMngData& data = ac::CMngData::instance();
+  const auto walk = [&] {
+    ac::CThingsAdd* thing = ac::CThingsAdd::create();
+    ASSERT_TRUE(thing);
+    thing->pushRunStep(nullptr, static_cast<ac::StepFn>(&Recorder::keepCode));
+    thing->pushRunStep(nullptr, static_cast<ac::StepFn>(&ac::CMngRequest::refreshRoomInfos));
+    ac::CThingsAdd::submit(thing);
+    pump(list);
+  };
+  ac::RoomRecord room{};
+  room.roomId = 301;
+  room.kind = 2;
+  data.setRoomInfo(room);
+  walk();
+  room.roomId = 302;
+  room.kind = 1;
+  data.setRoomInfo(room);
+  room.roomId = 303;
+  data.setRoomInfo(room);
+  walk();
+  EXPECT_EQ(list.codes, (std::vector<int32_t>{0, -1})) << "a temporary room asks nothing";
+  EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u) << "the refused room's thing is gone, the walk stopped";
+  EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
 }

@@ -114,7 +114,7 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   accountLogin();
   rlkit::LobbyLogin login;
   login.groupVersion = 5;
-  login.rooms = {{301, "10.0.0.1", 7100, 1, "10.0.1.1"}};
+  login.rooms = {{301, "10.0.0.1", 7100, 1, "10.0.1.1"}, {302, "10.0.0.2", 7200, 2, "10.0.1.2"}};
   startLobby(login);
   ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
   std::vector<uint16_t> asked;
@@ -129,6 +129,7 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   lists.listed = {{401, "Listed"}};
   lists.friends = {{5, 11, 0}};
   lists.blacks = {{6, 0, 0}};
+  lists.simpleEx = {{302, "", 1, 1, 0}};
   ASSERT_TRUE(listener.waitCall("onLoginLobby"));
   ASSERT_TRUE(lobbyPeer.answerLists(lists));
   ASSERT_TRUE(listener.waitCall("addBlackListItem"));
@@ -139,6 +140,7 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
                   {"addRoomGroup", "2", "Rock", "false", "list:1"},
                   {"changeCoin", "500", "600"},
                   {"addRoomListItem", "room:301"},
+                  {"addRoomListItem", "room:302"},
                   {"updateOnlineTime", "200", "100"},
                   {"addRoomListItem", "room:401"},
                   {"addFriendListItem", "friend:5"},
@@ -150,12 +152,19 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   EXPECT_EQ(order, (std::vector<uint16_t>{kOnlineTime, kListEx, kFriendList, kUserInfo, kBlackList, kUserInfo,
                                           kGiftInfo, kUserSeel}));
   EXPECT_EQ(lobbyPeer.seen.front().command, kSimple) << "the room list starts its refresh first";
+  // The temporary room without its address is asked for after the first address reply.
+  std::vector<uint32_t> temporary;
+  for (const LobbyRequest& r : lobbyPeer.seen)
+    if (r.command == 82) temporary.push_back(rlkit::FieldU32(r, 0));
+  ASSERT_FALSE(temporary.empty());
+  EXPECT_EQ(temporary.front(), 302u);
   EXPECT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
   // The held room that is not temporary is asked for.
   lobbyPeer.setBackground({kSimple, kSimpleEx, 82});
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(kRoomInfo, request));
   EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{301}));
+  EXPECT_FALSE(lobbyPeer.next(request, 200)) << "not the temporary rooms";
   ac::RoomRecord listed;
   ASSERT_TRUE(ac::CMngData::instance().getRoomInfo(listed, 401));
   EXPECT_STREQ(listed.name, "Listed");
