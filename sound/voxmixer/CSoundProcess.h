@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include <vector>
 #include "CMixerVolume.h"
 #include "CTJEGradeInfo.h"
 #include "CWavWriter.h"
@@ -82,6 +83,9 @@ constexpr const char* kLogFile = "voxmixer.log";
 void logged(const char* text);
 // The trace "vox:voxmixer.dll CSoundProcess::" + text.
 void slotTrace(const char* text);
+// The guide-vocal streams among ";"-separated stream names (GBK): the number of the token
+// holding "英语" and of the one holding "中文"; an empty token ends the search.
+void findVoiceTracks(const std::string& names, int32_t& english, int32_t& chinese);
 // Frees every name and the array; the list is empty afterwards.
 void freeDeviceList(_tAvDeviceList& list);
 
@@ -169,6 +173,11 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   virtual float getVoiceTransformValue();
   virtual int reserved();
 
+  // The accompaniment's natural end, on the player's thread.
+  void playEnd();
+  void resetMicState();
+  void resetMusicState();
+
   void saveMicData(const char* data, int length) override;
   void saveMicEffectData(const char* data, int length) override;
 
@@ -195,6 +204,14 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   CWavWriter& recording(Recording r) { return m_recordings[r]; }
   bool mixerOpen() const { return m_mixer.isOpen(); }
   bool songDataLoaded() const { return m_bLoadDat; }
+  bool songPrepared() const { return m_bSongPrepared; }
+  bool singing() const { return !m_bSingerStop; }
+  bool sendingVoice() const { return !m_bVoiceStop; }
+  int captureMode() const { return m_nCaptureMode; }
+  int englishTrack() const { return m_nEnglishTrack; }
+  int chineseTrack() const { return m_nChineseTrack; }
+  bool backgroundPlayerPresent() const { return m_pIBGPlayer != nullptr; }
+  bool shortSoundPlaying() const { return m_sndThread.joinable() && !m_sndDone; }
   const unsigned char* lyricStruct() const { return m_lyricStruct; }
   const std::string& datPath() const { return m_szDatPath; }
   // Posts a message to the mixing thread; false when it does not run.
@@ -215,6 +232,10 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   void dropGradeModule();
   bool ensureCamera();
   void workerStarted();
+  // A song that was played and not finished yet, paused or not.
+  bool songRunning() const { return !m_bSingerStop || m_bSongPaused; }
+  void finishSong();
+  void stopShortSound();
   int enumDevices(_tAvDeviceList& kept, _tAvDeviceList** out, bool output);
 
   IPlayer* m_pIBGPlayer = nullptr;
@@ -269,7 +290,11 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   unsigned char m_userData[kUserDataBytes] = {};
   int32_t m_nVoiceTrackMode = 0;
   std::atomic<bool> m_bVoiceTrackEnable{false};
-  int32_t m_nEnglishTrack = 0, m_nChineseTrack = 0;
+  std::atomic<int32_t> m_nEnglishTrack{0}, m_nChineseTrack{0};
+  std::atomic<bool> m_bSongPaused{false};  // paused by pauseSong, not yet finished
+  std::atomic<bool> m_bSongActive{false};  // played and not finished: finishSong runs once
+  std::thread m_sndThread;                 // the short sound of sndPlaySound
+  std::atomic<bool> m_sndStop{false}, m_sndDone{true};
   std::atomic<int> m_nCaptureMode{0};
   std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};
   // m_waveMic, m_waveMicEffect, m_waveMusic, m_waveMix, m_waveDebug and their paths.

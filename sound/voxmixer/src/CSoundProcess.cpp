@@ -13,7 +13,9 @@ namespace {
 
 // Player callbacks: the data path fills them in.
 void onPlayerFillData(double, unsigned char*, uint32_t*) {}
-void onPlayerPlayEnd() {}
+void onPlayerPlayEnd() {
+  if (CSoundProcess* vox = g_pSoundProcess) vox->playEnd();
+}
 void onPlayerNotify(uint32_t) {}
 
 }  // namespace
@@ -32,6 +34,7 @@ CSoundProcess::~CSoundProcess() {
   freeDeviceList(m_outputDeviceList);
   for (auto& r : m_recordings) r.close();
   freeSongInfo(m_songInfo);
+  stopShortSound();
   m_mixer.closeOutput();
 }
 
@@ -288,7 +291,7 @@ void CSoundProcess::leaveRoom() {
 }
 
 void CSoundProcess::leaveRoomLocked() {
-  if (!m_bSingerStop) stopSong();
+  if (songRunning()) stopSong();
   if (!m_bVoiceStop) stopSendVoice();
   if (IStreamHub* hub = m_pIStreamHub.exchange(nullptr)) hub->Release();
   m_bInRoom = false;
@@ -361,10 +364,6 @@ void CSoundProcess::release() {
 
 // Song and data-path operations come with their own parts of the engine; until then
 // they answer their neutral value.
-int CSoundProcess::preparePlaySong(const char*, int, bool, float, float) {
-  slotTrace("preparePlaySong in\n");
-  return -1;
-}
 int CSoundProcess::getSongDuration() {
   IPlayer* p = m_pIPlayer;
   if (!p || !m_bSongPrepared) return -1;
@@ -379,26 +378,9 @@ int CSoundProcess::getCurrentPlayTime() {
   p->GetCurrentPosition(&s);
   return static_cast<int>(s * 1000);
 }
-int CSoundProcess::playSong() {
-  slotTrace("playSong in\n");
-  return -1;
-}
-int CSoundProcess::pauseSong() {
-  slotTrace("pauseSong in\n");
-  return -1;
-}
-int CSoundProcess::stopSong() {
-  slotTrace("stopSong in\n");
-  m_bSingerStop = true;
-  return 0;
-}
 bool CSoundProcess::isVoiceTrackEnable() {
   slotTrace("isVoiceTrackEnable\n");
   return m_bVoiceTrackEnable;
-}
-int CSoundProcess::enableVoiceTrack(bool) {
-  slotTrace("enableVoiceTrack in\n");
-  return -1;
 }
 bool CSoundProcess::isEnableFadeIO() {
   IPlayer* p = m_pIPlayer;
@@ -419,15 +401,6 @@ int CSoundProcess::setUserData(int, const void* data, int length) {
   std::memset(m_userData, 0, sizeof m_userData);
   if (!data || length < 0 || length > kUserDataBytes) return -1;
   std::memcpy(m_userData, data, static_cast<size_t>(length));
-  return 0;
-}
-int CSoundProcess::startSendVoice() {
-  slotTrace("startSendVoice in\n");
-  return -1;
-}
-int CSoundProcess::stopSendVoice() {
-  slotTrace("stopSendVoice in\n");
-  m_bVoiceStop = true;
   return 0;
 }
 bool CSoundProcess::isAutoToneEnable() {
@@ -492,8 +465,6 @@ void CSoundProcess::setMicMixFactor(float factor) {
   if (factor >= 0.0f && factor <= 1.0f) m_fMicMixFactor = factor;
 }
 void CSoundProcess::setMicValueCallback(IMicValueListener* listener) { m_pMicValueListener = listener; }
-void CSoundProcess::micTestStart() {}
-void CSoundProcess::micTestStop() {}
 bool CSoundProcess::isMicEffectEnable() {
   IMicEffect* g = m_pIMicEffect;
   return g ? g->isMicEffectEnable() : false;
@@ -577,9 +548,6 @@ int CSoundProcess::closeSetupVideo() {
   m_pIVideoSetting->closeVideo();
   return 0;
 }
-void CSoundProcess::sndPlaySound(const char*) {}
-int CSoundProcess::playSoundBG(const char*, bool, bool, float, float) { return -1; }
-bool CSoundProcess::stopSoundBG() { return m_pIBGPlayer ? m_pIBGPlayer->Stop() : false; }
 
 bool CSoundProcess::isVoiceTransformEnable() {
   IMicEffect* g = m_pIMicEffect;
