@@ -117,5 +117,6 @@ int main(int argc, char** argv) {
   // No goal: the ratio is the cost of one wait id shared by every room. The
   // reporter keeps the medians under their aggregate names.
   return benchratio::RunAndCompare(
-      argc, argv, {{"BM_RoomInfosOnOneWaitId_median", "BM_ResultsOnTheirOwnIds_median", std::numeric_limits<double>::infinity()}});
+      argc, argv,
+      {{"BM_RoomInfosOnOneWaitId_median", "BM_ResultsOnTheirOwnIds_median", std::numeric_limits<double>::infinity()}});
 }

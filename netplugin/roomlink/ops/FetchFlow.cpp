@@ -254,8 +254,7 @@ void CMngRequest::getUserInfo(CStepParams* in) {
   logInfo("get %d users info from server", count);
   std::vector<int> idxs(static_cast<size_t>(std::max(count, 0)));
   if (ids && count > 0) std::memcpy(idxs.data(), ids, idxs.size() * 4);
-  if (idxs.empty() || GetRequestInstance().GetUserInfo(idxs.data(), static_cast<int>(idxs.size())) != 0)
-    setResult(-1);
+  if (idxs.empty() || GetRequestInstance().GetUserInfo(idxs.data(), static_cast<int>(idxs.size())) != 0) setResult(-1);
 }
 
 void CNetThings::onUserInfoReply(CStepParams* own) {

@@ -154,8 +154,8 @@ void CMngRequest::connectLobby(CStepParams*) {
     logError("no lobby address for network type %d", type);
     return;
   }
-  if (GetRequestInstance().ConnectLobby(address, static_cast<short>(lobby.channel.lobbyPort1),
-                                        kClientConnectTimeout) != 0)
+  if (GetRequestInstance().ConnectLobby(address, static_cast<short>(lobby.channel.lobbyPort1), kClientConnectTimeout) !=
+      0)
     setResult(14);
 }
 
@@ -552,8 +552,7 @@ void CResponse::RecvSystemBroad(int kind, const char* text, int len) {
   CReplyRecord record;
   record.putInt32(kind);
   record.putText(text, text ? len : 0, 256);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 56,
-                                        step(&CNetThings::systemBroadResult));
+  CThingQueue::instance().postNetResult(record.data(), record.size(), 56, step(&CNetThings::systemBroadResult));
 }
 
 // 55, and 56 with the own player's three values.
@@ -641,8 +640,7 @@ void CResponse::RecvGetRoomListInGroup(int groupId, int count, const int* roomId
   record.putInt16(static_cast<int16_t>(groupId));
   const int32_t n = roomIds && count > 0 ? count : 0;
   record.putArray(n, n ? roomIds : nullptr, 4);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 55,
-                                        step(&CNetThings::roomListInGroupResult));
+  CThingQueue::instance().postNetResult(record.data(), record.size(), 55, step(&CNetThings::roomListInGroupResult));
 }
 
 }  // namespace ac

@@ -350,7 +350,8 @@ void CNetThings::createRoomNotice(CStepParams*) {
 
 void CNetThings::roomAddNotice(CStepParams*) {
   const int32_t roomId = resultData()->readInt32();
-  if (!askRoomInfo(roomId, step(&CMngNetListener::reportRoomList))) logError("room information of %d is refused", roomId);
+  if (!askRoomInfo(roomId, step(&CMngNetListener::reportRoomList)))
+    logError("room information of %d is refused", roomId);
 }
 
 void CNetThings::roomUpdateNotice(CStepParams*) {

@@ -56,8 +56,7 @@ bool AccountServers::answerChannel(const std::vector<ChannelLobby>& lobbies, uin
     peer::PutU16(fields, lobby.port);
     peer::PutText(fields, lobby.address2);
   }
-  if (!channel.SendRaw(peer::SealFixed(peer::PlainTyped(37, list.sequence, fields), ac::LobbyFixedKey())))
-    return false;
+  if (!channel.SendRaw(peer::SealFixed(peer::PlainTyped(37, list.sequence, fields), ac::LobbyFixedKey()))) return false;
   LobbyRequest online;
   if (!readRequest(channel, nullptr, online, 3000) || online.command != 1001) return false;
   Bytes counts;
@@ -288,7 +287,8 @@ std::vector<uint32_t> RequestedIdxs(const LobbyRequest& request) {
   std::vector<uint32_t> out;
   if (request.fields.size() < 4) return out;
   const uint32_t n = FieldU32(request, 0);
-  for (uint32_t i = 0; i < n && 4 + i * 4 + 4 <= request.fields.size(); ++i) out.push_back(FieldU32(request, 4 + i * 4));
+  for (uint32_t i = 0; i < n && 4 + i * 4 + 4 <= request.fields.size(); ++i)
+    out.push_back(FieldU32(request, 4 + i * 4));
   return out;
 }
 

@@ -121,10 +121,9 @@ class FriendFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
     return record.listKind;
   }
 
-  const std::vector<std::string> friendCalls = {"onResponseAddFriend", "onReplyAddFriend", "onAddBlack",
-                                                "onDeleteFriend",      "onDeleteBlack",    "addFriendListItem",
-                                                "deleteFriendListItem", "addBlackListItem", "deleteBlackListItem",
-                                                "forwardAddFriend"};
+  const std::vector<std::string> friendCalls = {
+      "onResponseAddFriend", "onReplyAddFriend",     "onAddBlack",       "onDeleteFriend",      "onDeleteBlack",
+      "addFriendListItem",   "deleteFriendListItem", "addBlackListItem", "deleteBlackListItem", "forwardAddFriend"};
 };
 
 }  // namespace
@@ -247,8 +246,8 @@ TEST_F(FriendFlowTest, RefusingOrNotAnsweringARequestOnlyLeavesTheBlackList) {
     }
     ASSERT_TRUE(listener.waitCall("deleteBlackListItem"));
     settle(++n);
-    EXPECT_EQ(rowsOf(friendCalls),
-              (Rows{{"onReplyAddFriend", "0", "", "friend:5", std::to_string(c.answer)}, {"deleteBlackListItem", "5"}}));
+    EXPECT_EQ(rowsOf(friendCalls), (Rows{{"onReplyAddFriend", "0", "", "friend:5", std::to_string(c.answer)},
+                                         {"deleteBlackListItem", "5"}}));
     EXPECT_FALSE(lobbyPeer.next(request, c.sent ? 100 : 300)) << "nothing more is sent";
     EXPECT_EQ(listKind(5), 2u);
   }
@@ -312,9 +311,8 @@ TEST_F(FriendFlowTest, BlackListingAFriendAndAnUnknownPlayerThenDeletingThem) {
   EXPECT_EQ(rlkit::FieldU32(request, 0), 6u);
   ASSERT_TRUE(lobbyPeer.answerResult(request, 0));
   ASSERT_TRUE(listener.waitCall("deleteFriendListItem"));
-  EXPECT_EQ(rowsOf(friendCalls), (Rows{{"onAddBlack", "0", "", "black:6"},
-                                       {"addBlackListItem", "black:6"},
-                                       {"deleteFriendListItem", "6"}}));
+  EXPECT_EQ(rowsOf(friendCalls),
+            (Rows{{"onAddBlack", "0", "", "black:6"}, {"addBlackListItem", "black:6"}, {"deleteFriendListItem", "6"}}));
   EXPECT_TRUE(waitUntil([&] { return listKind(6) == 2; }));
 
   listener.clear();

@@ -23,8 +23,8 @@
 #include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
-#include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/DataThings.h"
+#include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
 #include "sqlkit/Sql.h"
 
@@ -83,10 +83,12 @@ class LobbyFlowTest : public LobbySessionTest<Listener> {
   }
   std::vector<std::string> cachedGroups(int32_t lobby) {
     std::vector<std::string> out;
-    const Sql::Result r = query("select group_id, group_name, disable from RoomGroup where lobby_id = " +
-                                std::to_string(lobby) + " order by group_id");
+    const Sql::Result r =
+        query("select group_id, group_name, disable from RoomGroup where lobby_id = " + std::to_string(lobby) +
+              " order by group_id");
     for (size_t i = 0; i < r.size(); ++i)
-      out.push_back(std::to_string(r[i][0].integer()) + " " + r[i][1].bytes() + " " + std::to_string(r[i][2].integer()));
+      out.push_back(std::to_string(r[i][0].integer()) + " " + r[i][1].bytes() + " " +
+                    std::to_string(r[i][2].integer()));
     return out;
   }
   std::vector<int64_t> cachedRooms(int32_t lobby, int32_t group) {
@@ -109,7 +111,6 @@ class LobbyFlowTest : public LobbySessionTest<Listener> {
     ASSERT_TRUE(listener.waitCall("onLogoutLobby", n));
     ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().lobbyLinkUp; }));
   }
-
 };
 
 }  // namespace
@@ -172,7 +173,8 @@ TEST_F(LobbyFlowTest, AnUnknownNetworkTypeConnectsNothingAndTimesOut) {
   net->loginLobby(0, 0, 11);
   const auto tries = [&] {
     int n = 0;
-    for (const std::string& line : folder.logLines()) n += line.find("no lobby address for network type 5") != std::string::npos;
+    for (const std::string& line : folder.logLines())
+      n += line.find("no lobby address for network type 5") != std::string::npos;
     return n;
   };
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -513,7 +515,8 @@ TEST_F(LobbyFlowTest, AListOf511IsAskedForAndOneOf512Fails) {
 TEST_F(LobbyFlowTest, AFetchWithoutALobbyLinkAsksAgainThirtyTicksLater) {
   const auto errors = [&] {
     int n = 0;
-    for (const std::string& line : folder.logLines()) n += line.find("error for check user list. 0/1") != std::string::npos;
+    for (const std::string& line : folder.logLines())
+      n += line.find("error for check user list. 0/1") != std::string::npos;
     return n;
   };
   submitFetch({7});

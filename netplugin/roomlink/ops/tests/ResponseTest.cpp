@@ -286,8 +286,8 @@ TEST_F(ResponseTest, RoomListRepliesGoToTheirWaitIds) {
        4},
       {"creation", [](CResponse& r) { r.RecvCreateRoom(0, 0, &entry); }, 32, bytesOf({0, 0, 0, 0}),
        4 + sizeof(RoomEntryRecord)},
-      {"room information", [](CResponse& r) { r.RecvGetRoomInfo(0, &info); }, 27,
-       bytesOf({0, 0, 0, 0, 0x2e, 1, 0, 0}), 4 + sizeof(RoomInfoRecord)},
+      {"room information", [](CResponse& r) { r.RecvGetRoomInfo(0, &info); }, 27, bytesOf({0, 0, 0, 0, 0x2e, 1, 0, 0}),
+       4 + sizeof(RoomInfoRecord)},
       {"room information without a block", [](CResponse& r) { r.RecvGetRoomInfo(0, nullptr); }, 27,
        bytesOf({0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0}), 4 + sizeof(RoomInfoRecord)},
   };
@@ -300,8 +300,9 @@ TEST_F(ResponseTest, RoomListRepliesGoToTheirWaitIds) {
     pump(list);
     ASSERT_EQ(list.seen.size(), 1u);
     EXPECT_EQ(list.seen[0].size(), c.size);
-    EXPECT_EQ(std::vector<uint8_t>(list.seen[0].begin(), list.seen[0].begin() + std::min(c.head.size(), list.seen[0].size())),
-              c.head);
+    EXPECT_EQ(
+        std::vector<uint8_t>(list.seen[0].begin(), list.seen[0].begin() + std::min(c.head.size(), list.seen[0].size())),
+        c.head);
     EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
   }
 }
