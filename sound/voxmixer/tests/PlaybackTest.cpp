@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CSoundProcess.h"
+#include "Fixtures.h"
 #include "VoxTestKit.h"
 #include "oskit/AudioOut.h"
 #include "support/TempDir.h"
@@ -198,6 +199,17 @@ TEST_F(PlaybackTest, TheGuideVocalChoiceIsKeptForTheNextSong) {
   EXPECT_TRUE(m_vox->isVoiceTrackEnable());
   EXPECT_EQ(m_vox->englishTrack(), 0);
   EXPECT_EQ(m_vox->chineseTrack(), 0);
+}
+
+TEST_F(PlaybackTest, PreparingInModeTwoFindsTheGuideVocalStreamsByName) {
+  const std::vector<int16_t> tone = fixtures::tone(16000, 2.0, 440.0, 3000, true);
+  const std::string file = m_data.file("two.mkv");
+  ASSERT_TRUE(fixtures::writeTwoStreams(file, 16000, 2, u8"伴奏", tone, u8"英语", tone));
+  ASSERT_EQ(m_vox->preparePlaySong(file.c_str(), 2, false, 0, 0), 0);
+  EXPECT_EQ(m_vox->englishTrack(), 1);
+  EXPECT_EQ(m_vox->chineseTrack(), 0);
+  ASSERT_EQ(m_vox->preparePlaySong(file.c_str(), 0, false, 0, 0), 0);
+  EXPECT_EQ(m_vox->englishTrack(), 0) << "other modes search nothing";
 }
 
 TEST_F(PlaybackTest, BackgroundAndShortSounds) {
