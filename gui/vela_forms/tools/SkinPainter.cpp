@@ -15,7 +15,9 @@ struct Area {
   double x, y, w, h;
 };
 
-bool starts(const std::string& s, const char* prefix) { return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0; }
+bool starts(const std::string& s, const char* prefix) {
+  return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min(r, std::min(w, h) / 2);
@@ -128,6 +130,30 @@ void paint(cairo_t* cr, const Area& a, const std::string& name) {
     cairo_set_source_rgba(cr, 0.5, 0.7, 1.0, 0.8);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
+  } else if (starts(name, "Signal")) {
+    // Three rising bars, lit from the left: one, two or all three.
+    const int lit = starts(name, "SignalPiano") ? 1 : starts(name, "SignalMezzo") ? 2 : 3;
+    for (int i = 0; i < 3; ++i) {
+      const double h = a.h * (i + 1) / 3.0;
+      cairo_rectangle(cr, a.x + 2 + i * (a.w - 4) / 3.0, a.y + a.h - h, (a.w - 4) / 3.0 - 2, h);
+      if (i < lit)
+        cairo_set_source_rgba(cr, 0.3, 0.9, 0.4, 1);
+      else
+        cairo_set_source_rgba(cr, 0.4, 0.4, 0.4, 0.6);
+      cairo_fill(cr);
+    }
+  } else if (name == "FrameBottom") {
+    // An up-and-down arrow.
+    cairo_move_to(cr, a.x + a.w / 2, a.y + 1);
+    cairo_line_to(cr, a.x + a.w - 3, a.y + a.h / 2 - 1);
+    cairo_line_to(cr, a.x + 3, a.y + a.h / 2 - 1);
+    cairo_close_path(cr);
+    cairo_move_to(cr, a.x + a.w / 2, a.y + a.h - 1);
+    cairo_line_to(cr, a.x + a.w - 3, a.y + a.h / 2 + 1);
+    cairo_line_to(cr, a.x + 3, a.y + a.h / 2 + 1);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
   } else {
     cairo_rectangle(cr, a.x, a.y, a.w, a.h);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);

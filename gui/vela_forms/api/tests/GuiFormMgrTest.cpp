@@ -126,7 +126,8 @@ struct ChatListener : IGuiChat::IListener {
 };
 
 struct ConsoleListener : IGuiConsole::IListener {
-  void onCommand(const std::string&) override {}
+  std::vector<std::string> commands;
+  void onCommand(const std::string& command) override { commands.push_back(command); }
 };
 
 struct TipsListener : IGuiMsgTips::IListener {
@@ -289,6 +290,7 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
   CEGUI::Window* card = Root::getSingleton()->getTooltip("TooltipPlayerinfoCard")->getCeguiWindow();
   ASSERT_NE(card, nullptr);
   card->show();
+  menu->getCeguiWindow()->setEnabled(false);
   struct Step {
     float elapsed;
     int ticks;  // chat ticks so far
@@ -303,20 +305,33 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
     // Stage and system menu run on every call.
     EXPECT_EQ(stage->timerCount(), calls);
     EXPECT_FLOAT_EQ(stage->lastTimer(), s.elapsed);
-    EXPECT_EQ(menu->count("scrollMarquee"), calls);
+    // The system menu's marquee enabled its window again.
+    EXPECT_FALSE(menu->getCeguiWindow()->isDisabled());
+    menu->getCeguiWindow()->setEnabled(false);
     if (calls == 1) EXPECT_TRUE(card->isVisible());
     if (calls == 2) EXPECT_FALSE(card->isVisible());
   }
   EXPECT_EQ(gTickElapsed, 0.0f);
 }
 
-TEST_F(GuiMgr, TickReachesTheConsoleAndTheMessageTips) {
+TEST_F(GuiMgr, TickHandsTheConsoleItsCommandsAndReachesTheMessageTips) {
   create();
+  ConsoleListener listener;
+  m_mgr->registerListener(13, &listener);
   CGuiConsole* console = dynamic_cast<CGuiConsole*>(m_mgr->getConsole());
   CGuiFormMsgTips* tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgBoxReInviteToJoinRoom());
   ASSERT_TRUE(console && tips);
-  m_mgr->update(0.3f);
-  EXPECT_EQ(console->timerCount(), 1);
+  CEGUI::Window* input = cegui("Console/Input");
+  ASSERT_NE(input, nullptr);
+  for (const char* line : {"first", "第二"}) {
+    input->setText(Ci::CUtility::mbc2CeguiString(line));
+    CEGUI::WindowEventArgs args(input);
+    input->fireEvent(CEGUI::Editbox::EventTextAccepted, args, CEGUI::Editbox::EventNamespace);
+  }
+  m_mgr->update(0.1f);
+  EXPECT_TRUE(listener.commands.empty());
+  m_mgr->update(0.2f);
+  EXPECT_EQ(listener.commands, (std::vector<std::string>{"first", "第二"}));
   EXPECT_FLOAT_EQ(tips->lastTimer(), 0.3f);
 }
 
@@ -457,9 +472,10 @@ TEST_F(GuiMgr, ConsoleIsCreatedHiddenAndDeletedByDestroy) {
   m_mgr->registerListener(13, &listener);
   CGuiConsole* console = dynamic_cast<CGuiConsole*>(m_mgr->getConsole());
   ASSERT_NE(console, nullptr);
-  EXPECT_EQ(console->calls(), (std::vector<std::string>{"create Console", "hide"}));
+  EXPECT_EQ(console->frameName(), "Console");
+  EXPECT_FALSE(console->isVisible());
+  EXPECT_EQ(cegui("Console")->getParent(), cegui("Root"));
   EXPECT_EQ(console->listener(), &listener);
-  EXPECT_EQ(console->guiMgr(), nullptr);
   m_mgr->destroy();
   EXPECT_EQ(m_mgr->getInputSystem(), nullptr);
   EXPECT_EQ(m_mgr->windows().count(13), 0u);
@@ -567,14 +583,16 @@ TEST_F(GuiMgr, RoomFrameMakesTheFriendMenuOnce) {
 TEST_F(GuiMgr, LoginFrameCreatesTheLoginAndClearsTheMarquee) {
   create();
   CGuiFormSystemMenu* menu = dynamic_cast<CGuiFormSystemMenu*>(m_mgr->getSystemMenu());
+  menu->setMarkupLine("notice");
   m_mgr->switchFrame("FrameLogin");
   EXPECT_NE(m_mgr->window(1), nullptr);
   EXPECT_TRUE(frameWindow("FrameLogin")->isVisible());
-  EXPECT_EQ(menu->count("setMarkupLine "), 1);
+  EXPECT_TRUE(menu->noticeQueue().empty());
   m_mgr->getStage();
+  menu->setMarkupLine("notice");
   m_mgr->switchFrame("FrameLobbySelect");
   EXPECT_EQ(as<CGuiFormStage>(18)->count("setInfoVisible false"), 1);
-  EXPECT_EQ(menu->count("setMarkupLine "), 2);
+  EXPECT_TRUE(menu->noticeQueue().empty());
 }
 
 TEST_F(GuiMgr, AvatarRenderTargetFollowsTheCurrentFrame) {
@@ -763,6 +781,42 @@ TEST_F(GuiMgr, CreateCompletesWithoutTheStatisticsPanel) {
 }
 
 TEST(GuiMgrNull, DestroyGuiWithNullDoesNothing) { destroyGui(nullptr); }
+
+}  // namespace
+}  // namespace formstest
+
+namespace formstest {
+namespace {
+
+TEST_F(GuiMgr, RoundsOfCreateSwitchAndDestroyInOneSystem) {
+  for (int round = 0; round < 3; ++round) {
+    if (round == 0) {
+      create();
+    } else {
+      m_mgr = static_cast<CGuiFormMgr*>(createGui(nullptr));
+    }
+    m_mgr->switchFrame("FrameLogin");
+    m_mgr->getLogin();
+    m_mgr->getSystemMenu();
+    m_mgr->getMsgBoxLogin();
+    m_mgr->update(0.2f);
+    m_mgr->switchFrame("FrameLobby");
+    m_mgr->getMyInfo();
+    m_mgr->getRoomList();
+    m_mgr->switchFrame("FrameRoom");
+    m_mgr->getStage();
+    m_mgr->getChat();
+    m_mgr->getPlayerVideo();
+    m_mgr->switchFrame("FrameLogin");
+    destroyGui(m_mgr);
+    m_mgr = nullptr;
+    Root::getSingleton()->clear();
+    Root::getSingleton()->detach();
+    if (CEGUI::Window* sheet = Window::findCeguiWindow("Root"))
+      CEGUI::WindowManager::getSingleton().destroyWindow(sheet);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+  }
+}
 
 }  // namespace
 }  // namespace formstest
