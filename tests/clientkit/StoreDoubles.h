@@ -20,11 +20,10 @@ class RecCDbBagTable : public CDbBagTable, public Double {
 class RecCStorageDb : public CStorageDb, public Double {
  public:
   explicit RecCStorageDb(CallLog* log) : Double(log, "CStorageDb", "CStorageDb"), bag(log) {}
-  bool open() override {
+  int open() override {
     rec<void>("open");
-    return true;
+    return 0;
   }
-  void close() override { rec<void>("close"); }
   int queryItem(int itemId, _tDbItem& row) override;
   CDbBagTable* getBagTable() override { return &bag; }
   void expiredBagItem(int objectId) override { rec<void>("expiredBagItem", objectId); }

@@ -28,13 +28,13 @@ class CStorageDb {
 
   // 0 when open; -1 when the file cannot be opened or set up (the store then stays
   // closed and every operation gives -1).
-  int open();
+  virtual int open();
   bool isOpen() const { return m_connection != nullptr; }
   bool isExistTable(const std::string& name);
   // 0 created; -1 without columns or on a database error.
   int createTable(const std::string& name, const std::vector<_tDbColumn>& columns);
 
-  int queryItem(int itemId, _tDbItem& row) { return m_item.queryRow(itemId, row); }
+  virtual int queryItem(int itemId, _tDbItem& row) { return m_item.queryRow(itemId, row); }
   // Brings table "item" into line with the goods catalogue in one transaction: 0 after
   // the commit (or a catalogue without "root"), -1 when the catalogue cannot be read or
   // parsed or a row operation fails (the table then stays as it was).
@@ -45,7 +45,16 @@ class CStorageDb {
   CDbItemTable& itemTable() { return m_item; }
   // Null while closed; used by the thread that owns the store only.
   sqlite3xx::connection* getConnection() { return m_connection.get(); }
-  CDbBagTable* getBagTable() { return &m_bag; }
+  virtual CDbBagTable* getBagTable() { return &m_bag; }
+  // The bag's row operations come with the bag table; until then these do nothing.
+  virtual void expiredBagItem(int objectId) { (void)objectId; }
+  // Whether the bag row has expired; its item id goes to itemId.
+  virtual bool isExpired(int objectId, int& itemId) {
+    (void)objectId;
+    itemId = 0;
+    return false;
+  }
+  virtual void deleteBagRow(int objectId) { (void)objectId; }
   const std::string& databasePath() const { return m_databasePath; }
   const std::string& catalogPath() const { return m_catalogPath; }
   const std::string& iconFolder() const { return m_iconFolder; }
