@@ -1,8 +1,10 @@
 #pragma once
 // The rich-text display window and its items. The items write themselves as CEGUI
 // markup and as unescaped chat text; the window fills itself through its insertions.
+#include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,20 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void init(CUiAniMgr* mgr) { aniMgr = mgr; }
   CUiAniMgr* getUiAniMgr() const;
 
+  // What a draw puts out for a row: a run of text (or of link) characters of one font and
+  // colour side by side on one line as one text, any other item by itself.
+  struct _tPiece {
+    size_t item = 0;  // the first item
+    size_t count = 1;
+    CEGUI::String text;  // the run's characters; empty for other items
+  };
   // One message: its height after layout and its items (owned), relative to its top.
   struct _tRow {
     float height = 0.0f;
     std::vector<ItemObject*> items;
-    int anis = 0;  // animated images among the items
+    int anis = 0;                 // animated images among the items
+    double top = 0.0;             // running top: the oldest row's top is the view's 0
+    std::vector<_tPiece> pieces;  // made with the layout
   };
   typedef std::function<void(std::string)> LinkCallBack;
 
@@ -75,9 +86,14 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void _init(const CEGUI::String& scrollbarType, const CEGUI::String& scrollbarName, float scrollbarWidth,
              LinkCallBack linkCallBack);
   // The open row of that number, created empty on first use.
-  _tRow& _row(int number) { return rows[number]; }
+  _tRow& _row(int number);
   void _appendItem(ItemObject* item);
   void _updateRowShow(_tRow& row);
+  void _makePieces(_tRow& row);
+  // The first row, in order, whose bottom is at or below y (view coordinates, the
+  // oldest row's top at 0); order.size() when there is none.
+  size_t _firstRowReaching(double y) const;
+  double _topOf(const _tRow& row) const { return row.top - order.front()->second.top; }
   void _renderRow(_tRow& row, float offset);
   void _stopAniInRow(_tRow& row);
   // Sets the animation's "Position" key frame 0 (created when missing).
@@ -91,6 +107,10 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   CUiAniMgr* aniMgr = nullptr;
   LinkCallBack linkCallBack;
   std::map<int, _tRow> rows;
+  // The rows of `rows`, oldest first.
+  std::deque<std::map<int, _tRow>::iterator> order;
+  // Rows with animations not parked since they were made or last drawn.
+  std::set<int> unparked;
   CEGUI::Scrollbar* scrollbar = nullptr;
   CEGUI::String scrollbarName;
   float scrollbarWidth = 20.0f;

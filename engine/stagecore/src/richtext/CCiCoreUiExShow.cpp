@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "RichItemKit.h"
 #include "basekit/CUtility.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
@@ -104,17 +105,56 @@ int CCiCoreUiExShow::insertBeginRow() {
   return 0;
 }
 
+CCiCoreUiExShow::_tRow& CCiCoreUiExShow::_row(int number) {
+  auto found = rows.find(number);
+  if (found != rows.end()) return found->second;
+  const auto made = rows.emplace(number, _tRow()).first;
+  // Rows are made in number order: a new row follows the last one.
+  if (!order.empty()) made->second.top = order.back()->second.top + order.back()->second.height;
+  order.push_back(made);
+  return made->second;
+}
+
 void CCiCoreUiExShow::_appendItem(ItemObject* item) {
   std::unique_ptr<ItemObject> owned(item);
   _row(rowNumber).items.push_back(owned.get());
   owned.release();
 }
 
+namespace {
+// The characters of a text in one font, each with its extent and GBK length; the font is
+// looked up once (CEGUI's exception when it is unknown).
+struct MeasuredRun {
+  struct Char {
+    CEGUI::String text;
+    float width;
+    int number;
+  };
+  std::vector<Char> chars;
+  float height = 0.0f;
+
+  MeasuredRun(const CEGUI::String& fontName, const std::wstring& text) {
+    if (text.empty()) return;
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().get(fontName);
+    height = font.getFontHeight(1.0f);
+    chars.reserve(text.size());
+    for (wchar_t c : text) {
+      CEGUI::String one = oneChar(c);
+      const float width = font.getTextExtent(one, 1.0f);
+      const int number = c > 0 && c < 0x80 ? 1 : RichItemKit::gbkLength(one);
+      chars.push_back({std::move(one), width, number});
+    }
+  }
+};
+}  // namespace
+
 int CCiCoreUiExShow::insertText(const std::string& fontName, const std::string& colour, const std::string& text) {
   const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
   _row(rowNumber);
-  for (wchar_t c : wide(text)) _appendItem(new ItemText("1", font, argb, oneChar(c)));
+  const MeasuredRun run(font, wide(text));
+  for (const MeasuredRun::Char& c : run.chars)
+    _appendItem(new ItemText("1", font, argb, c.text, c.width, run.height, c.number));
   return 0;
 }
 
@@ -127,6 +167,7 @@ int CCiCoreUiExShow::insertImageAni(const std::string& imageset, const std::stri
   _appendItem(new ItemImageAni(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), this,
                                CUtility::mbc2CeguiString(aniXml)));
   ++_row(rowNumber).anis;
+  unparked.insert(rowNumber);
   return 0;
 }
 
@@ -136,7 +177,9 @@ int CCiCoreUiExShow::insertLink(const std::string& fontName, const std::string& 
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
   const CEGUI::String target = CUtility::mbc2CeguiString(link);
   _row(rowNumber);
-  for (wchar_t c : wide(showText)) _appendItem(new ItemLink(font, argb, oneChar(c), target));
+  const MeasuredRun run(font, wide(showText));
+  for (const MeasuredRun::Char& c : run.chars)
+    _appendItem(new ItemLink(font, argb, c.text, target, c.width, run.height, c.number));
   return 0;
 }
 
@@ -146,6 +189,7 @@ int CCiCoreUiExShow::insertEndRow() {
   _tRow& row = _row(rowNumber);
   const float before = row.height;
   _updateRowShow(row);
+  _makePieces(row);
   allRowsHeight += row.height - before;
   const float total = _getAllRowsHeight();
   const float view = getPixelSize().d_height;
@@ -174,6 +218,8 @@ void CCiCoreUiExShow::clean() {
   for (auto& row : rows)
     for (ItemObject* item : row.second.items) delete item;
   rows.clear();
+  order.clear();
+  unparked.clear();
   allRowsHeight = 0;
   if (CEGUI::Scrollbar* bar = _findScrollbar()) {
     bar->setScrollPosition(0);
@@ -187,6 +233,8 @@ void CCiCoreUiExShow::cleanFirst() {
   auto first = rows.begin();
   const float height = first->second.height;
   for (ItemObject* item : first->second.items) delete item;
+  unparked.erase(first->first);
+  order.pop_front();
   rows.erase(first);
   allRowsHeight = rows.empty() ? 0 : allRowsHeight - height;
   if (scrollbar) {
@@ -238,6 +286,76 @@ void CCiCoreUiExShow::_updateRowShow(_tRow& row) {
   row.height = lineTop;
 }
 
+void CCiCoreUiExShow::_makePieces(_tRow& row) {
+  row.pieces.clear();
+  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+  // A character joins the run before it when it stands right after it on the same line in
+  // the same font and colour, and the font advances by the character's extent, so that
+  // the run's text puts each glyph where the character's own box begins.
+  const CEGUI::String* fontName = nullptr;
+  CEGUI::Font* font = nullptr;
+  auto fontOf = [&](const CEGUI::String& name) {
+    if (!fontName || *fontName != name) {
+      font = fonts.isDefined(name) ? &fonts.get(name) : nullptr;
+      fontName = &name;
+    }
+    return font;
+  };
+  auto textOf = [](const ItemObject* item) -> const CEGUI::String* {
+    if (item->type == ItemObject::Text) return &static_cast<const ItemText*>(item)->text;
+    if (item->type == ItemObject::Link) return &static_cast<const ItemLink*>(item)->showText;
+    return nullptr;
+  };
+  auto styleOf = [](const ItemObject* item, const CEGUI::String*& name, const CEGUI::String*& colour) {
+    if (item->type == ItemObject::Text) {
+      name = &static_cast<const ItemText*>(item)->fontName;
+      colour = &static_cast<const ItemText*>(item)->colour;
+    } else {
+      name = &static_cast<const ItemLink*>(item)->fontName;
+      colour = &static_cast<const ItemLink*>(item)->colour;
+    }
+  };
+  auto advancesByExtent = [&](const ItemObject* item, const CEGUI::String& text) {
+    const CEGUI::String* name = nullptr;
+    const CEGUI::String* colour = nullptr;
+    styleOf(item, name, colour);
+    CEGUI::Font* f = fontOf(*name);
+    if (!f || text.length() != 1) return false;
+    const CEGUI::FontGlyph* glyph = f->getGlyphData(text[0]);
+    return glyph && glyph->getAdvance(1.0f) == item->width;
+  };
+  bool open = false;  // the last piece is a run that may grow
+  for (size_t i = 0; i < row.items.size(); ++i) {
+    const ItemObject* item = row.items[i];
+    const CEGUI::String* text = textOf(item);
+    const bool joinable = text && advancesByExtent(item, *text);
+    if (joinable && open) {
+      _tPiece& last = row.pieces.back();
+      const ItemObject* before = row.items[last.item + last.count - 1];
+      const CEGUI::String *name = nullptr, *colour = nullptr, *beforeName = nullptr, *beforeColour = nullptr;
+      styleOf(item, name, colour);
+      styleOf(before, beforeName, beforeColour);
+      if (before->type == item->type && before->top == item->top && before->right == item->left &&
+          *beforeName == *name && *beforeColour == *colour) {
+        ++last.count;
+        last.text += *text;
+        continue;
+      }
+    }
+    _tPiece piece;
+    piece.item = i;
+    if (text) piece.text = *text;
+    row.pieces.push_back(std::move(piece));
+    open = joinable;
+  }
+}
+
+size_t CCiCoreUiExShow::_firstRowReaching(double y) const {
+  const auto found = std::partition_point(
+      order.begin(), order.end(), [&](const auto& row) { return _topOf(row->second) + row->second.height < y; });
+  return static_cast<size_t>(found - order.begin());
+}
+
 // ---------------------------------------------------------------- scrolling and mouse
 
 bool CCiCoreUiExShow::_eventScrollPositionChanged(const CEGUI::EventArgs&) {
@@ -264,20 +382,18 @@ void CCiCoreUiExShow::onMouseButtonDown(CEGUI::MouseEventArgs& e) {
   const CEGUI::Rectf outer = getUnclippedOuterRect().get();
   const float x = e.position.d_x - outer.left();
   const float y = e.position.d_y - outer.top() + (scrollbar ? scrollbar->getScrollPosition() : 0.0f);
-  float rowTop = 0;
-  for (auto& entry : rows) {
-    _tRow& row = entry.second;
-    if (rowTop < y && y <= rowTop + row.height) {
-      const float inRow = y - rowTop;
-      for (ItemObject* item : row.items) {
-        if (x < item->left || x > item->right || inRow < item->top || inRow > item->bottom) continue;
-        if (item->type == ItemObject::Link && linkCallBack)
-          linkCallBack(CUtility::CeguiString2mbc(static_cast<ItemLink*>(item)->link));
-        return;
-      }
-      return;
-    }
-    rowTop += row.height;
+  // Only the first row reaching y can hold it: rows before end above it.
+  const size_t at = _firstRowReaching(y);
+  if (at == order.size()) return;
+  const _tRow& row = order[at]->second;
+  const float rowTop = static_cast<float>(_topOf(row));
+  if (!(rowTop < y && y <= rowTop + row.height)) return;
+  const float inRow = y - rowTop;
+  for (ItemObject* item : row.items) {
+    if (x < item->left || x > item->right || inRow < item->top || inRow > item->bottom) continue;
+    if (item->type == ItemObject::Link && linkCallBack)
+      linkCallBack(CUtility::CeguiString2mbc(static_cast<ItemLink*>(item)->link));
+    return;
   }
 }
 
@@ -286,22 +402,28 @@ void CCiCoreUiExShow::onMouseButtonDown(CEGUI::MouseEventArgs& e) {
 void CCiCoreUiExShow::populateGeometryBuffer() {
   const float position = scrollbar ? scrollbar->getScrollPosition() : 0.0f;
   const float view = getPixelSize().d_height;
-  float rowTop = 0;
-  for (auto& entry : rows) {
-    _tRow& row = entry.second;
-    if (position > rowTop + row.height || position + view < rowTop) {
-      if (row.anis > 0) _stopAniInRow(row);
-    } else
-      _renderRow(row, rowTop - position);
-    rowTop += row.height;
+  // The rows in view follow one another from the first that reaches the view's top.
+  const size_t firstShown = _firstRowReaching(position);
+  const auto first = firstShown == order.size() ? rows.end() : order[firstShown];
+  std::set<int> shown;
+  for (auto it = first; it != rows.end(); ++it) {
+    _tRow& row = it->second;
+    const float rowTop = static_cast<float>(_topOf(row));
+    if (position + view < rowTop) break;
+    _renderRow(row, rowTop - position);
+    if (row.anis > 0) shown.insert(it->first);
   }
+  // Animations of rows out of view are parked once, when they leave it.
+  for (int number : unparked)
+    if (!shown.count(number)) _stopAniInRow(rows.at(number));
+  unparked.swap(shown);
 }
 
 void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
   CEGUI::GeometryBuffer& buffer = getGeometryBuffer();
   CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
   const CEGUI::ColourRect white(CEGUI::Colour(1, 1, 1, 1));
-  // Neighbouring characters mostly share font and colour: each is looked up once per run.
+  // Neighbouring runs mostly share font and colour: each is looked up once per run.
   const CEGUI::String* lastFontName = nullptr;
   CEGUI::Font* font = nullptr;
   const CEGUI::String* lastColour = nullptr;
@@ -320,19 +442,23 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
     }
     return colours;
   };
-  for (ItemObject* item : row.items) {
-    const CEGUI::Rectf clip(item->left, offset + item->top, item->right, offset + item->bottom);
+  // Items first to first + count - 1 of one line, a run's text drawn in one go.
+  auto draw = [&](size_t first, size_t count, const CEGUI::String* runText) {
+    ItemObject* item = row.items[first];
+    const ItemObject* last = row.items[first + count - 1];
+    const CEGUI::Rectf clip(item->left, offset + item->top, last->right, offset + item->bottom);
     const CEGUI::Vector2f at(item->left, offset + item->top);
     switch (item->type) {
       case ItemObject::Text: {
         auto* text = static_cast<ItemText*>(item);
-        if (CEGUI::Font* f = fontOf(text->fontName)) f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
+        if (CEGUI::Font* f = fontOf(text->fontName))
+          f->drawText(buffer, runText ? *runText : text->text, at, &clip, coloursOf(text->colour));
         break;
       }
       case ItemObject::Link: {
         auto* link = static_cast<ItemLink*>(item);
         if (CEGUI::Font* f = fontOf(link->fontName))
-          f->drawText(buffer, link->showText, at, &clip, coloursOf(link->colour));
+          f->drawText(buffer, runText ? *runText : link->showText, at, &clip, coloursOf(link->colour));
         break;
       }
       case ItemObject::Image: {
@@ -350,7 +476,13 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
       }
       default: break;
     }
+  };
+  if (row.pieces.empty()) {
+    // A row still open has no layout yet: its items one by one.
+    for (size_t i = 0; i < row.items.size(); ++i) draw(i, 1, nullptr);
+    return;
   }
+  for (const _tPiece& piece : row.pieces) draw(piece.item, piece.count, piece.count > 1 ? &piece.text : nullptr);
 }
 
 void CCiCoreUiExShow::_stopAniInRow(_tRow& row) {

@@ -41,6 +41,14 @@ Owner::ItemText::ItemText(const CEGUI::String& fontId_, const CEGUI::String& fon
   number = RichItemKit::gbkLength(text);
   updateSize();
 }
+Owner::ItemText::ItemText(const CEGUI::String& fontId_, const CEGUI::String& fontName_, const CEGUI::String& colour_,
+                          const CEGUI::String& text_, float width_, float height_, int number_)
+    : fontId(fontId_), fontName(fontName_), colour(colour_), text(text_) {
+  type = Text;
+  number = number_;
+  width = width_;
+  height = height_;
+}
 CEGUI::String Owner::ItemText::getShowText() { return textMarkup(colour, fontName, text); }
 CEGUI::String Owner::ItemText::getProtocolText() { return chatText(text); }
 CEGUI::String Owner::ItemText::getFilterText() { return text; }
@@ -71,6 +79,14 @@ Owner::ItemLink::ItemLink(const CEGUI::String& fontName_, const CEGUI::String& c
   type = Link;
   number = RichItemKit::gbkLength(showText);
   updateSize();
+}
+Owner::ItemLink::ItemLink(const CEGUI::String& fontName_, const CEGUI::String& colour_, const CEGUI::String& showText_,
+                          const CEGUI::String& link_, float width_, float height_, int number_)
+    : fontName(fontName_), colour(colour_), showText(showText_), link(link_) {
+  type = Link;
+  number = number_;
+  width = width_;
+  height = height_;
 }
 CEGUI::String Owner::ItemLink::getShowText() { return textMarkup(colour, fontName, showText); }
 CEGUI::String Owner::ItemLink::getProtocolText() {

@@ -1,7 +1,9 @@
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "basekit/CUtility.h"
 #include "richtext/RichFixture.h"
 #include "stagecore/CCiCoreUiExShow.h"
 #include "stagecore/CeguiCompat.h"
@@ -401,6 +403,103 @@ TEST_F(ShowTest, DrawingPutsGeometryOnlyForVisibleRows) {
   imageRow({"Face"});
   render();
   EXPECT_EQ(VertexPeek::of(show).size(), 6u);  // one quad
+}
+
+// A run of characters in one font and colour is drawn as one text: its glyphs land where
+// the same characters drawn one by one (each in a colour of its own) put them.
+TEST_F(ShowTest, RunsDrawTheirGlyphsWhereTheCharactersStand) {
+  struct Case {
+    const char* font;
+    const char* text;
+  } cases[] = {{"Dejavu", "Hello, wide world: AVATAR fit"}, {"simhei", "歌手 唱歌 ab"}};
+  resize(160, 400);  // the texts wrap
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    show->clean();
+    show->insertBeginRow();
+    show->insertText(c.font, "FFFFFFFF", c.text);
+    show->insertImage("RichSet", "Face");
+    show->insertLink(c.font, "FF00FF00", "", "", c.text, "l");
+    show->insertEndRow();
+    render();
+    const std::vector<CEGUI::Vertex> asRuns = VertexPeek::of(show);
+    EXPECT_LE(row(show->getRowNumber() - 1).pieces.size(), row(show->getRowNumber() - 1).items.size() / 4);
+
+    show->clean();
+    show->insertBeginRow();
+    std::wstring wide;
+    Co::CUtility::mbc2wc(c.text, wide);
+    for (size_t i = 0; i < wide.size(); ++i) {
+      std::string one;
+      Co::CUtility::wc2mbc(wide.substr(i, 1).c_str(), one);
+      show->insertText(c.font, i % 2 ? "FFFFFFFE" : "FFFFFFFF", one);
+    }
+    show->insertImage("RichSet", "Face");
+    for (size_t i = 0; i < wide.size(); ++i) {
+      std::string one;
+      Co::CUtility::wc2mbc(wide.substr(i, 1).c_str(), one);
+      show->insertLink(c.font, i % 2 ? "FF00FF01" : "FF00FF00", "", "", one, "l");
+    }
+    show->insertEndRow();
+    render();
+    const std::vector<CEGUI::Vertex> oneByOne = VertexPeek::of(show);
+    const Show::_tRow& r = row(show->getRowNumber() - 1);
+    EXPECT_EQ(r.pieces.size(), r.items.size());
+
+    ASSERT_EQ(asRuns.size(), oneByOne.size());
+    ASSERT_GT(asRuns.size(), 6u);
+    for (size_t i = 0; i < asRuns.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FLOAT_EQ(asRuns[i].position.d_x, oneByOne[i].position.d_x);
+      EXPECT_FLOAT_EQ(asRuns[i].position.d_y, oneByOne[i].position.d_y);
+      EXPECT_FLOAT_EQ(asRuns[i].tex_coords.d_x, oneByOne[i].tex_coords.d_x);
+      EXPECT_FLOAT_EQ(asRuns[i].tex_coords.d_y, oneByOne[i].tex_coords.d_y);
+    }
+  }
+}
+
+// At the row limit every message drops the oldest row: clicks and drawing still find the
+// rows in view from where the remaining rows stand.
+TEST_F(ShowTest, ALongHistoryAtItsLimitIsHitAndDrawnWhereItStands) {
+  resize(1000, 50);
+  show->setMaxRow(4);
+  for (int i = 0; i < 9; ++i) {
+    show->insertBeginRow();
+    if (i % 3 == 0) show->insertImage("RichSet", "Wide");  // rows of 18
+    if (i % 3 == 1) show->insertImage("RichSet", "Face");  // rows of 20
+    show->insertLink("Dejavu", "FF00FF00", "", "", "L", "row " + std::to_string(i));
+    show->insertImageAni("RichSet", "Caret", starXml());
+    show->insertEndRow();
+  }
+  ASSERT_EQ(show->getRows().size(), 4u);
+  EXPECT_EQ(show->getRows().begin()->first, 5);
+  float tops[4];
+  float y = 0;
+  int k = 0;
+  for (const auto& entry : show->getRows()) {
+    tops[k++] = y;
+    y += entry.second.height;
+  }
+  EXPECT_EQ(bar()->getDocumentSize(), y);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    bar()->setScrollPosition(tops[i]);  // pulled back near the end
+    const float p = position();
+    render();
+    const Show::_tRow& r = row(5 + i);
+    const Show::ItemObject* link = r.items[r.items.size() - 2];
+    links.clear();
+    clickAt((link->left + link->right) / 2, tops[i] - p + (link->top + link->bottom) / 2);
+    EXPECT_EQ(links, std::vector<std::string>{"row " + std::to_string(5 + i)});
+    // Animations of rows in view stand where their rows are; the others are parked.
+    for (int j = 0; j < 4; ++j) {
+      const Show::ItemObject* ani = row(5 + j).items.back();
+      const bool inView = !(p > tops[j] + row(5 + j).height || p + 50 < tops[j]);
+      char at[64];
+      std::snprintf(at, sizeof at, "x:%d y:%d", static_cast<int>(ani->left), static_cast<int>(tops[j] - p + ani->top));
+      EXPECT_EQ(positionFrame(ani), inView ? std::string(at) : std::string("x:-100 y:-100")) << j;
+    }
+  }
 }
 
 TEST(ShowWindow, DestroyingTheWindowDestroysItsAnimations) {
