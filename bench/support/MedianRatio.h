@@ -23,9 +23,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        items[run.benchmark_name()] =
+        // Known by the plain name ("BM_X/1024") and the aggregate's ("BM_X/1024_median").
+        const double item =
             run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
+        for (const std::string& name : {run.run_name.str(), run.benchmark_name()}) {
+          medians[name] = run.GetAdjustedCPUTime();
+          items[name] = item;
+        }
       }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -53,7 +57,10 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios
   int failed = 0;
   for (const Ratio& r : ratios) {
     const auto m = reporter.medians.find(r.measured), b = reporter.medians.find(r.baseline);
-    if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) continue;
+    if (m == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) {
+      std::printf("ratio %s / %s not measured\n", r.measured.c_str(), r.baseline.c_str());
+      continue;
+    }
     const double ratio = m->second / b->second;
     const bool ok = ratio <= r.goal;
     failed += !ok;
@@ -62,7 +69,10 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios
   }
   for (const Rate& r : rates) {
     const auto it = reporter.items.find(r.measured);
-    if (it == reporter.items.end()) continue;
+    if (it == reporter.items.end()) {
+      std::printf("rate %s not measured\n", r.measured.c_str());
+      continue;
+    }
     const bool ok = it->second >= r.floor;
     failed += !ok;
     std::printf("rate %s = %.0f/s (goal >= %.0f/s) %s\n", r.measured.c_str(), it->second, r.floor, ok ? "ok" : "UNDER");
