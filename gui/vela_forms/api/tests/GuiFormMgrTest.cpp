@@ -820,3 +820,26 @@ TEST_F(GuiMgr, RoundsOfCreateSwitchAndDestroyInOneSystem) {
 
 }  // namespace
 }  // namespace formstest
+
+namespace formstest {
+namespace {
+
+TEST_F(GuiMgr, SystemMenuBlinksOnEveryUpdateNotOnlyOnTicks) {
+  create();
+  CGuiFormSystemMenu* menu = dynamic_cast<CGuiFormSystemMenu*>(m_mgr->getSystemMenu());
+  ASSERT_NE(menu, nullptr);
+  CEGUI::Window* image = cegui("FormSystemMenuPanel/Button5/Image8");
+  ASSERT_NE(image, nullptr);
+  menu->setBlinkImagesVisible(true);
+  menu->setBlinking(true);
+  m_mgr->update(0.1f);
+  m_mgr->update(0.1f);  // a tick, but 0.2 s is not past the blink time
+  EXPECT_TRUE(image->isVisible());
+  m_mgr->update(0.01f);  // no tick: the images toggle all the same
+  EXPECT_FALSE(image->isVisible());
+  menu->setBlinking(false);
+  EXPECT_FALSE(image->isVisible());
+}
+
+}  // namespace
+}  // namespace formstest
