@@ -1,15 +1,11 @@
 #pragma once
-// Stand-in of window 44 ("FormConfirmMsg"): what the window manager calls is recorded;
-// the window itself comes later.
+// The confirmation of a bag item: modal, centred on the mouse cursor; it answers to the
+// bag window rather than to a listener of its own.
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormConfirmMsg : public Gui::Core::Form,
-                                          public IGuiBase,
-                                          public IGuiConfirmMsg,
-                                          public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormConfirmMsg : public Gui::Core::Form, public IGuiBase, public IGuiConfirmMsg {
  public:
   CGuiFormConfirmMsg();
   ~CGuiFormConfirmMsg() override;
@@ -22,7 +18,16 @@ class VELA_FORMS_API CGuiFormConfirmMsg : public Gui::Core::Form,
   void hide() override;
   void show(int kind) override;
 
+  void onButton(int index) override;
+  void onMouseButtonDown(CEGUI::MouseButton button) override;
+
+  int kind() const { return m_kind; }
+
  private:
+  // Hides the box and shows the bag again.
+  void backToBag();
+
   IGuiMgr* m_mgr = nullptr;
   IGuiConfirmMsg::IListener* m_listener = nullptr;
+  int32_t m_kind = 0;
 };

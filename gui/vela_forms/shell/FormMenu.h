@@ -1,13 +1,18 @@
 #pragma once
-// Stand-in of window 12 ("FormMenuListPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The pop-up menu: entries in a list, opened at the mouse cursor and turned away from the
+// right and bottom edges of "Root".
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, public IGuiMenu, public Gui::CStandInLog {
+class CGuiCtrlMenuList;
+
+class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, public IGuiMenu {
  public:
+  // The menu's width and the height of one entry, in pixels.
+  static const int Width = 102;
+  static const int RowHeight = 20;
+
   CGuiFormMenu();
   ~CGuiFormMenu() override;
 
@@ -18,7 +23,16 @@ class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, pub
 
   void show(const std::vector<_tMenuInfo>& entries) override;
 
+  void onAttached() override;
+  void onDetached() override;
+  void onMouseButtonDown(CEGUI::MouseButton button) override;
+
+  // Ends the modal state, hides the menu and clears the selection.
+  void closeMenu();
+  CGuiCtrlMenuList* list() const { return m_list; }
+
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiMenu::IListener* m_listener = nullptr;
+  CGuiCtrlMenuList* m_list;
 };

@@ -1,15 +1,10 @@
 #pragma once
-// Stand-in of window 16 ("FormMsgBoxConfirmPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The exit confirmation: a modal box whose count-down, when it runs out, confirms.
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormMsgBoxConfirm : public Gui::Core::Form,
-                                             public IGuiBase,
-                                             public IGuiMsgBoxConfirm,
-                                             public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormMsgBoxConfirm : public Gui::Core::Form, public IGuiBase, public IGuiMsgBoxConfirm {
  public:
   CGuiFormMsgBoxConfirm();
   ~CGuiFormMsgBoxConfirm() override;
@@ -25,7 +20,18 @@ class VELA_FORMS_API CGuiFormMsgBoxConfirm : public Gui::Core::Form,
   void show(const std::string& text) override;
   void showWithoutCountdown(const std::string& text) override;
 
+  void onAttached() override;
+  void onOK() override;
+  void onCancel() override;
+
+  float remaining() const { return m_remaining; }
+  bool isCounting() const { return m_counting; }
+
  private:
+  void popUp(const std::string& text);
+
   IGuiMgr* m_mgr = nullptr;
   IGuiMsgBoxConfirm::IListener* m_listener = nullptr;
+  float m_remaining = 0;
+  bool m_counting = false;
 };

@@ -9,7 +9,11 @@ void CGuiFormPack::setListener(void* listener) { m_listener = static_cast<IGuiPa
 
 void CGuiFormPack::onTimer(float elapsed) { noteTimer(elapsed); }
 
-void CGuiFormPack::show() {}
+// The bag comes up modal.
+void CGuiFormPack::show() {
+  note("show");
+  showModal();
+}
 void CGuiFormPack::hide() {}
 void CGuiFormPack::queryPage() {}
 void CGuiFormPack::setMoney(int gold, int silver) {
@@ -24,4 +28,7 @@ void CGuiFormPack::updateItem2(const Gui::_tPackItem& /*item*/) {}
 void CGuiFormPack::setItemImage(int /*id*/, const std::string& /*imageset*/) {}
 void CGuiFormPack::refreshPage(int /*ignored1*/, int /*ignored2*/) {}
 void CGuiFormPack::requery() {}
-void CGuiFormPack::queryItem(int /*itemId*/) {}
+void CGuiFormPack::queryItem(int itemId) {
+  note("queryItem");
+  if (m_listener) m_listener->onQueryItem(itemId);
+}

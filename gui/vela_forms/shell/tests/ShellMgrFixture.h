@@ -1,0 +1,102 @@
+#pragma once
+// The window manager over the staged layouts, for the shell windows it creates on request:
+// the layouts can be replaced one by one, and the manager's tick is driven by hand.
+#include <dirent.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FormsFixture.h"
+#include "stagecore/CUtility.h"
+#include "stagecore/CeguiCompat.h"
+#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/core/Window.h"
+
+namespace formstest {
+
+class ShellMgr : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    if (HasFatalFailure()) return;
+    gTickElapsed = 0;
+    // Presses follow each other faster than any double click: each one stays a press.
+    context().setMouseButtonMultiClickTimeout(-1.0f);
+  }
+  void TearDown() override {
+    destroyGui(m_mgr);
+    m_mgr = nullptr;
+    GuiFixture::TearDown();
+  }
+
+  // The staged layouts, those named replaced by the given ones, then createGui.
+  void create(const std::map<std::string, Win>& replaced = {}) {
+    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
+      writeFile(name, testsupport::readFile(dir + name));
+    }
+    closedir(d);
+    for (const auto& layout : replaced) writeLayout(layout.first, layout.second);
+    m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
+    ASSERT_NE(m_mgr, nullptr);
+  }
+
+  // One tick of the manager per call, of `seconds` each.
+  void tick(int count = 1, float seconds = 0.2f) {
+    for (int i = 0; i < count; ++i) m_mgr->update(seconds);
+  }
+
+  static CEGUI::Window* cegui(const std::string& name) { return Gui::Core::Window::findCeguiWindow(name); }
+  // A window's text as GBK; "<none>" when the window is missing.
+  static std::string text(const std::string& name) {
+    CEGUI::Window* window = cegui(name);
+    return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
+  }
+  static bool visible(const std::string& name) {
+    CEGUI::Window* window = cegui(name);
+    return window && window->isEffectiveVisible();
+  }
+  static CEGUI::Rectf rect(const std::string& name) {
+    CEGUI::Window* window = cegui(name);
+    return window ? window->getUnclippedOuterRect().get() : CEGUI::Rectf();
+  }
+
+  // A left press and release at a point of the screen.
+  void click(float x, float y) {
+    context().injectMousePosition(x, y);
+    context().injectMouseButtonDown(CEGUI::LeftButton);
+    context().injectMouseButtonUp(CEGUI::LeftButton);
+  }
+  void clickCentre(const std::string& name) {
+    const CEGUI::Rectf r = rect(name);
+    click((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+  }
+  // A key pressed on an activated window.
+  void key(const std::string& window, CEGUI::Key::Scan scan) {
+    if (CEGUI::Window* w = cegui(window)) w->activate();
+    context().injectKeyDown(scan);
+    context().injectKeyUp(scan);
+  }
+  CEGUI::Window* modalWindow() const { return Ci::CeguiCompat::getModalWindow(); }
+
+  CGuiFormMgr* m_mgr = nullptr;
+  int m_uiMgrToken = 0;
+};
+
+// Calls of a listener, one text each.
+struct CallLog {
+  std::vector<std::string> calls;
+  void add(const std::string& call) { calls.push_back(call); }
+  size_t count(const std::string& call) const {
+    size_t n = 0;
+    for (const std::string& c : calls) n += c == call;
+    return n;
+  }
+};
+
+}  // namespace formstest
