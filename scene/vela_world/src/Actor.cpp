@@ -81,8 +81,8 @@ CActorDresser::CActorDresser(Ci::IAvatarState* avatar, CActor* actor) : m_actor(
   }
 }
 
-bool CActorDresser::_hasBone(const std::string& bone) const {
-  Ogre::SceneNode* node = m_avatar->getOgreSceneNode();
+bool CActorDresser::hasBone(Ci::IAvatarState* avatar, const std::string& bone) {
+  Ogre::SceneNode* node = avatar ? avatar->getOgreSceneNode() : nullptr;
   if (!node) return false;
   for (unsigned short i = 0; i < node->numAttachedObjects(); ++i) {
     Ogre::Entity* entity = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i));
@@ -96,7 +96,7 @@ Ogre::SceneNode* CActorDresser::addDecoration(const _tAvatarDecoration& decorati
   const std::map<std::string, std::string>& aliases =
       m_actor->getScene()->getResMgr()->getResAvatarMgr()->getAvatarBonealiasMap();
   std::map<std::string, std::string>::const_iterator alias = aliases.find(decoration.link);
-  if (alias != aliases.end() && !_hasBone(alias->second)) {
+  if (alias != aliases.end() && !hasBone(m_avatar, alias->second)) {
     if (m_missingBones.insert(alias->second).second)
       logError("avatar name:" + m_actor->getAvatarName() + " no bone " + alias->second + " for the link " +
                decoration.link);

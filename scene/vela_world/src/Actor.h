@@ -28,9 +28,10 @@ class CActorDresser {
   // The decoration's node; null when it cannot be added (no factory, the factory
   // refused, or its link names a bone the avatar's skeleton lacks).
   Ogre::SceneNode* addDecoration(const _tAvatarDecoration& decoration);
+  // Whether a skeleton of the avatar's entities has the bone.
+  static bool hasBone(Ci::IAvatarState* avatar, const std::string& bone);
 
  private:
-  bool _hasBone(const std::string& bone) const;
 
   CActor* m_actor;
   Ci::IAvatarState* m_avatar;

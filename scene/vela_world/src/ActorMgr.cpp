@@ -7,6 +7,7 @@
 
 #include "Actor.h"
 #include "DecorationFactory.h"
+#include "PaperDoll.h"
 #include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
@@ -14,6 +15,8 @@
 
 CActorMgr::CActorMgr(CScene* scene)
     : m_scene(scene),
+      m_dollMe(nullptr),
+      m_dollMirror(nullptr),
       m_avatarSystem(nullptr),
       m_entityFactory(nullptr),
       m_effectFactory(nullptr),
@@ -27,6 +30,10 @@ CActorMgr::~CActorMgr() {}
 void CActorMgr::create() {
   Ogre::SceneManager* sm = m_scene->getSceneMgr();
   if (!sm || !sm->hasSceneNode("scenenode_main")) return;
+  if (!m_dollMe) m_dollMe = new CPaperDollMe(m_scene);
+  _initDoll(m_dollMe);
+  if (!m_dollMirror) m_dollMirror = new CPaperDollMirror(m_scene);
+  _initDoll(m_dollMirror);
   if (!m_avatarSystem) _createAvatarSystem();
   if (!m_listening) {
     sm->addRenderQueueListener(this);
@@ -34,14 +41,39 @@ void CActorMgr::create() {
   }
 }
 
+void CActorMgr::_initDoll(CPaperDoll* doll) {
+  if (doll->isInitialised()) return;
+  doll->setInitialised(true);
+  try {
+    doll->init();
+    doll->createTexture();
+    doll->createImageset();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CActorMgr::create() " + doll->getName() + ": " + e.what());
+  }
+}
+
+void CActorMgr::_releaseDoll(CPaperDoll* doll) {
+  if (!doll) return;
+  try {
+    doll->release();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CActorMgr::destroy() " + doll->getName() + ": " + e.what());
+  }
+  delete doll;
+}
+
+void CActorMgr::configAvatarSystem(Ci::IAvatarSystem* system, const CResAvatarMgr& avatars) {
+  for (const std::string& part : avatars.getAvatarPartList()) system->configPartName(part);
+  for (const auto& alias : avatars.getAvatarBonealiasMap()) system->configBoneAlias(alias.first, alias.second);
+  system->configAABoxAlias("centertop", "center", "centerbottom");
+  system->configUserLink("barycenter");
+}
+
 void CActorMgr::_createAvatarSystem() {
   Ogre::SceneManager* sm = m_scene->getSceneMgr();
   m_avatarSystem = CreateAvatarSystem(sm, sm->getSceneNode("scenenode_main"), "avatar");
-  const CResAvatarMgr& avatars = *m_scene->getResMgr()->getResAvatarMgr();
-  for (const std::string& part : avatars.getAvatarPartList()) m_avatarSystem->configPartName(part);
-  for (const auto& alias : avatars.getAvatarBonealiasMap()) m_avatarSystem->configBoneAlias(alias.first, alias.second);
-  m_avatarSystem->configAABoxAlias("centertop", "center", "centerbottom");
-  m_avatarSystem->configUserLink("barycenter");
+  configAvatarSystem(m_avatarSystem, *m_scene->getResMgr()->getResAvatarMgr());
   if (!m_entityFactory) m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_scene);
   if (!m_effectFactory) m_effectFactory = new CDecorationFactoryPUEffect(m_scene);
   if (!m_nodeFactory) m_nodeFactory = new CDecorationFactorySceneNode(m_scene);
@@ -69,6 +101,10 @@ void CActorMgr::destroy() {
   m_nodeFactory = nullptr;
   delete m_listener;
   m_listener = nullptr;
+  _releaseDoll(m_dollMirror);
+  m_dollMirror = nullptr;
+  _releaseDoll(m_dollMe);
+  m_dollMe = nullptr;
 }
 
 void CActorMgr::update(float seconds) {
@@ -78,6 +114,14 @@ void CActorMgr::update(float seconds) {
       actor->getController()->update();
     } catch (const std::exception& e) {
       scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::update() ") + e.what());
+    }
+  }
+  for (CPaperDoll* doll : {static_cast<CPaperDoll*>(m_dollMe), static_cast<CPaperDoll*>(m_dollMirror)}) {
+    if (!doll) continue;
+    try {
+      doll->update(seconds);
+    } catch (const std::exception& e) {
+      scene::log(1, ICommonLog::LC_LIGHTRED, "CActorMgr::update() " + doll->getName() + ": " + e.what());
     }
   }
   if (!m_avatarSystem) return;
@@ -113,10 +157,15 @@ void CActorMgr::destroyAllActors() {
 }
 
 void CActorMgr::renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String&, bool&) {
-  if (queueGroupId != Ogre::RENDER_QUEUE_MAIN || !m_avatarSystem) return;
-  try {
-    m_avatarSystem->updateDecoration();
-  } catch (const std::exception& e) {
-    scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::renderQueueStarted() ") + e.what());
+  if (queueGroupId != Ogre::RENDER_QUEUE_MAIN) return;
+  if (m_avatarSystem) {
+    try {
+      m_avatarSystem->updateDecoration();
+    } catch (const std::exception& e) {
+      scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CActorMgr::renderQueueStarted() ") + e.what());
+    }
   }
+  // Each doll catches what its avatar system raises.
+  if (m_dollMe) m_dollMe->updateDecoration();
+  if (m_dollMirror) m_dollMirror->updateDecoration();
 }

@@ -10,6 +10,10 @@
 namespace Ci {
 class IAvatarSystem;
 }
+class CResAvatarMgr;
+class CPaperDoll;
+class CPaperDollMe;
+class CPaperDollMirror;
 class CScene;
 class CActor;
 class CDecorationFactoryEntity;
@@ -37,15 +41,25 @@ class CActorMgr : public Ogre::RenderQueueListener {
   void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& skip) override;
   void renderQueueEnded(Ogre::uint8, const Ogre::String&, bool&) override {}
 
+  // Body slots, bone aliases, box links and "barycenter", as the avatar manager lists them.
+  static void configAvatarSystem(Ci::IAvatarSystem* system, const CResAvatarMgr& avatars);
+
   Ci::IAvatarSystem* getAvatarSystem() const { return m_avatarSystem; }
+  CPaperDollMe* getDollMe() const { return m_dollMe; }
+  CPaperDollMirror* getDollMirror() const { return m_dollMirror; }
   CActor* getCurrentActor() const { return m_currentActor; }
   void setCurrentActor(CActor* actor) { m_currentActor = actor; }
   const std::set<CActor*>& getActors() const { return m_actors; }
 
  private:
   void _createAvatarSystem();
+  // Builds a doll once: node, avatar system, texture, camera and image; a failure is logged.
+  void _initDoll(CPaperDoll* doll);
+  void _releaseDoll(CPaperDoll* doll);
 
   CScene* m_scene;
+  CPaperDollMe* m_dollMe;
+  CPaperDollMirror* m_dollMirror;
   Ci::IAvatarSystem* m_avatarSystem;
   CDecorationFactoryEntity* m_entityFactory;
   CDecorationFactoryPUEffect* m_effectFactory;

@@ -10,6 +10,8 @@
 #include "Actor.h"
 #include "ActorMgr.h"
 #include "CameraMgr.h"
+#include "OrbitCamera.h"
+#include "PaperDoll.h"
 #include "ParticleMgr.h"
 #include "particlefx/ParticleSystem.h"
 #include "SceneLog.h"
@@ -218,18 +220,52 @@ void CScene::onDebugKey(uint32_t key) {
   }
 }
 void CScene::onMouseMove(const OIS::MouseEvent& evt) { m_cameraMgr->onMouseMove(evt); }
-void CScene::showPaperDollMe(const std::string&, const std::string&, const std::vector<uint32_t>&,
-                             const std::vector<uint32_t>&) {}
-void CScene::hidePaperDollMe() {}
-void CScene::turnPaperDollMeLeft(float) {}
-void CScene::turnPaperDollMeRight(float) {}
-void CScene::setPaperDollMePart(uint32_t) {}
-void CScene::showPaperDollMirror(const std::string&, const std::string&, const std::vector<uint32_t>&,
-                                 const std::vector<uint32_t>&) {}
-void CScene::hidePaperDollMirror() {}
-void CScene::turnPaperDollMirrorLeft(float) {}
-void CScene::turnPaperDollMirrorRight(float) {}
-void CScene::setPaperDollMirrorPart(uint32_t) {}
+void CScene::showPaperDollMe(const std::string& window, const std::string& avatar, const std::vector<uint32_t>& parts,
+                             const std::vector<uint32_t>& decorations) {
+  _showDoll(m_actorMgr->getDollMe(), window, avatar, parts, decorations);
+}
+void CScene::hidePaperDollMe() { _hideDoll(m_actorMgr->getDollMe()); }
+void CScene::turnPaperDollMeLeft(float angle) { _turnDoll(m_actorMgr->getDollMe(), angle); }
+void CScene::turnPaperDollMeRight(float angle) { _turnDoll(m_actorMgr->getDollMe(), -angle); }
+void CScene::setPaperDollMePart(uint32_t part) { _setDollPart(m_actorMgr->getDollMe(), part); }
+void CScene::showPaperDollMirror(const std::string& window, const std::string& avatar,
+                                 const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations) {
+  _showDoll(m_actorMgr->getDollMirror(), window, avatar, parts, decorations);
+}
+void CScene::hidePaperDollMirror() { _hideDoll(m_actorMgr->getDollMirror()); }
+void CScene::turnPaperDollMirrorLeft(float angle) { _turnDoll(m_actorMgr->getDollMirror(), angle); }
+void CScene::turnPaperDollMirrorRight(float angle) { _turnDoll(m_actorMgr->getDollMirror(), -angle); }
+void CScene::setPaperDollMirrorPart(uint32_t part) { _setDollPart(m_actorMgr->getDollMirror(), part); }
+
+void CScene::_showDoll(CPaperDoll* doll, const std::string& window, const std::string& avatar,
+                       const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations) {
+  if (!doll) return;
+  try {
+    doll->show(window, avatar, parts, decorations);
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CScene: " + doll->getName() + " cannot be shown: " + e.what());
+  }
+}
+
+void CScene::_hideDoll(CPaperDoll* doll) {
+  if (!doll) return;
+  try {
+    doll->hide();
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CScene: " + doll->getName() + " cannot be hidden: " + e.what());
+  }
+}
+
+void CScene::_turnDoll(CPaperDoll* doll, float angle) {
+  COrbitCamera* orbit = doll ? doll->getOrbit() : nullptr;
+  if (!orbit) return;
+  orbit->setYaw(orbit->getYaw() + angle);
+  orbit->apply();
+}
+
+void CScene::_setDollPart(CPaperDoll* doll, uint32_t part) {
+  if (doll) doll->setPart(part);
+}
 
 int CScene::leaveStage() {
   try {

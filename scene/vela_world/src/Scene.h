@@ -17,6 +17,7 @@ class CParticleMgr;
 class CStageMgr;
 class CActorMgr;
 class CCameraMgr;
+class CPaperDoll;
 
 class CScene : public ISceneBase {
  public:
@@ -102,6 +103,12 @@ class CScene : public ISceneBase {
   void _startNow(int mode, int tempo, int phase);
   // The camera steps of the sing starts: the cameras run while the actor is shown.
   void _startCameras();
+  // The doll slots; a doll the engine fails to show is logged.
+  void _showDoll(CPaperDoll* doll, const std::string& window, const std::string& avatar,
+                 const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations);
+  void _hideDoll(CPaperDoll* doll);
+  void _turnDoll(CPaperDoll* doll, float angle);
+  void _setDollPart(CPaperDoll* doll, uint32_t part);
   // The shown singer actor, or null.
   CActor* _shownActor() const;
 

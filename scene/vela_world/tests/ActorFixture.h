@@ -21,6 +21,7 @@ const char* const kGroup = "vela_world_actor_assets";
 const char* const kGen = "vela_world_actor_gen";
 constexpr float kLengthA = 2.0f;
 constexpr float kLengthB = 1.0f;
+constexpr float kLengthC = 1.5f;
 
 inline void addBones(Ogre::Skeleton* skeleton, bool withFoot = true) {
   Ogre::Bone* hip = skeleton->createBone("Bip01", 0);
@@ -94,9 +95,12 @@ class ActorGl : public SceneGl {
   void writeConfig() override {
     writeFile("avatarconfig.xml",
               "<AvatarConfig><PartList><Part Name='body'/><Part Name='hair'/></PartList>"
-              "<LinkList><Link Name='hand' BoneName='Bip01'/><Link Name='badorm' BoneName='Bip01'/><Link Name='foot' BoneName='nosuchbone'/></LinkList>"
-              "<AvatarList><Avatar FileName='xiawa.xml'/><Avatar FileName='nofoot.xml'/></AvatarList>"
-              "<AnimList><Anim FileName='xiawa_anim.xml'/></AnimList></AvatarConfig>");
+              "<LinkList><Link Name='hand' BoneName='Bip01'/><Link Name='badorm' BoneName='Bip01'/>"
+              "<Link Name='foot' BoneName='nosuchbone'/><Link Name='rhand' BoneName='Bip01'/>"
+              "<Link Name='glasses' BoneName='Bip01'/></LinkList>"
+              "<AvatarList><Avatar FileName='xiawa.xml'/><Avatar FileName='nofoot.xml'/><Avatar FileName='lost.xml'/>"
+              "</AvatarList><AnimList><Anim FileName='xiawa_anim.xml'/><Anim FileName='lost_anim.xml'/></AnimList>"
+              "</AvatarConfig>");
     writeFile("xiawa.xml",
               "<Avatar Name='xiawa' Sex='1'><BasicPart><Part ID='2'/></BasicPart><BasicSkin ID='5'/>"
               "<SkinList><OneSkin ID='5'><Skin File='skin.png' Part='body'/></OneSkin></SkinList>"
@@ -106,7 +110,21 @@ class ActorGl : public SceneGl {
               "<Decoration ID='30' Link='hand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
               "<Decoration ID='31' Link='foot' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
               "<Decoration ID='32' Link='barycenter' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
+              "<Decoration ID='33' Link='rhand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+              "<Decoration ID='34' Link='glasses' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
               "</DecorationList></Avatar>");
+    // An avatar whose idle skeleton file is missing.
+    writeFile("lost.xml",
+              "<Avatar Name='lost' Sex='1'><BasicPart/><SkinList/>"
+              "<PartList><Part ID='1' File='body.mesh' Part='body'/><Part ID='4' File='ghost.mesh' Part='hair'/></PartList>"
+              "<DecorationList>"
+              "<Decoration ID='30' Link='hand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+              "<Decoration ID='31' Link='foot' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+              "</DecorationList></Avatar>");
+    writeFile("lost_anim.xml",
+              "<AnimModule Name='lost'><AnimList>" + anim("gone", "missing.skeleton") +
+                  "</AnimList><AnimCfgList><AnimCfg Type='paperdoll_idle'><Anim Name='gone' Num='1'/></AnimCfg>"
+                  "</AnimCfgList></AnimModule>");
     // An avatar whose skeleton has no "dummy_foot".
     writeFile("nofoot.xml",
               "<Avatar Name='nofoot' Sex='1'><BasicPart/><SkinList/>"
@@ -118,7 +136,7 @@ class ActorGl : public SceneGl {
     for (int n = 1; n <= 4; ++n) units += "<AnimCfg Type='four'><Anim Name='a' Num='" + std::to_string(n) + "'/></AnimCfg>";
     writeFile("xiawa_anim.xml",
               "<AnimModule Name='xiawa'><AnimList>" + anim("a", "anim_a.skeleton") + anim("b", "anim_b.skeleton") +
-                  anim("gone", "missing.skeleton") +
+                  anim("c", "anim_c.skeleton") + anim("gone", "missing.skeleton") +
                   "</AnimList><AnimCfgList>"
                   "<AnimCfg Type='sing_fast_normal'><Anim Name='b' Num='1'/><Anim Name='a' Num='1'/></AnimCfg>"
                   "<AnimCfg Type='prelude_slow'><Anim Name='a' Num='3'/></AnimCfg>"
@@ -126,7 +144,10 @@ class ActorGl : public SceneGl {
                   "<AnimCfg Type='finale_middle'><Anim Name='gone' Num='1'/><Anim Name='b' Num='1'/></AnimCfg>"
                   "<AnimCfg Type='finale_slow'><Anim Name='b' Num='1'/><Anim Name='gone' Num='1'/></AnimCfg>"
                   "<AnimCfg Type='paperdoll_idle'><Anim Name='b' Num='1'/></AnimCfg>"
-                  "<AnimCfg Type='mark'><Anim Name='a' Num='1'/></AnimCfg>" +
+                  "<AnimCfg Type='mark'><Anim Name='a' Num='1'/></AnimCfg>"
+                  "<AnimCfg Type='paperdoll_microphone'><Anim Name='a' Num='1'/><Anim Name='b' Num='1'/></AnimCfg>"
+                  "<AnimCfg Type='paperdoll_microphone'><Anim Name='c' Num='1'/></AnimCfg>"
+                  "<AnimCfg Type='paperdoll_glasses'><Anim Name='c' Num='1'/></AnimCfg>" +
                   units + "</AnimCfgList></AnimModule>");
     writeFile("item_gift.xml",
               "<GiftList><Gift ID='9'><Effect Type='pueffect' Link='center' File='fire'><Position/><Rotate/></Effect>"
@@ -142,6 +163,7 @@ class ActorGl : public SceneGl {
     writeSkeleton(dir + "xiawa.skeleton", "gen_body.skeleton", nullptr, 0);
     writeSkeleton(dir + "anim_a.skeleton", "gen_a.skeleton", "a", kLengthA);
     writeSkeleton(dir + "anim_b.skeleton", "gen_b.skeleton", "b", kLengthB);
+    writeSkeleton(dir + "anim_c.skeleton", "gen_c.skeleton", "c", kLengthC);
     {
       Ogre::SkeletonPtr body = Ogre::SkeletonManager::getSingleton().create("xiawa.skeleton", kGen, true);
       body->load();
@@ -171,7 +193,11 @@ class ActorGl : public SceneGl {
     CActorState::setRandomSource(CActorState::RandomSource());
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.removeResourceLocation(m_assets.path(), Ogre::RGN_DEFAULT);
-    groups.clearResourceGroup(Ogre::RGN_DEFAULT);
+    // The generated meshes and skeletons go; the dolls' render textures stay, as in the
+    // client (OGRE's GL render system draws nothing into a render texture made again
+    // under the name of a removed one).
+    Ogre::MeshManager::getSingleton().removeAll();
+    Ogre::SkeletonManager::getSingleton().removeAll();
     groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
   }
 

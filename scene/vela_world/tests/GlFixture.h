@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
 #include "ParticleMgr.h"
@@ -37,10 +38,11 @@ inline std::string script(const std::string& name, int quota) {
 // as the frame makes them; ".pu" scripts in the group "Ogre" and in another group.
 class Engine : public ::testing::Environment {
  public:
+  static constexpr int kWidth = 1024, kHeight = 768;
   void SetUp() override {
     if (!testsupport::useTestDisplay()) return;
     lock.reset(new testsupport::DisplayLock());
-    window.reset(new testsupport::HostWindow(0, 0, 320, 240));
+    window.reset(new testsupport::HostWindow(0, 0, kWidth, kHeight));
     if (!window->ok()) return;
     const std::string dir = folder.path() + "/";
     folder.write("particles/fire.pu", script("fire", 100));
@@ -51,12 +53,17 @@ class Engine : public ::testing::Environment {
                                        << "Plugin=RenderSystem_GL\nPlugin=Codec_STBI\nPlugin=Plugin_ParticleFX\n";
     std::ifstream config(std::string(VELA_ENGINE_MEDIA) + "ogre.cfg");
     std::ofstream(dir + "ogre.cfg") << config.rdbuf();
+    const std::string gui = std::string(VELA_ENGINE_MEDIA) + "gui/";
     std::ofstream(dir + "resources.cfg") << "[Ogre]\nFileSystem=" << dir << "particles\n"
-                                         << "[Effects]\nFileSystem=" << dir << "effects\n";
+                                         << "[Effects]\nFileSystem=" << dir << "effects\n"
+                                         << "[Schemes]\nFileSystem=" << gui << "schemes\n"
+                                         << "[Imagesets]\nFileSystem=" << gui << "imagesets\n"
+                                         << "[Fonts]\nFileSystem=" << gui << "fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
+                                         << "[LookNFeel]\nFileSystem=" << gui << "looknfeel\n";
     app.reset(new Ci::CCoreApp());
     uintptr_t host = window->id();
     app->create(host, wide(dir + "plugins.cfg"), wide(dir + "ogre.cfg"), wide(dir + "resources.cfg"),
-                wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, 320, 240, false, false);
+                wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, kWidth, kHeight, false, false);
 
     Ogre::Root* root = app->getOgreRoot();
     Ogre::SceneManager* sm =
@@ -70,10 +77,16 @@ class Engine : public ::testing::Environment {
     cameraNode->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
     app->getViewport()->setCamera(camera);
     app->getViewport()->setBackgroundColour(Ogre::ColourValue(0.5f, 0, 0));
-    camera->setAspectRatio(320.0f / 240.0f);
+    camera->setAspectRatio(float(kWidth) / float(kHeight));
     sm->getRootSceneNode()->createChildSceneNode("scenenode_main");
     sm->getRootSceneNode()->createChildSceneNode("scenenode_temp");
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    // TaharezLook for the windows that show the paper dolls.
+    CEGUI::Scheme::setDefaultResourceGroup("Schemes");
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+    CEGUI::Font::setDefaultResourceGroup("Fonts");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
     Ogre::ControllerManager::getSingleton().setFrameDelay(0.1f);
     ready = true;
   }
