@@ -13,14 +13,18 @@ namespace Contract {
 inline void setEntryVisible(IGuiSystemMenu* menu, const int& mode) { menu->setMode(mode); }
 // Ends the title bar's drag, closing what it opened.
 inline void closeMenu(IGuiSystemMenu* menu) { menu->cancelDrag(); }
-// The member page's row operations of the room manager.
+// The member page's row operations of the room manager: "clearMembers" adds a row,
+// "addMember" with an id removes one; the same for the application page.
 inline void clearMembers(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
   manager->addMember(member);
 }
-inline void addMemberRow(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
-  manager->addMember(member);
-}
-inline void removeMemberRow(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
+inline void addMemberById(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
+inline void clearApplies(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberApply& apply) { manager->addApply(apply); }
+inline void addApplyById(IGuiRoomManager* manager, int playerId) { manager->removeApply(playerId); }
+// The lists' removal of one row by id: "clearFriends" and "setPageCount" with an id.
+inline void clearFriends(IGuiFriendList* list, int friendId) { list->removeFriend(friendId); }
+inline void setPageCount(IGuiRoomList* list, int roomId) { list->removeRoom(roomId); }
+inline void setPageCount(IGuiGreenRoomList* list, int roomId) { list->removeRoom(roomId); }
 
 // ---- The network plug-in's game data -------------------------------------------------
 // Entries of the current room's microphone queue.

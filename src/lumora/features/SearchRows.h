@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/IGuiMgr.h"
+#include "lumora/features/ContractMap.h"
 #include "lumora/features/TObjectSearch.h"
 
 // A keyword matches a row whose name or decimal id holds it; an empty one matches all.
@@ -44,7 +45,7 @@ class CFriendData : public TSearchRow<Gui::_tGuiFriendInfo> {
   void add(IGuiFriendList& view) const { view.addFriend(record); }
   void addFront(IGuiFriendList& view) const { add(view); }
   void placeAfter(IGuiFriendList& view, int) const { add(view); }
-  static void remove(IGuiFriendList& view, int id) { view.removeFriend(id); }
+  static void remove(IGuiFriendList& view, int id) { Contract::clearFriends(&view, id); }
   void refresh(IGuiFriendList& view) const { add(view); }
   static void nothingFound(IGuiFriendList&, const std::string&) {}
   // The relation flag marks a friend on the black list; the online value is above 0 when on.
@@ -59,7 +60,7 @@ class CRoomData : public TSearchRow<Gui::_tGuiRoomInfo> {
   void add(IGuiRoomList& view) const { view.addRoom(record); }
   void addFront(IGuiRoomList& view) const { add(view); }
   void placeAfter(IGuiRoomList& view, int) const { add(view); }
-  static void remove(IGuiRoomList& view, int id) { view.removeRoom(id); }
+  static void remove(IGuiRoomList& view, int id) { Contract::setPageCount(&view, id); }
   void refresh(IGuiRoomList& view) const { add(view); }
   static void nothingFound(IGuiRoomList& view, const _tRoomSearchCondition& condition) {
     view.showSearchResult(condition.lobby, condition.keys);
@@ -76,7 +77,7 @@ class CGreenRoomData : public TSearchRow<Gui::_tGuiRoomInfo> {
   void add(IGuiGreenRoomList& view) const { view.addRoom(record); }
   void addFront(IGuiGreenRoomList& view) const { add(view); }
   void placeAfter(IGuiGreenRoomList& view, int) const { add(view); }
-  static void remove(IGuiGreenRoomList& view, int id) { view.removeRoom(id); }
+  static void remove(IGuiGreenRoomList& view, int id) { Contract::setPageCount(&view, id); }
   void refresh(IGuiGreenRoomList& view) const { add(view); }
   static void nothingFound(IGuiGreenRoomList& view, const _tGreenRoomSearchCondition& condition) {
     view.showSearchResult(condition.lobby, std::vector<std::string>{condition.key});
@@ -130,10 +131,10 @@ class CMemberManageData : public TSearchRow<Gui::_tGuiRoomMemberMgr> {
   CMemberManageData(const CMemberManageData&) = default;
   CMemberManageData& operator=(const CMemberManageData&) = default;
   bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
-  void add(IGuiRoomManager& view) const { view.addMember(record); }
+  void add(IGuiRoomManager& view) const { Contract::clearMembers(&view, record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }
-  static void remove(IGuiRoomManager& view, int id) { view.removeMember(id); }
+  static void remove(IGuiRoomManager& view, int id) { Contract::addMemberById(&view, id); }
   void refresh(IGuiRoomManager& view) const { add(view); }
   static void nothingFound(IGuiRoomManager&, const std::string&) {}
 };
@@ -145,10 +146,10 @@ class CMemberCheckData : public TSearchRow<Gui::_tGuiRoomMemberApply> {
   CMemberCheckData(const CMemberCheckData&) = default;
   CMemberCheckData& operator=(const CMemberCheckData&) = default;
   bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
-  void add(IGuiRoomManager& view) const { view.addApply(record); }
+  void add(IGuiRoomManager& view) const { Contract::clearApplies(&view, record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }
-  static void remove(IGuiRoomManager& view, int id) { view.removeApply(id); }
+  static void remove(IGuiRoomManager& view, int id) { Contract::addApplyById(&view, id); }
   void refresh(IGuiRoomManager& view) const { add(view); }
   static void nothingFound(IGuiRoomManager&, const std::string&) {}
 };
