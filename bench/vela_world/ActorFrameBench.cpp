@@ -1,6 +1,9 @@
 // One frame of a singing actor through the scene (the actor manager's update and the
 // placement at the start of the main render queue group) beside the avatar system's
-// updateAvatar and updateDecoration called directly.
+// updateAvatar and updateDecoration called directly; and the paper doll's show and hide
+// of a dressed avatar beside making, dressing and destroying that avatar directly. The
+// engine here has no render system, so the doll has no texture to bind: what is timed
+// is the avatar work that show and hide add to the texture, camera and image made once.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "ActorMgr.h"
 #include "MedianRatio.h"
 #include "OgreFixture.h"
+#include "PaperDoll.h"
 #include "Scene.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/TempDir.h"
@@ -47,6 +51,8 @@ struct Singer {
         << "<Avatar Name='singer'><PartList><Part ID='1' File='" << avatar_test::kMeshFile
         << "' Part='body'/></PartList><DecorationList>"
            "<Decoration ID='2' Link='center' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
+           "<Decoration ID='3' Link='center' FileType='entity' File='"
+        << avatar_test::kMeshFile << "'><Position/><Rotate/></Decoration>"
            "</DecorationList></Avatar>";
     std::ofstream(config + "singer_anim.xml")
         << "<AnimModule Name='singer'><AnimList>"
@@ -55,6 +61,7 @@ struct Singer {
         << "' MoveDir='' ActorDir=''/><Anim Name='B' File='" << avatar_test::kSkeletonFile
         << "' MoveDir='' ActorDir=''/></AnimList><AnimCfgList>"
            "<AnimCfg Type='sing_middle_normal'><Anim Name='A' Num='1'/><Anim Name='B' Num='2'/></AnimCfg>"
+           "<AnimCfg Type='paperdoll_idle'><Anim Name='B' Num='1'/></AnimCfg>"
            "</AnimCfgList></AnimModule>";
     scene.reset(new CScene(&listener, dir.path() + "/App/bin/lumora"));
     scene->create(nullptr);
@@ -90,9 +97,37 @@ void BM_AvatarSystemDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_AvatarSystemDirect);
 
+void BM_DollShowHide(benchmark::State& state) {
+  Singer singer;
+  CPaperDoll& doll = *singer.scene->getActorMgr()->getDollMe();
+  for (auto _ : state) {
+    doll.show("AvatarRenderTarget", "singer", {1}, {3});
+    doll.hide();
+  }
+}
+BENCHMARK(BM_DollShowHide);
+
+void BM_AvatarDressDirect(benchmark::State& state) {
+  Singer singer;
+  Ci::IAvatarSystem& system = *singer.scene->getActorMgr()->getDollMe()->getAvatarSystem();
+  const std::vector<std::string> params = {avatar_test::kMeshFile, "0 0 0", "0 0 0"};
+  for (auto _ : state) {
+    Ci::IAvatarState* avatar = system.createAvatar();
+    avatar->setSkin("body", avatar_test::kMeshFile);
+    avatar->addDecoration("center", "entity", params);
+    avatar->loadAnimation("B", avatar_test::kSkeletonFile);
+    avatar->play("B", false, 0);
+    system.destroyAvatar(avatar);
+  }
+}
+BENCHMARK(BM_AvatarDressDirect);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // The scene adds its controller and flag checks to the avatar system's own work.
-  return benchratio::RunAndCompare(argc, argv, {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 3.0}});
+  // The doll looks its description up and plays its idle unit on top of the avatar work.
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 3.0},
+                                    {"BM_DollShowHide_median", "BM_AvatarDressDirect_median", 2.0}});
 }
