@@ -119,6 +119,11 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   PlayerRecord& getPlayerRecord(uint32_t idx, PlayerRecord& out);
   bool nextPlayerRecord(PlayerRecord& out);
   void resetPlayerCursor() { m_playerCursor = 0; }
+  void resetMicCursor() {
+    CAutoLock lock(m_micLock);
+    m_micCursor = 0;
+  }
+  void clearTargetRoom() { m_targetRoom = 0; }
   void storeUserInfo(const UserRecord& user, PlayerRecord& out);
   void updatePlayerState(PlayerRecord& record, uint32_t idx, uint32_t lobbyId, uint32_t roomId);
   int32_t updatePlayerClub(int32_t* oldRole, int32_t newRole, PlayerRecord& record, uint32_t roomId);

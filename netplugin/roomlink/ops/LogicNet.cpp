@@ -92,6 +92,17 @@ void CLogicNet::loginLobby(int, int, int lobbyId) {
   submitStep(step(&CUIThings::startLoginLobby), &params);
 }
 
+// 6: the address and port are not used; the room record gives them.
+void CLogicNet::loginRoom(const std::string&, int, int roomId, const std::string& password) {
+  logInfo("start login room");
+  const std::string pwd = password.substr(0, 64);
+  CParamManage params(4 + CParamManage::textSize(pwd.c_str()));
+  params.setOwned(true);
+  params.write(&roomId, 4, 1);
+  params.pushText(pwd.c_str());
+  submitStep(step(&CUIThings::startLoginRoom), &params);
+}
+
 // 3
 void CLogicNet::logoutLobby() {
   logInfo("start logout lobby");
@@ -236,6 +247,7 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_1 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_2 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_3 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_6 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_14 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_15 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_16 LOGIC_NET_PROBE

@@ -55,6 +55,10 @@ class CMngNetListener : public CThingBase {
   void refreshRoomList(CStepParams*);
   // onFeedbackCreateRoom with the entry the reply left in the thing's data.
   void reportCreateRoom(CStepParams*);
+  // {room id int32}: ends the room login with onLoginRoom.
+  void finishLoginRoom(CStepParams*);
+  // The last room gift broadcast again, when one was received.
+  void reportGiftBroadcast2(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

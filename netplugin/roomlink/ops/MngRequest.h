@@ -72,6 +72,18 @@ class CMngRequest : public CThingBase {
   // temporary, the first refusal ends the walk with -1.
   void refreshRoomInfos(CStepParams*);
 
+  // The room login: connect to the target room, ConfirmToken, EnterRoom, the panel
+  // and the room state; {room id int32} or {room id int32, password text}.
+  void connectRoom(CStepParams*);
+  void retryRoomConnect(CStepParams*);
+  void confirmToken(CStepParams*);
+  void enterRoom(CStepParams*);
+  void getRoomPanelInfo(CStepParams*);
+  void getRoomAllInfo(CStepParams*);
+  // A room state that timed out is asked again, at most twice.
+  void retryRoomAllInfo(CStepParams*);
+  void disconnectRoom(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

@@ -18,7 +18,13 @@ class CNetThings : public CThingBase {
   void lobbyLinkEvent(CStepParams*);
   // {int32 (ignored), reason byte}: the lobby closed (163 to 166).
   void lobbyClosedEvent(CStepParams*);
-  void roomLinkEvent(CStepParams*) {}
+  // {state int32, reason byte}: the room link; down in a room it reports the room logout.
+  void roomLinkEvent(CStepParams*);
+  // {R} (62), {room id, R, role bytes} (64), {R, panel record} (66) and the room state (65).
+  void confirmTokenResult(CStepParams*);
+  void enterRoomResult(CStepParams*);
+  void roomPanelResult(CStepParams*);
+  void roomAllInfoResult(CStepParams*);
 
   // The answer to the "HTTP"/"ADDRESS" page {page text}: traced every time;
   // only the first page after the start sets the detected network type from

@@ -140,7 +140,6 @@ void CResponse::RecvSetRoomSubHost(int, int, int, int) {}
 void CResponse::RecvSetRoomSubHostNotify(int, int, int) {}
 void CResponse::RecvRoomBlackList(int, int, const RoomIdxList*, int) {}
 void CResponse::RecvAddDelBlack(int, int, int, int) {}
-void CResponse::RecvRoomPanelInfo(int, int, const RoomPanelRecord*) {}
 void CResponse::RecvSetRoomPassword(int, int, int) {}
 void CResponse::RecvSetRoomPasswordNotify(int, int, int) {}
 void CResponse::RecvSetRoomSwitch(int, int, int, int) {}
@@ -208,11 +207,8 @@ void CResponse::RecvChangeAvatar(int, int) {}
 void CResponse::RecvChangeNickName(int, int, const char*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}
-void CResponse::RecvConfirmToken(int, int) {}
-void CResponse::RecvEnterRoom(int, int, const RoomIdentityRecord*, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
 void CResponse::RecvUserLeaveRoom(int, int) {}
-void CResponse::RecvGetRoomAllInfomation(int, int, const RoomAllInfoRecord*, int) {}
 void CResponse::RecvRoomWaitMic(int, const MicQueueRecord*) {}
 void CResponse::RecvMicOrderChange(int, const MicQueueRecord*) {}
 void CResponse::RecvRoomOnMicReadyOK(int, int) {}

@@ -21,6 +21,10 @@ class CUIThings : public CThingBase {
   void startLoginLobby(CStepParams*);
   // A lost link (10000) logs in to the lobby again, twice at most, 11 ticks apart.
   void retryLoginLobby(CStepParams*);
+  // {room id int32, password text}: stores the target room and submits "登录房间".
+  void startLoginRoom(CStepParams*);
+  // {room id int32, password text}: a lost link (10000) enters the room again, twice at most.
+  void retryLoginRoom(CStepParams*);
   // {phase int32, milliseconds int32}
   void logUiLoginTime(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.

@@ -11,8 +11,9 @@ uint32_t u32At(const Bytes& f, size_t at) {
   return (uint32_t(f[at]) << 24) | (uint32_t(f[at + 1]) << 16) | (uint32_t(f[at + 2]) << 8) | f[at + 3];
 }
 
-// Reads one client frame: untyped ones carry the command at 2, typed ones at 3.
-bool readRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRequest& out, int timeoutMs) {
+}  // namespace
+
+bool ReadRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRequest& out, int timeoutMs) {
   Bytes frame, plain;
   if (!server.ReadFrame(frame, timeoutMs)) return false;
   const bool typed = frame.size() > 2 && (frame[2] == ac::kSessionCipher || frame[2] == ac::kCompressed);
@@ -24,8 +25,6 @@ bool readRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRe
   out.fields.assign(plain.begin() + static_cast<long>(at + 6), plain.end());
   return true;
 }
-
-}  // namespace
 
 bool AccountServers::answerAuth(const std::string& token) {
   if (!auth.Accept()) return false;
@@ -43,7 +42,7 @@ bool AccountServers::answerAuth(const std::string& token) {
 bool AccountServers::answerChannel(const std::vector<ChannelLobby>& lobbies, uint32_t onlineCount) {
   if (!channel.Accept()) return false;
   LobbyRequest list;
-  if (!readRequest(channel, nullptr, list, 3000) || list.command != 37) return false;
+  if (!ReadRequest(channel, nullptr, list, 3000) || list.command != 37) return false;
   Bytes fields;
   peer::PutU32(fields, 0);
   peer::PutU16(fields, static_cast<uint16_t>(lobbies.size()));
@@ -58,7 +57,7 @@ bool AccountServers::answerChannel(const std::vector<ChannelLobby>& lobbies, uin
   }
   if (!channel.SendRaw(peer::SealFixed(peer::PlainTyped(37, list.sequence, fields), ac::LobbyFixedKey()))) return false;
   LobbyRequest online;
-  if (!readRequest(channel, nullptr, online, 3000) || online.command != 1001) return false;
+  if (!ReadRequest(channel, nullptr, online, 3000) || online.command != 1001) return false;
   Bytes counts;
   peer::PutU16(counts, static_cast<uint16_t>(lobbies.size()));
   for (const ChannelLobby& lobby : lobbies) {
@@ -76,7 +75,7 @@ bool LobbyPeer::accept(int timeoutMs) {
 bool LobbyPeer::next(LobbyRequest& out, int timeoutMs, bool keepAlives) {
   const ac::CipherKey key = ac::KeyFromText(sessionKey());
   for (;;) {
-    if (!readRequest(m_server, m_keyed ? &key : nullptr, out, timeoutMs)) return false;
+    if (!ReadRequest(m_server, m_keyed ? &key : nullptr, out, timeoutMs)) return false;
     if (out.command == 4) {
       if (keepAlives) return true;
       ++m_keepAlives;

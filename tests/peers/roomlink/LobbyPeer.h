@@ -153,6 +153,9 @@ class LobbyPeer {
   std::set<uint16_t> m_background;
 };
 
+// Reads one client frame (opened with `key` when the frame is sealed with the
+// session cipher): untyped frames carry the command at 2, typed ones at 3.
+bool ReadRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRequest& out, int timeoutMs);
 // The idxs of a GetUserInfo request.
 std::vector<uint32_t> RequestedIdxs(const LobbyRequest& request);
 // The 32-bit value at `at` of a request's fields (0 past the end).
