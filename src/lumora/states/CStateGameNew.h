@@ -2,6 +2,7 @@
 // The client's top state: one virtual operation per game event (GameEvents.h), the
 // services record every state shares, and the minimal start-up, release and close
 // behaviour the frame relies on.
+#include "lumora/features/SearchRows.h"
 #include "lumora/frame/StateMachine.h"
 #include "lumora/states/GameEvents.h"
 
@@ -37,7 +38,6 @@ class CMsgCenter;
 class CStorageDb;
 class CPermissionManagerEx;
 class CUpdate;
-class IBaseSeatch;
 
 class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
  public:
@@ -74,13 +74,13 @@ class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
     CStorageDb* mStorageDb = nullptr;
     CPermissionManagerEx* mPermissionMgr = nullptr;
     CUpdate* mUpdate = nullptr;
-    IBaseSeatch* mFriendSearch = nullptr;
-    IBaseSeatch* mRoomPlayerSearch = nullptr;
-    IBaseSeatch* mRoomManageSearch = nullptr;
-    IBaseSeatch* mRoomSearch = nullptr;
-    IBaseSeatch* mGreenRoomSearch = nullptr;
-    IBaseSeatch* mMemberManageSearch = nullptr;
-    IBaseSeatch* mMemberCheckSearch = nullptr;
+    CFriendSearch* mFriendSearch = nullptr;
+    CRoomPlayerSearch* mRoomPlayerSearch = nullptr;
+    CRoomManageSearch* mRoomManageSearch = nullptr;
+    CRoomSearch* mRoomSearch = nullptr;
+    CGreenRoomSearch* mGreenRoomSearch = nullptr;
+    CMemberManageSearch* mMemberManageSearch = nullptr;
+    CMemberCheckSearch* mMemberCheckSearch = nullptr;
     int32_t mServerClock = 0;
     int32_t mOnlineMinutes = 0;
   };
