@@ -103,6 +103,12 @@ void CLogicNet::loginRoom(const std::string&, int, int roomId, const std::string
   submitStep(step(&CUIThings::startLoginRoom), &params);
 }
 
+// 7
+void CLogicNet::logoutRoom() {
+  logInfo("start logout game");
+  submitStep(step(&CUIThings::startLogoutRoom), nullptr);
+}
+
 // 3
 void CLogicNet::logoutLobby() {
   logInfo("start logout lobby");
@@ -248,6 +254,7 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_2 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_3 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_6 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_7 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_14 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_15 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_16 LOGIC_NET_PROBE

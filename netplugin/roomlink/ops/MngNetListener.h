@@ -57,6 +57,12 @@ class CMngNetListener : public CThingBase {
   void reportCreateRoom(CStepParams*);
   // {room id int32}: ends the room login with onLoginRoom.
   void finishLoginRoom(CStepParams*);
+  // Optional {reason int32, idx int32 for 99}: onLogoutRoom and back to the lobby.
+  void endLogoutRoom(CStepParams*);
+  // {reason int32, idx int32, by idx int32 for 105}: a player left the room.
+  void reportPlayerLeftRoom(CStepParams*);
+  // _clearBagInfo.
+  void reportClearBag(CStepParams*);
   // The last room gift broadcast again, when one was received.
   void reportGiftBroadcast2(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.

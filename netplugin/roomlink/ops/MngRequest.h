@@ -84,6 +84,10 @@ class CMngRequest : public CThingBase {
   void retryRoomAllInfo(CStepParams*);
   void disconnectRoom(CStepParams*);
 
+  // The in-room lobby watcher: a lost lobby is connected and logged in again, four
+  // times at most, 60 ticks apart.
+  void watchLobbyFromRoom(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

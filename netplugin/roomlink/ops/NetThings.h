@@ -25,6 +25,12 @@ class CNetThings : public CThingBase {
   void enterRoomResult(CStepParams*);
   void roomPanelResult(CStepParams*);
   void roomAllInfoResult(CStepParams*);
+  // {idx int32} (67): the own departure clears the target room; another waits again.
+  void leaveRoomResult(CStepParams*);
+  // {idx int32} (69): with its own {idx int32} a resumed step waits for that player.
+  void leaveCheckResult(CStepParams*);
+  // {idx int32}: a player left the room.
+  void userLeaveNotice(CStepParams*);
 
   // The answer to the "HTTP"/"ADDRESS" page {page text}: traced every time;
   // only the first page after the start sets the detected network type from

@@ -208,7 +208,6 @@ void CResponse::RecvChangeNickName(int, int, const char*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
-void CResponse::RecvUserLeaveRoom(int, int) {}
 void CResponse::RecvRoomWaitMic(int, const MicQueueRecord*) {}
 void CResponse::RecvMicOrderChange(int, const MicQueueRecord*) {}
 void CResponse::RecvRoomOnMicReadyOK(int, int) {}

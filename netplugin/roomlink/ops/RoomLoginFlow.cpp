@@ -65,6 +65,18 @@ int32_t blockRoomId(CStepParams* in) {
   return in->readInt32();
 }
 
+// The in-room lobby watcher: it replaces the lobby watcher.
+void submitRoomLobbyWatcher() {
+  CThingsAdd* watcher = CThingsAdd::create();
+  if (!watcher) {
+    logError("no memory for the lobby watcher");
+    return;
+  }
+  watcher->pushRunStep(nullptr, step(&CMngRequest::watchLobbyFromRoom));
+  watcher->pushWaitStep(nullptr, true, step(&CNetThings::lobbyClosedEvent), 4);
+  CThingsAdd::submit(watcher);
+}
+
 }  // namespace
 
 // ---- request steps
@@ -201,6 +213,18 @@ void CNetThings::roomLinkEvent(CStepParams*) {
   }
   link.roomLinkUp = false;
   link.roomTokenOk = false;
+  if (link.state == 3) {
+    const uint8_t reason = in->readByte();
+    const int32_t code = reason == 1 ? 168 : reason == 2 ? 169 : (reason == 3 || reason == 4) ? 170 : 167;
+    CThingsAdd* thing = CThingsAdd::create();
+    if (thing) {
+      Block why(4);
+      why.int32(code);
+      thing->pushRunStep(nullptr, step(&CMngRequest::disconnectRoom));
+      thing->pushRunStep(&why.params, step(&CMngNetListener::endLogoutRoom));
+      CThingsAdd::submit(thing);
+    }
+  }
   CThingQueue::instance().postLinkEvent(61, 80, 104);
 }
 
@@ -452,6 +476,8 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
                                          false);
   CTimerMgr::instance().stopTimer(kRoomInfoRefresh);
   CThingQueue::instance().releaseHeld();
+  if (!g_roomUsers.empty()) GetRequestInstance().GetUserSeel(g_roomUsers.data(), static_cast<int>(g_roomUsers.size()));
+  submitRoomLobbyWatcher();
 }
 
 void CMngNetListener::reportGiftBroadcast2(CStepParams*) {}

@@ -25,6 +25,8 @@ class CUIThings : public CThingBase {
   void startLoginRoom(CStepParams*);
   // {room id int32, password text}: a lost link (10000) enters the room again, twice at most.
   void retryLoginRoom(CStepParams*);
+  // LeaveRoom, then the thing "离开房间" (29 when refused).
+  void startLogoutRoom(CStepParams*);
   // {phase int32, milliseconds int32}
   void logUiLoginTime(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.

@@ -3,6 +3,7 @@
 // in a process of its own.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,32 @@ class RoomLoginFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
     for (const std::string& line : folder.logLines())
       if (line.find(part) != std::string::npos) return true;
     return false;
+  }
+
+  // The room login with `state` answered, up to its report.
+  void inRoom(const rlkit::RoomState& state) {
+    inLobby();
+    startRoom();
+    ASSERT_TRUE(roomPeer.answerLogin(state));
+    ASSERT_TRUE(listener.waitCall("onLoginRoom"));
+    settle(1);
+    ASSERT_EQ(argsOf("onLoginRoom")[0], "0");
+  }
+  // The idxs of the GetUserInfo requests until the lobby is quiet for `quietMs`.
+  std::set<uint32_t> askedIdxs(int quietMs = 700) {
+    std::set<uint32_t> out;
+    LobbyRequest request;
+    while (lobbyPeer.next(request, quietMs))
+      if (request.command == kUserInfo)
+        for (uint32_t idx : rlkit::RequestedIdxs(request)) out.insert(idx);
+    return out;
+  }
+  // Answers the GetUserInfo requests until the lobby is quiet.
+  void answerUserInfos() {
+    LobbyRequest request;
+    while (lobbyPeer.next(request, 500))
+      if (request.command == kUserInfo)
+        for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
   }
 
   rlkit::RoomPeer roomPeer;
@@ -117,8 +144,12 @@ TEST_P(RoomRefusalTest, EndsTheLoginAndClosesTheRoomLink) {
                                                              roomText(GetParam().textCode), "room:0", "player:0"}));
   ASSERT_TRUE(roomPeer.waitClosed());
   EXPECT_EQ(ac::CMngData::instance().targetRoom(), 0);
-  EXPECT_EQ(ac::CLinkState::instance().state.load(), 3);
   EXPECT_FALSE(ac::CLinkState::instance().roomTokenOk);
+  // The failed login left state 3, so the close of its room link runs the room loss
+  // back to the lobby.
+  ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
+  settle(2);
+  EXPECT_EQ(ac::CLinkState::instance().state.load(), 2);
   if (GetParam().ret == 10) {
     // 3011: the room is gone from the held rooms and from the client's list.
     ASSERT_TRUE(listener.waitCall("deleteRoomListItem"));
@@ -135,5 +166,137 @@ INSTANTIATE_TEST_SUITE_P(Codes, RoomRefusalTest,
                          [](const ::testing::TestParamInfo<Refusal>& info) {
                            return "code" + std::to_string(3001 + info.param.ret);
                          });
+
+TEST_F(RoomLoginFlowTest, AnEnterReplyForAnotherRoomKeepsTheLoginWaiting) {
+  inLobby();
+  startRoom();
+  ASSERT_TRUE(roomPeer.answerToken());
+  LobbyRequest enter;
+  ASSERT_TRUE(roomPeer.expect(rlkit::kRoomEnter, enter));
+  ac::CResponse response;
+  const RoomIdentityRecord other{1, 0};
+  response.RecvEnterRoom(0, 3002, &other, 777);
+  settle(1);
+  EXPECT_EQ(listener.count("onLoginRoom"), 0);
+  EXPECT_EQ(ac::CThingQueue::instance().parkedCount(64), 1u);
+  rlkit::Bytes fields;
+  peer::PutU8(fields, 1);
+  peer::PutU8(fields, 0);
+  ASSERT_TRUE(roomPeer.send(rlkit::kRoomEnter, enter.sequence, fields));
+  ASSERT_TRUE(roomPeer.answerPanel());
+  ASSERT_TRUE(roomPeer.answerAllInfo(rlkit::RoomState()));
+  ASSERT_TRUE(listener.waitCall("onLoginRoom"));
+  EXPECT_EQ(argsOf("onLoginRoom"), (std::vector<std::string>{"0", "0", "", "room:501", "player:0"}));
+}
+
+TEST_F(RoomLoginFlowTest, AnUnansweredRoomStateIsAskedTwiceMore) {
+  inLobby();
+  startRoom();
+  ASSERT_TRUE(roomPeer.answerToken());
+  ASSERT_TRUE(roomPeer.answerEnter());
+  ASSERT_TRUE(roomPeer.answerPanel());
+  int asked = 0;
+  LobbyRequest request;
+  for (int t = 0; t < 400 && listener.count("onLoginRoom") == 0; ++t) {
+    if (roomPeer.next(request, 20)) {
+      ASSERT_EQ(request.command, rlkit::kRoomAllInfo);
+      ++asked;
+    }
+    tick();
+  }
+  ASSERT_TRUE(listener.waitCall("onLoginRoom"));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(argsOf("onLoginRoom"), (std::vector<std::string>{"1", "9999", roomText(31), "room:0", "player:0"}));
+}
+
+TEST_F(RoomLoginFlowTest, SixHundredQueuedPlayersAskForTheFirstFiveHundred) {
+  rlkit::RoomState state;
+  state.users = {900};
+  for (int32_t i = 0; i < 600; ++i) state.queue.push_back({2000 + i, 1, 0, 1});
+  inRoom(state);
+  ASSERT_TRUE(listener.waitCall("insertRoomMicOrderListItem", 600));
+  const std::set<uint32_t> asked = askedIdxs();
+  ASSERT_EQ(asked.size(), 500u);
+  EXPECT_EQ(*asked.begin(), 2000u);
+  EXPECT_EQ(*asked.rbegin(), 2499u);
+}
+
+TEST_F(RoomLoginFlowTest, AKeepAliveTickInTheRoomSendsBoth) {
+  inRoom(rlkit::RoomState());
+  tick(25);
+  LobbyRequest room, lobby;
+  ASSERT_TRUE(roomPeer.next(room, 3000, true));
+  EXPECT_EQ(room.command, rlkit::kRoomKeepAlive);
+  ASSERT_TRUE(lobbyPeer.next(lobby, 3000, true));
+  EXPECT_EQ(lobby.command, 4);
+}
+
+TEST_F(RoomLoginFlowTest, LogoutRoomLeavesForTheLobby) {
+  inRoom(rlkit::RoomState());
+  listener.clear();
+  net->logoutRoom();
+  LobbyRequest leave;
+  ASSERT_TRUE(roomPeer.expect(rlkit::kRoomLeave, leave));
+  // Another player's departure does not end the logout.
+  ASSERT_TRUE(roomPeer.sendUserLeave(901));
+  ASSERT_TRUE(listener.waitCall("playerLeaveRoom"));
+  EXPECT_EQ(listener.count("onLogoutRoom"), 0);
+  ASSERT_TRUE(roomPeer.sendUserLeave(900));
+  ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
+  ASSERT_TRUE(roomPeer.waitClosed());
+  settle(2);
+  EXPECT_EQ(argsOf("onLogoutRoom"), (std::vector<std::string>{"0", roomText(95)}));
+  EXPECT_EQ(ac::CLinkState::instance().state.load(), 2);
+  EXPECT_FALSE(ac::CTimerMgr::instance().isRunning(ac::kMachineLoad));
+  EXPECT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
+  EXPECT_EQ(ac::CThingQueue::instance().parkedCount(4), 1u);
+  EXPECT_EQ(ac::CMngData::instance().targetRoom(), 0);
+}
+
+TEST_F(RoomLoginFlowTest, TheRoomPeerClosingTheLinkLogsOutOfTheRoom) {
+  inRoom(rlkit::RoomState());
+  listener.clear();
+  roomPeer.close();
+  ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
+  EXPECT_EQ(argsOf("onLogoutRoom"), (std::vector<std::string>{"1", roomText(168)}));
+  settle(3);
+  EXPECT_EQ(ac::CLinkState::instance().state.load(), 2);
+}
+
+TEST_F(RoomLoginFlowTest, APlayerWhoLeavesIsRemovedWithHisQueueEntry) {
+  rlkit::RoomState state;
+  state.users = {900, 901};
+  state.queue = {{901, 5, 0, 1}};
+  inRoom(state);
+  answerUserInfos();
+  listener.clear();
+  ASSERT_TRUE(roomPeer.sendUserLeave(901));
+  ASSERT_TRUE(listener.waitCall("playerLeaveRoom"));
+  ac::CMngStr::instance().oIdx = 901;
+  EXPECT_EQ(rowsOf({"deleteRoomMicOrderListItem", "deleteRoomUserListItem", "playerLeaveRoom"}),
+            (Rows{{"deleteRoomMicOrderListItem", "901"},
+                  {"deleteRoomUserListItem", "901"},
+                  {"playerLeaveRoom", "901", "user901", roomText(104)}}));
+  ac::_tMicWaitEntry entry;
+  EXPECT_FALSE(ac::CMngData::instance().findMicEntry(entry, 901));
+}
+
+TEST_F(RoomLoginFlowTest, TheSingerWhoLeavesGivesUpTheMicrophone) {
+  rlkit::RoomState state;
+  state.users = {900, 902};
+  state.singer = {902, 7, 0, 1};
+  state.singerState = 3;
+  inRoom(state);
+  answerUserInfos();
+  listener.clear();
+  ASSERT_TRUE(roomPeer.sendUserLeave(902));
+  ASSERT_TRUE(listener.waitCall("playerLeaveRoom"));
+  const Rows got = rowsOf({"giveupMic", "deleteRoomMicOrderListItem"});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0][0], "giveupMic");
+  EXPECT_EQ((std::vector<std::string>(got[0].begin() + 1, got[0].begin() + 4)),
+            (std::vector<std::string>{"902", "0", "0"}));
+  EXPECT_EQ(got[1], (std::vector<std::string>{"deleteRoomMicOrderListItem", "902"}));
+}
 
 }  // namespace
