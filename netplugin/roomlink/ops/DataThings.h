@@ -37,6 +37,9 @@ class CDataThings : public CThingBase {
   void fetchFriendList(CStepParams*);
   void fetchBlackList(CStepParams*);
 
+  // The current singer's record is fetched (the room login waits for it).
+  void fetchSingerRecord(CStepParams*);
+
   static void appendIdList(CParamManage& block, const int32_t* ids, int32_t n);
 
   // {idx int32, ...}: first run with code 0, unless the player is black-listed, asks

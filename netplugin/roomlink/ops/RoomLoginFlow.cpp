@@ -346,6 +346,16 @@ void CNetThings::roomAllInfoResult(CStepParams* own) {
   COnMic::instance().setSingerFromRoomInfo(vjIdx, singer);
 }
 
+void CDataThings::fetchSingerRecord(CStepParams*) {
+  if (resultPtr()->code != 0) return;
+  Block list(12);
+  list.int32(kNoUserStep);
+  list.int32(1);
+  list.int32(COnMic::instance().singerIdx());
+  popStep();
+  pushRunStep(step(&CDataThings::checkUserList), &list.params);
+}
+
 // ---- flow builders
 
 void CUIThings::startLoginRoom(CStepParams* in) {
@@ -445,6 +455,13 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
     link.state = 3;
     return;
   }
+  const int32_t singerIdx = COnMic::instance().singerIdx();
+  PlayerRecord record;
+  if (currentKind() == Run && singerIdx != 0 &&
+      (!data.getPlayerInfo(record, static_cast<uint32_t>(singerIdx)) || record.userMark != 2)) {
+    pushRunStep(step(&CDataThings::fetchSingerRecord), nullptr);
+    return;
+  }
   logInfo("end of longin room with ret:%d", 0);
   data.syncOwnRoomState();
   link.state = 3;
@@ -453,8 +470,6 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
   Net::_tNetRoomInfo info;
   data.makeRoomInfo(info, room);
   Net::_tNetPlayerInfo singer;
-  const int32_t singerIdx = COnMic::instance().singerIdx();
-  PlayerRecord record;
   if (singerIdx != 0 && data.getPlayerInfo(record, static_cast<uint32_t>(singerIdx)))
     data.makePlayerInfo(singer, record);
   logInfo("net login room use time:%d, recv data:%d", static_cast<int>(elapsedMs()), resultBytes());

@@ -334,3 +334,39 @@ TEST_F(ResponseTest, TheRoomInformationWalkSkipsTemporaryRoomsAndStopsAtTheFirst
   EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u) << "the refused room's thing is gone, the walk stopped";
   EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
 }
+
+TEST_F(ResponseTest, TheRoomStateAlwaysCarriesTheSingersEntry) {
+  static const int32_t users[] = {900};
+  static const RoomManagerEntry managers[] = {{901, 4}};
+  const MicQueueRecord singer{902, 7, 0, 3, 0, 0, 0, 0, 1};
+  for (const MicQueueRecord* current : {static_cast<const MicQueueRecord*>(nullptr), &singer}) {
+    SCOPED_TRACE(current ? "a singer" : "nobody sings");
+    RoomAllInfoRecord room{};
+    room.userCount = 1;
+    room.users = users;
+    room.vjIdx = 5;
+    room.current = current;
+    room.managerCount = 1;
+    room.managers = managers;
+    room.text = "t";
+    std::strcpy(room.telecomIp, "1.2.3.4");
+    room.telecomPort = 8001;
+    std::strcpy(room.netcomIp, "5.6.7.8");
+    room.netcomPort = 8002;
+    ac::CLinkState::instance().roomLinkUp = true;
+    list.seen.clear();
+    park(65);
+    response.RecvGetRoomAllInfomation(0, 3000, &room, 0);
+    pump(list);
+    ASSERT_EQ(list.seen.size(), 1u);
+    const std::vector<uint8_t>& got = list.seen[0];
+    // R, one user, no queue, the VJ holder, then the singer's 24 bytes.
+    ASSERT_EQ(got.size(), 4u + 8 + 4 + 4 + 24 + 12 + 6 + 12 + 2 + 12 + 2);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin() + 16, got.begin() + 20), bytesOf({5, 0, 0, 0}));
+    int32_t singerIdx = -1;
+    std::memcpy(&singerIdx, got.data() + 20, 4);
+    EXPECT_EQ(singerIdx, current ? 902 : 0);
+    // The manager list follows the entry.
+    EXPECT_EQ(std::vector<uint8_t>(got.begin() + 44, got.begin() + 52), bytesOf({1, 0, 0, 0, 0x85, 3, 0, 0}));
+  }
+}

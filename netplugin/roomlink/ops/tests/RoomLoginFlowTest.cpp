@@ -64,6 +64,11 @@ class RoomLoginFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
     inLobby();
     startRoom();
     ASSERT_TRUE(roomPeer.answerLogin(state));
+    // A singer whose record is not held is fetched first.
+    LobbyRequest request;
+    for (int i = 0; i < 10 && !listener.waitCall("onLoginRoom", 1, 300); ++i)
+      if (lobbyPeer.next(request, 300) && request.command == kUserInfo)
+        for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
     ASSERT_TRUE(listener.waitCall("onLoginRoom"));
     settle(1);
     ASSERT_EQ(argsOf("onLoginRoom")[0], "0");
@@ -166,6 +171,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, RoomRefusalTest,
                          [](const ::testing::TestParamInfo<Refusal>& info) {
                            return "code" + std::to_string(3001 + info.param.ret);
                          });
+
+TEST_F(RoomLoginFlowTest, ASingerWhoseRecordIsNotHeldIsFetchedBeforeTheReport) {
+  inLobby();
+  startRoom();
+  rlkit::RoomState state;
+  state.users = {900, 905};
+  state.singer = {905, 7, 0, 1};
+  state.singerState = 3;
+  ASSERT_TRUE(roomPeer.answerLogin(state));
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(kUserInfo, request));
+  EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{905}));
+  settle(1);
+  EXPECT_EQ(listener.count("onLoginRoom"), 0);
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(905));
+  ASSERT_TRUE(listener.waitCall("onLoginRoom"));
+  EXPECT_EQ(argsOf("onLoginRoom"), (std::vector<std::string>{"0", "0", "", "room:501", "player:905"}));
+  ASSERT_TRUE(listener.waitCall("insertRoomMicOrderListItem"));
+  EXPECT_EQ(argsOf("insertRoomMicOrderListItem"), (std::vector<std::string>{"0", "mic:905"}));
+}
 
 TEST_F(RoomLoginFlowTest, AnEnterReplyForAnotherRoomKeepsTheLoginWaiting) {
   inLobby();
@@ -297,6 +322,45 @@ TEST_F(RoomLoginFlowTest, TheSingerWhoLeavesGivesUpTheMicrophone) {
   EXPECT_EQ((std::vector<std::string>(got[0].begin() + 1, got[0].begin() + 4)),
             (std::vector<std::string>{"902", "0", "0"}));
   EXPECT_EQ(got[1], (std::vector<std::string>{"deleteRoomMicOrderListItem", "902"}));
+}
+
+TEST_F(RoomLoginFlowTest, ALostLobbyIsLoggedInAgainFromTheRoomAfterAPause) {
+  inRoom(rlkit::RoomState());
+  listener.clear();
+  lobbyPeer.close();
+  ASSERT_TRUE(waitUntil([] { return !ac::CLinkState::instance().lobbyLinkUp; }));
+  settle(2);
+  EXPECT_EQ(ac::CMngData::instance().lobbyReconnects(), 1);
+  tick(59);
+  settle(3);
+  EXPECT_FALSE(lobbyPeer.accept(200)) << "connected before the pause ended";
+  tick();
+  ASSERT_TRUE(lobbyPeer.accept());
+  ASSERT_TRUE(lobbyPeer.answerLogin(rlkit::LobbyLogin()));
+  ASSERT_TRUE(listener.waitCall("_clearBagInfo"));
+  ASSERT_TRUE(waitUntil([] { return ac::CTimerMgr::instance().isRunning(ac::kReconnectReset); }));
+  EXPECT_EQ(listener.count("onLogoutLobby"), 0);
+  EXPECT_EQ(ac::CThingQueue::instance().parkedCount(4), 1u);
+  EXPECT_EQ(ac::CMngData::instance().lobbyReconnects(), 1);
+  tick(60);
+  settle(4);
+  EXPECT_EQ(ac::CMngData::instance().lobbyReconnects(), 0);
+}
+
+TEST_F(RoomLoginFlowTest, ALobbyThatStaysAwayIsReportedAfterFourTries) {
+  inRoom(rlkit::RoomState());
+  listener.clear();
+  lobbyPeer.server().StopListening();
+  lobbyPeer.close();
+  int ticks = 0;
+  for (; ticks < 600 && listener.count("onLogoutLobby") == 0; ++ticks) {
+    tick();
+    settle(ticks);
+  }
+  ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+  EXPECT_EQ(argsOf("onLogoutLobby"), (std::vector<std::string>{"1", text(163)}));
+  EXPECT_GE(ticks, 4 * 60);
+  EXPECT_LT(ticks, 5 * 60);
 }
 
 }  // namespace
