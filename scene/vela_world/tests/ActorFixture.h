@@ -5,6 +5,7 @@
 #include <set>
 
 #include "GlFixture.h"
+#include "support/QuadMesh.h"
 
 #include <OgreMeshSerializer.h>
 #include <OgreSkeletonSerializer.h>
@@ -50,25 +51,7 @@ inline void writeSkeleton(const std::string& path, const std::string& name, cons
 
 // A quad, on the skeleton when one is named.
 inline void writeQuad(const std::string& path, const std::string& name, Ogre::SkeletonPtr skeleton) {
-  Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(name, kGen);
-  mesh->load();
-  mesh->sharedVertexData = new Ogre::VertexData();
-  Ogre::VertexData* vd = mesh->sharedVertexData;
-  vd->vertexCount = 4;
-  vd->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-  const float pos[] = {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 2, 0, -0.5f, 2, 0};
-  Ogre::HardwareVertexBufferSharedPtr vb = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-      3 * sizeof(float), 4, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-  vb->writeData(0, sizeof(pos), pos, true);
-  vd->vertexBufferBinding->setBinding(0, vb);
-  Ogre::SubMesh* sub = mesh->createSubMesh();
-  sub->useSharedVertices = true;
-  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
-  sub->indexData->indexCount = 6;
-  sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
-      Ogre::HardwareIndexBuffer::IT_16BIT, 6, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-  sub->indexData->indexBuffer->writeData(0, sizeof(idx), idx, true);
-  sub->setMaterialName("BaseWhite");
+  Ogre::MeshPtr mesh = testsupport::makeQuadMesh(name, kGen);
   if (skeleton) {
     mesh->_notifySkeleton(skeleton);
     for (unsigned v = 0; v < 4; ++v) {
@@ -80,9 +63,7 @@ inline void writeQuad(const std::string& path, const std::string& name, Ogre::Sk
     }
     mesh->_compileBoneAssignments();
   }
-  mesh->_setBounds(Ogre::AxisAlignedBox(-0.5f, 0, -0.1f, 0.5f, 2, 0.1f));
-  mesh->_setBoundingSphereRadius(2.1f);
-  Ogre::MeshSerializer().exportMesh(mesh.get(), path);
+  testsupport::exportQuadMesh(mesh, path);
   Ogre::MeshManager::getSingleton().remove(mesh);
 }
 

@@ -7,6 +7,8 @@
 #include <OgreMeshSerializer.h>
 #include <OgreSkeletonSerializer.h>
 
+#include "support/QuadMesh.h"
+
 namespace avatar_test {
 
 const char* const kMeshFile = "avatar_body.mesh";
@@ -190,26 +192,7 @@ void writeAssets(const std::string& folder) {
   Ogre::SkeletonSerializer().exportSkeleton(extra.get(), folder + "/" + kExtraSkeletonFile);
 
   // A quad, bottom vertices on "root", top ones on "tip".
-  Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(kMeshFile, kGenGroup);
-  mesh->load();
-  mesh->sharedVertexData = new Ogre::VertexData();
-  Ogre::VertexData* vd = mesh->sharedVertexData;
-  vd->vertexCount = 4;
-  vd->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-  const float pos[] = {-0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 2, 0, -0.5f, 2, 0};
-  Ogre::HardwareVertexBufferSharedPtr vb = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-      3 * sizeof(float), 4, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-  vb->writeData(0, sizeof(pos), pos, true);
-  vd->vertexBufferBinding->setBinding(0, vb);
-
-  Ogre::SubMesh* sub = mesh->createSubMesh();
-  sub->useSharedVertices = true;
-  const uint16_t idx[] = {0, 1, 2, 0, 2, 3};
-  sub->indexData->indexCount = 6;
-  sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
-      Ogre::HardwareIndexBuffer::IT_16BIT, 6, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-  sub->indexData->indexBuffer->writeData(0, sizeof(idx), idx, true);
-  sub->setMaterialName("BaseWhite");
+  Ogre::MeshPtr mesh = testsupport::makeQuadMesh(kMeshFile, kGenGroup);
 
   mesh->_notifySkeleton(body);
   for (unsigned v = 0; v < 4; ++v) {
@@ -220,9 +203,7 @@ void writeAssets(const std::string& folder) {
     mesh->addBoneAssignment(vba);
   }
   mesh->_compileBoneAssignments();
-  mesh->_setBounds(Ogre::AxisAlignedBox(-0.5f, 0, -0.1f, 0.5f, 2, 0.1f));
-  mesh->_setBoundingSphereRadius(2.1f);
-  Ogre::MeshSerializer().exportMesh(mesh.get(), folder + "/" + kMeshFile);
+  testsupport::exportQuadMesh(mesh, folder + "/" + kMeshFile);
   writeSkinAssets(folder, body);
 
   Ogre::MeshManager::getSingleton().remove(mesh);
