@@ -161,6 +161,7 @@ class Loader : public formstest::GuiFixture {
 };
 
 TEST_F(Loader, APackOfThreeLoadsInOneStepAndReportsOnTheNext) {
+  Os::setTickSource(&fakeTicks);  // a loaded machine must not make an item "slow"
   CEGUI::LoadManager manager;
   ASSERT_TRUE(manager.create(loaderFile(R"(<GUILoader>
   <Pack CEGUI::String="First">
