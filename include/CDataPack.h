@@ -72,7 +72,10 @@ class VELA_ROOT_API CDataPack {
       std::memcpy(&strTag, at + 6, 4);
       if (lenTag == VT_SHORT && strTag == VT_STRING && len >= 0 && end - pos - 10 >= len) {
         m_readPos = pos + 10 + len;
-        return std::string(reinterpret_cast<const char*>(at + 10), size_t(len));
+        const char* src = reinterpret_cast<const char*>(at + 10);
+        // A short string with written bytes behind it is copied at the full short size.
+        return len <= kShortString && end - pos - 10 >= kShortString ? _shortString(src, len)
+                                                                     : std::string(src, size_t(len));
       }
     }
     return _readStringSlow();
@@ -117,10 +120,10 @@ class VELA_ROOT_API CDataPack {
   T _get(int32_t tag) {
     constexpr int32_t kStep = 4 + int32_t(sizeof(T));
     const int32_t pos = m_readPos;
-    int32_t stored;
-    T v;
     if (pos >= 0 && _end() - pos >= kStep) {
       const unsigned char* at = m_buffer + pos;
+      int32_t stored;
+      T v;
       std::memcpy(&stored, at, 4);
       std::memcpy(&v, at + 4, sizeof(T));
       if (stored == tag) {
@@ -128,7 +131,14 @@ class VELA_ROOT_API CDataPack {
         return v;
       }
     }
-    _read(tag, &v, int(sizeof(T)));  // the failing cases, with their position rules
+    return _getSlow<T>(tag);
+  }
+  // The failing cases, with their position rules; kept out of line so that the value
+  // of the fast path stays in a register.
+  template <typename T>
+  __attribute__((noinline)) T _getSlow(int32_t tag) {
+    T v;
+    _read(tag, &v, int(sizeof(T)));
     return v;
   }
 
@@ -143,9 +153,40 @@ class VELA_ROOT_API CDataPack {
     std::memcpy(at, &lenTag, 4);
     std::memcpy(at + 4, &len, 2);
     std::memcpy(at + 6, &tag, 4);
-    if (bytes > 0) std::memcpy(at + 10, src, size_t(bytes));
+    _copyBytes(at + 10, static_cast<const unsigned char*>(src), size_t(bytes));
     m_used = used + step;
     return true;
+  }
+
+  // Short runs moved inline by two overlapping loads and stores, longer ones by memcpy:
+  // most strings in packs are names and short texts, where a call costs more than the copy.
+  static void _copyBytes(unsigned char* dst, const unsigned char* src, size_t n) {
+    if (n > 16) {
+      std::memcpy(dst, src, n);
+    } else if (n >= 8) {
+      uint64_t head, tail;
+      std::memcpy(&head, src, 8);
+      std::memcpy(&tail, src + n - 8, 8);
+      std::memcpy(dst, &head, 8);
+      std::memcpy(dst + n - 8, &tail, 8);
+    } else if (n >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, src, 4);
+      std::memcpy(&tail, src + n - 4, 4);
+      std::memcpy(dst, &head, 4);
+      std::memcpy(dst + n - 4, &tail, 4);
+    } else if (n > 0) {
+      dst[0] = src[0];
+      dst[n / 2] = src[n / 2];
+      dst[n - 1] = src[n - 1];
+    }
+  }
+  // The string's own short storage: copied whole by fixed-size moves, then cut to len.
+  static constexpr int16_t kShortString = 15;
+  static std::string _shortString(const char* src, int16_t len) {
+    std::string s(src, size_t(kShortString));
+    s.erase(s.begin() + len, s.end());
+    return s;
   }
   void _writeStringSlow(const std::string& v);
   std::string _readStringSlow();

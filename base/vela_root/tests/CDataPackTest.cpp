@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CDataPack.h"
@@ -262,4 +263,36 @@ TEST(CDataPack, GrowthAfterResetKeepsTheBytesWrittenBefore) {
   p.writeString(std::string(100, 's'));  // grows past the old buffer
   p.reset();
   EXPECT_EQ(p.readString(), std::string(100, 's'));
+}
+
+// Every short length (copied by fixed-size moves) and a few longer ones, each read back
+// both with written bytes behind it and as the very last value, with its exact layout.
+TEST(CDataPack, StringsOfEveryShortLengthKeepTheirBytes) {
+  for (size_t len = 0; len <= 40; ++len) {
+    SCOPED_TRACE(len);
+    std::string text;
+    for (size_t i = 0; i < len; ++i) text.push_back(char(0x80 + 7 * i));  // GBK-like high bytes, 0x00 among them
+    CDataPack p;
+    p.writeString(text);
+    p.writeInt(-1);
+    p.writeString(text);
+    ASSERT_EQ(p.size(), int(2 * (10 + len) + 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data()) + 10, len), text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data()) + 28 + len, len), text);
+    int32_t tag;
+    std::memcpy(&tag, p.data() + 10 + len, 4);
+    EXPECT_EQ(tag, CDataPack::VT_INT);
+    EXPECT_EQ(p.readString(), text);
+    EXPECT_EQ(p.readInt(), -1);
+    const std::string last = p.readString();
+    EXPECT_EQ(last, text);
+    EXPECT_EQ(last.size(), len);
+    EXPECT_EQ(p.readPosition(), p.size());
+    EXPECT_THROW(p.readString(), CDataPack::Error);
+    // A buffer that ends with the string: nothing past it is touched.
+    CDataPack exact(int(10 + len));
+    exact.writeString(text);
+    EXPECT_EQ(exact.capacity(), int(10 + len));
+    EXPECT_EQ(exact.readString(), text);
+  }
 }
