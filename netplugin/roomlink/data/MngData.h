@@ -256,6 +256,9 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   const uint32_t* onlineTime() const { return m_onlineTime; }
   uint8_t lobbyReconnects() const { return m_lobbyReconnects; }
   void setLobbyReconnects(uint8_t n) { m_lobbyReconnects = n; }
+  // The own stamp count; -1 while not known (a login resets it).
+  int32_t ownStampCount() const { return m_ownStamp; }
+  void setOwnStampCount(int32_t count) { m_ownStamp = count; }
 
  private:
   CMngData();

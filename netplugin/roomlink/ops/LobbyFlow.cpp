@@ -160,21 +160,8 @@ void CMngRequest::connectLobby(CStepParams*) {
 }
 
 void CMngRequest::retryLobbyConnect(CStepParams*) {
-  restartTimeout();
-  if (currentKind() == Run) g_lobbyConnectRetries = 0;
-  if (resultPtr()->code != 9999) {
-    g_lobbyConnectRetries = 0;
-    return;
-  }
-  if (g_lobbyConnectRetries < 2) {
-    ++g_lobbyConnectRetries;
-    setResult(0);
-    pushWaitStep(step(&CNetThings::lobbyLinkEvent), 3, nullptr, false);
-    pushRunStep(step(&CMngRequest::connectLobby), nullptr);
-    return;
-  }
-  GetRequestInstance().DisConnectLobby();
-  g_lobbyConnectRetries = 0;
+  kit::retryConnect(*this, g_lobbyConnectRetries, step(&CNetThings::lobbyLinkEvent), 3, step(&CMngRequest::connectLobby),
+                    &RequestBase::DisConnectLobby);
 }
 
 void CMngRequest::loginLobby(CStepParams*) {

@@ -71,26 +71,6 @@ void pushTokenPart(CThingsAdd& thing) {
   thing.pushRunStep(nullptr, step(&CMngRequest::connectAuth));
 }
 
-// The connect retry of one link: see retryAuthConnect.
-void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t waitId, StepFn connect,
-                  int (RequestBase::*disconnect)()) {
-  me.restartTimeout();
-  if (me.currentKind() == Run) counter = 0;
-  if (me.resultPtr()->code != 9999) {
-    counter = 0;
-    return;
-  }
-  if (counter < 2) {
-    ++counter;
-    me.setResult(0);
-    me.pushWaitStep(wait, waitId, nullptr, false);
-    me.pushRunStep(connect, nullptr);
-    return;
-  }
-  (GetRequestInstance().*disconnect)();
-  counter = 0;
-}
-
 }  // namespace
 
 // ---- request steps
@@ -120,12 +100,12 @@ void CMngRequest::connectChannelList(CStepParams*) {
 }
 
 void CMngRequest::retryAuthConnect(CStepParams*) {
-  retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1, step(&CMngRequest::connectAuth),
+  kit::retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1, step(&CMngRequest::connectAuth),
                &RequestBase::DisConnectAuth);
 }
 
 void CMngRequest::retryChannelListConnect(CStepParams*) {
-  retryConnect(*this, g_channelConnectRetries, step(&CNetThings::channelListLinkEvent), 2,
+  kit::retryConnect(*this, g_channelConnectRetries, step(&CNetThings::channelListLinkEvent), 2,
                step(&CMngRequest::connectChannelList), &RequestBase::DisConnectChannellist);
 }
 

@@ -110,21 +110,8 @@ void CMngRequest::connectRoom(CStepParams*) {
 }
 
 void CMngRequest::retryRoomConnect(CStepParams*) {
-  restartTimeout();
-  if (currentKind() == Run) g_roomConnectRetries = 0;
-  if (resultPtr()->code != 9999) {
-    g_roomConnectRetries = 0;
-    return;
-  }
-  if (g_roomConnectRetries < 2) {
-    ++g_roomConnectRetries;
-    setResult(0);
-    pushWaitStep(step(&CNetThings::roomLinkEvent), 5, nullptr, false);
-    pushRunStep(step(&CMngRequest::connectRoom), nullptr);
-    return;
-  }
-  GetRequestInstance().DisConnectRoom();
-  g_roomConnectRetries = 0;
+  kit::retryConnect(*this, g_roomConnectRetries, step(&CNetThings::roomLinkEvent), 5, step(&CMngRequest::connectRoom),
+                    &RequestBase::DisConnectRoom);
 }
 
 void CMngRequest::confirmToken(CStepParams*) {
@@ -491,6 +478,7 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
                                          false);
   CTimerMgr::instance().stopTimer(kRoomInfoRefresh);
   CThingQueue::instance().releaseHeld();
+  if (data.ownStampCount() != -1 && l) l->getStampPlayerList(static_cast<int>(data.ownIdx()), data.ownStampCount());
   if (!g_roomUsers.empty()) GetRequestInstance().GetUserSeel(g_roomUsers.data(), static_cast<int>(g_roomUsers.size()));
   submitRoomLobbyWatcher();
 }

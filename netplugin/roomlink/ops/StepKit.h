@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "RequestBase.h"
 #include "ResponseBase.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/Thing.h"
+#include "roomlink/frame/ThingBase.h"
 
 namespace ac {
 namespace kit {
@@ -27,6 +29,29 @@ struct Block {
   void bytes(const void* src, int32_t n) { params.write(src, 1, n); }
   CParamManage params;
 };
+
+// The connect retry of one link, run after its link wait: a time-out (9999) connects
+// again, twice at most, with the link wait above the connect; the third time-out
+// closes the link and keeps the code. Any other code passes and resets the counter,
+// as does the first run.
+inline void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t waitId, StepFn connect,
+                         int (RequestBase::*disconnect)()) {
+  me.restartTimeout();
+  if (me.currentKind() == Run) counter = 0;
+  if (me.resultPtr()->code != 9999) {
+    counter = 0;
+    return;
+  }
+  if (counter < 2) {
+    ++counter;
+    me.setResult(0);
+    me.pushWaitStep(wait, waitId, nullptr, false);
+    me.pushRunStep(connect, nullptr);
+    return;
+  }
+  (GetRequestInstance().*disconnect)();
+  counter = 0;
+}
 
 // Reads a posted user record followed by its item ids; the record's list points
 // into `itemIds`, which must outlive it.

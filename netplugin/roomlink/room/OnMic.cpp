@@ -14,8 +14,6 @@ namespace ac {
 
 namespace {
 
-constexpr int32_t kMaxMicUsers = 500;
-
 std::string nickOf(const PlayerRecord* record) {
   if (!record) return std::string();
   return std::string(record->user.textB, strnlen(record->user.textB, sizeof record->user.textB));
@@ -108,9 +106,9 @@ void COnMic::loadMicList() {
     logInfo("mic list player id:%d song id:%d", entry.idx, item.songIdx);
     prevIdx = entry.idx;
   }
+  // The request itself carries the first 500 players at most.
   if (!idxs.empty())
-    CDataThings::requestUserInfoCallback(idxs.data(), kMicUserCallback,
-                                         static_cast<int32_t>(std::min<size_t>(idxs.size(), kMaxMicUsers)), false);
+    CDataThings::requestUserInfoCallback(idxs.data(), kMicUserCallback, static_cast<int32_t>(idxs.size()), false);
 }
 
 bool COnMic::removeUser(int32_t idx) {

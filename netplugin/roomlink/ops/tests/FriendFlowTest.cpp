@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyCommands.h"
 #include "LobbyPeer.h"
 #include "LobbySessionTest.h"
 #include "RecordingListener.h"
@@ -22,17 +23,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-// Wire commands of the lobby.
-constexpr uint16_t kUserInfo = 5;
-constexpr uint16_t kAddFriend = 11;
-constexpr uint16_t kAddBlack = 13;
-constexpr uint16_t kDelFriend = 14;
-constexpr uint16_t kDelBlack = 15;
-constexpr uint16_t kFriendList = 16;
-constexpr uint16_t kBlackList = 17;
-constexpr uint16_t kFriendLocation = 46;
-constexpr uint16_t kApplyAddFriend = 49;
-constexpr uint16_t kAddFriendRefused = 77;
+using namespace lobbycmd;
 
 class FriendFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LobbyCommands.h"
 #include "LobbyPeer.h"
 #include "LobbySessionTest.h"
 #include "RecordingListener.h"
@@ -20,19 +21,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-constexpr uint16_t kUserInfo = 5;
-constexpr uint16_t kFriendList = 16;
-constexpr uint16_t kBlackList = 17;
-constexpr uint16_t kRoomInfo = 36;
-constexpr uint16_t kSimple = 52;
-constexpr uint16_t kCreateRoom = 65;
-constexpr uint16_t kListEx = 68;
-constexpr uint16_t kSimpleEx = 69;
-constexpr uint16_t kOnlineTime = 75;
-constexpr uint16_t kGiftInfo = 81;
-constexpr uint16_t kUserSeel = 87;
-constexpr uint16_t kRoomListUpdate = 1008;
-constexpr uint16_t kRoomLogo = 1010;
+using namespace lobbycmd;
 
 // "创建房间" (GBK)
 const char kCreateThing[] = "\xb4\xb4\xbd\xa8\xb7\xbf\xbc\xe4";
@@ -129,7 +118,9 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   lists.listed = {{401, "Listed"}};
   lists.friends = {{5, 11, 0}};
   lists.blacks = {{6, 0, 0}};
-  lists.simpleEx = {{302, "", 1, 1, 0}};
+  // The refresh's mode-2 reply may come before or after the listed temporary room is
+  // stored, and drops the temporary rooms it does not name: it names 401 as well.
+  lists.simpleEx = {{302, "", 1, 1, 0}, {401, "", 1, 0, 0}};
   ASSERT_TRUE(listener.waitCall("onLoginLobby"));
   ASSERT_TRUE(lobbyPeer.answerLists(lists));
   ASSERT_TRUE(listener.waitCall("addBlackListItem"));
@@ -148,19 +139,19 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   // The requests in their order; the room-list refresh runs beside them.
   std::vector<uint16_t> order;
   for (const LobbyRequest& r : lobbyPeer.seen)
-    if (r.command != kSimple && r.command != kSimpleEx && r.command != 82) order.push_back(r.command);
+    if (r.command != kSimple && r.command != kSimpleEx && r.command != kTmpRoomInfo) order.push_back(r.command);
   EXPECT_EQ(order, (std::vector<uint16_t>{kOnlineTime, kListEx, kFriendList, kUserInfo, kBlackList, kUserInfo,
                                           kGiftInfo, kUserSeel}));
   EXPECT_EQ(lobbyPeer.seen.front().command, kSimple) << "the room list starts its refresh first";
   // The temporary room without its address is asked for after the first address reply.
   std::vector<uint32_t> temporary;
   for (const LobbyRequest& r : lobbyPeer.seen)
-    if (r.command == 82) temporary.push_back(rlkit::FieldU32(r, 0));
+    if (r.command == kTmpRoomInfo) temporary.push_back(rlkit::FieldU32(r, 0));
   ASSERT_FALSE(temporary.empty());
   EXPECT_EQ(temporary.front(), 302u);
   EXPECT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
   // The held room that is not temporary is asked for.
-  lobbyPeer.setBackground({kSimple, kSimpleEx, 82});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo});
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(kRoomInfo, request));
   EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{301}));
@@ -201,7 +192,7 @@ TEST_F(RoomListFlowTest, AListThatIsNeverAnsweredDoesNotStopTheLaterOnes) {
   EXPECT_FALSE(lobbyPeer.next(request, 200));
   tick();
   ASSERT_TRUE(lobbyPeer.expect(kBlackList, request));
-  lobbyPeer.setBackground({kSimple, kSimpleEx, 82, kRoomInfo});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo, kRoomInfo});
   ASSERT_TRUE(lobbyPeer.answerRelationList(request, {{6, 0, 0}}));
   ASSERT_TRUE(lobbyPeer.expect(kUserInfo, request));
   ASSERT_TRUE(lobbyPeer.answerUserInfo(6));
@@ -213,7 +204,7 @@ TEST_F(RoomListFlowTest, AListThatIsNeverAnsweredDoesNotStopTheLaterOnes) {
 
 TEST_F(RoomListFlowTest, TheRefreshTimerAsksForBothKindsAndUpdatesTheRooms) {
   loggedIn({{301, "10.0.0.1", 7100, 1, "10.0.1.1"}});
-  lobbyPeer.setBackground({82, kRoomInfo});
+  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo});
   listener.clear();
   tick(30);
   LobbyRequest request;
@@ -234,7 +225,7 @@ TEST_F(RoomListFlowTest, OnlyAModeTwoReplyDropsTheTemporaryRoomsItLeavesOut) {
   lists.simpleEx = {{302, "", 1, 1, 0}, {303, "", 1, 0, 1}};
   loggedIn({{302, "10.0.0.2", 7200, 2, "10.0.1.2"}, {303, "10.0.0.3", 7300, 2, "10.0.1.3"}}, lists);
   ASSERT_TRUE(held(302));
-  lobbyPeer.setBackground({82, kRoomInfo});
+  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo});
   listener.clear();
   tick(30);
   LobbyRequest request;
@@ -253,7 +244,7 @@ TEST_F(RoomListFlowTest, OnlyAModeTwoReplyDropsTheTemporaryRoomsItLeavesOut) {
 
 TEST_F(RoomListFlowTest, AnAddedRoomIsAskedForAndAdded) {
   loggedIn();
-  lobbyPeer.setBackground({kSimple, kSimpleEx, 82});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo});
   listener.clear();
   rlkit::Bytes update;
   peer::PutU16(update, 0);
@@ -400,7 +391,7 @@ TEST_F(RoomListFlowTest, LobbyAndRoomInformationComeFromTheHeldRecords) {
 TEST_F(RoomListFlowTest, ACreationNoticeHoldsTheRoomAndUpdatesIt) {
   loggedIn();
   listener.clear();
-  ASSERT_TRUE(lobbyPeer.send(82, 0, createdFields(310)));
+  ASSERT_TRUE(lobbyPeer.send(kRoomCreated, 0, createdFields(310)));
   ASSERT_TRUE(listener.waitCall("updateRoomListItem"));
   EXPECT_EQ(argsOf("updateRoomListItem"), (std::vector<std::string>{"room:310"}));
   EXPECT_TRUE(held(310));

@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "LobbyCommands.h"
 #include "LobbyPeer.h"
 #include "LobbySessionTest.h"
 #include "RecordingListener.h"
 #include "RoomPeer.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/Response.h"
+#include "roomlink/ops/StepKit.h"
 #include "roomlink/room/RoomInfo.h"
 
 using rlkit::LobbyRequest;
@@ -24,7 +27,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-constexpr uint16_t kUserInfo = 5;
+using namespace lobbycmd;
 constexpr uint32_t kRoom = 501;
 
 // "登录房间" (GBK)
@@ -66,9 +69,11 @@ class RoomLoginFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
     ASSERT_TRUE(roomPeer.answerLogin(state));
     // A singer whose record is not held is fetched first.
     LobbyRequest request;
-    for (int i = 0; i < 10 && !listener.waitCall("onLoginRoom", 1, 300); ++i)
-      if (lobbyPeer.next(request, 300) && request.command == kUserInfo)
+    for (int i = 0; i < 10 && !listener.waitCall("onLoginRoom", 1, 300); ++i) {
+      if (lobbyPeer.next(request, 300) && request.command == kUserInfo) {
         for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
+      }
+    }
     ASSERT_TRUE(listener.waitCall("onLoginRoom"));
     settle(1);
     ASSERT_EQ(argsOf("onLoginRoom")[0], "0");
@@ -85,9 +90,11 @@ class RoomLoginFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
   // Answers the GetUserInfo requests until the lobby is quiet.
   void answerUserInfos() {
     LobbyRequest request;
-    while (lobbyPeer.next(request, 500))
-      if (request.command == kUserInfo)
+    while (lobbyPeer.next(request, 500)) {
+      if (request.command == kUserInfo) {
         for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
+      }
+    }
   }
 
   rlkit::RoomPeer roomPeer;
@@ -128,6 +135,58 @@ TEST_F(RoomLoginFlowTest, LoginToAHeldRoomReportsTheRoomItsUsersAndTheQueueFromT
   EXPECT_TRUE(logContains("net login room use time:"));
   EXPECT_TRUE(folder.logHas("room id:501 av ip:10.0.0.1 port:8001"));
 }
+
+// The position of the first call of `name`, -1 without one.
+int indexOf(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return int(i);
+  return -1;
+}
+
+TEST_F(RoomLoginFlowTest, AThingHeldBeforeTheEntryRunsOnceTheRoomIsEntered) {
+  inLobby();
+  ac::CThingsAdd* held = ac::CThingsAdd::create();
+  ASSERT_NE(held, nullptr);
+  held->pushRunStep(nullptr, ac::kit::step(&ac::CMngNetListener::reportCoins));
+  ASSERT_TRUE(ac::CThingQueue::instance().holdThing(held));
+  startRoom();
+  ASSERT_TRUE(roomPeer.answerToken());
+  ASSERT_TRUE(roomPeer.answerEnter());
+  ASSERT_TRUE(roomPeer.answerPanel());
+  settle(1);
+  EXPECT_EQ(listener.count("changeCoin"), 0) << "released before the room was entered";
+  EXPECT_EQ(ac::CThingQueue::instance().heldCount(), 1u);
+  ASSERT_TRUE(roomPeer.answerAllInfo(rlkit::RoomState()));
+  ASSERT_TRUE(listener.waitCall("changeCoin"));
+  const std::vector<std::string> order = names();
+  EXPECT_LT(indexOf(order, "onLoginRoom"), indexOf(order, "changeCoin"));
+  EXPECT_EQ(ac::CThingQueue::instance().heldCount(), 0u);
+  EXPECT_EQ(listener.count("changeCoin"), 1);
+}
+
+class RoomStampTest : public RoomLoginFlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RoomStampTest, TheOwnStampCountIsReportedAfterTheEntryOnceKnown) {
+  inLobby();
+  ac::CMngData::instance().setOwnStampCount(GetParam());
+  startRoom();
+  ASSERT_TRUE(roomPeer.answerLogin(rlkit::RoomState()));
+  ASSERT_TRUE(listener.waitCall("onLoginRoom"));
+  settle(1);
+  if (GetParam() == -1) {
+    EXPECT_EQ(listener.count("getStampPlayerList"), 0);
+    return;
+  }
+  ASSERT_EQ(listener.count("getStampPlayerList"), 1);
+  EXPECT_EQ(argsOf("getStampPlayerList"), (std::vector<std::string>{"900", std::to_string(GetParam())}));
+  const std::vector<std::string> order = names();
+  EXPECT_LT(indexOf(order, "onLoginRoom"), indexOf(order, "getStampPlayerList"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RoomStampTest, ::testing::Values(-1, 0, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param < 0 ? std::string("unknown") : "count" + std::to_string(info.param);
+                         });
 
 struct Refusal {
   uint8_t ret;
@@ -253,7 +312,7 @@ TEST_F(RoomLoginFlowTest, AKeepAliveTickInTheRoomSendsBoth) {
   ASSERT_TRUE(roomPeer.next(room, 3000, true));
   EXPECT_EQ(room.command, rlkit::kRoomKeepAlive);
   ASSERT_TRUE(lobbyPeer.next(lobby, 3000, true));
-  EXPECT_EQ(lobby.command, 4);
+  EXPECT_EQ(lobby.command, kLobbyKeepAlive);
 }
 
 TEST_F(RoomLoginFlowTest, LogoutRoomLeavesForTheLobby) {
