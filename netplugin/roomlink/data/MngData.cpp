@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oskit/Trace.h"
+#include "wiretalk/request/RequestRecords.h"
 
 namespace ac {
 
@@ -75,6 +76,7 @@ void CMngData::reset() {
   m_pendingBlacks.clear();
   setLoginConfig("", 0, "", "");
   setChannelListServer("", 0);
+  setBuyResult(nullptr, nullptr, 0, nullptr);
   std::memset(m_avatarName, 0, sizeof m_avatarName);
   m_avatarSex = m_avatarPartCount = m_avatarGroupCount = 0;
   std::memset(m_avatarItems, 0, sizeof m_avatarItems);
@@ -566,6 +568,38 @@ void CMngData::fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::st
       parts.push_back(
           Net::_tNetAvatarPart{static_cast<int32_t>(m_avatarIds[out]), m_avatarGroups[g].kind, m_avatarItems[out]});
   }
+}
+
+void CMngData::setAvatarName(const char* name) { copyText(m_avatarName, name); }
+
+void CMngData::makeAvatarUpdate(ResultData_Avatar_Updata& out) const {
+  std::memset(&out, 0, sizeof out);
+  out.kind = m_avatarSex;
+  out.partCount = m_avatarPartCount;
+  std::memcpy(out.partIds, m_avatarItems, sizeof out.partIds);
+  for (int g = 0; g < m_avatarGroupCount && g < 13; ++g) {
+    out.groups[g].id = static_cast<int8_t>(m_avatarGroups[g].kind);
+    out.groups[g].parts = static_cast<int8_t>(m_avatarGroups[g].count);
+  }
+  std::memcpy(out.partValues, m_avatarIds, sizeof out.partValues);
+}
+
+void CMngData::copyOwnAvatar(PlayerRecord& record) const {
+  record.avatarSex = m_avatarSex;
+  const int count = std::min<int>(m_avatarPartCount, kAvatarItemsStored);
+  record.avatarPartCount = static_cast<uint8_t>(count);
+  std::memset(record.avatarItems, 0, sizeof record.avatarItems);
+  std::memcpy(record.avatarItems, m_avatarItems, static_cast<size_t>(count) * sizeof record.avatarItems[0]);
+}
+
+void CMngData::setBuyResult(const uint16_t* goodsIds, const uint32_t* globalIds, int32_t count, const char* message) {
+  m_buyGoods.clear();
+  m_buyGlobals.clear();
+  std::memset(m_buyMessage, 0, sizeof m_buyMessage);
+  if (!goodsIds || !globalIds || !message || count <= 0) return;
+  m_buyGoods.assign(goodsIds, goodsIds + count);
+  m_buyGlobals.assign(globalIds, globalIds + count);
+  copyText(m_buyMessage, message);
 }
 
 void CMngData::takePendingItems(std::vector<Net::_tNetBagItem>& out) {

@@ -17,6 +17,8 @@
 #include "roomlink/frame/Lock.h"
 #include "roomlink/frame/Uncopyable.h"
 
+struct ResultData_Avatar_Updata;
+
 namespace ac {
 
 constexpr int kAvatarItemsStored = 75;
@@ -201,6 +203,23 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   // Own avatar.
   bool updateOwnAvatar(const char* model, int mode, const AvatarEntry* entries, int32_t count);
   void fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::string& model, std::string& name) const;
+  // The avatar name: up to 16 characters, cut with its terminator.
+  void setAvatarName(const char* name);
+  const char* avatarName() const { return m_avatarName; }
+  // The avatar area as the avatar requests carry it.
+  void makeAvatarUpdate(ResultData_Avatar_Updata& out) const;
+  // The avatar area's sex, part count and first item ids into a player record.
+  void copyOwnAvatar(PlayerRecord& record) const;
+
+  // The last purchase result: parallel goods ids and global ids, and its message.
+  void setBuyResult(const uint16_t* goodsIds, const uint32_t* globalIds, int32_t count, const char* message);
+  const std::vector<uint16_t>& buyGoodsIds() const { return m_buyGoods; }
+  const std::vector<uint32_t>& buyGlobalIds() const { return m_buyGlobals; }
+  const char* buyMessage() const { return m_buyMessage; }
+
+  // The newbie-mission step; negative while not known.
+  int32_t missionStep() const { return m_missionStep; }
+  void setMissionStep(int32_t step) { m_missionStep = step; }
 
   // Bag.
   void queuePackItem(const PackItem& item) { m_pendingItems.push_back(item); }
@@ -313,8 +332,12 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   GiftMap m_giftSend, m_giftRecv;
   bool m_giftSendLoaded = false, m_giftRecvLoaded = false;
 
+  std::vector<uint16_t> m_buyGoods;
+  std::vector<uint32_t> m_buyGlobals;
+  char m_buyMessage[51] = {};
+
   // Own avatar area.
-  char m_avatarName[16] = {};
+  char m_avatarName[17] = {};
   uint8_t m_avatarSex = 0;
   uint8_t m_avatarPartCount = 0;
   uint16_t m_avatarItems[76] = {};

@@ -65,6 +65,26 @@ class CMngNetListener : public CThingBase {
   void reportClearBag(CStepParams*);
   // The last room gift broadcast again, when one was received.
   void reportGiftBroadcast2(CStepParams*);
+  // The avatar and nickname reports: onCreateAvatar, onChangeAvatar ({value int32}),
+  // onFeedbackChangeNickname.
+  void reportCreateAvatar(CStepParams*);
+  void reportChangeAvatar(CStepParams*);
+  void reportChangeNickName(CStepParams*);
+  // {count, count (goods id, amount) int32 pairs}: _onBuyGoods, then _onBuyGoods2 by goods id.
+  void reportBuyGoods(CStepParams*);
+  // {receiver int32}: _onPresentGoods.
+  void reportGiveGoods(CStepParams*);
+  // _addBagInfo with the pending bag items.
+  void reportBagItems(CStepParams*);
+  // {count, ids}: _onDeleteBagItem; {id}: _onUseBagItem; {count, ids}: _expiredBagItem.
+  void reportDelPack(CStepParams*);
+  void reportUsePack(CStepParams*);
+  void reportBagExpired(CStepParams*);
+  // changeGoods.
+  void reportGoodsChanged(CStepParams*);
+  // onMissionStepStart, onMissionStepComplete; a done step advances the known mission step.
+  void reportNewUserTask(CStepParams*);
+  void reportTaskStep(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

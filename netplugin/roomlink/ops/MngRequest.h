@@ -88,6 +88,24 @@ class CMngRequest : public CThingBase {
   // times at most, 60 ticks apart.
   void watchLobbyFromRoom(CStepParams*);
 
+  // The own avatar from the avatar area: CreateAvatar (145 when refused) with the
+  // avatar name, ChangeAvatar (147; 153 and sent all the same before the bag is loaded).
+  void createAvatar(CStepParams*);
+  void changeAvatar(CStepParams*);
+  // {value int32, name text}: ChangeNickName (147 when refused).
+  void changeNickName(CStepParams*);
+  // {count, count purchase entries, receiver int32, mode int32}: BuyPack (150 when
+  // refused; 153 and sent all the same before the bag is loaded).
+  void buyPack(CStepParams*);
+  // {count, count item ids}: DelPack (-1; 153 before the bag is loaded). {item id}: UsePack (-1).
+  void delPack(CStepParams*);
+  void usePack(CStepParams*);
+  // GetNewUserTask and its wait (51) only while the mission step is not known.
+  void getNewUserTask(CStepParams*);
+  // {step int16}: TaskStep; TaskGift and its wait (53) unless the own task value is above 0.
+  void taskStep(CStepParams*);
+  void taskGift(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

@@ -102,6 +102,24 @@ class CNetThings : public CThingBase {
   // {group id int16, count, room ids int32}; the wait step's {stored int32, groups
   // int32} are the refresh's own count of room lists.
   void roomListInGroupResult(CStepParams*);
+  // {R} (39, 40): the own record takes the avatar area, with the avatar name at 39.
+  void createAvatarResult(CStepParams*);
+  void changeAvatarResult(CStepParams*);
+  // {R, name text} (41): the own nick name.
+  void changeNickResult(CStepParams*);
+  // {R, two balances, count goods ids int16, count global ids int32, text} (42).
+  void buyResult(CStepParams*);
+  // {R, receiver int32, two balances} (43); with its own {idx int32} it waits for that receiver.
+  void giveResult(CStepParams*);
+  // {step int16} (51): the mission step.
+  void newUserTaskResult(CStepParams*);
+  // {R, two task values, two values} (52).
+  void taskStepResult(CStepParams*);
+  // {R, value int32, goods int32, text} (53): a present of the system sender.
+  void taskGiftResult(CStepParams*);
+  // {sender int32, global id int32, goods id int16, text, value int32}: _onPresentGoods2.
+  void presentNotice(CStepParams*);
+
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

@@ -202,9 +202,6 @@ void CResponse::RecvRoomDelClubNotice(int, int) {}
 void CResponse::RecvCreateClub(int, int, int, int) {}
 void CResponse::RecvDismissClub(int, int, int) {}
 void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
-void CResponse::RecvCreateAvatar(int, int) {}
-void CResponse::RecvChangeAvatar(int, int) {}
-void CResponse::RecvChangeNickName(int, int, const char*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
@@ -233,12 +230,6 @@ void CResponse::RecvSetRoomMember(int, int, int, int) {}
 void CResponse::RecvSetRoomMemberNotify(int, int, int) {}
 void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
-void CResponse::RecvBuyPack(int, int, int, int, const short*, const int*, int, const char*) {}
-void CResponse::RecvGiveBuyPack(int, int, int, int, int) {}
-void CResponse::RecvDelPack(int, int, int) {}
-void CResponse::RecvPackTimeout(int, const int*) {}
-void CResponse::RecvPresentGoods(int, int, int, const char*) {}
-void CResponse::RecvUsePack(int, int, int) {}
 void CResponse::RecvLevelUp(int, int) {}
 void CResponse::RecvLevelExp(int, int) {}
 void CResponse::RecvVipChange(int, int, int) {}
@@ -249,11 +240,6 @@ void CResponse::RecvFireworksNotify(int, int, int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
 void CResponse::RecvLucky(int, int, int) {}
 void CResponse::RecvGetGiftTopList(const GiftTopRecord*) {}
-void CResponse::RecvGetNewUserTask(int) {}
-void CResponse::RecvTaskStep(int, int, int, int, int, int) {}
-void CResponse::RecvTaskGift(int, int, int, int, const char*) {}
-void CResponse::RecvGoodsChange() {}
-void CResponse::RecvPackClear() {}
 void CResponse::RecvGetUserSeel(int, int) {}
 void CResponse::RecvUserFlagNotify(int, int) {}
 void CResponse::RecvUploadLogServer(const char*, int) {}

@@ -11,6 +11,7 @@
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/ThingBase.h"
+#include "roomlink/frame/ThingBase.h"
 
 namespace ac {
 namespace kit {
@@ -63,6 +64,14 @@ inline void readUserWithItems(CStepParams* in, UserRecord& user, std::vector<uin
   if (items && itemCount > 0) std::memcpy(itemIds.data(), items, itemIds.size() * 2);
   user.list = itemIds.empty() ? nullptr : itemIds.data();
   user.listCount = static_cast<uint8_t>(std::min<size_t>(itemIds.size(), 255));
+}
+
+// A resumed step with its own {idx int32} and a result about another player waits again.
+inline bool aboutAnother(CThingBase& me, CStepParams* own, int32_t idx) {
+  if (me.currentKind() != Resumed || !own || own->remaining() < 4) return false;
+  if (own->readInt32() == idx) return false;
+  me.waitAgain();
+  return true;
 }
 
 }  // namespace kit

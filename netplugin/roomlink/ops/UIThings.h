@@ -29,6 +29,14 @@ class CUIThings : public CThingBase {
   void startLogoutRoom(CStepParams*);
   // {phase int32, milliseconds int32}
   void logUiLoginTime(CStepParams*);
+  // {name text, model text, count, parts}: the avatar area and "创建人物".
+  void startCreateAvatar(CStepParams*);
+  // {model text, count, parts, value int32}: the avatar area and "换装".
+  void startChangeAvatar(CStepParams*);
+  // {count, (goods id, quantity) int32 pairs} / {receiver int32, count, pairs}: one entry
+  // per goods id and "购买" / "赠送商品"; a summed quantity above 255 is refused (150).
+  void startBuyGoods(CStepParams*);
+  void startGiveGoods(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.
   void resetAll(CStepParams*);
 };
