@@ -39,8 +39,11 @@ class CDbItemTable {
 
   enum { kQueryByItemId, kInsertItem, kUpdateItem, kDeleteByItemId };  // statement(i)
 
+  // A result row read into the record by column name, texts in GBK; the mesh is kept, and
+  // so is the image digest when it is not to be read. Whole or not at all.
+  void fill(const sqlite3xx::result& r, size_t index, _tDbItem& row, bool digest = true) const;
+
  private:
-  void fill(const sqlite3xx::result& r, size_t index, _tDbItem& row) const;
   // Binds columns first..last (1-based, table order) of the row.
   void bindColumns(sqlite3xx::prepare::invocation& call, const _tDbItem& row, int first, int last) const;
 

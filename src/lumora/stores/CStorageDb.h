@@ -46,15 +46,51 @@ class CStorageDb {
   // Null while closed; used by the thread that owns the store only.
   sqlite3xx::connection* getConnection() { return m_connection.get(); }
   virtual CDbBagTable* getBagTable() { return &m_bag; }
-  // The bag's row operations come with the bag table; until then these do nothing.
-  virtual void expiredBagItem(int objectId) { (void)objectId; }
-  // Whether the bag row has expired; its item id goes to itemId.
-  virtual bool isExpired(int objectId, int& itemId) {
-    (void)objectId;
-    itemId = 0;
-    return false;
-  }
-  virtual void deleteBagRow(int objectId) { (void)objectId; }
+
+  // The bag table's operations (0, -1 on a database error, -2 where a read finds no row).
+  int insertBagRow(const tBagInfo& row) { return m_bag.insertRow(row); }
+  int insertBag(const std::vector<tBagInfo>& rows) { return m_bag.insertRow(rows); }
+  int updateBagRow(const tBagInfo& row) { return m_bag.updateRow(row); }
+  int updateBagInfo(const std::vector<tBagInfo>& rows) { return m_bag.updateBagInfo(rows); }
+  virtual int deleteBagRow(int objectId) { return m_bag.deleteRow(objectId); }
+  int deleteBagInfo(const std::vector<int>& objectIds) { return m_bag.delete_bag_info(objectIds); }
+  int clearBag() { return m_bag.clearBag(); }
+  int queryBagRow(int objectId, tBagInfo& row) { return m_bag.queryRow(objectId, row); }
+  int getBagInfo(std::vector<tBagInfo>& rows) { return m_bag.getBagInfo(rows); }
+  virtual int expiredBagItem(int objectId) { return m_bag.expiredBagItem(objectId); }
+
+  // Marks the row used (any user's).
+  int setBagItemUsed(const int& objectId);
+  // expired: whether the row (any user's) has state 0; then itemId takes its item.
+  virtual int isExpired(int objectId, int& itemId, bool& expired);
+  // days takes the item's days when the item exists.
+  int getItemDay(int itemId, int& days);
+  // Appends the current user's unused objects of automatically used items.
+  int getNeedUseObjectIds(std::vector<int>& objectIds);
+  // Every row of the current user.
+  int get_bag_item_count(int& count);
+  // The current user's first object of the item with its item's fields; -2 none (the
+  // record untouched).
+  virtual int getBagDetail(int itemId, tBagItemInfo& detail);
+
+  // Pages of six of the shop's items and of the user's pack. page: counted from 1, 0 or
+  // less for every row; clamped to the page count on return. The three filters are
+  // decimal texts or "-1" for none; a given item type makes the parent type irrelevant.
+  // sort 0 to 6 picks an order, any other none. The rows are appended.
+  int getItemDetail(int& page, const std::string& parentType, const std::string& itemType,
+                    const std::string& gender, int sort, const std::string& keyword,
+                    std::vector<_tDbItem>& items, int& pageCount);
+  int getBagDetailPage(int& page, const std::string& parentType, const std::string& itemType,
+                       const std::string& gender, int sort, const std::string& keyword,
+                       std::vector<tBagItemInfo>& items, int& pageCount);
+  // The item's type (0 for none); -1 when there is no such item or on an error.
+  int getItemType(int itemId);
+  // Whether the current user owns an object of an item of that type; itemId takes the
+  // first such item.
+  bool isExistItemType(int itemType, int& itemId);
+
+  static const int kPageSize = 6;
+
   const std::string& databasePath() const { return m_databasePath; }
   const std::string& catalogPath() const { return m_catalogPath; }
   const std::string& iconFolder() const { return m_iconFolder; }

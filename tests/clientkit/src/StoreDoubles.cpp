@@ -2,10 +2,10 @@
 
 namespace kit {
 
-int RecCDbBagTable::getBagDetail(int itemId, tBagItemInfo& detail) {
+int RecCStorageDb::getBagDetail(int itemId, tBagItemInfo& detail) {
   rec<void>("getBagDetail", itemId);
-  auto found = entries.find(itemId);
-  if (found == entries.end()) return -1;
+  auto found = bagEntries.find(itemId);
+  if (found == bagEntries.end()) return -2;
   detail = found->second;
   return 0;
 }
@@ -19,9 +19,10 @@ int RecCStorageDb::queryItem(int itemId, _tDbItem& row) {
   return 0;
 }
 
-bool RecCStorageDb::isExpired(int objectId, int& itemId) {
-  itemId = 0;
-  return rec<bool>("isExpired", objectId);
+int RecCStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
+  (void)itemId;
+  expired = rec<bool>("isExpired", objectId);
+  return 0;
 }
 
 _tDbItem itemRow(int itemId, int partType) {

@@ -146,8 +146,7 @@ bool CPlayerMgr::getSelfAvatarParts(tAvatarPartList& out) {
     entry.objectId = -1;
     if (part.itemId >= 1000) {
       tBagItemInfo detail;
-      CDbBagTable* bag = m_store->getBagTable();
-      if (bag && bag->getBagDetail(part.itemId, detail) == 0) {
+      if (m_store->getBagDetail(part.itemId, detail) == 0) {
         entry.objectId = detail.objectId;
       } else {
         // No longer owned: the model's default piece of that type is shown.

@@ -172,7 +172,7 @@ TEST_F(PlayerMgrTest, ThePreviewPartsTakeTheirBagObjectsOrTheModelsDefaults) {
   // 77 has no row: skipped.
   tBagItemInfo owned;
   owned.objectId = 4321;
-  store.bag.entries[1000] = owned;
+  store.bagEntries[1000] = owned;
 
   tAvatarPartList out;
   out.parts.resize(2);  // emptied first
@@ -181,7 +181,7 @@ TEST_F(PlayerMgrTest, ThePreviewPartsTakeTheirBagObjectsOrTheModelsDefaults) {
   std::vector<std::vector<int>> got;
   for (const auto& p : out.parts) got.push_back({p.objectId, p.partType, p.itemId});
   EXPECT_EQ(got, (std::vector<std::vector<int>>{{-1, 1, 999}, {4321, 3, 1000}, {-1, 4, 9}, {-1, 8, 0}}));
-  EXPECT_EQ(calls.count("CDbBagTable", "getBagDetail"), 3u);  // never for a default part
+  EXPECT_EQ(calls.count("CStorageDb", "getBagDetail"), 3u);  // never for a default part
 }
 
 TEST_F(PlayerMgrTest, AWrongModelNameIsLoggedOnceAndTheSexFlagPicksTheModel) {

@@ -34,7 +34,7 @@ int CDbItemTable::setSQLPrepareOperate() {
   return 0;
 }
 
-void CDbItemTable::fill(const sqlite3xx::result& r, size_t index, _tDbItem& row) const {
+void CDbItemTable::fill(const sqlite3xx::result& r, size_t index, _tDbItem& row, bool digest) const {
   const sqlite3xx::tuple t = r[index];
   auto i = [&](int c) { return t.as_int(r.column_number(m_names[c])); };
   auto d = [&](int c) { return t.as_double(r.column_number(m_names[c])); };
@@ -66,7 +66,7 @@ void CDbItemTable::fill(const sqlite3xx::result& r, size_t index, _tDbItem& row)
   item.hot = i(23);
   item.autoUse = i(24);
   item.del = i(25);
-  item.imageDigest = s(26);
+  item.imageDigest = digest ? s(26) : row.imageDigest;
   item.mesh = row.mesh;
   // Whole or not at all: a field that does not read leaves the record as it was.
   row = item;
@@ -200,9 +200,7 @@ int CDbItemTable::updateRowNotCommit(sqlite3xx::transaction& tx, const _tDbItem&
 
 int CDbItemTable::deleteRowNotCommit(sqlite3xx::transaction& tx, int itemId) {
   return write(tx, "CDbItemTable::deleteRowNotCommit error ", [&] {
-    char text[128];
-    std::snprintf(text, sizeof text, "DELETE FROM %s WHERE %s=%d", kTable, m_names[0].c_str(), itemId);
-    tx.exec(mbc2utfString(text));
+    tx.prepared(m_statements[kDeleteByItemId]).setparam(itemId, true).exec();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/main/CFrameApp.h"
 #include "oskit/Text.h"
+#include "StoreRun.h"
 
 namespace {
 
@@ -91,10 +92,9 @@ int CStorageDb::open() {
 bool CStorageDb::isExistTable(const std::string& name) {
   if (!m_connection) return false;
   try {
-    std::string quoted;
-    for (const char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     sqlite3xx::transaction tx(*m_connection, "query");
-    const sqlite3xx::result r = tx.exec("SELECT name FROM sqlite_master WHERE name='" + quoted + "'");
+    const sqlite3xx::result r =
+        store::statement(*m_connection, tx, "SELECT name FROM sqlite_master WHERE name=$1").setparam(name, true).exec();
     tx.commit();
     return r.size() > 0;
   } catch (const std::exception& e) {
@@ -227,4 +227,244 @@ int CStorageDb::updateGoods() {
     logStoreError(label, e.what());
     return -1;
   }
+}
+
+// ---- bag operations that read the item table too
+
+int CStorageDb::setBagItemUsed(const int& objectId) {
+  return store::run(m_connection.get(), "setBagItemUsed", "CStorageDb::setBagItemUsed error ",
+                    [&](sqlite3xx::transaction& tx) {
+                      const std::string text = std::string("UPDATE ") + CDbBagTable::kTable + " SET " +
+                                               m_bag.column(CDbBagTable::kUsed) + "=1 WHERE " +
+                                               m_bag.column(CDbBagTable::kObjectId) + "=$1";
+                      store::statement(*m_connection, tx, text).setparam(objectId, true).exec();
+                      return 0;
+                    });
+}
+
+int CStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
+  return store::run(m_connection.get(), "isExpired", "CStorageDb::isExpired error ", [&](sqlite3xx::transaction& tx) {
+    const std::string text = std::string("SELECT ") + m_bag.column(CDbBagTable::kItemId) + " FROM " +
+                             CDbBagTable::kTable + " WHERE " + m_bag.column(CDbBagTable::kObjectId) + "=$1 AND " +
+                             m_bag.column(CDbBagTable::kState) + "=0";
+    const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(objectId, true).exec();
+    expired = r.size() > 0;
+    if (expired) itemId = r[0].as_int(0);
+    return 0;
+  });
+}
+
+int CStorageDb::getItemDay(int itemId, int& days) {
+  return store::run(m_connection.get(), "getItemDay", "CStorageDb::getItemDay error ", [&](sqlite3xx::transaction& tx) {
+    const std::string text = std::string("SELECT item_days FROM ") + CDbItemTable::kTable + " WHERE item_id=$1";
+    const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(itemId, true).exec();
+    if (r.size() > 0) days = r[0].as_int(0);
+    return 0;
+  });
+}
+
+int CStorageDb::getNeedUseObjectIds(std::vector<int>& objectIds) {
+  const int user = m_bag.getUserIndex();
+  return store::run(m_connection.get(), "getNeedUseObjectIds", "CStorageDb::getNeedUseObjectIds error ",
+                    [&](sqlite3xx::transaction& tx) {
+                      const std::string text =
+                          "SELECT bag.object_id FROM bag, item WHERE item.item_id=bag.item_id AND item.item_auto=1 "
+                          "AND bag.used=0 AND bag.user_idx=$1";
+                      const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(user, true).exec();
+                      for (size_t i = 0; i < r.size(); ++i) objectIds.push_back(r[i].as_int(0));
+                      return 0;
+                    });
+}
+
+int CStorageDb::get_bag_item_count(int& count) {
+  const int user = m_bag.getUserIndex();
+  return store::run(m_connection.get(), "getBagItemCount", "CDbBagTable::get_bag_item_count error ",
+                    [&](sqlite3xx::transaction& tx) {
+                      const std::string text = std::string("SELECT COUNT(*) FROM ") + CDbBagTable::kTable +
+                                               " WHERE " + m_bag.column(CDbBagTable::kUserIdx) + "=$1";
+                      const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(user, true).exec();
+                      if (r.size() > 0) count = r[0].as_int(0);
+                      return 0;
+                    });
+}
+
+int CStorageDb::getBagDetail(int itemId, tBagItemInfo& detail) {
+  const int user = m_bag.getUserIndex();
+  return store::run(m_connection.get(), "getBagDetail", "CDbBagTable::getBagDetail error ",
+                    [&](sqlite3xx::transaction& tx) {
+                      const std::string text = "SELECT " + CDbBagTable::detailSelection() +
+                                               " FROM bag, item WHERE item.item_id=bag.item_id AND bag.user_idx=$1 "
+                                               "AND bag.item_id=$2";
+                      const sqlite3xx::result r =
+                          store::statement(*m_connection, tx, text).setparam(user, true).setparam(itemId, true).exec();
+                      if (r.size() == 0) return -2;
+                      CDbBagTable::readDetail(r, 0, detail);
+                      return 0;
+                    });
+}
+
+// ---- page queries
+
+namespace {
+
+// A bound value: a decimal text binds as its number, so that it compares with the
+// integer columns as a number; any other text binds as text.
+struct Param {
+  bool number;
+  int value;
+  std::string text;
+};
+
+Param filterValue(const std::string& text) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (!text.empty() && end && *end == '\0' && errno == 0 && v >= INT_MIN && v <= INT_MAX)
+    return Param{true, static_cast<int>(v), std::string()};
+  return Param{false, 0, text};
+}
+
+struct PageStatement {
+  std::string text;
+  std::vector<Param> params;
+
+  std::string mark() { return "$" + std::to_string(params.size()); }
+  void add(const std::string& sql, Param p) {
+    params.push_back(std::move(p));
+    text += sql + mark();
+  }
+  sqlite3xx::result exec(sqlite3xx::connection& c, sqlite3xx::transaction& tx) const {
+    sqlite3xx::prepare::invocation call = store::statement(c, tx, text);
+    for (const Param& p : params) {
+      if (p.number)
+        call.setparam(p.value, true);
+      else
+        call.setparam(p.text, true);
+    }
+    return call.exec();
+  }
+};
+
+// The filters in their order, each joined with AND.
+void addFilters(PageStatement& s, const std::string& parentType, const std::string& itemType,
+                const std::string& gender, const std::string& keyword) {
+  if (gender != "-1") s.add(" AND item_gender=", filterValue(gender));
+  if (itemType != "-1") {
+    s.add(" AND item_type=", filterValue(itemType));
+  } else if (parentType != "-1") {
+    s.add(" AND item_type IN (SELECT id FROM item_type WHERE parentid=", filterValue(parentType));
+    s.text += ")";
+  }
+  if (!keyword.empty()) s.add(" AND item_title LIKE ", Param{false, 0, "%" + mbc2utfString(keyword) + "%"});
+}
+
+const char* const kOrders[] = {
+    " ORDER BY item_expiry_date DESC",
+    " ORDER BY item_add DESC",
+    " ORDER BY item_add ASC",
+    " ORDER BY money_type ASC, item_coin DESC",
+    " ORDER BY money_type ASC, item_coin ASC",
+    " ORDER BY money_type DESC, item_coin DESC",
+    " ORDER BY money_type DESC, item_coin ASC",
+};
+
+// Runs the count, clamps the page and runs the page's list, handing each row to take.
+template <class Take>
+void pageQuery(sqlite3xx::connection& c, sqlite3xx::transaction& tx, PageStatement count, PageStatement list,
+               int& page, int sort, int& pageCount, Take&& take) {
+  const sqlite3xx::result counted = count.exec(c, tx);
+  if (counted.size() > 0) {
+    const int rows = counted[0].as_int(0);
+    pageCount = (rows + CStorageDb::kPageSize - 1) / CStorageDb::kPageSize;
+    if (page >= pageCount) page = pageCount;
+  }
+  if (sort >= 0 && sort < static_cast<int>(sizeof kOrders / sizeof kOrders[0])) list.text += kOrders[sort];
+  if (page > 0) {
+    list.add(" LIMIT ", Param{true, CStorageDb::kPageSize, std::string()});
+    list.add(" OFFSET ", Param{true, CStorageDb::kPageSize * (page - 1), std::string()});
+  }
+  const sqlite3xx::result r = list.exec(c, tx);
+  for (size_t i = 0; i < r.size(); ++i) take(r, i);
+}
+
+}  // namespace
+
+int CStorageDb::getItemDetail(int& page, const std::string& parentType, const std::string& itemType,
+                              const std::string& gender, int sort, const std::string& keyword,
+                              std::vector<_tDbItem>& items, int& pageCount) {
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "getItemDetail", "CStorageDb::getItemDetail error ",
+      "CStorageDb::getItemDetail error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        // Count and list share the condition, so the pages hold what was counted.
+        const std::string condition = " WHERE item_id>1000 AND item_status=0";
+        PageStatement count{std::string("SELECT COUNT(*) FROM ") + CDbItemTable::kTable + condition, {}};
+        PageStatement list{std::string("SELECT * FROM ") + CDbItemTable::kTable + condition, {}};
+        addFilters(count, parentType, itemType, gender, keyword);
+        addFilters(list, parentType, itemType, gender, keyword);
+        pageQuery(*m_connection, tx, count, list, page, sort, pageCount, [&](const sqlite3xx::result& r, size_t i) {
+          _tDbItem item;
+          m_item.fill(r, i, item, false);
+          items.push_back(item);
+        });
+      });
+  return o == store::Committed ? 0 : -1;
+}
+
+int CStorageDb::getBagDetailPage(int& page, const std::string& parentType, const std::string& itemType,
+                                 const std::string& gender, int sort, const std::string& keyword,
+                                 std::vector<tBagItemInfo>& items, int& pageCount) {
+  const int user = m_bag.getUserIndex();
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "getBagDetail", "CDbBagTable::getBagDetail error ", nullptr,
+      [&](sqlite3xx::transaction& tx) {
+        const std::string from =
+            " FROM bag, item WHERE item.item_id=bag.item_id AND item.item_id>1000 AND bag.user_idx=";
+        PageStatement count{"SELECT COUNT(*)", {}};
+        PageStatement list{"SELECT " + CDbBagTable::detailSelection(), {}};
+        count.add(from, Param{true, user, std::string()});
+        list.add(from, Param{true, user, std::string()});
+        count.text += " AND bag.state=0";
+        list.text += " AND bag.state=0";
+        addFilters(count, parentType, itemType, gender, keyword);
+        addFilters(list, parentType, itemType, gender, keyword);
+        pageQuery(*m_connection, tx, count, list, page, sort, pageCount, [&](const sqlite3xx::result& r, size_t i) {
+          tBagItemInfo detail;
+          CDbBagTable::readDetail(r, i, detail);
+          items.push_back(detail);
+        });
+      });
+  return o == store::Committed ? 0 : -1;
+}
+
+int CStorageDb::getItemType(int itemId) {
+  int type = -1;
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "getItemType", "CStorageDb::getItemType error ",
+      "CStorageDb::getItemType error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        const std::string text = std::string("SELECT item_type FROM ") + CDbItemTable::kTable + " WHERE item_id=$1";
+        const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(itemId, true).exec();
+        if (r.size() > 0) type = r[0].as_int(r.column_number("item_type"));
+      });
+  if (o == store::OtherFailed) return -1;
+  return type;
+}
+
+bool CStorageDb::isExistItemType(int itemType, int& itemId) {
+  const int user = m_bag.getUserIndex();
+  bool found = false;
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "isExistLifetimeVIP", "CStorageDb::isExistItemType error ",
+      "CStorageDb::isExistItemType error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        const std::string text =
+            "SELECT bag.item_id FROM item, bag WHERE item.item_id=bag.item_id AND bag.user_idx=$1 AND "
+            "item.item_type=$2";
+        const sqlite3xx::result r =
+            store::statement(*m_connection, tx, text).setparam(user, true).setparam(itemType, true).exec();
+        if (r.size() > 0) {
+          found = true;
+          itemId = r[0].as_int(0);
+        }
+      });
+  if (o == store::OtherFailed) return false;
+  return found;
 }
