@@ -1,9 +1,17 @@
 // Every listener call through its message to its game-state event, the packs' shapes,
 // the log lines, and the records' lifetime across a transition.
 #include <cstring>
+#include <set>
 #include <thread>
 
 #include "BridgeFixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define NBTEST_CAN_SEE_FREED 1
+#else
+#define NBTEST_CAN_SEE_FREED 0
+#endif
 
 namespace nbtest {
 namespace {
@@ -174,10 +182,10 @@ TEST_P(CallTest, ReachesItsEventThroughItsMessage) {
 
 using B = Net::CNetMgr;
 
+std::string caseName(const ::testing::TestParamInfo<CallCase>& info) { return info.param.label; }
+
 // Login, lobby, avatar, chat, loudspeaker and friend events.
-INSTANTIATE_TEST_SUITE_P(
-    LobbyChatFriends, CallTest,
-    ::testing::Values(
+const std::vector<CallCase> kLobbyChatFriends = {
         CallCase{"onLogin", 0, [](B& b) { b.onLogin(1, "x"); }, "eventNetOnLogin(1,x)", {"onLogin"}},
         CallCase{"addLobbyListItem",
                  1,
@@ -355,13 +363,11 @@ INSTANTIATE_TEST_SUITE_P(
                  130,
                  [](B& b) { b.getUserLog("log.host", 8080); },
                  "eventNetUploadLog(log.host,8080)",
-                 {"getUserLog"}}),
-    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.label); });
+                 {"getUserLog"}}};
+INSTANTIATE_TEST_SUITE_P(LobbyChatFriends, CallTest, ::testing::ValuesIn(kLobbyChatFriends), caseName);
 
 // Room events.
-INSTANTIATE_TEST_SUITE_P(
-    Rooms, CallTest,
-    ::testing::Values(CallCase{"addRoomListItem",
+const std::vector<CallCase> kRooms = {CallCase{"addRoomListItem",
                                19,
                                [](B& b) { b.addRoomListItem(room()); },
                                s("eventNetAddRoomListItem(", kRoom, ")"),
@@ -600,13 +606,11 @@ INSTANTIATE_TEST_SUITE_P(
                                136,
                                [](B& b) { b.deleteRoomGroup(7); },
                                "eventNetDeleteRoomGroup(7)",
-                               {"deleteRoomGroup"}}),
-    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.label); });
+                               {"deleteRoomGroup"}}};
+INSTANTIATE_TEST_SUITE_P(Rooms, CallTest, ::testing::ValuesIn(kRooms), caseName);
 
 // Microphone and stage events.
-INSTANTIATE_TEST_SUITE_P(
-    Microphone, CallTest,
-    ::testing::Values(
+const std::vector<CallCase> kMicrophone = {
         CallCase{"insertRoomMicOrderListItem",
                  34,
                  [](B& b) { b.insertRoomMicOrderListItem(4, order()); },
@@ -687,6 +691,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "onGetSingerMicState player_idx=8 song_idx=99 singer_state=NETSINGERMICSTATE_PREPARE"}},
         CallCase{"onGetSingerMicStateSing",
                  95,
+                 [](B& b) { b.onGetSingerMicState(singer(2)); },
+                 s("eventNetOnGetSingerMicState(singer:2:", kPlayer, ":order:8:O:99)"),
+                 {"onGetSingerMicState",
+                  "onGetSingerMicState player_idx=8 song_idx=99 singer_state=NETSINGERMICSTATE_SING"}},
+        CallCase{"onGetSingerMicStateOther",
+                 95,
                  [](B& b) { b.onGetSingerMicState(singer(7)); },
                  s("eventNetOnGetSingerMicState(singer:7:", kPlayer, ":order:8:O:99)"),
                  {"onGetSingerMicState",
@@ -705,13 +715,11 @@ INSTANTIATE_TEST_SUITE_P(
                  126,
                  [](B& b) { b.onUpDataPcInfo(1, 2, 3, "fig"); },
                  "eventNetOnRoomUserAction(1,2,3,fig)",
-                 {"onUpDataPcInfo"}}),
-    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.label); });
+                 {"onUpDataPcInfo"}}};
+INSTANTIATE_TEST_SUITE_P(Microphone, CallTest, ::testing::ValuesIn(kMicrophone), caseName);
 
 // Shop, gift, bag and mission events.
-INSTANTIATE_TEST_SUITE_P(
-    ShopGiftsBag, CallTest,
-    ::testing::Values(
+const std::vector<CallCase> kShopGiftsBag = {
         CallCase{"onRenewShop",
                  87,
                  [](B& b) {
@@ -843,8 +851,20 @@ INSTANTIATE_TEST_SUITE_P(
                  132,
                  [](B& b) { b.onGetGiveGiftStatInfo(stats()); },
                  "eventNetOnGiftStatList2([stat:4:5:n])",
-                 {"onGetGiveGiftStatInfo"}}),
-    [](const ::testing::TestParamInfo<CallCase>& info) { return std::string(info.param.label); });
+                 {"onGetGiveGiftStatInfo"}}};
+INSTANTIATE_TEST_SUITE_P(ShopGiftsBag, CallTest, ::testing::ValuesIn(kShopGiftsBag), caseName);
+
+// The four tables together call every listener operation that posts, so every message
+// id but 133 is handled through its own operation.
+TEST(CallTable, CoversEveryMessageIdButOne) {
+  std::set<int> seen;
+  for (const std::vector<CallCase>* table : {&kLobbyChatFriends, &kRooms, &kMicrophone, &kShopGiftsBag})
+    for (const CallCase& c : *table) seen.insert(c.id);
+  std::set<int> expected;
+  for (int id = 0; id <= 136; ++id)
+    if (id != 133) expected.insert(id);
+  EXPECT_EQ(seen, expected);
+}
 
 // ---------------------------------------------------------------------------------------
 // The packs as the handlers find them.
@@ -1146,6 +1166,57 @@ TEST_F(BridgeTest, BagMessagesOfOneFrameArriveInQueueOrder) {
                                                   "eventNetUpdateBagInfo(1,1,[bag:1:2:2026-01-01])",
                                                   "eventNetExpiredBagItem([3 4])", "eventNetDeleteBagInfo(2,2,[3 4])",
                                                   "eventNetOnDeleteBagItem(0,t,5)", "eventNetClearBag()"}));
+}
+
+// In each bag event, notes whether the list the event before it received, and that
+// list's elements, were already freed.
+struct BagWatcher : StateMachine::Link<BagWatcher, CStateGameNew> {
+  void eventNetAddBagInfo(int, int, const std::vector<Net::_tNetBagItem>& items) override {
+    seen(&items, items.data());
+  }
+  void eventNetUpdateBagInfo(int, int, const std::vector<Net::_tNetBagItem>& items) override {
+    seen(&items, items.data());
+  }
+  void eventNetExpiredBagItem(const std::vector<int>& list) override { seen(&list, list.data()); }
+  void eventNetDeleteBagInfo(int, int, const std::vector<int>& list) override { seen(&list, list.data()); }
+  void eventNetOnDeleteBagItem(int, const std::string&, int) override { seen(nullptr, nullptr); }
+  void eventNetClearBag() override { seen(nullptr, nullptr); }
+
+  static void seen(const void* list, const void* elements) {
+#if NBTEST_CAN_SEE_FREED
+    if (lastList) freed.push_back(__asan_address_is_poisoned(lastList) && __asan_address_is_poisoned(lastElements));
+#endif
+    lastList = list;
+    lastElements = elements;
+    ++events;
+  }
+  static const void* lastList;
+  static const void* lastElements;
+  static std::vector<bool> freed;
+  static int events;
+};
+const void* BagWatcher::lastList = nullptr;
+const void* BagWatcher::lastElements = nullptr;
+std::vector<bool> BagWatcher::freed;
+int BagWatcher::events = 0;
+
+TEST_F(BridgeTest, EachBagListIsFreedBeforeTheNextHandlerRuns) {
+  if (!NBTEST_CAN_SEE_FREED) GTEST_SKIP() << "needs the address sanitizer to see freed memory";
+  ClientMachine::Machine watcher(StateMachine::makeAlias<BagWatcher>());
+  ClientMachine::set(&watcher);
+  std::thread plugin([this] {
+    bridge._addBagInfo(1, 1, bag());
+    bridge._updateBagInfo(1, 1, bag());
+    bridge._expiredBagItem(ids());
+    bridge._deleteBagInfo(2, 2, ids());
+    bridge._onDeleteBagItem(0, "t", 5);
+    bridge._clearBagInfo();
+  });
+  plugin.join();
+  bridge.processMsgQueue(0);
+  ClientMachine::set(machine.get());
+  EXPECT_EQ(BagWatcher::events, 6);
+  EXPECT_EQ(BagWatcher::freed, std::vector<bool>(4, true)) << "the lists of ids 100 to 103";
 }
 
 }  // namespace
