@@ -321,6 +321,8 @@ TEST_F(GuiMgr, TickHandsTheConsoleItsCommandsAndReachesTheMessageTips) {
   CGuiConsole* console = dynamic_cast<CGuiConsole*>(m_mgr->getConsole());
   CGuiFormMsgTips* tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgBoxReInviteToJoinRoom());
   ASSERT_TRUE(console && tips);
+  // A timed tip counts the tick's gathered seconds down.
+  tips->addTip("Root", "tip", "", 1.0f, 0x300);
   CEGUI::Window* input = cegui("Console/Input");
   ASSERT_NE(input, nullptr);
   for (const char* line : {"first", "第二"}) {
@@ -332,7 +334,7 @@ TEST_F(GuiMgr, TickHandsTheConsoleItsCommandsAndReachesTheMessageTips) {
   EXPECT_TRUE(listener.commands.empty());
   m_mgr->update(0.2f);
   EXPECT_EQ(listener.commands, (std::vector<std::string>{"first", "第二"}));
-  EXPECT_FLOAT_EQ(tips->lastTimer(), 0.3f);
+  EXPECT_FLOAT_EQ(tips->remaining(), 0.7f);
 }
 
 // ---- listeners ----------------------------------------------------------------------------------
