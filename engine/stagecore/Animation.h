@@ -166,7 +166,9 @@ class STAGECORE_API CAnimation {
   CAnimation& operator=(const CAnimation&) = delete;
   ~CAnimation();
 
-  void updateAnimation(float seconds);
+  void updateAnimation(float seconds) {
+    if (m_player) m_player->updateAnimation(seconds);
+  }
   void loadAnimation(const std::string& name, const std::string& file);
   void unloadAnimation(const std::string& file);
   void play(const std::string& name, bool loop, float blendTime);

@@ -11,6 +11,7 @@
 namespace Ci {
 
 class CAvatar;
+class CAnimation;
 
 class STAGECORE_API CAvatarSystem : public IAvatarSystem {
  public:
@@ -59,7 +60,7 @@ class STAGECORE_API CAvatarSystem : public IAvatarSystem {
   bool m_castShadows;
   IDecorationListener* m_listener;
   std::map<IAvatarState*, CAvatar*> m_avatars;
-  std::vector<CAvatar*> m_updateOrder;  // the same avatars, in the order they were made
+  std::vector<CAnimation*> m_updateOrder;  // the same avatars' animations, in the order they were made
   std::set<std::string> m_partNames;
   std::map<std::string, IDecorationFactory*> m_factories;
   std::map<std::string, _tLinkInfo> m_links;

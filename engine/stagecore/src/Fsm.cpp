@@ -20,13 +20,12 @@ CFsm& CFsm::operator=(const CFsm& other) {
 }
 CFsm::~CFsm() = default;
 
-namespace {
-bool flat(short event, short state, int size) { return event >= 0 && event < size && state >= 0 && state < size; }
-}  // namespace
+short CFsm::_callAction(void* action, CFsmParam* param) { return (*static_cast<const Action*>(action))(param); }
 
 CFsm& CFsm::add(short event, short state, const Action& action) {
   ActionPtr shared = std::make_shared<const Action>(action);
-  if (flat(event, state, kFlat)) m_flat[state * kFlat + event] = shared.get();
+  if (_flat(event, state))
+    m_flat[state * kFlat + event] = Call{&_callAction, const_cast<Action*>(shared.get())};
   ActionPtr& slot = m_transitions[Key{event, state}];
   if (m_depth > 0 && slot) m_retired.push_back(std::move(slot));
   slot = std::move(shared);
@@ -34,7 +33,6 @@ CFsm& CFsm::add(short event, short state, const Action& action) {
 }
 
 const CFsm::Action* CFsm::_find(short event, short state) const {
-  if (flat(event, state, kFlat)) return m_flat[state * kFlat + event];
   auto it = m_transitions.find(Key{event, state});
   return it == m_transitions.end() ? nullptr : it->second.get();
 }

@@ -99,4 +99,58 @@ TEST(FsmTest, ReentrantEventIsOverwrittenByOuterResult) {
   EXPECT_EQ(fsm.getState(), 5);
 }
 
+// A handler object: member handlers called by the machine, for small keys straight.
+struct Counter {
+  int ups = 0, downs = 0;
+  short up(Ci::CFsmParam*) { return short(++ups); }
+  short down(Ci::CFsmParam*) {
+    ++downs;
+    return 0;
+  }
+};
+
+struct MemberCase {
+  const char* name;
+  short event, state;  // inside and outside the small keys
+};
+
+class FsmMemberTest : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(FsmMemberTest, MemberHandlersRunReplaceAndCopy) {
+  const MemberCase& c = GetParam();
+  Counter counter;
+  Ci::CFsm fsm(c.state);
+  fsm.addMember<Counter, &Counter::up>(c.event, c.state, &counter);
+  fsm.processEvent(c.event, nullptr);
+  EXPECT_EQ(counter.ups, 1);
+  EXPECT_EQ(fsm.getState(), 1);
+  fsm.processEvent(c.event, nullptr);  // no action for (event, 1) unless state is 1
+  EXPECT_EQ(counter.ups, c.state == 1 ? 2 : 1);
+
+  // A later action replaces the member handler, and a member handler a later one.
+  Ci::CFsm other(c.state);
+  other.addMember<Counter, &Counter::up>(c.event, c.state, &counter);
+  other.add(c.event, c.state, goTo(c.state));
+  Param param;
+  other.processEvent(c.event, &param);
+  EXPECT_EQ(param.calls, 1);
+  EXPECT_EQ(other.getState(), c.state);
+  other.addMember<Counter, &Counter::down>(c.event, c.state, &counter);
+  Ci::CFsm copy(other);
+  other.processEvent(c.event, &param);
+  EXPECT_EQ(param.calls, 1);
+  EXPECT_EQ(counter.downs, 1);
+  EXPECT_EQ(other.getState(), 0);
+  copy.processEvent(c.event, nullptr);
+  EXPECT_EQ(counter.downs, 2);
+  EXPECT_EQ(copy.getState(), 0);
+  EXPECT_EQ(counter.ups, c.state == 1 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FsmMemberTest,
+                         ::testing::Values(MemberCase{"small", 2, 2}, MemberCase{"firstOutside", 4, 3},
+                                           MemberCase{"stateOne", 3, 1}, MemberCase{"negative", -1, 6},
+                                           MemberCase{"large", 300, 200}),
+                         [](const ::testing::TestParamInfo<MemberCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

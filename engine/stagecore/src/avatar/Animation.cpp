@@ -118,10 +118,6 @@ void CAnimation::onAnimTransChanged(_eAnimTrans kind) {
   _createAnimation();
 }
 
-void CAnimation::updateAnimation(float seconds) {
-  if (m_player) m_player->updateAnimation(seconds);
-}
-
 void CAnimation::loadAnimation(const std::string& name, const std::string& file) {
   if (m_player) m_player->loadAnimation(name, file);
 }

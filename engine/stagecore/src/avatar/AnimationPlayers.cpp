@@ -28,23 +28,22 @@ float leftFraction(const Ogre::AnimationState* state) {
 
 // Wires a player's handlers into its machine: for the events play, stop and update
 // in turn, the handlers of the states None, One and TwoDiff. Each handler is a
-// template argument, so its action calls it directly.
+// template argument, so the machine calls it directly.
 template <class Player>
 using Handler = short (Player::*)(CFsmParam*);
 
 template <class Player, Handler<Player> H>
-CFsm::Action bind(Player* self) {
-  return [self](CFsmParam* p) { return (self->*H)(p); };
+void wireOne(CFsm& fsm, short event, short state, Player* self) {
+  fsm.addMember<Player, H>(event, state, self);
 }
 
 template <class Player, Handler<Player>... Hs>
 void wireMachine(CFsm& fsm, Player* self) {
   static_assert(sizeof...(Hs) == 9, "three events by three states");
-  const CFsm::Action actions[] = {bind<Player, Hs>(self)...};
   const short events[] = {ANIM_EVENT_PLAY, ANIM_EVENT_STOP, ANIM_EVENT_UPDATE};
   const short states[] = {ANIM_STATE_NONE, ANIM_STATE_ONE, ANIM_STATE_TWODIFF};
-  for (size_t e = 0; e < 3; ++e)
-    for (size_t s = 0; s < 3; ++s) fsm.add(events[e], states[s], actions[e * 3 + s]);
+  int i = 0;
+  ((wireOne<Player, Hs>(fsm, events[i / 3], states[i % 3], self), ++i), ...);
 }
 
 }  // namespace

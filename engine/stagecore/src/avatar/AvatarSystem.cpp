@@ -86,7 +86,7 @@ IAvatarState* CAvatarSystem::createAvatar() {
   CAvatar* avatar = new CAvatar(this);
   IAvatarState* state = avatar->getAvatarState();
   m_avatars[state] = avatar;
-  m_updateOrder.push_back(avatar);
+  m_updateOrder.push_back(avatar->getAnimation());
   return state;
 }
 
@@ -95,12 +95,12 @@ void CAvatarSystem::destroyAvatar(IAvatarState* state) {
   if (it == m_avatars.end()) return;
   CAvatar* avatar = it->second;
   m_avatars.erase(it);
-  m_updateOrder.erase(std::find(m_updateOrder.begin(), m_updateOrder.end(), avatar));
+  m_updateOrder.erase(std::find(m_updateOrder.begin(), m_updateOrder.end(), avatar->getAnimation()));
   delete avatar;
 }
 
 void CAvatarSystem::updateAvatar(float seconds) {
-  for (CAvatar* avatar : m_updateOrder) avatar->getAnimation()->updateAnimation(seconds);
+  for (CAnimation* animation : m_updateOrder) animation->updateAnimation(seconds);
 }
 
 void CAvatarSystem::updateDecoration() {
