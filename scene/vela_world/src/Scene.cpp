@@ -18,6 +18,8 @@
 #include "SceneResource.h"
 #include "Stage.h"
 #include "StageMgr.h"
+#include "StageMirror.h"
+#include "StageRenderTarget.h"
 #include "oskit/Path.h"
 #include "stagecore/UniqueId.h"
 
@@ -51,6 +53,7 @@ CScene::CScene(ISceneListener* listener)
       m_actorMgr(nullptr),
       m_cameraMgr(nullptr),
       m_particleMgr(nullptr),
+      m_stageRenderTarget(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
       m_uniqueId(nullptr),
@@ -68,6 +71,7 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
       m_actorMgr(nullptr),
       m_cameraMgr(nullptr),
       m_particleMgr(nullptr),
+      m_stageRenderTarget(nullptr),
       m_resMgr(nullptr),
       m_sceneMgr(nullptr),
       m_uniqueId(nullptr),
@@ -80,6 +84,7 @@ void CScene::_construct(const std::string& programFile) {
   locate(programFile, m_mediaFolder, m_configFolder);
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
+  m_stageRenderTarget = new CStageRenderTarget(this);
   m_stageMgr = new CStageMgr(this);
   m_actorMgr = new CActorMgr(this);
   m_cameraMgr = new CCameraMgr(this);
@@ -94,6 +99,8 @@ CScene::~CScene() {
   m_actorMgr = nullptr;
   delete m_stageMgr;
   m_stageMgr = nullptr;
+  delete m_stageRenderTarget;
+  m_stageRenderTarget = nullptr;
   delete m_resMgr;
   m_resMgr = nullptr;
   delete m_uniqueId;
@@ -161,6 +168,7 @@ void CScene::destroy() {
   m_actorMgr->destroy();
   m_giftEffects.clear();
   m_stageMgr->destroyStage();
+  m_stageRenderTarget->unbind();
   m_particleMgr->destroyAll();
   scene::log(0, ICommonLog::LC_WHITE, "CScene::destroy() 完成销毁");
 }
@@ -191,6 +199,17 @@ void CScene::update(float seconds) {
     }
     m_actorMgr->update(seconds);
   }
+  CStage* stage = m_stageMgr->getStage();
+  CStageMirror* mirror = stage && stage->isStarted() ? stage->getMirror() : nullptr;
+  if (m_applied.stage && mirror && mirror->isActive() && mirror->isEnabled()) mirror->update();
+}
+
+void CScene::_bindStage(const std::string& window) {
+  try {
+    m_stageRenderTarget->bind(window);
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CScene: the stage cannot be shown in " + window + ": " + e.what());
+  }
 }
 
 void CScene::_startCameras() {
@@ -206,6 +225,19 @@ void CScene::onDebugKey(uint32_t key) {
       m_cameraMgr->switchMode();
       scene::log(0, ICommonLog::LC_WHITE, " 键F5：切换摄像机");
       break;
+    case 0x40:  // F6
+      scene::log(0, ICommonLog::LC_WHITE, "键F6：切换glow效果");
+      if (CStagePostEffects* effects = m_stageRenderTarget->getPostEffects()) {
+        try {
+          if (effects->getCurrentEffect().empty())
+            effects->glowOn();
+          else
+            effects->glowOff();
+        } catch (const std::exception& e) {
+          scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene: glow ") + e.what());
+        }
+      }
+      break;
     case 0x41:  // F7
       scene::log(0, ICommonLog::LC_WHITE, "键F7：开关粒子特效");
       m_particleMgr->setSwitchedOff(!m_particleMgr->isSwitchedOff());
@@ -214,6 +246,8 @@ void CScene::onDebugKey(uint32_t key) {
     case 0x42:  // F8
       scene::log(0, ICommonLog::LC_WHITE, "键F8：开关舞台镜面");
       m_stageMgr->setMirrorOn(!m_stageMgr->getMirrorOn());
+      if (CStageMirror* mirror = m_stageMgr->getStage() ? m_stageMgr->getStage()->getMirror() : nullptr)
+        mirror->setEnabled(m_stageMgr->getMirrorOn());
       break;
     default:
       break;
@@ -276,6 +310,7 @@ int CScene::leaveStage() {
       m_giftEffects.clear();
     }
     m_stageMgr->destroyStage();
+    m_stageRenderTarget->unbind();
   } catch (const std::exception& e) {
     scene::log(1, ICommonLog::LC_LIGHTRED, std::string("CScene::leaveStage() ") + e.what());
   }
@@ -330,6 +365,7 @@ void CScene::startSing(bool deferred, int tempo) {
     m_startPending = true;
   else
     _startNow(-1, tempo, 0);
+  _bindStage("StageRenderTarget");
 }
 
 void CScene::updateSingPhase(bool skip, int phase, int poor) {
@@ -340,6 +376,7 @@ void CScene::updateSingPhase(bool skip, int phase, int poor) {
 void CScene::startSingAt(int mode, int tempo, int phase) {
   m_applied = m_pending;
   _startNow(mode, tempo, phase);
+  _bindStage("StageRenderTarget");
   if (mode == 1 && m_listener) m_listener->onSingReady();
 }
 

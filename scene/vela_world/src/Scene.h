@@ -18,6 +18,7 @@ class CStageMgr;
 class CActorMgr;
 class CCameraMgr;
 class CPaperDoll;
+class CStageRenderTarget;
 
 class CScene : public ISceneBase {
  public:
@@ -84,6 +85,7 @@ class CScene : public ISceneBase {
   CStageMgr* getStageMgr() const { return m_stageMgr; }
   CActorMgr* getActorMgr() const { return m_actorMgr; }
   CCameraMgr* getCameraMgr() const { return m_cameraMgr; }
+  CStageRenderTarget* getStageRenderTarget() const { return m_stageRenderTarget; }
   CActor* getCurrentActor() const;
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
@@ -103,6 +105,8 @@ class CScene : public ISceneBase {
   void _startNow(int mode, int tempo, int phase);
   // The camera steps of the sing starts: the cameras run while the actor is shown.
   void _startCameras();
+  // Binds the stage render target; a failure is logged.
+  void _bindStage(const std::string& window);
   // The doll slots; a doll the engine fails to show is logged.
   void _showDoll(CPaperDoll* doll, const std::string& window, const std::string& avatar,
                  const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations);
@@ -119,6 +123,7 @@ class CScene : public ISceneBase {
   CActorMgr* m_actorMgr;
   CCameraMgr* m_cameraMgr;
   CParticleMgr* m_particleMgr;
+  CStageRenderTarget* m_stageRenderTarget;
   CResMgr* m_resMgr;
   Ogre::SceneManager* m_sceneMgr;
   Ci::CUniqueId* m_uniqueId;

@@ -14,6 +14,7 @@
 #include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
+#include "StageMirror.h"
 #include "particlefx/ParticleSystem.h"
 
 namespace {
@@ -34,9 +35,9 @@ void destroyNode(Ogre::SceneManager* sm, Ogre::SceneNode* node) {
 }  // namespace
 
 CStage::CStage(CScene* scene, const std::string& name, bool mirrorOn)
-    : m_started(false), m_name(name), m_scene(scene), m_rootNode(nullptr), m_mirrorOn(mirrorOn) {}
+    : m_started(false), m_name(name), m_scene(scene), m_rootNode(nullptr), m_mirror(nullptr), m_mirrorOn(mirrorOn) {}
 
-CStage::~CStage() {}
+CStage::~CStage() { delete m_mirror; }
 
 Ogre::SceneNode* CStage::_makeRoot() const {
   Ogre::SceneManager* sm = m_scene->getSceneMgr();
@@ -114,12 +115,17 @@ void CStage::start() {
       logError("CStage::start() cannot build the light " + name + ": " + what(e));
     }
   }
+  m_mirror = new CStageMirror(m_scene, this, m_mirrorOn);
+  m_mirror->build();
 }
 
 void CStage::stop() {
   if (!m_started) return;
   m_started = false;
   Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  if (m_mirror) m_mirror->release();
+  delete m_mirror;
+  m_mirror = nullptr;
   for (Ogre::Light* light : m_lights) sm->destroyLight(light);
   m_lights.clear();
   m_scene->getParticleMgr()->destroyAll();

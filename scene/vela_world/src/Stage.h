@@ -10,6 +10,7 @@ class Light;
 class SceneNode;
 }  // namespace Ogre
 class CScene;
+class CStageMirror;
 
 class CStage {
  public:
@@ -29,6 +30,8 @@ class CStage {
   bool isStarted() const { return m_started; }
   const std::string& getName() const { return m_name; }
   bool getMirrorOn() const { return m_mirrorOn; }
+  // The mirror of a started stage, or null.
+  CStageMirror* getMirror() const { return m_mirror; }
   Ogre::SceneNode* getRootNode() const { return m_rootNode; }
   const std::vector<Ogre::Entity*>& getEntities() const { return m_entities; }
   const std::vector<Ogre::Light*>& getLights() const { return m_lights; }
@@ -44,6 +47,7 @@ class CStage {
   std::string m_name;
   CScene* m_scene;
   Ogre::SceneNode* m_rootNode;
+  CStageMirror* m_mirror;
   std::vector<Ogre::SceneNode*> m_oldRoots;  // roots replaced by playParticleAt
   bool m_mirrorOn;
   std::vector<Ogre::Entity*> m_entities;

@@ -172,6 +172,7 @@ class ActorGl : public SceneGl {
   void TearDown() override {
     SceneGl::TearDown();
     CActorState::setRandomSource(CActorState::RandomSource());
+    if (!Ogre::ResourceGroupManager::getSingletonPtr()) return;  // skipped: no engine
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.removeResourceLocation(m_assets.path(), Ogre::RGN_DEFAULT);
     // The generated meshes and skeletons go; the dolls' render textures stay, as in the
