@@ -42,6 +42,9 @@ class CDataThings : public CThingBase {
 
   static void appendIdList(CParamManage& block, const int32_t* ids, int32_t n);
 
+  // {idx int32} or the own player: his record is asked for again, whether held or not.
+  void refetchPlayerInfo(CStepParams*);
+
   // {idx int32, ...}: first run with code 0, unless the player is black-listed, asks
   // QueryFriendLocation and waits for the answer (17).
   void queryLocationUnlessBlack(CStepParams*);

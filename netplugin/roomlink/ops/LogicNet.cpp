@@ -276,6 +276,12 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_64 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_68 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_69 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_9 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_10 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_11 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_12 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_13 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_41 LOGIC_NET_PROBE
 
 #define LOGIC_NET_DEFINE(slot, name, params, args) LOGIC_NET_IF(LOGIC_NET_FILLED(slot))(, void CLogicNet::name params{})
 #pragma GCC diagnostic push

@@ -85,6 +85,26 @@ class CMngNetListener : public CThingBase {
   // onMissionStepStart, onMissionStepComplete; a done step advances the known mission step.
   void reportNewUserTask(CStepParams*);
   void reportTaskStep(CStepParams*);
+  // Chat and notices. {from idx int32, text}: onChat2User.
+  void reportChatToUser(CStepParams*);
+  // {value int32, name field and text}: onChat2Club; {skipped int32, value int32, ...}:
+  // speak2All; {value int32, ...}: speak2Lobby with the current lobby.
+  void reportChatToClub(CStepParams*);
+  void reportSpeakToAll(CStepParams*);
+  void reportSpeakToLobby(CStepParams*);
+  // {code int32}, then on 0 {from idx int32, text}: onChat2Room.
+  void reportChatToRoom(CStepParams*);
+  // {code int32}, then on 0 {idx field, name field and message}: onRoomTmpMsg.
+  void reportRoomTmpMsg(CStepParams*);
+  // {kind int32, minutes int32, text}: onReceiveSystemNotice.
+  void reportSystemNotice(CStepParams*);
+  // onChat2All / onChat2Lobby with the own coin values after the payment.
+  void reportSpeakerToAll(CStepParams*);
+  void reportSpeakerToLobby(CStepParams*);
+  // The shop data as it came: onRenewShop.
+  void reportRenewShop(CStepParams*);
+  // {port int16, address text}: getUserLog.
+  void reportUploadLog(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

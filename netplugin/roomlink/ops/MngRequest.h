@@ -106,6 +106,17 @@ class CMngRequest : public CThingBase {
   void taskStep(CStepParams*);
   void taskGift(CStepParams*);
 
+  // Chat and loudspeakers; they send whatever the code (-1 when refused).
+  // {idx int32, text}: SendChatToUser. {text}: SendChatToRoom.
+  void sendChatToUser(CStepParams*);
+  void sendChatToRoom(CStepParams*);
+  // {text} / {lobby value int32, text}: the own name in 64 bytes, then the text.
+  void sendChatToClub(CStepParams*);
+  void sendSpeakerToAll(CStepParams*);
+  void sendSpeakerToLobby(CStepParams*);
+  // {text}: the own idx in 10 bytes, the own name in 64, then the text.
+  void sendRoomNotice(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

@@ -120,6 +120,17 @@ class CNetThings : public CThingBase {
   // {sender int32, global id int32, goods id int16, text, value int32}: _onPresentGoods2.
   void presentNotice(CStepParams*);
 
+  // {R, two balances} (58, 59): the own coin values.
+  void speakerResult(CStepParams*);
+  // Player updates: {idx int32, level byte}, {experience int32, level int32},
+  // {idx int32, VIP level int32, VIP flag byte}, {gold int32, silver int32},
+  // {idx int32, flag int16}.
+  void levelUpNotice(CStepParams*);
+  void levelExpNotice(CStepParams*);
+  void vipChangeNotice(CStepParams*);
+  void coinChangeNotice(CStepParams*);
+  void userFlagNotice(CStepParams*);
+
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

@@ -118,14 +118,7 @@ void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* li
 }
 
 // Every other slot does nothing until its feature fills it.
-void CResponse::RecvChatToUser(int, int, const char*, int) {}
-void CResponse::RecvChatToClub(int, int, const char*, int) {}
-void CResponse::RecvChatToRoom(int, int, int, const char*, int) {}
-void CResponse::RecvSpeakerToAll(int, int, int, const char*, int) {}
-void CResponse::RecvSpeakerToLobby(int, int, const char*, int) {}
 void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
-void CResponse::RecvSystemNotice(const char*, int, int, int) {}
-void CResponse::RecvRoomNotice(int, const char*, int) {}
 void CResponse::RecvRoomMemberList(int, int, const RoomMemberList*, int) {}
 void CResponse::RecvApplyRoomMember(int, int, int) {}
 void CResponse::RecvAuditAddApply(int, int, int, int) {}
@@ -222,27 +215,17 @@ void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
 void CResponse::RecvSendFlowerNotify(int, const FlowerRecord*) {}
 void CResponse::RecvExitRoomMember(int, int) {}
-void CResponse::RecvRenewShop(int, const char*, int) {}
 void CResponse::RecvSendFlower(int, int, int, int, int, int, int) {}
-void CResponse::RecvSendSpeakerToAll(int, int, int, int) {}
-void CResponse::RecvSendSpeakerToLobby(int, int, int, int) {}
 void CResponse::RecvSetRoomMember(int, int, int, int) {}
 void CResponse::RecvSetRoomMemberNotify(int, int, int) {}
 void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
-void CResponse::RecvLevelUp(int, int) {}
-void CResponse::RecvLevelExp(int, int) {}
-void CResponse::RecvVipChange(int, int, int) {}
-void CResponse::RecvCoinChange(int, int) {}
-void CResponse::RecvUpdataMyInfo() {}
 void CResponse::RecvSendFireworks(int, int, int, int, int, int) {}
 void CResponse::RecvFireworksNotify(int, int, int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
 void CResponse::RecvLucky(int, int, int) {}
 void CResponse::RecvGetGiftTopList(const GiftTopRecord*) {}
 void CResponse::RecvGetUserSeel(int, int) {}
-void CResponse::RecvUserFlagNotify(int, int) {}
-void CResponse::RecvUploadLogServer(const char*, int) {}
 void CResponse::RecvRemoveStamp(int, int) {}
 void CResponse::RecvStampPlayerList(int, int) {}
 void CResponse::RecvShowRoomIncome(int) {}

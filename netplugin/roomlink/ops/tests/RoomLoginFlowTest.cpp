@@ -12,6 +12,7 @@
 #include "LobbySessionTest.h"
 #include "RecordingListener.h"
 #include "RoomPeer.h"
+#include "RoomSessionTest.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/ThingList.h"
@@ -28,77 +29,9 @@ using Rows = std::vector<std::vector<std::string>>;
 namespace {
 
 using namespace lobbycmd;
-constexpr uint32_t kRoom = 501;
+using roomtest::kRoom;
 
-// "登录房间" (GBK)
-const char kRoomThing[] = "\xb5\xc7\xc2\xbc\xb7\xbf\xbc\xe4";
-
-class RoomLoginFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
- protected:
-  Rows rowsOf(const std::vector<std::string>& wanted) {
-    Rows out;
-    for (const std::vector<std::string>& row : rows())
-      for (const std::string& name : wanted)
-        if (row[0] == name) out.push_back(row);
-    return out;
-  }
-  // The lobby login that holds room kRoom at the room peer, the lists answered.
-  void inLobby() {
-    accountLogin();
-    rlkit::LobbyLogin login;
-    login.rooms = {{int32_t(kRoom), "127.0.0.1", roomPeer.port(), 0, "127.0.0.1"}};
-    lobbyLogin(login);
-    listener.clear();
-  }
-  // loginRoom up to the accepted room link.
-  void startRoom(const std::string& password = "pw") {
-    net->loginRoom("", 0, int(kRoom), password);
-    ASSERT_TRUE(roomPeer.accept());
-  }
-  static std::string roomText(int32_t code) { return text(code, kRoomThing); }
-  bool logContains(const std::string& part) const {
-    for (const std::string& line : folder.logLines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
-
-  // The room login with `state` answered, up to its report.
-  void inRoom(const rlkit::RoomState& state) {
-    inLobby();
-    startRoom();
-    ASSERT_TRUE(roomPeer.answerLogin(state));
-    // A singer whose record is not held is fetched first.
-    LobbyRequest request;
-    for (int i = 0; i < 10 && !listener.waitCall("onLoginRoom", 1, 300); ++i) {
-      if (lobbyPeer.next(request, 300) && request.command == kUserInfo) {
-        for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
-      }
-    }
-    ASSERT_TRUE(listener.waitCall("onLoginRoom"));
-    settle(1);
-    ASSERT_EQ(argsOf("onLoginRoom")[0], "0");
-  }
-  // The idxs of the GetUserInfo requests until the lobby is quiet for `quietMs`.
-  std::set<uint32_t> askedIdxs(int quietMs = 700) {
-    std::set<uint32_t> out;
-    LobbyRequest request;
-    while (lobbyPeer.next(request, quietMs))
-      if (request.command == kUserInfo)
-        for (uint32_t idx : rlkit::RequestedIdxs(request)) out.insert(idx);
-    return out;
-  }
-  // Answers the GetUserInfo requests until the lobby is quiet.
-  void answerUserInfos() {
-    LobbyRequest request;
-    while (lobbyPeer.next(request, 500)) {
-      if (request.command == kUserInfo) {
-        for (uint32_t idx : rlkit::RequestedIdxs(request)) ASSERT_TRUE(lobbyPeer.answerUserInfo(int32_t(idx)));
-      }
-    }
-  }
-
-  rlkit::RoomPeer roomPeer;
-};
+class RoomLoginFlowTest : public RoomSessionTest<rlkit::RecordingListener> {};
 
 TEST_F(RoomLoginFlowTest, LoginToAHeldRoomReportsTheRoomItsUsersAndTheQueueFromTheSinger) {
   inLobby();
