@@ -1,9 +1,7 @@
 // One frame of a singing actor through the scene (the actor manager's update and the
 // placement at the start of the main render queue group) beside the avatar system's
-// updateAvatar and updateDecoration called directly; and the paper doll's show and hide
-// of a dressed avatar beside making, dressing and destroying that avatar directly. The
-// engine here has no render system, so the doll has no texture to bind: what is timed
-// is the avatar work that show and hide add to the texture, camera and image made once.
+// updateAvatar and updateDecoration called directly. The paper dolls, which need a
+// render system, are timed with the stage views on GL (StageViewBench).
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,7 +13,6 @@
 #include "ActorMgr.h"
 #include "MedianRatio.h"
 #include "OgreFixture.h"
-#include "PaperDoll.h"
 #include "Scene.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/TempDir.h"
@@ -97,37 +94,9 @@ void BM_AvatarSystemDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_AvatarSystemDirect);
 
-void BM_DollShowHide(benchmark::State& state) {
-  Singer singer;
-  CPaperDoll& doll = *singer.scene->getActorMgr()->getDollMe();
-  for (auto _ : state) {
-    doll.show("AvatarRenderTarget", "singer", {1}, {3});
-    doll.hide();
-  }
-}
-BENCHMARK(BM_DollShowHide);
-
-void BM_AvatarDressDirect(benchmark::State& state) {
-  Singer singer;
-  Ci::IAvatarSystem& system = *singer.scene->getActorMgr()->getDollMe()->getAvatarSystem();
-  const std::vector<std::string> params = {avatar_test::kMeshFile, "0 0 0", "0 0 0"};
-  for (auto _ : state) {
-    Ci::IAvatarState* avatar = system.createAvatar();
-    avatar->setSkin("body", avatar_test::kMeshFile);
-    avatar->addDecoration("center", "entity", params);
-    avatar->loadAnimation("B", avatar_test::kSkeletonFile);
-    avatar->play("B", false, 0);
-    system.destroyAvatar(avatar);
-  }
-}
-BENCHMARK(BM_AvatarDressDirect);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   // The scene adds its controller and flag checks to the avatar system's own work.
-  // The doll looks its description up and plays its idle unit on top of the avatar work.
-  return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 3.0},
-                                    {"BM_DollShowHide_median", "BM_AvatarDressDirect_median", 2.0}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 3.0}});
 }
