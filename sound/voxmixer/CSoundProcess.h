@@ -12,6 +12,7 @@
 
 #include <vector>
 #include "CMixerVolume.h"
+#include "CPcmProcessor.h"
 #include "CTJEGradeInfo.h"
 #include "CWavWriter.h"
 #include "IAvSound.h"
@@ -33,6 +34,8 @@ constexpr uint32_t WM_SOUND_GRADE_BLOCK = 1127;
 constexpr uint32_t WM_SOUND_SEND_INPUT = 1128;
 constexpr uint32_t WM_SOUND_MIX_SEND = 1129;
 constexpr uint32_t WM_SOUND_CALLBACK = 1131;
+// Only acknowledged by the mixing thread (remixMark): what was posted before it is done.
+constexpr uint32_t WM_SOUND_MARK = 1199;
 
 constexpr int kBlockBytes = 4608;
 constexpr int kMicRingBytes = 230400;
@@ -180,6 +183,33 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
 
   void saveMicData(const char* data, int length) override;
   void saveMicEffectData(const char* data, int length) override;
+  // The player's fill callback: the rendered music into the music ring.
+  void playerFill(double sampleTime, const unsigned char* data, const uint32_t* bytes);
+  // The 16 level bytes of a block into the volume spectrum.
+  void updateVolumeSpectrum(const int16_t* samples, int sampleCount);
+
+  // The play clock the data path reads; the player's position unless a test sets one.
+  using PlayClock = std::function<double()>;
+  void setPlayClock(PlayClock clock) { m_playClock = std::move(clock); }
+  double playerPosition();
+  int32_t micBlockCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
+    return m_nMicBlockCount;
+  }
+  int32_t micBytesInBlock() const { return m_nMicBytesInBlock; }
+  int32_t micEffectBlockCount() const { return m_nMicEffectBlockCount; }
+  int32_t firstMicDataOffset() const { return m_nFirstMicDataOffsetByte; }
+  int32_t musicReadIndex() {
+    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
+    return m_nMusicBufferReadIndex;
+  }
+  // Messages the mixing thread has handled.
+  uint64_t remixHandled() const { return m_nRemixHandled; }
+  uintptr_t remixMark() const { return m_nRemixMark; }
+  int32_t musicWriteTotal() {
+    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
+    return m_nMusicWriteTotal;
+  }
 
   // What the engine holds, for its owner's checks.
   const Os::CEvent* startEvent() const { return m_hStartEvent.get(); }
@@ -225,10 +255,20 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
  private:
   void remixDataThread();
   void gradedThread();
+  void mixAndSend(CPcmProcessor& pcm, uintptr_t wParam, intptr_t lParam);
+  void sendInput();
+  void readMicBlock(int16_t* block);
+  void startHeader(_tAvAudioHeader& header);
+  void putSpectrum(const int16_t* block, _tAvAudioHeader& header);
+  void sendBlock(const int16_t* block, _tAvAudioHeader& header);
+  // One grading step; false when the thread must end.
+  bool gradeStep(CPcmProcessor& pcm, _tAvGradeRecord& rec, int32_t t, int32_t tick);
   bool startWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue, void (CSoundProcess::*body)(),
                    const char* timeoutText);
   static void stopWorker(std::thread& thread, std::unique_ptr<Os::CMsgQueue>& queue);
   void leaveRoomLocked();
+  // The transport, taken out of use: no block is being handed to it any more.
+  IStreamHub* takeHub();
   void dropGradeModule();
   bool ensureCamera();
   void workerStarted();
@@ -278,6 +318,9 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   std::unique_ptr<Os::CEvent> m_hStartEvent;
   WAVEFORMATEX m_waveFormat{};
   std::recursive_mutex m_csRoom, m_csGradeList, m_csMicCount, m_csDevice, m_csMusicBuffer;
+  // Held while the mixing thread hands a block to the transport and while the
+  // transport is taken away.
+  std::recursive_mutex m_csHub;
   unsigned char m_musicBuffer[kMusicRingBytes] = {};
   unsigned char m_micBuffer[kMicRingBytes] = {};
   unsigned char m_micEffectBuffer[kMicRingBytes] = {};
@@ -302,6 +345,9 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   std::string m_recordingPath[kRecordingCount];
   std::atomic<int32_t> m_nNextSequence{0};
   std::function<void()> m_workerStartHook;
+  PlayClock m_playClock;
+  std::atomic<uint64_t> m_nRemixHandled{0};
+  std::atomic<uintptr_t> m_nRemixMark{0};
   uint32_t m_threadStartMs = kThreadStartMs;
   std::atomic<int> m_startTimeouts{0};
 };

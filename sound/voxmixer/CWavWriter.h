@@ -29,6 +29,11 @@ class CWavWriter {
   // or the file could not be finished.
   int close();
   bool isOpen() const;
+  // Sample bytes written since the open.
+  uint32_t dataBytes() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_dataBytes;
+  }
 
  private:
   mutable std::mutex m_lock;

@@ -11,8 +11,9 @@ std::atomic<CSoundProcess*> g_pSoundProcess{nullptr};
 
 namespace {
 
-// Player callbacks: the data path fills them in.
-void onPlayerFillData(double, unsigned char*, uint32_t*) {}
+void onPlayerFillData(double sampleTime, unsigned char* data, uint32_t* bytes) {
+  if (CSoundProcess* vox = g_pSoundProcess) vox->playerFill(sampleTime, data, bytes);
+}
 void onPlayerPlayEnd() {
   if (CSoundProcess* vox = g_pSoundProcess) vox->playEnd();
 }
@@ -75,28 +76,6 @@ bool CSoundProcess::postToRemixThread(uint32_t message, uintptr_t wParam, intptr
   if (!m_hRemixThread.joinable()) return false;
   m_remixQueue->post(message, wParam, lParam);
   return true;
-}
-
-void CSoundProcess::remixDataThread() {
-  Os::trace("vox:voxmixer.dll CSoundProcess::RemixDataThread in\n");
-  workerStarted();
-  Os::Msg msg{};
-  while (m_remixQueue->get(msg)) {
-    if (msg.message == WM_SOUND_QUIT) break;
-    if (msg.message == WM_SOUND_SET_SEQUENCE) m_nNextSequence = static_cast<int32_t>(msg.wParam);
-    // The data-path messages come with the mixing and sending of blocks.
-  }
-  Os::trace("vox:voxmixer.dll CSoundProcess::RemixDataThread out\n");
-}
-
-void CSoundProcess::gradedThread() {
-  Os::trace("vox:voxmixer.dll CSoundProcess::GradedThread in\n");
-  workerStarted();
-  Os::Msg msg{};
-  while (m_gradedQueue->get(msg)) {
-    if (msg.message == WM_SOUND_QUIT) break;
-  }
-  Os::trace("vox:voxmixer.dll CSoundProcess::GradedThread out\n");
 }
 
 int CSoundProcess::init() {
@@ -269,8 +248,8 @@ int CSoundProcess::enterRoom(void* connectInfo, void* videoFormat, void* audioFo
     logged("enterRoom check is false\n");
     return -1;
   }
-  if (IStreamHub* old = m_pIStreamHub.exchange(nullptr)) old->Release();
   m_bInRoom = false;
+  if (IStreamHub* old = takeHub()) old->Release();
   IStreamHub* hub = m_pMyAVModuleDll->create();
   if (!hub) {
     logged("CreateStreamHubObject return NULL\n");
@@ -285,6 +264,11 @@ int CSoundProcess::enterRoom(void* connectInfo, void* videoFormat, void* audioFo
   return 0;
 }
 
+IStreamHub* CSoundProcess::takeHub() {
+  std::lock_guard<std::recursive_mutex> lock(m_csHub);
+  return m_pIStreamHub.exchange(nullptr);
+}
+
 void CSoundProcess::leaveRoom() {
   std::lock_guard<std::recursive_mutex> lock(m_csRoom);
   leaveRoomLocked();
@@ -293,8 +277,8 @@ void CSoundProcess::leaveRoom() {
 void CSoundProcess::leaveRoomLocked() {
   if (songRunning()) stopSong();
   if (!m_bVoiceStop) stopSendVoice();
-  if (IStreamHub* hub = m_pIStreamHub.exchange(nullptr)) hub->Release();
   m_bInRoom = false;
+  if (IStreamHub* hub = takeHub()) hub->Release();
 }
 
 void CSoundProcess::release() {
@@ -565,9 +549,5 @@ float CSoundProcess::getVoiceTransformValue() {
   return g ? g->getVoiceTransformValue() : 1.0f;
 }
 int CSoundProcess::reserved() { return 0; }
-
-// The capture path of the blocks comes with the mixing and grading of the data path.
-void CSoundProcess::saveMicData(const char*, int) {}
-void CSoundProcess::saveMicEffectData(const char*, int) {}
 
 }  // namespace voxmixer

@@ -155,18 +155,19 @@ TEST_F(PlaybackTest, APausedSongIsFinishedOnceByEachWayOut) {
 }
 
 TEST_F(PlaybackTest, AResumedSongKeepsWhatItsRecordingsHeld) {
+  // Outside a room nothing is mixed: only the test writes to the mix recording.
   ASSERT_TRUE(m_vox->saveSingerSound(m_data.path().c_str()));
   playing();
   uint32_t written = 0;
-  ASSERT_EQ(m_vox->recording(voxmixer::kRecMic).write(4, "abcd", &written), 0);
+  ASSERT_EQ(m_vox->recording(voxmixer::kRecMix).write(4, "abcd", &written), 0);
   ASSERT_EQ(m_vox->pauseSong(), 0);
   EXPECT_EQ(m_grades.count, 0) << "a pause reports nothing";
   ASSERT_EQ(m_vox->playSong(), 0);
   EXPECT_TRUE(m_vox->singing());
-  ASSERT_EQ(m_vox->recording(voxmixer::kRecMic).write(4, "efgh", &written), 0);
+  ASSERT_EQ(m_vox->recording(voxmixer::kRecMix).write(4, "efgh", &written), 0);
   ASSERT_EQ(m_vox->stopSong(), 0);
   EXPECT_EQ(m_grades.count, 1);
-  const std::string wav = testsupport::readFile(m_data.file("VoxMic.wav"));
+  const std::string wav = testsupport::readFile(m_data.file("VoxMix.wav"));
   ASSERT_EQ(wav.size(), 64u);
   EXPECT_EQ(wav.substr(56), "abcdefgh");
 }
