@@ -1,16 +1,21 @@
 #pragma once
-// Stand-in of window 55 ("FormSetupPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The setup window: a modal dialog of five pages switched by five radio buttons, which
+// shows what the main program pushes in and reports every user action to its listener.
+// Pages that do not exist yet leave the operations addressing them without effect.
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form,
-                                     public IGuiBase,
-                                     public IGuiSetup,
-                                     public Gui::CStandInLog {
+class CGuiCtrlSetupProfile;
+class CGuiCtrlSetupPass;
+
+class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, public IGuiSetup {
  public:
+  // Page numbers of show and the radio buttons.
+  enum Page { ProfilePage = 0, AudioPage, VideoPage, PasswordPage, DisplayPage, PageCount };
+  // The page windows' absolute names, by page number.
+  static const char* const PageWindows[PageCount];
+
   CGuiFormSetup();
   ~CGuiFormSetup() override;
 
@@ -18,7 +23,22 @@ class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form,
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiSetup::IListener* listener() const { return m_listener; }
+  CGuiCtrlSetupProfile* profilePage() const { return m_profile; }
+  CGuiCtrlSetupPass* passwordPage() const { return m_pass; }
+  // The manager's tick.
   virtual void onTimer(float elapsed);
+  // Shows one page's window and selects its radio button; out-of-range numbers show the
+  // profile page.
+  void selectPage(int page);
+  // The listener's apply, then the password change when one is asked; false keeps the
+  // window open.
+  bool applySettings();
+
+  void onAttached() override;
+  void onDetached() override;
+  void onOK() override;
+  void onCancel() override;
+  void onRadio(int index) override;
 
   void selectFirstPage() override;
   void show(int page) override;
@@ -48,6 +68,10 @@ class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form,
   void getStageSet(Gui::_tGuiStageSet* stage) override;
 
  private:
+  void stopMicTest();
+
   IGuiMgr* m_mgr = nullptr;
   IGuiSetup::IListener* m_listener = nullptr;
+  CGuiCtrlSetupProfile* m_profile = nullptr;
+  CGuiCtrlSetupPass* m_pass = nullptr;
 };

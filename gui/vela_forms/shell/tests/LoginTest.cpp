@@ -101,12 +101,6 @@ class Login : public ShellMgr {
     context().injectKeyDown(scan);
     context().injectKeyUp(scan);
   }
-  // A click that counts as a single click however soon it follows the last one: CEGUI
-  // counts presses on one window as double and triple clicks until the press lands elsewhere.
-  void press(const std::string& name) {
-    click(1, 1);
-    clickCentre(name);
-  }
   void hover(const std::string& name) {
     const CEGUI::Rectf r = rect(name);
     context().injectMousePosition(5, 5);

@@ -76,6 +76,12 @@ class ShellMgr : public GuiFixture {
     const CEGUI::Rectf r = rect(name);
     click((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
   }
+  // A click that counts as a single click however soon it follows the last one: CEGUI
+  // counts presses on one window as double and triple clicks until one lands elsewhere.
+  void press(const std::string& name) {
+    click(1, 1);
+    clickCentre(name);
+  }
   // A key pressed on an activated window.
   void key(const std::string& window, CEGUI::Key::Scan scan) {
     if (CEGUI::Window* w = cegui(window)) w->activate();
