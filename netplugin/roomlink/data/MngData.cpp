@@ -24,7 +24,7 @@ std::string textOf(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-void setCounts(std::map<std::pair<uint32_t, uint32_t>, uint32_t>& map, bool& loaded, int32_t count,
+void setCounts(std::map<std::pair<uint32_t, uint32_t>, uint32_t>& map, std::atomic<bool>& loaded, int32_t count,
                const uint32_t* triples) {
   for (int32_t i = 0; triples && i < count; ++i) map[{triples[3 * i], triples[3 * i + 1]}] = triples[3 * i + 2];
   loaded = true;
@@ -77,6 +77,8 @@ void CMngData::reset() {
   setLoginConfig("", 0, "", "");
   setChannelListServer("", 0);
   setBuyResult(nullptr, nullptr, 0, nullptr);
+  setRoomIncomeRows(nullptr, 0);
+  m_incomeTotal = 0;
   std::memset(m_avatarName, 0, sizeof m_avatarName);
   m_avatarSex = m_avatarPartCount = m_avatarGroupCount = 0;
   std::memset(m_avatarItems, 0, sizeof m_avatarItems);
@@ -100,7 +102,8 @@ void CMngData::clearRoomState() {
   m_present.clear();
   m_giftSend.clear();
   m_giftRecv.clear();
-  m_giftSendLoaded = m_giftRecvLoaded = false;
+  m_giftSendLoaded = false;
+  m_giftRecvLoaded = false;
   m_playerCursor = 0;
   for (auto& entry : m_players) {
     if (entry.second.listKind == 1) {
@@ -568,6 +571,26 @@ void CMngData::fillAvatarNames(std::vector<Net::_tNetAvatarPart>& parts, std::st
       parts.push_back(
           Net::_tNetAvatarPart{static_cast<int32_t>(m_avatarIds[out]), m_avatarGroups[g].kind, m_avatarItems[out]});
   }
+}
+
+void CMngData::setRoomIncomeRows(const IncomeRecord* rows, int32_t count) {
+  std::memset(m_incomeRows, 0, sizeof m_incomeRows);
+  m_incomeCount = 0;
+  for (int32_t i = 0; rows && i < count && i < 5; ++i) {
+    m_incomeRows[i].value = static_cast<uint32_t>(rows[i].income);
+    copyText(m_incomeRows[i].text, std::string(rows[i].date, strnlen(rows[i].date, sizeof rows[i].date)).c_str());
+    ++m_incomeCount;
+  }
+}
+
+void CMngData::getRoomIncomeList(std::vector<Net::_tNetRoomIncomeItem>& out, int32_t& total) const {
+  for (int32_t i = 0; i < m_incomeCount; ++i) {
+    Net::_tNetRoomIncomeItem item;
+    item.value = static_cast<int32_t>(m_incomeRows[i].value);
+    item.text = textOf(m_incomeRows[i].text);
+    out.push_back(item);
+  }
+  total = m_incomeTotal;
 }
 
 void CMngData::setAvatarName(const char* name) { copyText(m_avatarName, name); }

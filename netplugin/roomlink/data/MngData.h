@@ -2,6 +2,7 @@
 // The plug-in's one store of server data. Written on the logic thread (the
 // login token also on the network thread, before its result is posted); the
 // microphone queue has its own lock for the client's queries.
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -199,6 +200,13 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   void formatGiftRecvList(std::vector<Net::_tNetGiftStatItem>& out);
   std::vector<uint32_t> giftSendIds() const;
   std::vector<uint32_t> giftRecvIds() const;
+  bool giftSendLoaded() const { return m_giftSendLoaded; }
+  bool giftRecvLoaded() const { return m_giftRecvLoaded; }
+
+  // The room owner's income: at most 5 rows are kept, and the total.
+  void setRoomIncomeRows(const IncomeRecord* rows, int32_t count);
+  void setRoomIncomeTotal(int32_t total) { m_incomeTotal = total; }
+  void getRoomIncomeList(std::vector<Net::_tNetRoomIncomeItem>& out, int32_t& total) const;
 
   // Own avatar.
   bool updateOwnAvatar(const char* model, int mode, const AvatarEntry* entries, int32_t count);
@@ -330,7 +338,16 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
 
   using GiftMap = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;
   GiftMap m_giftSend, m_giftRecv;
-  bool m_giftSendLoaded = false, m_giftRecvLoaded = false;
+  // Read by the client's thread when it asks for the lists.
+  std::atomic<bool> m_giftSendLoaded{false}, m_giftRecvLoaded{false};
+
+  struct IncomeRow {
+    uint32_t value;
+    char text[51 + 1];
+  };
+  IncomeRow m_incomeRows[5] = {};
+  int32_t m_incomeCount = 0;
+  int32_t m_incomeTotal = 0;
 
   std::vector<uint16_t> m_buyGoods;
   std::vector<uint32_t> m_buyGlobals;

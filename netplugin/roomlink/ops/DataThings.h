@@ -37,6 +37,10 @@ class CDataThings : public CThingBase {
   void fetchFriendList(CStepParams*);
   void fetchBlackList(CStepParams*);
 
+  // The players of the received (sent) gift counts are fetched when not held.
+  void fetchGiftRecvUsers(CStepParams*);
+  void fetchGiftSendUsers(CStepParams*);
+
   // The current singer's record is fetched (the room login waits for it).
   void fetchSingerRecord(CStepParams*);
 

@@ -105,6 +105,30 @@ class CMngNetListener : public CThingBase {
   void reportRenewShop(CStepParams*);
   // {port int16, address text}: getUserLog.
   void reportUploadLog(CStepParams*);
+  // {receiver or 0, a, b}: onUseGift with the coin values after the payment.
+  void reportUseGift(CStepParams*);
+  // {sender, receiver, goods id, count, left count}: broadcastGift; held until the
+  // next room entry outside a room.
+  void reportGiftBroadcast(CStepParams*);
+  // onReceiveRoomShareLog with the kept income rows and the total; onFeedbackGetRoomShare.
+  void reportRoomIncomeLog(CStepParams*);
+  void reportRoomIncomeTaken(CStepParams*);
+  // onGetReceGiftStatInfo / onGetGiveGiftStatInfo with the whole list.
+  void reportGiftRecvStats(CStepParams*);
+  void reportGiftSendStats(CStepParams*);
+  // {idx int32}: onInviteToJoinRoom; onRespondInviteToJoinRoom.
+  void reportInviteJoinRoom(CStepParams*);
+  void reportRoomInvitation(CStepParams*);
+  // {title text, count, 76-byte entries}: onReceiveRankingListGiftInfo.
+  void reportGiftTopList(CStepParams*);
+  // {idx int32, optional count int32}: getStampPlayerList; {idx, value}: broadcastRemoveStamp.
+  void reportStampList(CStepParams*);
+  void reportRemoveStamp(CStepParams*);
+  // {idx, value, value2}: broadcastRaffleWinners.
+  void reportRaffleWinners(CStepParams*);
+  // changeGift, changePower.
+  void reportGiftChanged(CStepParams*);
+  void reportPowerChanged(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

@@ -117,6 +117,19 @@ class CMngRequest : public CThingBase {
   // {text}: the own idx in 10 bytes, the own name in 64, then the text.
   void sendRoomNotice(CStepParams*);
 
+  // Gifts, income and invitations: GetGiftTopList, ShowRoomIncome, ShowRoomGetIncome
+  // and GetRoomIncome (their answers are not looked at); InviteJoinRoom with {idx},
+  // ReInviteJoinRoom with {answer byte}, GetGiftSend and GetGiftRecv, sent whatever the
+  // code (-1 when refused).
+  void getGiftTopList(CStepParams*);
+  void showRoomIncome(CStepParams*);
+  void showRoomGetIncome(CStepParams*);
+  void getRoomIncome(CStepParams*);
+  void inviteJoinRoom(CStepParams*);
+  void replyInviteJoinRoom(CStepParams*);
+  void getGiftSend(CStepParams*);
+  void getGiftRecv(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

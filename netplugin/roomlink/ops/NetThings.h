@@ -131,6 +131,21 @@ class CNetThings : public CThingBase {
   void coinChangeNotice(CStepParams*);
   void userFlagNotice(CStepParams*);
 
+  // {R, receiver int32, two values, two balances} (75): with its own {receiver, a, b}
+  // a reply about another receiver waits again.
+  void flowerResult(CStepParams*);
+  // {idx int32, status int32, code int32 when the status is not 0} (77).
+  void inviteResult(CStepParams*);
+  // {total int32} (73), {count, income rows} (49), {code int32} (50).
+  void roomIncomeResult(CStepParams*);
+  void roomIncomeListResult(CStepParams*);
+  void getRoomIncomeResult(CStepParams*);
+  // {count, (idx, gift id, count) entries} (78, 79): the sent or received gift counts.
+  void giftSendResult(CStepParams*);
+  void giftRecvResult(CStepParams*);
+  // {idx int32, count int32}: another player's seals in a room, or the own seal count.
+  void userSeelResult(CStepParams*);
+
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

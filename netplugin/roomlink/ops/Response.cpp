@@ -213,32 +213,14 @@ void CResponse::RecvRoomGiveOffMic(int, int) {}
 void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
-void CResponse::RecvSendFlowerNotify(int, const FlowerRecord*) {}
 void CResponse::RecvExitRoomMember(int, int) {}
-void CResponse::RecvSendFlower(int, int, int, int, int, int, int) {}
 void CResponse::RecvSetRoomMember(int, int, int, int) {}
 void CResponse::RecvSetRoomMemberNotify(int, int, int) {}
 void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
-void CResponse::RecvSendFireworks(int, int, int, int, int, int) {}
-void CResponse::RecvFireworksNotify(int, int, int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
-void CResponse::RecvLucky(int, int, int) {}
-void CResponse::RecvGetGiftTopList(const GiftTopRecord*) {}
-void CResponse::RecvGetUserSeel(int, int) {}
-void CResponse::RecvRemoveStamp(int, int) {}
-void CResponse::RecvStampPlayerList(int, int) {}
-void CResponse::RecvShowRoomIncome(int) {}
-void CResponse::RecvShowRoomGetIncome(const IncomeRecord*, int) {}
-void CResponse::RecvGetRoomIncome(int) {}
-void CResponse::RecvGiftChange() {}
-void CResponse::RecvPowerChange() {}
 void CResponse::RecvAvIpPort(const char*, int, const char*, int) {}
 void CResponse::RecvRoomManagerChange(int, int) {}
 void CResponse::RecvSendPcData(int, const char*, int) {}
-void CResponse::RecvInviteJoinRoom(int, int, int) {}
-void CResponse::RecvInviteJoinRoomNotify(int) {}
-void CResponse::RecvGetGiftSend(int, const GiftLogEntry*) {}
-void CResponse::RecvGetGiftRecv(int, const GiftLogEntry*) {}
 
 }  // namespace ac

@@ -37,6 +37,12 @@ class CUIThings : public CThingBase {
   // per goods id and "购买" / "赠送商品"; a summed quantity above 255 is refused (150).
   void startBuyGoods(CStepParams*);
   void startGiveGoods(CStepParams*);
+  // {kind int32, a int32, b int32}: kind 0 SendFireworks(a, b), else SendFlower(own
+  // idx, kind, a, b); a refusal sets no code.
+  void sendFlowerOrFireworks(CStepParams*);
+  // A thing that fetches the givers' (receivers') records, then reports the counts.
+  void startGiftRecvList(CStepParams*);
+  void startGiftSendList(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.
   void resetAll(CStepParams*);
 };

@@ -570,7 +570,8 @@ TEST_F(ShopFlowTest, AKnownMissionStepAdvancesWhenAStepIsDone) {
   ASSERT_TRUE(listener.waitCall("onMissionStepComplete"));
   EXPECT_EQ(argsOf("onMissionStepComplete"),
             (std::vector<std::string>{"4", "0", text(0, kTaskStepThing), "500", "600"}));
-  EXPECT_EQ(ac::CMngData::instance().missionStep(), 4);
+  // The step advances once the report is made.
+  EXPECT_TRUE(waitUntil([] { return ac::CMngData::instance().missionStep() == 4; }));
 
   // Known now: nothing is asked, the next step is reported.
   net->getNewUserTask();
@@ -590,5 +591,6 @@ TEST_F(ShopFlowTest, AnUnknownMissionStepIsReportedAsMinusOneAndNeverAdvanced) {
   ASSERT_TRUE(listener.waitCall("onMissionStepComplete"));
   EXPECT_EQ(argsOf("onMissionStepComplete")[0], "-1");
   EXPECT_EQ(argsOf("onMissionStepComplete")[1], "0");
+  settle(1);
   EXPECT_EQ(ac::CMngData::instance().missionStep(), -1);
 }
