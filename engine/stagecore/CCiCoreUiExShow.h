@@ -31,20 +31,18 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void init(CUiAniMgr* mgr) { aniMgr = mgr; }
   CUiAniMgr* getUiAniMgr() const;
 
-  // What a draw puts out for a row: a run of text (or of link) characters of one font and
-  // colour side by side on one line as one text, any other item by itself.
-  struct _tPiece {
-    size_t item = 0;  // the first item
-    size_t count = 1;
-    CEGUI::String text;  // the run's characters; empty for other items
-  };
   // One message: its height after layout and its items (owned), relative to its top.
+  // A text or a link is one item per run of characters on one line: a run that does not
+  // fit is split where the line breaks, and a character whose font advances by other
+  // than its extent stands alone, so that a run drawn as one text puts each glyph at
+  // the character's own place.
   struct _tRow {
     float height = 0.0f;
     std::vector<ItemObject*> items;
-    int anis = 0;                 // animated images among the items
-    double top = 0.0;             // running top: the oldest row's top is the view's 0
-    std::vector<_tPiece> pieces;  // made with the layout
+    int anis = 0;        // animated images among the items
+    double top = 0.0;    // running top: the oldest row's top is the view's 0
+    // Until the row is laid out: the extent of every character of its runs, in order.
+    std::vector<float> extents;
   };
   typedef std::function<void(std::string)> LinkCallBack;
 
@@ -89,7 +87,12 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   _tRow& _row(int number);
   void _appendItem(ItemObject* item);
   void _updateRowShow(_tRow& row);
-  void _makePieces(_tRow& row);
+  // Appends the runs of a text or link: `make` gives the item of a part of the text.
+  template <class Make>
+  void _appendRuns(const CEGUI::String& fontName, const std::string& text, Make make);
+  // Cuts a run after `keep` characters, whose extents start at `extents`; the rest is
+  // returned as a new item of the same kind.
+  ItemObject* _splitRun(ItemObject* run, size_t keep, const float* extents);
   // The first row, in order, whose bottom is at or below y (view coordinates, the
   // oldest row's top at 0); order.size() when there is none.
   size_t _firstRowReaching(double y) const;

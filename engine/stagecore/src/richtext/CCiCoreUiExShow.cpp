@@ -30,7 +30,6 @@ std::wstring wide(const std::string& gbk) {
   Co::CUtility::mbc2wc(gbk.c_str(), out);
   return out;
 }
-CEGUI::String oneChar(wchar_t c) { return CEGUI::String(1, static_cast<CEGUI::utf32>(c)); }
 // Where a parked animation waits: outside the window on both axes.
 const char* const kParkedPosition = "x:-100 y:-100";
 }  // namespace
@@ -122,39 +121,76 @@ void CCiCoreUiExShow::_appendItem(ItemObject* item) {
 }
 
 namespace {
-// The characters of a text in one font, each with its extent and GBK length; the font is
-// looked up once (CEGUI's exception when it is unknown).
-struct MeasuredRun {
-  struct Char {
-    CEGUI::String text;
-    float width;
-    int number;
-  };
-  std::vector<Char> chars;
-  float height = 0.0f;
-
-  MeasuredRun(const CEGUI::String& fontName, const std::wstring& text) {
-    if (text.empty()) return;
-    CEGUI::Font& font = CEGUI::FontManager::getSingleton().get(fontName);
-    height = font.getFontHeight(1.0f);
-    chars.reserve(text.size());
-    for (wchar_t c : text) {
-      CEGUI::String one = oneChar(c);
-      const float width = font.getTextExtent(one, 1.0f);
-      const int number = c > 0 && c < 0x80 ? 1 : RichItemKit::gbkLength(one);
-      chars.push_back({std::move(one), width, number});
-    }
-  }
-};
+// GBK bytes of one character: the weight of a text against the limits.
+int charNumber(CEGUI::utf32 c) { return c > 0 && c < 0x80 ? 1 : RichItemKit::gbkLength(CEGUI::String(1, c)); }
+int numberOf(const CEGUI::String& text) {
+  int number = 0;
+  for (CEGUI::String::size_type i = 0; i < text.length(); ++i) number += charNumber(text[i]);
+  return number;
+}
+const CEGUI::String* runText(const CCiCoreUiExShow::ItemObject* item) {
+  if (item->type == CCiCoreUiExShow::ItemObject::Text) return &static_cast<const CCiCoreUiExShow::ItemText*>(item)->text;
+  if (item->type == CCiCoreUiExShow::ItemObject::Link)
+    return &static_cast<const CCiCoreUiExShow::ItemLink*>(item)->showText;
+  return nullptr;
+}
 }  // namespace
+
+template <class Make>
+void CCiCoreUiExShow::_appendRuns(const CEGUI::String& fontName, const std::string& text, Make make) {
+  _row(rowNumber);
+  const std::wstring chars = wide(text);
+  if (chars.empty()) return;
+  // The font is looked up once (CEGUI's exception when it is unknown); each character is
+  // measured on its own, as its place on a line depends on that extent alone.
+  CEGUI::Font& font = CEGUI::FontManager::getSingleton().get(fontName);
+  const float height = font.getFontHeight(1.0f);
+  std::vector<float> extents;
+  extents.reserve(chars.size());
+  std::vector<ItemObject*> made;
+  CEGUI::String one(1, CEGUI::utf32(' '));
+  CEGUI::String part;
+  float width = 0.0f;
+  int number = 0;
+  auto close = [&] {
+    if (part.empty()) return;
+    std::unique_ptr<ItemObject> item(make(part, width, height, number));
+    made.push_back(item.get());
+    item.release();
+    part.clear();
+    width = 0.0f;
+    number = 0;
+  };
+  try {
+    for (wchar_t c : chars) {
+      const CEGUI::utf32 cp = static_cast<CEGUI::utf32>(c);
+      one[0] = cp;
+      const float extent = font.getTextExtent(one, 1.0f);
+      const CEGUI::FontGlyph* glyph = font.getGlyphData(cp);
+      const bool alone = !glyph || glyph->getAdvance(1.0f) != extent;
+      if (alone) close();
+      part += cp;
+      width += extent;
+      number += charNumber(cp);
+      extents.push_back(extent);
+      if (alone) close();
+    }
+    close();
+  } catch (...) {
+    for (ItemObject* item : made) delete item;
+    throw;
+  }
+  _tRow& row = _row(rowNumber);
+  row.items.insert(row.items.end(), made.begin(), made.end());
+  row.extents.insert(row.extents.end(), extents.begin(), extents.end());
+}
 
 int CCiCoreUiExShow::insertText(const std::string& fontName, const std::string& colour, const std::string& text) {
   const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
-  _row(rowNumber);
-  const MeasuredRun run(font, wide(text));
-  for (const MeasuredRun::Char& c : run.chars)
-    _appendItem(new ItemText("1", font, argb, c.text, c.width, run.height, c.number));
+  _appendRuns(font, text, [&](const CEGUI::String& part, float width, float height, int number) {
+    return new ItemText("1", font, argb, part, width, height, number);
+  });
   return 0;
 }
 
@@ -176,10 +212,9 @@ int CCiCoreUiExShow::insertLink(const std::string& fontName, const std::string& 
   const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
   const CEGUI::String target = CUtility::mbc2CeguiString(link);
-  _row(rowNumber);
-  const MeasuredRun run(font, wide(showText));
-  for (const MeasuredRun::Char& c : run.chars)
-    _appendItem(new ItemLink(font, argb, c.text, target, c.width, run.height, c.number));
+  _appendRuns(font, showText, [&](const CEGUI::String& part, float width, float height, int number) {
+    return new ItemLink(font, argb, part, target, width, height, number);
+  });
   return 0;
 }
 
@@ -189,7 +224,6 @@ int CCiCoreUiExShow::insertEndRow() {
   _tRow& row = _row(rowNumber);
   const float before = row.height;
   _updateRowShow(row);
-  _makePieces(row);
   allRowsHeight += row.height - before;
   const float total = _getAllRowsHeight();
   const float view = getPixelSize().d_height;
@@ -256,98 +290,102 @@ float CCiCoreUiExShow::_getAllRowsHeight() const { return allRowsHeight; }
 
 void CCiCoreUiExShow::_updateRowShow(_tRow& row) {
   const float lineWidth = getPixelSize().d_width - scrollbarWidth - 7;
+  // Lines are filled item by item and, within a run, character by character; a run is
+  // split where its line breaks.
+  std::vector<ItemObject*> laid;
+  constexpr size_t kNoExtents = size_t(-1);
+  std::vector<size_t> firstExtent;  // of each laid run, into row.extents; kNoExtents for others
+  laid.reserve(row.items.size());
+  firstExtent.reserve(row.items.size());
   float lineTop = 0;
   size_t lineStart = 0;
   float x = 0;
   float lineHeight = 0;
-  auto closeLine = [&](size_t end) {
+  auto closeLine = [&] {
     const float baseline = lineTop + lineHeight;
     float left = 0;
-    for (size_t i = lineStart; i < end; ++i) {
-      ItemObject* item = row.items[i];
+    for (size_t i = lineStart; i < laid.size(); ++i) {
+      ItemObject* item = laid[i];
       item->top = baseline - (item->height + 2);
       item->bottom = item->top + item->height + 2;
       item->left = left;
-      item->right = left + item->width;
+      const CEGUI::String* text = firstExtent[i] == kNoExtents ? nullptr : runText(item);
+      if (text) {
+        // The right edge advances character by character, as each character's own would.
+        float right = left;
+        for (size_t k = 0; k < text->length(); ++k) right += row.extents[firstExtent[i] + k];
+        item->right = right;
+      } else {
+        item->right = left + item->width;
+      }
       left = item->right;
     }
     lineTop += lineHeight;
-    lineStart = end;
+    lineStart = laid.size();
     x = 0;
     lineHeight = 0;
   };
-  for (size_t i = 0; i < row.items.size(); ++i) {
-    ItemObject* item = row.items[i];
-    if (x + item->width > lineWidth && i > lineStart) closeLine(i);
-    x += item->width;
-    lineHeight = std::max(lineHeight, item->height + 2);
+  size_t at = 0;  // the next character's extent
+  for (ItemObject* item : row.items) {
+    const CEGUI::String* text = runText(item);
+    const size_t count = text ? text->length() : 0;
+    if (!text || count == 0 || at + count > row.extents.size()) {
+      if (x + item->width > lineWidth && laid.size() > lineStart) closeLine();
+      laid.push_back(item);
+      firstExtent.push_back(kNoExtents);
+      x += item->width;
+      lineHeight = std::max(lineHeight, item->height + 2);
+      continue;
+    }
+    ItemObject* part = item;
+    size_t partStart = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const float w = row.extents[at + k];
+      if (k == 0) {
+        if (x + w > lineWidth && laid.size() > lineStart) closeLine();
+        laid.push_back(part);
+        firstExtent.push_back(at);
+      } else if (x + w > lineWidth) {
+        // The character before stands on this line: the rest of the run starts the next.
+        ItemObject* rest = _splitRun(part, k - partStart, &row.extents[at + partStart]);
+        closeLine();
+        laid.push_back(rest);
+        firstExtent.push_back(at + k);
+        part = rest;
+        partStart = k;
+      }
+      x += w;
+      lineHeight = std::max(lineHeight, item->height + 2);
+    }
+    at += count;
   }
-  if (lineStart < row.items.size()) closeLine(row.items.size());
+  if (lineStart < laid.size()) closeLine();
+  row.items.swap(laid);
   row.height = lineTop;
+  std::vector<float>().swap(row.extents);
 }
 
-void CCiCoreUiExShow::_makePieces(_tRow& row) {
-  row.pieces.clear();
-  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
-  // A character joins the run before it when it stands right after it on the same line in
-  // the same font and colour, and the font advances by the character's extent, so that
-  // the run's text puts each glyph where the character's own box begins.
-  const CEGUI::String* fontName = nullptr;
-  CEGUI::Font* font = nullptr;
-  auto fontOf = [&](const CEGUI::String& name) {
-    if (!fontName || *fontName != name) {
-      font = fonts.isDefined(name) ? &fonts.get(name) : nullptr;
-      fontName = &name;
-    }
-    return font;
-  };
-  auto textOf = [](const ItemObject* item) -> const CEGUI::String* {
-    if (item->type == ItemObject::Text) return &static_cast<const ItemText*>(item)->text;
-    if (item->type == ItemObject::Link) return &static_cast<const ItemLink*>(item)->showText;
-    return nullptr;
-  };
-  auto styleOf = [](const ItemObject* item, const CEGUI::String*& name, const CEGUI::String*& colour) {
-    if (item->type == ItemObject::Text) {
-      name = &static_cast<const ItemText*>(item)->fontName;
-      colour = &static_cast<const ItemText*>(item)->colour;
-    } else {
-      name = &static_cast<const ItemLink*>(item)->fontName;
-      colour = &static_cast<const ItemLink*>(item)->colour;
-    }
-  };
-  auto advancesByExtent = [&](const ItemObject* item, const CEGUI::String& text) {
-    const CEGUI::String* name = nullptr;
-    const CEGUI::String* colour = nullptr;
-    styleOf(item, name, colour);
-    CEGUI::Font* f = fontOf(*name);
-    if (!f || text.length() != 1) return false;
-    const CEGUI::FontGlyph* glyph = f->getGlyphData(text[0]);
-    return glyph && glyph->getAdvance(1.0f) == item->width;
-  };
-  bool open = false;  // the last piece is a run that may grow
-  for (size_t i = 0; i < row.items.size(); ++i) {
-    const ItemObject* item = row.items[i];
-    const CEGUI::String* text = textOf(item);
-    const bool joinable = text && advancesByExtent(item, *text);
-    if (joinable && open) {
-      _tPiece& last = row.pieces.back();
-      const ItemObject* before = row.items[last.item + last.count - 1];
-      const CEGUI::String *name = nullptr, *colour = nullptr, *beforeName = nullptr, *beforeColour = nullptr;
-      styleOf(item, name, colour);
-      styleOf(before, beforeName, beforeColour);
-      if (before->type == item->type && before->top == item->top && before->right == item->left &&
-          *beforeName == *name && *beforeColour == *colour) {
-        ++last.count;
-        last.text += *text;
-        continue;
-      }
-    }
-    _tPiece piece;
-    piece.item = i;
-    if (text) piece.text = *text;
-    row.pieces.push_back(std::move(piece));
-    open = joinable;
+CCiCoreUiExShow::ItemObject* CCiCoreUiExShow::_splitRun(ItemObject* run, size_t keep, const float* extents) {
+  CEGUI::String* text = run->type == ItemObject::Text ? &static_cast<ItemText*>(run)->text
+                                                      : &static_cast<ItemLink*>(run)->showText;
+  const CEGUI::String head = text->substr(0, keep);
+  const CEGUI::String tail = text->substr(keep);
+  float headWidth = 0, tailWidth = 0;
+  for (size_t k = 0; k < keep; ++k) headWidth += extents[k];
+  for (size_t k = 0; k < tail.length(); ++k) tailWidth += extents[keep + k];
+  const int tailNumber = numberOf(tail);
+  ItemObject* rest;
+  if (run->type == ItemObject::Text) {
+    auto* t = static_cast<ItemText*>(run);
+    rest = new ItemText(t->fontId, t->fontName, t->colour, tail, tailWidth, run->height, tailNumber);
+  } else {
+    auto* l = static_cast<ItemLink*>(run);
+    rest = new ItemLink(l->fontName, l->colour, tail, l->link, tailWidth, run->height, tailNumber);
   }
+  *text = head;
+  run->width = headWidth;
+  run->number -= tailNumber;
+  return rest;
 }
 
 size_t CCiCoreUiExShow::_firstRowReaching(double y) const {
@@ -423,7 +461,7 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
   CEGUI::GeometryBuffer& buffer = getGeometryBuffer();
   CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
   const CEGUI::ColourRect white(CEGUI::Colour(1, 1, 1, 1));
-  // Neighbouring runs mostly share font and colour: each is looked up once per run.
+  // Neighbouring runs mostly share font and colour: each is looked up once per change.
   const CEGUI::String* lastFontName = nullptr;
   CEGUI::Font* font = nullptr;
   const CEGUI::String* lastColour = nullptr;
@@ -442,23 +480,19 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
     }
     return colours;
   };
-  // Items first to first + count - 1 of one line, a run's text drawn in one go.
-  auto draw = [&](size_t first, size_t count, const CEGUI::String* runText) {
-    ItemObject* item = row.items[first];
-    const ItemObject* last = row.items[first + count - 1];
-    const CEGUI::Rectf clip(item->left, offset + item->top, last->right, offset + item->bottom);
+  for (ItemObject* item : row.items) {
+    const CEGUI::Rectf clip(item->left, offset + item->top, item->right, offset + item->bottom);
     const CEGUI::Vector2f at(item->left, offset + item->top);
     switch (item->type) {
       case ItemObject::Text: {
         auto* text = static_cast<ItemText*>(item);
-        if (CEGUI::Font* f = fontOf(text->fontName))
-          f->drawText(buffer, runText ? *runText : text->text, at, &clip, coloursOf(text->colour));
+        if (CEGUI::Font* f = fontOf(text->fontName)) f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
         break;
       }
       case ItemObject::Link: {
         auto* link = static_cast<ItemLink*>(item);
         if (CEGUI::Font* f = fontOf(link->fontName))
-          f->drawText(buffer, runText ? *runText : link->showText, at, &clip, coloursOf(link->colour));
+          f->drawText(buffer, link->showText, at, &clip, coloursOf(link->colour));
         break;
       }
       case ItemObject::Image: {
@@ -476,13 +510,7 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
       }
       default: break;
     }
-  };
-  if (row.pieces.empty()) {
-    // A row still open has no layout yet: its items one by one.
-    for (size_t i = 0; i < row.items.size(); ++i) draw(i, 1, nullptr);
-    return;
   }
-  for (const _tPiece& piece : row.pieces) draw(piece.item, piece.count, piece.count > 1 ? &piece.text : nullptr);
 }
 
 void CCiCoreUiExShow::_stopAniInRow(_tRow& row) {

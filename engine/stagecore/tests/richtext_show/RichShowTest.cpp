@@ -69,6 +69,51 @@ class ShowTest : public ::testing::Test {
     ctx().injectMouseButtonUp(CEGUI::LeftButton);
   }
   const Show::_tRow& row(int number) { return show->getRows().at(number); }
+  // The text of a row's texts and links, in order.
+  static std::string rowText(const Show::_tRow& r) {
+    CEGUI::String all;
+    for (const Show::ItemObject* item : r.items) {
+      if (item->type == Show::ItemObject::Text) all += static_cast<const Show::ItemText*>(item)->text;
+      if (item->type == Show::ItemObject::Link) all += static_cast<const Show::ItemLink*>(item)->showText;
+    }
+    return mbc(all);
+  }
+  // The box of every character of a row's runs (each as wide as its font's extent of it,
+  // side by side from the run's left) and of every other item, in order.
+  struct Box {
+    float left, top, right, bottom;
+    bool operator==(const Box& o) const {
+      return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+  };
+  static std::vector<Box> charBoxes(const Show::_tRow& r) {
+    std::vector<Box> boxes;
+    for (const Show::ItemObject* item : r.items) {
+      const CEGUI::String* text = nullptr;
+      const CEGUI::String* font = nullptr;
+      if (item->type == Show::ItemObject::Text) {
+        text = &static_cast<const Show::ItemText*>(item)->text;
+        font = &static_cast<const Show::ItemText*>(item)->fontName;
+      } else if (item->type == Show::ItemObject::Link) {
+        text = &static_cast<const Show::ItemLink*>(item)->showText;
+        font = &static_cast<const Show::ItemLink*>(item)->fontName;
+      }
+      if (!text) {
+        boxes.push_back({item->left, item->top, item->right, item->bottom});
+        continue;
+      }
+      EXPECT_FALSE(text->empty());
+      CEGUI::Font& f = CEGUI::FontManager::getSingleton().get(*font);
+      float x = item->left;
+      for (size_t i = 0; i < text->length(); ++i) {
+        const float right = x + f.getTextExtent(CEGUI::String(1, (*text)[i]), 1.0f);
+        boxes.push_back({x, item->top, right, item->bottom});
+        x = right;
+      }
+      EXPECT_EQ(x, item->right);
+    }
+    return boxes;
+  }
 
   Ci::CUiAniMgr* aniMgr = nullptr;
   CEGUI::Window* root = nullptr;
@@ -141,7 +186,7 @@ TEST_F(ShowTest, TextAndImagesShareTheBaseline) {
   show->insertText("simhei", "FFFF0000", "你");
   show->insertEndRow();
   const Show::_tRow& r = row(0);
-  ASSERT_EQ(r.items.size(), 4u);
+  ASSERT_EQ(charBoxes(r).size(), 4u);
   float lineHeight = 0;
   for (const Show::ItemObject* item : r.items) lineHeight = std::max(lineHeight, item->height + 2);
   EXPECT_EQ(r.height, lineHeight);
@@ -151,7 +196,7 @@ TEST_F(ShowTest, TextAndImagesShareTheBaseline) {
     EXPECT_EQ(item->left, x);
     x = item->right;
   }
-  auto* wide = static_cast<const Show::ItemText*>(r.items[3]);
+  auto* wide = static_cast<const Show::ItemText*>(r.items.back());
   EXPECT_EQ(mbc(wide->text), "你");
   EXPECT_EQ(mbc(wide->fontId), "1");
   EXPECT_EQ(mbc(wide->colour), "FFFF0000");
@@ -241,11 +286,12 @@ TEST_F(ShowTest, ClicksOnLinksReportTheWholeLink) {
   show->insertEndRow();
   imageRow({"Wide"});
   const Show::_tRow& r = row(0);
-  ASSERT_EQ(r.items.size(), 8u);
-  for (size_t i = 0; i < r.items.size(); ++i) {
-    const Show::ItemObject* item = r.items[i];
+  const std::vector<Box> boxes = charBoxes(r);
+  ASSERT_EQ(boxes.size(), 8u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& item = boxes[i];
     links.clear();
-    clickAt((item->left + item->right) / 2, (item->top + item->bottom) / 2);
+    clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     SCOPED_TRACE(i);
     if (i >= 2 && i <= 4) {
       EXPECT_EQ(links, std::vector<std::string>{"http://host/a b"});
@@ -256,7 +302,7 @@ TEST_F(ShowTest, ClicksOnLinksReportTheWholeLink) {
     }
   }
   links.clear();
-  clickAt(r.items[4]->right, r.items[4]->bottom);  // box edges count; the earlier item wins a shared edge
+  clickAt(boxes[4].right, boxes[4].bottom);  // box edges count; the earlier item wins a shared edge
   EXPECT_EQ(links.size(), 1u);
   links.clear();
   clickAt(300, 5);           // beside the items
@@ -389,7 +435,8 @@ TEST_F(ShowTest, UnknownFontOrImageThrowsAndShownRowsStay) {
   ASSERT_EQ(show->getRows().size(), 2u);
   EXPECT_EQ(row(0).items.size(), 2u);
   EXPECT_EQ(row(0).items[1]->left, 20.0f);
-  EXPECT_EQ(row(1).items.size(), 2u);
+  EXPECT_EQ(rowText(row(1)), "ok");
+  EXPECT_EQ(charBoxes(row(1)).size(), 2u);
 }
 
 TEST_F(ShowTest, DrawingPutsGeometryOnlyForVisibleRows) {
@@ -423,12 +470,13 @@ TEST_F(ShowTest, RunsDrawTheirGlyphsWhereTheCharactersStand) {
     show->insertEndRow();
     render();
     const std::vector<CEGUI::Vertex> asRuns = VertexPeek::of(show);
-    EXPECT_LE(row(show->getRowNumber() - 1).pieces.size(), row(show->getRowNumber() - 1).items.size() / 4);
+    std::wstring wide;
+    Co::CUtility::mbc2wc(c.text, wide);
+    // Items by the run: a handful per line, not one per character.
+    EXPECT_LE(row(show->getRowNumber() - 1).items.size(), (2 * wide.size() + 1) / 4);
 
     show->clean();
     show->insertBeginRow();
-    std::wstring wide;
-    Co::CUtility::mbc2wc(c.text, wide);
     for (size_t i = 0; i < wide.size(); ++i) {
       std::string one;
       Co::CUtility::wc2mbc(wide.substr(i, 1).c_str(), one);
@@ -444,7 +492,7 @@ TEST_F(ShowTest, RunsDrawTheirGlyphsWhereTheCharactersStand) {
     render();
     const std::vector<CEGUI::Vertex> oneByOne = VertexPeek::of(show);
     const Show::_tRow& r = row(show->getRowNumber() - 1);
-    EXPECT_EQ(r.pieces.size(), r.items.size());
+    EXPECT_EQ(r.items.size(), 2 * wide.size() + 1);
 
     ASSERT_EQ(asRuns.size(), oneByOne.size());
     ASSERT_GT(asRuns.size(), 6u);
@@ -455,6 +503,79 @@ TEST_F(ShowTest, RunsDrawTheirGlyphsWhereTheCharactersStand) {
       EXPECT_FLOAT_EQ(asRuns[i].tex_coords.d_x, oneByOne[i].tex_coords.d_x);
       EXPECT_FLOAT_EQ(asRuns[i].tex_coords.d_y, oneByOne[i].tex_coords.d_y);
     }
+  }
+}
+
+// A row of runs is laid out as the same characters inserted one by one: every character
+// stands where it would as an item of its own, at every line width (runs split where their
+// line breaks, a character wider than the line alone), and the row is as high.
+TEST_F(ShowTest, RunsAreLaidOutAsTheirCharactersOneByOne) {
+  struct Piece {
+    enum { Text, Link, Image } kind;
+    const char* font;
+    const char* text;
+  };
+  const std::vector<Piece> message = {{Piece::Text, "Dejavu", "Hello, wide world:"},
+                                      {Piece::Image, nullptr, "Face"},
+                                      {Piece::Link, "simhei", "歌手 唱歌"},
+                                      {Piece::Text, "simhei", "ab 你好 WW"},
+                                      {Piece::Link, "Dejavu", "iiiii"},
+                                      {Piece::Image, nullptr, "Caret"}};
+  auto insert = [&](bool oneByOne) {
+    show->insertBeginRow();
+    for (const Piece& p : message) {
+      if (p.kind == Piece::Image) {
+        show->insertImage("RichSet", p.text);
+        continue;
+      }
+      std::vector<std::string> parts;
+      if (oneByOne) {
+        std::wstring wide;
+        Co::CUtility::mbc2wc(p.text, wide);
+        for (size_t i = 0; i < wide.size(); ++i) {
+          parts.emplace_back();
+          Co::CUtility::wc2mbc(wide.substr(i, 1).c_str(), parts.back());
+        }
+      } else {
+        parts.push_back(p.text);
+      }
+      for (const std::string& part : parts) {
+        if (p.kind == Piece::Text) show->insertText(p.font, "FFFFFFFF", part);
+        if (p.kind == Piece::Link) show->insertLink(p.font, "FF00FF00", "", "", part, "l");
+      }
+    }
+    show->insertEndRow();
+    return show->getRowNumber() - 1;
+  };
+  for (float line : {160.0f, 61.0f, 33.0f, 12.0f, 1.0f}) {
+    SCOPED_TRACE(line);
+    resize(line, 400);
+    show->clean();
+    const Show::_tRow& runs = row(insert(false));
+    const Show::_tRow& chars = row(insert(true));
+    EXPECT_EQ(runs.height, chars.height);
+    EXPECT_EQ(rowText(runs), rowText(chars));
+    const std::vector<Box> got = charBoxes(runs), want = charBoxes(chars);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].left, want[i].left);
+      EXPECT_EQ(got[i].right, want[i].right);
+      EXPECT_EQ(got[i].top, want[i].top);
+      EXPECT_EQ(got[i].bottom, want[i].bottom);
+    }
+    if (line >= 60) {
+      EXPECT_LT(runs.items.size(), chars.items.size());  // narrower: each character alone
+    }
+    // Every run keeps one line (its box is one line high), its width and its GBK weight.
+    int runWeight = 0, charWeight = 0;
+    for (const Show::ItemObject* item : runs.items) {
+      EXPECT_EQ(item->bottom - item->top, item->height + 2);
+      EXPECT_FLOAT_EQ(item->width, item->right - item->left);
+      runWeight += item->number;
+    }
+    for (const Show::ItemObject* item : chars.items) charWeight += item->number;
+    EXPECT_EQ(runWeight, charWeight);
   }
 }
 
