@@ -1,44 +1,64 @@
 #include "vela_forms/shell/FormSetup.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/shell/CtrlSetupAudio.h"
 #include "vela_forms/shell/CtrlSetupPass.h"
 #include "vela_forms/shell/CtrlSetupProfile.h"
+#include "vela_forms/shell/CtrlSetupShow.h"
+#include "vela_forms/shell/CtrlSetupVideo.h"
 
 const char* const CGuiFormSetup::PageWindows[PageCount] = {"UserInfoSetupCtrl", "AudioSetupCtrl", "VideoSetupCtrl",
                                                            "PasswordSetupCtrl", "ShowSetupCtrl"};
 
-CGuiFormSetup::CGuiFormSetup() : m_profile(new CGuiCtrlSetupProfile(this)), m_pass(new CGuiCtrlSetupPass(this)) {
+CGuiFormSetup::CGuiFormSetup()
+    : m_profile(new CGuiCtrlSetupProfile(this)),
+      m_audio(new CGuiCtrlSetupAudio(this)),
+      m_video(new CGuiCtrlSetupVideo(this)),
+      m_pass(new CGuiCtrlSetupPass(this)),
+      m_show(new CGuiCtrlSetupShow(this)) {
   setDraggable(true);
 }
 
 CGuiFormSetup::~CGuiFormSetup() {
   delete m_profile;
+  delete m_audio;
+  delete m_video;
   delete m_pass;
+  delete m_show;
+}
+
+Gui::Core::Window* CGuiFormSetup::page(int number) const {
+  Gui::Core::Window* const pages[PageCount] = {m_profile, m_audio, m_video, m_pass, m_show};
+  return number >= 0 && number < PageCount ? pages[number] : nullptr;
 }
 
 void CGuiFormSetup::setListener(void* listener) { m_listener = static_cast<IGuiSetup::IListener*>(listener); }
 
 void CGuiFormSetup::onAttached() {
   Gui::Core::Form::onAttached();
-  Gui::Core::Window* pages[PageCount] = {m_profile, nullptr, nullptr, m_pass, nullptr};
-  for (int i = 0; i < PageCount; ++i)
-    if (pages[i]) pages[i]->attachByName(PageWindows[i]);
+  for (int i = 0; i < PageCount; ++i) page(i)->attachByName(PageWindows[i]);
   onRadio(ProfilePage);
 }
 
 void CGuiFormSetup::onDetached() {
-  m_profile->detach();
-  m_pass->detach();
+  for (int i = 0; i < PageCount; ++i) page(i)->detach();
   Gui::Core::Form::onDetached();
 }
 
-void CGuiFormSetup::onTimer(float /*elapsed*/) {}
+void CGuiFormSetup::onTimer(float elapsed) {
+  if (m_video->isAttached()) m_video->onTimer(elapsed);
+}
 
 void CGuiFormSetup::onRadio(int index) {
   if (index >= 0 && index < PageCount) {
-    Gui::Core::Window* pages[PageCount] = {m_profile, nullptr, nullptr, m_pass, nullptr};
     for (int i = 0; i < PageCount; ++i)
-      if (i != VideoPage && pages[i]) pages[i]->setVisible(i == index);
+      if (i != VideoPage && page(i)->isAttached()) page(i)->setVisible(i == index);
+    if (m_video->isAttached()) {
+      if (index == VideoPage)
+        m_video->openPreview();
+      else
+        m_video->closePreview();
+    }
   }
   selectPage(index);
 }
@@ -74,7 +94,9 @@ void CGuiFormSetup::show(int page) {
   if (m_pass->isAttached()) m_pass->onCheck(0, false);
 }
 
-void CGuiFormSetup::stopMicTest() {}
+void CGuiFormSetup::stopMicTest() {
+  if (m_audio->isAttached() && m_audio->isTestRunning()) m_audio->stopTest();
+}
 
 void CGuiFormSetup::hide() {
   stopMicTest();
@@ -129,25 +151,61 @@ CEGUI::String CGuiFormSetup::getNewPassword() {
   return result;
 }
 
-// The audio, video and display pages are not there: what addresses them does nothing.
-void CGuiFormSetup::setAudioSet(Gui::_tGuiAudioSet /*audio*/) {}
-void CGuiFormSetup::getAudioSet(Gui::_tGuiAudioSet* /*audio*/) {}
+void CGuiFormSetup::setAudioSet(Gui::_tGuiAudioSet audio) {
+  if (m_audio->isAttached()) m_audio->setAudioSet(audio);
+}
+void CGuiFormSetup::getAudioSet(Gui::_tGuiAudioSet* audio) {
+  if (m_audio->isAttached()) m_audio->getAudioSet(audio);
+}
 void CGuiFormSetup::reserved(std::string /*value*/) {}
-bool CGuiFormSetup::getVideoSet(Gui::_tGuiVideoSet* /*video*/) { return false; }
-void CGuiFormSetup::setVideoDeviceList(DeviceNameList* /*devices*/) {}
-void CGuiFormSetup::setVideoDevice(int /*index*/) {}
-void CGuiFormSetup::setDeviceLists(const std::vector<std::string>& /*inputs*/,
-                                   const std::vector<std::string>& /*outputs*/) {}
-void CGuiFormSetup::setAudioDevices(const std::string& /*input*/, const std::string& /*output*/) {}
-void CGuiFormSetup::setReverbMix(float /*mix*/) {}
-void CGuiFormSetup::setReverbTime(float /*time*/) {}
-void CGuiFormSetup::setTestLevel(int /*percent*/) {}
-void CGuiFormSetup::setMicEffectEnabled(bool /*enabled*/) {}
-void CGuiFormSetup::setAutoToneEnabled(bool /*enabled*/) {}
-void CGuiFormSetup::setSoftwareMixEnabled(bool /*enabled*/) {}
-void CGuiFormSetup::enableSoftwareMixCheck(bool /*enabled*/) {}
-void CGuiFormSetup::resetVideoPreview() {}
-void CGuiFormSetup::enableMicTest(bool /*enabled*/) {}
-void CGuiFormSetup::enableDeviceLists(bool /*enabled*/) {}
-void CGuiFormSetup::setStageSet(const Gui::_tGuiStageSet& /*stage*/) {}
-void CGuiFormSetup::getStageSet(Gui::_tGuiStageSet* /*stage*/) {}
+bool CGuiFormSetup::getVideoSet(Gui::_tGuiVideoSet* video) {
+  return m_video->isAttached() && m_video->getVideoSet(video);
+}
+void CGuiFormSetup::setVideoDeviceList(DeviceNameList* devices) {
+  if (devices && m_video->isAttached()) m_video->setDeviceList(*devices);
+}
+void CGuiFormSetup::setVideoDevice(int index) {
+  if (m_video->isAttached()) m_video->setDevice(index);
+}
+void CGuiFormSetup::setDeviceLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+  if (m_audio->isAttached()) m_audio->setDeviceLists(inputs, outputs);
+}
+void CGuiFormSetup::setAudioDevices(const std::string& input, const std::string& output) {
+  if (m_audio->isAttached()) m_audio->setDevices(input, output);
+}
+void CGuiFormSetup::setReverbMix(float mix) {
+  if (m_audio->isAttached()) m_audio->setReverbMix(mix);
+}
+void CGuiFormSetup::setReverbTime(float time) {
+  if (m_audio->isAttached()) m_audio->setReverbTime(time);
+}
+void CGuiFormSetup::setTestLevel(int percent) {
+  if (m_audio->isAttached()) m_audio->setTestLevel(percent);
+}
+void CGuiFormSetup::setMicEffectEnabled(bool enabled) {
+  if (m_audio->isAttached()) m_audio->setMicEffect(enabled);
+}
+void CGuiFormSetup::setAutoToneEnabled(bool enabled) {
+  if (m_audio->isAttached()) m_audio->setAutoTone(enabled);
+}
+void CGuiFormSetup::setSoftwareMixEnabled(bool enabled) {
+  if (m_audio->isAttached()) m_audio->setSoftwareMix(enabled);
+}
+void CGuiFormSetup::enableSoftwareMixCheck(bool enabled) {
+  if (m_audio->isAttached()) m_audio->enableSoftwareMixCheck(enabled);
+}
+void CGuiFormSetup::resetVideoPreview() {
+  if (m_video->isAttached()) m_video->resetPreview();
+}
+void CGuiFormSetup::enableMicTest(bool enabled) {
+  if (m_audio->isAttached()) m_audio->enableTestButton(enabled);
+}
+void CGuiFormSetup::enableDeviceLists(bool enabled) {
+  if (m_audio->isAttached()) m_audio->enableDevices(enabled);
+}
+void CGuiFormSetup::setStageSet(const Gui::_tGuiStageSet& stage) {
+  if (m_show->isAttached()) m_show->setStageSet(stage);
+}
+void CGuiFormSetup::getStageSet(Gui::_tGuiStageSet* stage) {
+  if (m_show->isAttached()) m_show->getStageSet(stage);
+}

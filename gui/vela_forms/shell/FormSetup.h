@@ -1,13 +1,16 @@
 #pragma once
 // The setup window: a modal dialog of five pages switched by five radio buttons, which
 // shows what the main program pushes in and reports every user action to its listener.
-// Pages that do not exist yet leave the operations addressing them without effect.
+// A page whose window is missing leaves the operations addressing it without effect.
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
 
 class CGuiCtrlSetupProfile;
+class CGuiCtrlSetupAudio;
+class CGuiCtrlSetupVideo;
 class CGuiCtrlSetupPass;
+class CGuiCtrlSetupShow;
 
 class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, public IGuiSetup {
  public:
@@ -24,7 +27,10 @@ class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, pu
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiSetup::IListener* listener() const { return m_listener; }
   CGuiCtrlSetupProfile* profilePage() const { return m_profile; }
+  CGuiCtrlSetupAudio* audioPage() const { return m_audio; }
+  CGuiCtrlSetupVideo* videoPage() const { return m_video; }
   CGuiCtrlSetupPass* passwordPage() const { return m_pass; }
+  CGuiCtrlSetupShow* displayPage() const { return m_show; }
   // The manager's tick.
   virtual void onTimer(float elapsed);
   // Shows one page's window and selects its radio button; out-of-range numbers show the
@@ -69,9 +75,13 @@ class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, pu
 
  private:
   void stopMicTest();
+  Gui::Core::Window* page(int number) const;
 
   IGuiMgr* m_mgr = nullptr;
   IGuiSetup::IListener* m_listener = nullptr;
   CGuiCtrlSetupProfile* m_profile = nullptr;
+  CGuiCtrlSetupAudio* m_audio = nullptr;
+  CGuiCtrlSetupVideo* m_video = nullptr;
   CGuiCtrlSetupPass* m_pass = nullptr;
+  CGuiCtrlSetupShow* m_show = nullptr;
 };

@@ -55,6 +55,8 @@ class Setup : public ShellMgr {
     ASSERT_NE(setup, nullptr);
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());
     ASSERT_NE(tips, nullptr);
+    // Attaching opened the profile page, which reported the video closed.
+    listener.calls.clear();
   }
   void type(const std::string& edit, const std::string& gbk) {
     cegui(edit)->setText(Ci::CUtility::mbc2CeguiString(gbk));
