@@ -4,12 +4,12 @@
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/shell/SetupLists.h"
 
 namespace {
 
 const CEGUI::String kEdit1("/Edit1"), kEdit2("/Edit2"), kCombobox1("/Combobox1"), kButtonOK("/ButtonOK");
 const char* const kLines[] = {"自动线路", "电信线路", "网通线路"};
-const CEGUI::String kLineBrush("set:Skin_Button image:FriendList-ButtonHover");
 
 }  // namespace
 
@@ -57,14 +57,8 @@ void CGuiFormLogin::onAttached() {
     first->activate();
   }
   subscribe(CEGUI::Window::EventKeyDown, &CGuiFormLogin::evKeyDown);
-  if (CEGUI::Combobox* combo = lines()) {
-    const CEGUI::Image* brush = Ci::CeguiCompat::findImage(kLineBrush);
-    for (unsigned id = 0; id < 3; ++id) {
-      auto* item = new CEGUI::ListboxTextItem(Ci::CUtility::mbc2CeguiString(kLines[id]), id, nullptr, false, true);
-      if (brush) item->setSelectionBrushImage(brush);
-      combo->addItem(item);
-    }
-  }
+  if (CEGUI::Combobox* combo = lines())
+    for (unsigned id = 0; id < 3; ++id) Gui::addListItem(combo, kLines[id], id);
 }
 
 void CGuiFormLogin::onDetached() {
@@ -178,13 +172,7 @@ void CGuiFormLogin::reset(int /*unused*/) {
   }
   CEGUI::Combobox* combo = lines();
   if (!combo) return;
-  combo->clearAllSelections();
-  if (line >= 0 && static_cast<size_t>(line) < combo->getItemCount()) {
-    combo->setItemSelectState(static_cast<size_t>(line), true);
-    combo->setText(combo->getListboxItemFromIndex(static_cast<size_t>(line))->getText());
-  } else {
-    combo->setText(CEGUI::String());
-  }
+  Gui::selectListItem(combo, line >= 0 ? static_cast<size_t>(line) : combo->getItemCount());
 }
 
 bool CGuiFormLogin::playSound(const CEGUI::String& property, const char* kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// The drop-down lists of the setup pages: GBK items with the rows' selection brush.
+// The drop-down lists of the shell windows: GBK items with the rows' selection brush.
 #include <string>
 
 #include <CEGUI/CEGUI.h>
