@@ -44,8 +44,7 @@ class VELA_ROOT_API CDataPack {
   void writeFloat(const float& v) { _put(VT_FLOAT, v); }
   void writeDouble(const double& v) { _put(VT_DOUBLE, v); }
   void writeString(const std::string& v) {
-    if (v.size() >= size_t(kMaxStringUnits) ||
-        !_putString(VT_STRING, v.data(), int16_t(v.size()), int32_t(v.size())))
+    if (v.size() >= size_t(kMaxStringUnits) || !_putString(VT_STRING, v.data(), int16_t(v.size()), int32_t(v.size())))
       _writeStringSlow(v);
   }
   void writeWString(const std::wstring& v);  // stored as UTF-16 code units

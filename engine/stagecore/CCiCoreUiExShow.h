@@ -39,8 +39,8 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   struct _tRow {
     float height = 0.0f;
     std::vector<ItemObject*> items;
-    int anis = 0;        // animated images among the items
-    double top = 0.0;    // running top: the oldest row's top is the view's 0
+    int anis = 0;      // animated images among the items
+    double top = 0.0;  // running top: the oldest row's top is the view's 0
     // Until the row is laid out: the extent of every character of its runs, in order.
     std::vector<float> extents;
   };

@@ -1,6 +1,5 @@
 #include <OgreAnimationState.h>
 
-
 #include "stagecore/Animation.h"
 
 namespace Ci {

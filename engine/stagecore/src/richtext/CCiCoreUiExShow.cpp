@@ -129,7 +129,8 @@ int numberOf(const CEGUI::String& text) {
   return number;
 }
 const CEGUI::String* runText(const CCiCoreUiExShow::ItemObject* item) {
-  if (item->type == CCiCoreUiExShow::ItemObject::Text) return &static_cast<const CCiCoreUiExShow::ItemText*>(item)->text;
+  if (item->type == CCiCoreUiExShow::ItemObject::Text)
+    return &static_cast<const CCiCoreUiExShow::ItemText*>(item)->text;
   if (item->type == CCiCoreUiExShow::ItemObject::Link)
     return &static_cast<const CCiCoreUiExShow::ItemLink*>(item)->showText;
   return nullptr;
@@ -366,8 +367,8 @@ void CCiCoreUiExShow::_updateRowShow(_tRow& row) {
 }
 
 CCiCoreUiExShow::ItemObject* CCiCoreUiExShow::_splitRun(ItemObject* run, size_t keep, const float* extents) {
-  CEGUI::String* text = run->type == ItemObject::Text ? &static_cast<ItemText*>(run)->text
-                                                      : &static_cast<ItemLink*>(run)->showText;
+  CEGUI::String* text =
+      run->type == ItemObject::Text ? &static_cast<ItemText*>(run)->text : &static_cast<ItemLink*>(run)->showText;
   const CEGUI::String head = text->substr(0, keep);
   const CEGUI::String tail = text->substr(keep);
   float headWidth = 0, tailWidth = 0;
@@ -486,7 +487,8 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
     switch (item->type) {
       case ItemObject::Text: {
         auto* text = static_cast<ItemText*>(item);
-        if (CEGUI::Font* f = fontOf(text->fontName)) f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
+        if (CEGUI::Font* f = fontOf(text->fontName))
+          f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
         break;
       }
       case ItemObject::Link: {
