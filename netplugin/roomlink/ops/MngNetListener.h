@@ -129,6 +129,10 @@ class CMngNetListener : public CThingBase {
   // changeGift, changePower.
   void reportGiftChanged(CStepParams*);
   void reportPowerChanged(CStepParams*);
+  // The end of a song: giveupMic and deleteRoomMicOrderListItem for the singer (and partner).
+  void reportMicOver(CStepParams*);
+  // onGetSingerMicState with the next singer slot, then the call of the slot after it.
+  void reportMicState(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

@@ -130,6 +130,9 @@ class CMngRequest : public CThingBase {
   void getGiftSend(CStepParams*);
   void getGiftRecv(CStepParams*);
 
+  // {28-byte score}: RoomScore, sent all the same before the room entry is confirmed (-1).
+  void roomScore(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

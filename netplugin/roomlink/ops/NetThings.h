@@ -146,6 +146,9 @@ class CNetThings : public CThingBase {
   // {idx int32, count int32}: another player's seals in a room, or the own seal count.
   void userSeelResult(CStepParams*);
 
+  // {experience int32, silver int32} (72): the end of a song takes its reward.
+  void singRewardResult(CStepParams*);
+
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

@@ -160,10 +160,6 @@ void CResponse::ReservedSlot51(int) {}
 void CResponse::RecvLeaveRoom(int) {}
 void CResponse::RecvRoomDelete(int) {}
 void CResponse::RecvRoomList(int, const LobbyRoomList*) {}
-void CResponse::RecvSingReward(int, int) {}
-void CResponse::RecvRoomScore(int, int, const char*, int) {}
-void CResponse::RecvGivOnevjMic(int, int) {}
-void CResponse::RecvApplyGetVJmic(int) {}
 void CResponse::OnAuthConnected() { postLinkEvent(1, 0, 1); }
 void CResponse::OnLobbyConnected() { postLinkEvent(1, 0, 3); }
 void CResponse::OnRoomConnected() { postLinkEvent(1, 0, 5); }
@@ -198,18 +194,7 @@ void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvClubApplyNotify(int, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
-void CResponse::RecvRoomWaitMic(int, const MicQueueRecord*) {}
-void CResponse::RecvMicOrderChange(int, const MicQueueRecord*) {}
-void CResponse::RecvRoomOnMicReadyOK(int, int) {}
-void CResponse::RecvRoomCancleWaitMic(int, int, int) {}
-void CResponse::RecvRoomWaitMicPK(int, const MicQueueRecord*) {}
-void CResponse::RecvRoomCancleWaitMicPK(int, int, int) {}
-void CResponse::RecvRoomUpWaitMic(int, const MicMoveRecord*) {}
-void CResponse::RecvRoomDownWaitMic(int, const MicMoveRecord*) {}
 void CResponse::RecvRoomKickSomeOne(int, int) {}
-void CResponse::RecvRoomOnvjMic(int, int) {}
-void CResponse::RecvRoomOffvjMic(int, int) {}
-void CResponse::RecvRoomGiveOffMic(int, int) {}
 void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}

@@ -43,6 +43,8 @@ class CUIThings : public CThingBase {
   // A thing that fetches the givers' (receivers') records, then reports the counts.
   void startGiftRecvList(CStepParams*);
   void startGiftSendList(CStepParams*);
+  // The thing that fetches the first queued player's record, then reports the mic state.
+  void startMicUserCheck(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.
   void resetAll(CStepParams*);
 };

@@ -28,10 +28,12 @@ COnMic& COnMic::instance() {
   return receiver;
 }
 
-int32_t COnMic::onMsg(uint32_t, void*) { return -1; }
-
 void COnMic::clear() {
+  m_queueKind = 0;
   m_vjIdx = 0;
+  m_pendingVjReleases.clear();
+  m_pendingMic.clear();
+  m_pendingVjInvites.clear();
   m_singers.assign(1, Slot());
 }
 
