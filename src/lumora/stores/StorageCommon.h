@@ -19,6 +19,13 @@ struct _tDbColumn {
 std::string utf2mbcString(const std::string& utf);
 std::string mbc2utfString(const std::string& mbc);
 std::string intToString(int value);
+// Wide text as the song database stores it: through GBK (what GBK lacks is lost), then
+// UTF-8; and back.
+std::string wideToStored(const std::wstring& text);
+std::wstring storedToWide(const std::string& utf8);
+// The leading decimal number of a text as atol reads it (white space, a sign, digits),
+// held to the int range; 0 without digits or text.
+int leadingInt(const char* text);
 
 // One light-red line on the error log: "game  ：", the operation's label, the message.
 void logStoreError(const std::string& label, const std::string& message);

@@ -17,16 +17,6 @@
 
 namespace {
 
-// The value's leading decimal number: white space skipped, an optional sign, the digits
-// up to the first other character; 0 without digits.
-int leadingInt(const char* text) {
-  errno = 0;
-  const long v = std::strtol(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 void readInt(const TiXmlElement* e, const char* name, int& out) {
   if (const char* v = e ? e->Attribute(name) : nullptr) out = leadingInt(v);
 }

@@ -1,24 +1,70 @@
 #include "lumora/stores/StorageCommon.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "basekit/CUtility.h"
 #include "lumora/frame/ChannelLog.h"
 #include "sqlkit/sqlite3xx.h"
 
+namespace {
+
+// ASCII reads the same in GBK, UTF-8 and wide text: no converter is needed. As the
+// converters do, the text ends at its first NUL.
+template <class C>
+bool plainAscii(const C* text, size_t& length) {
+  length = 0;
+  for (; text[length]; ++length)
+    if (static_cast<unsigned long>(text[length]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string utf2mbcString(const std::string& utf) {
+  size_t n;
+  if (plainAscii(utf.c_str(), n)) return std::string(utf.c_str(), n);
   std::string out;
   Co::CUtility::utf2mbc(utf.c_str(), out);
   return out;
 }
 
 std::string mbc2utfString(const std::string& mbc) {
+  size_t n;
+  if (plainAscii(mbc.c_str(), n)) return std::string(mbc.c_str(), n);
   std::string out;
   Co::CUtility::mbc2utf(mbc.c_str(), out);
   return out;
 }
 
 std::string intToString(int value) { return std::to_string(value); }
+
+std::string wideToStored(const std::wstring& text) {
+  size_t n;
+  if (plainAscii(text.c_str(), n)) return std::string(text.begin(), text.begin() + static_cast<long>(n));
+  std::string gbk;
+  Co::CUtility::wc2mbc(text.c_str(), gbk);
+  return mbc2utfString(gbk);
+}
+
+std::wstring storedToWide(const std::string& utf8) {
+  size_t n;
+  if (plainAscii(utf8.c_str(), n)) return std::wstring(utf8.begin(), utf8.begin() + static_cast<long>(n));
+  std::wstring out;
+  Co::CUtility::utf2wc(utf8.c_str(), out);
+  return out;
+}
+
+int leadingInt(const char* text) {
+  if (!text) return 0;
+  errno = 0;
+  const long v = std::strtol(text, nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
 
 void logStoreError(const std::string& label, const std::string& message) {
   Frame::gameLog().write(1, ICommonLog::LC_LIGHTRED, label + message);
