@@ -144,6 +144,11 @@ void CActorState::reset() {
   m_avatar->stop();
 }
 
+void CActorState::halt() {
+  m_mode = 2;
+  m_avatar->stop();
+}
+
 void CActorState::startPhaseDriven(int tempo) {
   reset();
   m_mode = 0;

@@ -53,6 +53,10 @@ class CActorState {
   void start(int cueDriven, int tempo, int phase);
   void startCueDriven();
   void reset();
+  // Stopped (mode 2) with the avatar's animation stopped; the queue and the values stay.
+  void halt();
+  // Running (mode 0) with the queue and the values as they are.
+  void run() { m_mode = 0; }
   void setPhase(int phase, int poor);
   void playAnimUnit(const std::string& type);
   void pushCue(const _tAnimInfoPack& cue) { m_cues.push_back(cue); }

@@ -20,6 +20,7 @@
 #include "StageMgr.h"
 #include "StageMirror.h"
 #include "StageRenderTarget.h"
+#include "ToolsMgr.h"
 #include "oskit/Path.h"
 #include "stagecore/UniqueId.h"
 
@@ -52,6 +53,7 @@ CScene::CScene(ISceneListener* listener)
       m_stageMgr(nullptr),
       m_actorMgr(nullptr),
       m_cameraMgr(nullptr),
+      m_toolsMgr(nullptr),
       m_particleMgr(nullptr),
       m_stageRenderTarget(nullptr),
       m_resMgr(nullptr),
@@ -70,6 +72,7 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
       m_stageMgr(nullptr),
       m_actorMgr(nullptr),
       m_cameraMgr(nullptr),
+      m_toolsMgr(nullptr),
       m_particleMgr(nullptr),
       m_stageRenderTarget(nullptr),
       m_resMgr(nullptr),
@@ -82,9 +85,13 @@ CScene::CScene(ISceneListener* listener, const std::string& programFile)
 
 void CScene::_construct(const std::string& programFile) {
   locate(programFile, m_mediaFolder, m_configFolder);
+  const std::string program = Os::toSlashes(programFile);
+  const size_t slash = program.rfind('/');
+  m_toolsFolder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
   m_stageRenderTarget = new CStageRenderTarget(this);
+  m_toolsMgr = new CToolsMgr(this);
   m_stageMgr = new CStageMgr(this);
   m_actorMgr = new CActorMgr(this);
   m_cameraMgr = new CCameraMgr(this);
@@ -99,6 +106,8 @@ CScene::~CScene() {
   m_actorMgr = nullptr;
   delete m_stageMgr;
   m_stageMgr = nullptr;
+  delete m_toolsMgr;
+  m_toolsMgr = nullptr;
   delete m_stageRenderTarget;
   m_stageRenderTarget = nullptr;
   delete m_resMgr;
@@ -398,7 +407,28 @@ void CScene::setActionCues(const std::vector<_tPlayAnimInfo>& cues) {
   actor->getController()->setRestart(true);
   if (!cues.empty()) actor->getController()->enqueue(cues);
 }
-void CScene::execToolsCommand(const std::string&) {}
+void CScene::execToolsCommand(const std::string& command) {
+  std::vector<std::string> words;
+  size_t pos = 0;
+  while (pos < command.size()) {
+    const size_t start = command.find_first_not_of(' ', pos);
+    if (start == std::string::npos) break;
+    size_t end = command.find(' ', start);
+    if (end == std::string::npos) end = command.size();
+    words.push_back(command.substr(start, end - start));
+    pos = end;
+  }
+  try {
+    m_toolsMgr->execCommand(words);
+  } catch (const std::exception& e) {
+    scene::log(1, ICommonLog::LC_LIGHTRED, "CScene::execToolsCommand() " + command + ": " + e.what());
+  }
+}
+
+void CScene::forgetSinger() {
+  if (CCameraDirector* director = m_cameraMgr->getDirector()) director->stopCurrent();
+  m_giftEffects.clear();
+}
 void CScene::fireParticleEvent(const std::string& event) { m_particleMgr->fireEvent(event); }
 
 const std::vector<_tSceneStageInfo>* CScene::getStageList() { return &m_resMgr->getResStageMgr()->stageList(); }

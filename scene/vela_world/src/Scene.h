@@ -19,6 +19,7 @@ class CActorMgr;
 class CCameraMgr;
 class CPaperDoll;
 class CStageRenderTarget;
+class CToolsMgr;
 
 class CScene : public ISceneBase {
  public:
@@ -86,9 +87,14 @@ class CScene : public ISceneBase {
   CActorMgr* getActorMgr() const { return m_actorMgr; }
   CCameraMgr* getCameraMgr() const { return m_cameraMgr; }
   CStageRenderTarget* getStageRenderTarget() const { return m_stageRenderTarget; }
+  CToolsMgr* getToolsMgr() const { return m_toolsMgr; }
+  // Before the singer is destroyed outside leaveStage: the director's current camera
+  // stops and the gift-effect cache empties, both of which point into the singer.
+  void forgetSinger();
   CActor* getCurrentActor() const;
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
+  // The program's folder: "toolsconfig.xml" lies there.
   const std::string& getToolsFolder() const { return m_toolsFolder; }
 
   // The media and configuration folders of a program file: its folder joined with
@@ -122,6 +128,7 @@ class CScene : public ISceneBase {
   CStageMgr* m_stageMgr;
   CActorMgr* m_actorMgr;
   CCameraMgr* m_cameraMgr;
+  CToolsMgr* m_toolsMgr;
   CParticleMgr* m_particleMgr;
   CStageRenderTarget* m_stageRenderTarget;
   CResMgr* m_resMgr;
