@@ -133,6 +133,14 @@ class CMngNetListener : public CThingBase {
   void reportMicOver(CStepParams*);
   // onGetSingerMicState with the next singer slot, then the call of the slot after it.
   void reportMicState(CStepParams*);
+  // Room membership. The thing's data {idx}: addRoomMemberListItem once the record is held.
+  void reportMember(CStepParams*);
+  // {idx}: onSetRoomPlayerPermissions1; onAddRoomBlackListItem; onDeleteRoomBlackListItem.
+  void reportSetPermission(CStepParams*);
+  void reportAddRoomBlack(CStepParams*);
+  void reportDelRoomBlack(CStepParams*);
+  // {kind, idx, (skipped)}: the manager list's add (1), update (2) or delete (3).
+  void reportManagerChange(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

@@ -133,6 +133,13 @@ class CMngRequest : public CThingBase {
   // {28-byte score}: RoomScore, sent all the same before the room entry is confirmed (-1).
   void roomScore(CStepParams*);
 
+  // {value (ignored), idx, role code}: the role request of the code; 1000 and 1006
+  // give 122 without a request, other codes do nothing.
+  void setRoomPermission(CStepParams*);
+  // {idx, add flag byte}: AddDelBlack, then its wait (76); an idx already listed
+  // gives 131 without a request, a refusal 129.
+  void addDelRoomBlack(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

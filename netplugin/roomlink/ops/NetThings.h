@@ -149,6 +149,17 @@ class CNetThings : public CThingBase {
   // {experience int32, silver int32} (72): the end of a song takes its reward.
   void singRewardResult(CStepParams*);
 
+  // {R, idx, role code} (74): a refused role request.
+  void roomRoleResult(CStepParams*);
+  // {R, idx, operation} (76), with its own {idx}: the room black list changed.
+  void roomBlackResult(CStepParams*);
+  // {operator, player, role number}: a role change in the room.
+  void roleChangeNotice(CStepParams*);
+  // {room id, [text], operator, member, accepted byte}; {room id, [text], leaving
+  // player, operator, kick byte}: membership notices of the lobby and the room.
+  void clubAddNotice(CStepParams*);
+  void clubExitNotice(CStepParams*);
+
   // The next page counts as the first again (the plug-in starts).
   static void resetAddressPage();
 };

@@ -119,20 +119,7 @@ void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* li
 
 // Every other slot does nothing until its feature fills it.
 void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
-void CResponse::RecvRoomMemberList(int, int, const RoomMemberList*, int) {}
-void CResponse::RecvApplyRoomMember(int, int, int) {}
-void CResponse::RecvAuditAddApply(int, int, int, int) {}
 void CResponse::RecvRoomReply1058(int, int) {}
-void CResponse::RecvRoomApplyList(int, int, const RoomIdxList*, int) {}
-void CResponse::RecvUnchainMember(int, int, int, int) {}
-void CResponse::RecvSetRoomPesideAssistant(int, int, int, int) {}
-void CResponse::RecvSetRoomPesideAssistantNotify(int, int, int) {}
-void CResponse::RecvSetRoomPeside(int, int, int, int) {}
-void CResponse::RecvSetRoomPesideNotify(int, int, int) {}
-void CResponse::RecvSetRoomSubHost(int, int, int, int) {}
-void CResponse::RecvSetRoomSubHostNotify(int, int, int) {}
-void CResponse::RecvRoomBlackList(int, int, const RoomIdxList*, int) {}
-void CResponse::RecvAddDelBlack(int, int, int, int) {}
 void CResponse::RecvSetRoomPassword(int, int, int) {}
 void CResponse::RecvSetRoomPasswordNotify(int, int, int) {}
 void CResponse::RecvSetRoomSwitch(int, int, int, int) {}
@@ -181,26 +168,15 @@ void CResponse::RecvApplyListCount(int, int, int, int) {}
 void CResponse::RecvApplyList(int, int, const ApplyList*, int) {}
 void CResponse::RecvApprovelResultFlag1(int, const RetIdRecord*) {}
 void CResponse::RecvApprovelResultFlag0(int, const RetIdRecord*) {}
-void CResponse::RecvAddClubNotice(int, int, const char*, int, int) {}
-void CResponse::RecvRoomAddClubNotice(int, int) {}
-void CResponse::RecvAddClubMessage(int, int, const char*, int) {}
-void CResponse::RecvExitClubNotice(int, int, const char*, int) {}
-void CResponse::RecvRoomExitClubNotice(int) {}
-void CResponse::RecvDelClubNotice(int, int, const char*, int, int) {}
-void CResponse::RecvRoomDelClubNotice(int, int) {}
 void CResponse::RecvCreateClub(int, int, int, int) {}
 void CResponse::RecvDismissClub(int, int, int) {}
 void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
-void CResponse::RecvClubApplyNotify(int, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
 void CResponse::RecvRoomKickSomeOne(int, int) {}
 void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
-void CResponse::RecvExitRoomMember(int, int) {}
-void CResponse::RecvSetRoomMember(int, int, int, int) {}
-void CResponse::RecvSetRoomMemberNotify(int, int, int) {}
 void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
