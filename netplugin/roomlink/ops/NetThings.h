@@ -29,6 +29,8 @@ class CNetThings : public CThingBase {
   void leaveRoomResult(CStepParams*);
   // {idx int32} (69): with its own {idx int32} a resumed step waits for that player.
   void leaveCheckResult(CStepParams*);
+  // {kicked idx int32, kicker idx int32}: a kick in the room.
+  void kickNotice(CStepParams*);
   // {idx int32}: a player left the room.
   void userLeaveNotice(CStepParams*);
 

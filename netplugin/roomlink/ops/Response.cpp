@@ -173,7 +173,6 @@ void CResponse::RecvDismissClub(int, int, int) {}
 void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
 void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
-void CResponse::RecvRoomKickSomeOne(int, int) {}
 void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}

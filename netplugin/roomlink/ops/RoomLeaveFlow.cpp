@@ -20,6 +20,7 @@
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
+#include "roomlink/room/RoomInfo.h"
 
 namespace ac {
 
@@ -124,6 +125,39 @@ void CNetThings::leaveCheckResult(CStepParams* waiting) {
   }
 }
 
+// {kicked idx, kicker idx}: the own kick leaves the room (99, the kicker named);
+// another player's departure that follows is reported as a kick (105), once.
+void CNetThings::kickNotice(CStepParams* in) {
+  if (!in) return;
+  const int32_t kicked = in->readInt32();
+  const int32_t kicker = in->readInt32();
+  g_kicked.insert(kicked);
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  if (static_cast<uint32_t>(kicked) == CMngData::instance().ownIdx()) {
+    Block reason(8);
+    reason.int32(99);
+    reason.int32(kicker);
+    thing->pushRunStep(nullptr, step(&CMngRequest::disconnectRoom));
+    thing->pushRunStep(&reason.params, step(&CMngNetListener::endLogoutRoom));
+    thing->pushWaitStep(nullptr, true, step(&CNetThings::leaveRoomResult), 67);
+  } else {
+    Block notice(8);
+    notice.int32(kicked);
+    notice.int32(kicker);
+    Block left(12);
+    left.int32(105);
+    left.int32(kicked);
+    left.int32(kicker);
+    thing->pushRunStep(&left.params, step(&CMngNetListener::reportPlayerLeftRoom));
+    thing->pushWaitStep(&notice.params, false, step(&CNetThings::leaveCheckResult), 69);
+  }
+  CThingsAdd::submit(thing);
+}
+
 void CNetThings::userLeaveNotice(CStepParams* in) {
   if (!in) return;
   const int32_t idx = in->readInt32();
@@ -220,6 +254,21 @@ void CMngNetListener::reportClearBag(CStepParams*) {
 // ---- reply receiver
 
 // 119: the departure for the logout and the kick, then the notice.
+// 129: (kicker, kicked); the room settings handler hears of it first.
+void CResponse::RecvRoomKickSomeOne(int value, int idx) {
+  CParamManage settings(8);
+  settings.write(&value, 4, 1);
+  settings.write(&idx, 4, 1);
+  postReceiverMessage(&CRoomInfo::instance(), 21, settings.start());
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) return;
+  Block notice(8);
+  notice.int32(idx);
+  notice.int32(value);
+  thing->pushRunStep(&notice.params, step(&CNetThings::kickNotice));
+  CThingsAdd::submit(thing);
+}
+
 void CResponse::RecvUserLeaveRoom(int flag, int idx) {
   if (flag != 0) return;
   CReplyRecord record;

@@ -30,6 +30,7 @@ namespace {
 
 using namespace lobbycmd;
 using roomtest::kRoom;
+constexpr uint16_t kRoomKick = 1028;
 
 class RoomLoginFlowTest : public RoomSessionTest<rlkit::RecordingListener> {};
 
@@ -296,6 +297,48 @@ TEST_F(RoomLoginFlowTest, APlayerWhoLeavesIsRemovedWithHisQueueEntry) {
                   {"playerLeaveRoom", "901", "user901", roomText(104)}}));
   ac::_tMicWaitEntry entry;
   EXPECT_FALSE(ac::CMngData::instance().findMicEntry(entry, 901));
+}
+
+TEST_F(RoomLoginFlowTest, AKickedPlayersDepartureIsReportedOnceAsAKick) {
+  rlkit::RoomState state;
+  state.users = {900, 901};
+  inRoom(state);
+  answerUserInfos();
+  listener.clear();
+  rlkit::Bytes kick;
+  peer::PutU32(kick, 901);  // the kicked player
+  peer::PutU32(kick, 900);  // the kicker
+  ASSERT_TRUE(roomPeer.send(kRoomKick, 0, kick));
+  ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(69) == 1; }));
+  ASSERT_TRUE(roomPeer.sendUserLeave(901));
+  ASSERT_TRUE(listener.waitCall("playerLeaveRoom"));
+  settle(1);
+  EXPECT_EQ(listener.count("playerLeaveRoom"), 1);
+  EXPECT_EQ(argsOf("playerLeaveRoom"), (std::vector<std::string>{"901", "user901", roomText(105)}));
+  // A later departure of the same player is an ordinary one again.
+  ASSERT_TRUE(roomPeer.sendUserLeave(901));
+  ASSERT_TRUE(listener.waitCall("playerLeaveRoom", 2));
+  EXPECT_EQ(argsOf("playerLeaveRoom", 2), (std::vector<std::string>{"901", "user901", roomText(104)}));
+}
+
+TEST_F(RoomLoginFlowTest, TheOwnKickLeavesTheRoom) {
+  rlkit::RoomState state;
+  state.users = {900, 901};
+  inRoom(state);
+  answerUserInfos();
+  listener.clear();
+  rlkit::Bytes kick;
+  peer::PutU32(kick, 900);
+  peer::PutU32(kick, 901);
+  ASSERT_TRUE(roomPeer.send(kRoomKick, 0, kick));
+  ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(67) == 1; }));
+  ASSERT_TRUE(roomPeer.sendUserLeave(900));
+  ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
+  EXPECT_EQ(argsOf("onLogoutRoom"), (std::vector<std::string>{"1", roomText(99)}));
+  ASSERT_TRUE(roomPeer.waitClosed());
+  settle(2);
+  EXPECT_EQ(ac::CLinkState::instance().state.load(), 2);
+  EXPECT_EQ(listener.count("playerLeaveRoom"), 0);
 }
 
 TEST_F(RoomLoginFlowTest, TheSingerWhoLeavesGivesUpTheMicrophone) {
