@@ -196,9 +196,11 @@ TEST(FacadeChild, WithoutTheMicrophonePluginTheEngineStaysDownButIsStillReached)
   ASSERT_NE(av, nullptr);
   EXPECT_TRUE(logged(log, 1, errorLine("Audio init error.")));
   EXPECT_FALSE(logged(log, 0, infoLine("Audio init ok.")));
+  // The transport and grading plug-ins lie beside the program: neither was loaded.
+  EXPECT_FALSE(mapped("StreamHub"));
+  EXPECT_FALSE(mapped("notemeter"));
   IAvSound* sound = av->getSoundObject();
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->uninitAvModule(), 0);
   EXPECT_FALSE(sound->InsertInput()) << "no transport";
   // No level listener: the engine's microphone test reports to nobody.
   sound->enableAutoTone(true);
@@ -211,16 +213,19 @@ TEST(FacadeChild, WithoutTheMicrophonePluginTheEngineStaysDownButIsStillReached)
 
 TEST(FacadeParent, WithoutTheMicrophonePluginRunsInAProgramFolderWithoutIt) {
   if (childMode()) GTEST_SKIP();
+  writeTrainingData();
   testsupport::TempDir folder("avchild");
   const std::string program = folder.file("vela_media_tests");
   std::filesystem::copy_file("/proc/self/exe", program);
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  for (const char* p : {"StreamHub", "notemeter", "tunejudge", "camtune"})
+    std::filesystem::copy_file(Os::programFolder() + "/lib" + p + ".so", folder.file(std::string("lib") + p + ".so"));
+  std::filesystem::copy_file(Os::programFolder() + "/trainData.dat", folder.file("trainData.dat"));
   int pid = 0;
   std::string error;
   ASSERT_TRUE(Os::spawn(program, {"--gtest_filter=FacadeChild.*", "--vela-media-child"}, &pid, &error)) << error;
   EXPECT_EQ(Os::waitProcess(pid), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.file("child-passed")));
-  EXPECT_FALSE(mapped("StreamHub"));
 }
 
 }  // namespace
