@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/GuiRecords.h"
 #include "lumora/stores/SongRecords.h"
 #include "lumora/stores/StorageCommon.h"
 #include "sqlkit/sqlite3xx.h"
@@ -54,6 +55,21 @@ class CDbSongTable {
   static int compareSong(const tSongInfo& stored, const tSongInfo& listed);
   // Deletes the accompaniment and song data files of the song; 0.
   int deleteSongFiles(const tSongInfo& song);
+
+  // Song queries of the song window over the songs with statistics. set: 0 downloaded, 1
+  // all (any other matches nothing); texts wide, empty for none; category -1 to 7 with
+  // its value (-1 for none). Rows [first, end) of the query's bound.
+  int querySongCount(int first, int end, int set, const std::wstring& title, const std::wstring& singer,
+                     int category, int singerType, int langType, int subType, int& count);
+  int querySong(int first, int end, int total, int set, const std::wstring& title, const std::wstring& singer,
+                int category, int singerType, int langType, int subType, Gui::_tUISongInfoList& songs);
+  // The song's row; the record untouched without one.
+  int querySong(int songId, Gui::_tUISongInfo& song);
+  // Whether the song matches the texts and the category (no set condition).
+  bool querySong(int songId, int first, int end, const std::wstring& title, const std::wstring& singer,
+                 int category, int singerType, int langType, int subType, Gui::_tUISongInfo& song);
+  // A joined result row as the song window shows it.
+  void readUISong(const sqlite3xx::result& r, size_t index, Gui::_tUISongInfo& song) const;
 
  private:
   std::unique_ptr<sqlite3xx::connection> m_connection;

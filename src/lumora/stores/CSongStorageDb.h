@@ -40,6 +40,13 @@ class CSongStorageDb {
     return m_song.updateState(songId, state, wmaSize, datSize);
   }
 
+  // Singers of the song window. set: 2 downloaded, 3 all; the text is a pinyin start and
+  // counts for set 3 only.
+  int querySingerCount(int first, int end, int set, int category, int singerType, const std::wstring& singer,
+                       int& count);
+  int querySinger(int first, int end, int total, int set, int category, int singerType, const std::wstring& singer,
+                  Gui::_tUISingerInfoList& singers);
+
   // Applies the song list in one transaction; songs whose download was left unfinished
   // are appended as (id, change flags). Local files of replaced and removed songs are
   // deleted once the transaction is committed. Always 0.

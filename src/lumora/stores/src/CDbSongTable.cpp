@@ -262,3 +262,166 @@ int CDbSongTable::deleteSongFiles(const tSongInfo& song) {
   }
   return 0;
 }
+
+// ---- song queries
+
+namespace {
+
+const char kJoined[] = " FROM song, songEx WHERE song.song_id=songEx.song_id";
+
+std::string like(const std::wstring& text) { return "%" + wideToStored(text) + "%"; }
+
+// The title, singer and category conditions.
+void addConditions(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category,
+                   int singerType, int langType, int subType) {
+  if (!title.empty()) {
+    s.add(" AND (sSongTitle LIKE ", store::Bound::of(like(title)));
+    s.add(" OR sPYTitle LIKE ", store::Bound::of(like(title)));
+    s.text += ")";
+  }
+  if (!singer.empty()) {
+    if (category == 7) {
+      s.add(" AND sSinger=", store::Bound::of(wideToStored(singer)));
+    } else {
+      s.add(" AND (sSinger LIKE ", store::Bound::of(like(singer)));
+      s.add(" OR sPYSinger LIKE ", store::Bound::of(like(singer)));
+      s.text += ")";
+    }
+  }
+  if (category == 2 && langType >= 0) s.add(" AND LType=", store::Bound::of(langType));
+  if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
+  if (category == 6 && subType >= 0) s.add(" AND subType=", store::Bound::of(subType));
+}
+
+// False for a set that matches nothing.
+bool addSet(store::Statement& s, int set, int downloaded, int all) {
+  if (set == downloaded)
+    s.text += " AND State=1000";
+  else if (set == all)
+    s.text += " AND State>=0";
+  else
+    return false;
+  return true;
+}
+
+const char* songOrder(int category) {
+  switch (category) {
+    case -1:
+    case 2:
+    case 6: return " ORDER BY sPYTitle ASC";
+    case 3:
+    case 4: return " ORDER BY totalclicknum ASC";
+    case 5: return " ORDER BY totalclicknum DESC";
+    default: return "";
+  }
+}
+
+// Rows [first, end) within the bound.
+void addRange(store::Statement& s, int first, int end, int bound) {
+  if (first < 0 || first >= bound) first = 0;
+  if (end < 0 || end > bound) end = bound;
+  s.add(" LIMIT ", store::Bound::of(end > first ? end - first : 0));
+  s.add(" OFFSET ", store::Bound::of(first));
+}
+
+}  // namespace
+
+void CDbSongTable::readUISong(const sqlite3xx::result& r, size_t index, Gui::_tUISongInfo& song) const {
+  const sqlite3xx::tuple t = r[index];
+  auto text = [&](const char* name) { return t.as_string(r.column_number(name)); };
+  Gui::_tUISongInfo row;
+  row.id = t.as_int(r.column_number(kNames[song_id]));
+  row.text1 = storedToWide(text(kNames[sSongTitle]));
+  row.text2 = storedToWide(text(kNames[sSinger]));
+  row.state = t.as_int(r.column_number(kNames[State]));
+  row.text3 = std::to_wstring(t.as_int(r.column_number("topscore")) / 10);
+  row.text4 = storedToWide(text("topsingername"));
+  if (row.state == 1000 && m_media) {
+    // File paths as the song folder holds them; none for a refused name.
+    row.text5 = storedToWide(songFilePath(*m_media, utf2mbcString(text(kNames[WmaName]))));
+    row.text6 = storedToWide(songFilePath(*m_media, utf2mbcString(text(kNames[DatName]))));
+  }
+  song = row;
+}
+
+int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, const std::wstring& singer,
+                                 int category, int singerType, int langType, int subType, int& count) {
+  count = 0;
+  int counted = 0;
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
+      "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) counted = r[0].as_int(0);
+      });
+  if (o != store::Committed) return -1;
+  count = category == 5 && counted > 100 ? 100 : counted;
+  return 0;
+}
+
+int CDbSongTable::querySong(int first, int end, int total, int set, const std::wstring& title,
+                            const std::wstring& singer, int category, int singerType, int langType, int subType,
+                            Gui::_tUISongInfoList& songs) {
+  songs.clear();
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
+      "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{std::string("SELECT *") + kJoined, {}};
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        s.text += songOrder(category);
+        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        for (size_t i = 0; i < r.size(); ++i) {
+          Gui::_tUISongInfo row;
+          readUISong(r, i, row);
+          songs.insert(row);
+        }
+      });
+  return o == store::Committed ? 0 : -1;
+}
+
+int CDbSongTable::querySong(int songId, Gui::_tUISongInfo& song) {
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongByID3", "CDbSongTable::querySong querySongByID3 error ",
+      "CDbSongTable::querySong querySongByID3 error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{std::string("SELECT *") + kJoined, {}};
+        s.add(" AND song.song_id=", store::Bound::of(songId));
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) readUISong(r, 0, song);
+      });
+  return o == store::Committed ? 0 : -1;
+}
+
+bool CDbSongTable::querySong(int songId, int, int, const std::wstring& title, const std::wstring& singer,
+                             int category, int singerType, int langType, int subType, Gui::_tUISongInfo& song) {
+  bool found = false;
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "isInSearchResult2", "CDbSongTable::querySong isInSearchResult2 error ",
+      "CDbSongTable::querySong isInSearchResult2 error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{std::string("SELECT *") + (category == 4 ? ", SUM(totalclicknum) AS summed" : "") + kJoined,
+                           {}};
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        s.add(" AND song.song_id=", store::Bound::of(songId));
+        if (category == 1) s.text += " AND Recommend=1";
+        if (category == 5)
+          s.text += " ORDER BY totalclicknum DESC LIMIT 100";
+        else if (category == 4)
+          s.text += " GROUP BY sSinger ORDER BY summed DESC, totalclicknum DESC LIMIT 100";
+        else
+          s.text += " ORDER BY sPYTitle ASC";
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) {
+          Gui::_tUISongInfo row;
+          readUISong(r, 0, row);
+          song = row;
+          found = true;
+        }
+      });
+  return o == store::Committed && found;
+}

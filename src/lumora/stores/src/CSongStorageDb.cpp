@@ -287,3 +287,59 @@ int CSongStorageDb::updateSongDbEx() {
   m_songEx.queryAllSong(stats);
   return m_songEx.updateSongDbEx(songs, stats);
 }
+
+// ---- singer queries
+
+int CSongStorageDb::querySingerCount(int, int, int set, int category, int singerType, const std::wstring& singer,
+                                     int& count) {
+  count = 0;
+  int counted = 0;
+  const store::Outcome o = store::attempt(
+      m_connection, "querySingerCountByCondition", "CSongStorageDb::querySingerCount error ",
+      "CSongStorageDb::querySingerCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{"SELECT COUNT(DISTINCT sPYSinger) FROM song WHERE 1=1", {}};
+        if (set == 3 && !singer.empty()) s.add(" AND sPYSinger LIKE ", store::Bound::of(wideToStored(singer) + "%"));
+        if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
+        if (set == 2)
+          s.text += " AND State=1000";
+        else if (set == 3)
+          s.text += " AND State>=0";
+        else
+          return;
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) counted = r[0].as_int(0);
+      });
+  if (o != store::Committed) return -1;
+  count = category == 4 && counted > 100 ? 100 : counted;
+  return 0;
+}
+
+int CSongStorageDb::querySinger(int first, int end, int total, int set, int category, int singerType,
+                                const std::wstring& singer, Gui::_tUISingerInfoList& singers) {
+  singers.singers.clear();
+  const store::Outcome o = store::attempt(
+      m_connection, "querySingerByCondition", "CSongStorageDb::querySinger error ",
+      "CSongStorageDb::querySinger error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s{
+            "SELECT sSinger, SUM(totalclicknum) AS summed FROM song, songEx WHERE song.song_id=songEx.song_id", {}};
+        if (set == 3 && !singer.empty()) s.add(" AND sPYSinger LIKE ", store::Bound::of(wideToStored(singer) + "%"));
+        if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
+        if (set == 2)
+          s.text += " AND State=1000";
+        else if (set == 3)
+          s.text += " AND State>=0";
+        else
+          return;
+        // Every singer query lists singers: grouped by name, by summed clicks for
+        // category 4, else in pinyin order.
+        s.text += category == 4 ? " GROUP BY sSinger ORDER BY summed DESC" : " GROUP BY sSinger ORDER BY sPYSinger ASC";
+        int bound = category == 4 ? 100 : total;
+        if (first < 0 || first >= bound) first = 0;
+        if (end < 0 || end > bound) end = bound;
+        s.add(" LIMIT ", store::Bound::of(end > first ? end - first : 0));
+        s.add(" OFFSET ", store::Bound::of(first));
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        for (size_t i = 0; i < r.size(); ++i) singers.push_back(storedToWide(r[i].as_string(0)));
+      });
+  return o == store::Committed ? 0 : -1;
+}

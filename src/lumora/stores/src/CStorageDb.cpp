@@ -297,14 +297,11 @@ int CStorageDb::getBagDetail(int itemId, tBagItemInfo& detail) {
 
 namespace {
 
-// A bound value: a decimal text binds as its number, so that it compares with the
-// integer columns as a number; any other text binds as text.
-struct Param {
-  bool number;
-  int value;
-  std::string text;
-};
+typedef store::Bound Param;
+typedef store::Statement PageStatement;
 
+// A decimal text binds as its number, so that it compares with the integer columns as a
+// number; any other text binds as text.
 Param filterValue(const std::string& text) {
   errno = 0;
   char* end = nullptr;
@@ -313,27 +310,6 @@ Param filterValue(const std::string& text) {
     return Param{true, static_cast<int>(v), std::string()};
   return Param{false, 0, text};
 }
-
-struct PageStatement {
-  std::string text;
-  std::vector<Param> params;
-
-  std::string mark() { return "$" + std::to_string(params.size()); }
-  void add(const std::string& sql, Param p) {
-    params.push_back(std::move(p));
-    text += sql + mark();
-  }
-  sqlite3xx::result exec(sqlite3xx::connection& c, sqlite3xx::transaction& tx) const {
-    sqlite3xx::prepare::invocation call = store::statement(c, tx, text);
-    for (const Param& p : params) {
-      if (p.number)
-        call.setparam(p.value, true);
-      else
-        call.setparam(p.text, true);
-    }
-    return call.exec();
-  }
-};
 
 // The filters in their order, each joined with AND.
 void addFilters(PageStatement& s, const std::string& parentType, const std::string& itemType,

@@ -3,6 +3,8 @@
 // body returns; any failure is one error line, the transaction aborted and -1.
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lumora/stores/StorageCommon.h"
 #include "sqlkit/sqlite3xx.h"
@@ -22,6 +24,37 @@ inline void abortQuietly(sqlite3xx::transaction& tx) {
   } catch (const std::exception&) {
   }
 }
+
+// A bound value: a number or a text.
+struct Bound {
+  bool number;
+  int value;
+  std::string text;
+  static Bound of(int v) { return Bound{true, v, std::string()}; }
+  static Bound of(const std::string& t) { return Bound{false, 0, t}; }
+};
+
+// A statement text built piece by piece with its parameters in order.
+struct Statement {
+  std::string text;
+  std::vector<Bound> params;
+
+  // Appends sql and the mark of the next parameter.
+  void add(const std::string& sql, Bound p) {
+    params.push_back(std::move(p));
+    text += sql + "$" + std::to_string(params.size());
+  }
+  sqlite3xx::result exec(sqlite3xx::connection& c, sqlite3xx::transaction& tx) const {
+    sqlite3xx::prepare::invocation call = statement(c, tx, text);
+    for (const Bound& p : params) {
+      if (p.number)
+        call.setparam(p.value, true);
+      else
+        call.setparam(p.text, true);
+    }
+    return call.exec();
+  }
+};
 
 // Runs body(tx) -> int in a transaction of that name; its result after the commit.
 template <class F>
