@@ -312,6 +312,8 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_37 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_38 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_39 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_54 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_56 LOGIC_NET_PROBE
 
 #define LOGIC_NET_DEFINE(slot, name, params, args) LOGIC_NET_IF(LOGIC_NET_FILLED(slot))(, void CLogicNet::name params{})
 #pragma GCC diagnostic push

@@ -20,6 +20,7 @@
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/Club.h"
+#include "roomlink/room/OnMic.h"
 #include "roomlink/room/RoomInfo.h"
 
 namespace ac {
@@ -604,6 +605,32 @@ void CResponse::RecvRoomExitClubNotice(int idx) {
 void CResponse::RecvRoomDelClubNotice(int idx, int value) {
   const int32_t who = value;
   submitClubNotice(step(&CNetThings::clubExitNotice), 0, nullptr, 0, value, idx, 1, &who);
+}
+
+}  // namespace ac
+
+namespace ac {
+
+// 56
+void CLogicNet::getRoomMemberStatistics() { postReceiverMessage(&CRoomInfo::instance(), 24, nullptr); }
+
+// 54: the room state of the handlers and of the store cleared, then the cached groups.
+void CLogicNet::clearRoomData() {
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  thing->pushRunStep(nullptr, step(&CMngNetListener::reportRoomGroups));
+  thing->pushRunStep(nullptr, step(&CUIThings::clearRoom));
+  CThingsAdd::submit(thing);
+}
+
+void CUIThings::clearRoom(CStepParams*) {
+  CClub::instance().clear();
+  COnMic::instance().clear();
+  CMngData::instance().clearRoomState();
+  logInfo("clear room data!");
 }
 
 }  // namespace ac

@@ -1,5 +1,9 @@
 #include "roomlink/room/RoomInfo.h"
 
+#include "net/INetListener.h"
+#include "roomlink/frame/GameApp.h"
+#include "roomlink/room/Club.h"
+
 namespace ac {
 
 CRoomInfo& CRoomInfo::instance() {
@@ -7,7 +11,18 @@ CRoomInfo& CRoomInfo::instance() {
   return receiver;
 }
 
-int32_t CRoomInfo::onMsg(uint32_t, void*) { return -1; }
+int32_t CRoomInfo::onMsg(uint32_t msg, void*) {
+  switch (msg) {
+    case 24:
+      // Sub-hosts (8), hosts (4), their assistants (5) and the members.
+      if (Net::INetListener* l = netListener())
+        l->onStatisticsRoomMember(roleCount(8), roleCount(4), roleCount(5),
+                                  static_cast<int>(CClub::instance().memberCount()));
+      return 0;
+    default:
+      return -1;
+  }
+}
 
 int CRoomInfo::slotOf(int32_t role) {
   switch (role) {

@@ -359,4 +359,40 @@ TEST_F(MembershipFlowTest, AnExitNoticeIsReportedByItsKickByte) {
   EXPECT_EQ(argsOf("onSetRoomPlayerPermissions", 2), (Args{"0", "", clubText(144), "901", "901", "1005"}));
 }
 
+TEST_F(MembershipFlowTest, TheMemberStatisticsCountTheOfficeHoldersAndTheMembers) {
+  rlkit::RoomState state;
+  state.users = {int32_t(kOwn), int32_t(kOther)};
+  state.roles = {{901, 8}, {902, 8}, {903, 4}, {904, 5}, {905, 5}, {906, 5}, {907, 6}};
+  inRoom(state);
+  answerUserInfos();
+  net->getRoomMemberList();
+  answerIdxList(kMemberList, 3000, 3);
+  ASSERT_TRUE(listener.waitCall("onGetRoomMemberList"));
+  net->getRoomMemberStatistics();
+  ASSERT_TRUE(listener.waitCall("onStatisticsRoomMember"));
+  EXPECT_EQ(argsOf("onStatisticsRoomMember"), (Args{"2", "1", "3", "3"}));
+}
+
+TEST_F(MembershipFlowTest, ClearingTheRoomDataEmptiesTheHandlersAndTheRoomState) {
+  rlkit::RoomState state;
+  state.users = {int32_t(kOwn), int32_t(kOther)};
+  state.queue = {{int32_t(kOther), 3, 0, 1}};
+  inRoom(state);
+  answerUserInfos();
+  net->getRoomMemberList();
+  answerIdxList(kMemberList, 3000, 2);
+  ASSERT_TRUE(listener.waitCall("onGetRoomMemberList"));
+  net->getRoomBlackList();
+  answerIdxList(kBlackListReply, 906, 1);
+  ASSERT_TRUE(listener.waitCall("onGetRoomBlackList"));
+  ASSERT_EQ(ac::CMngData::instance().micQueue().size(), 1u);
+  net->clearRoomData();
+  ASSERT_TRUE(waitUntil([&] { return logContains("clear room data!"); }));
+  settle(1);
+  EXPECT_EQ(ac::CClub::instance().memberCount(), 0u);
+  EXPECT_FALSE(ac::CClub::instance().isInBlackList(906));
+  EXPECT_TRUE(ac::CMngData::instance().micQueue().empty());
+  EXPECT_EQ(ac::CMngData::instance().targetRoom(), 0);
+}
+
 }  // namespace
