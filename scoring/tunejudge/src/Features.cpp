@@ -1,4 +1,7 @@
 // The reference record's loaders and the pitch-track file ".fto".
+#include <unistd.h>
+
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -66,7 +69,11 @@ int writeFtoFile(const std::string& path, const SongOrigFeature& record) {
 
 int loadMidiOrPackage(const std::string& path, SongOrigFeature& record) {
   // The MIDI file beside the package, or the package's MIDI section in a temporary file.
-  std::string name = tempFilePath(path, ".tmp");
+  // The name carries the process and a load count, so that two loads of packages with
+  // the same title (in this process or another) never share, and delete, one file.
+  static std::atomic<unsigned> loads{0};
+  std::string name =
+      tempFilePath(path, "." + std::to_string(::getpid()) + "-" + std::to_string(++loads) + ".tmp");
   {
     SongPackageReader reader;
     SongPackageHeader header{};

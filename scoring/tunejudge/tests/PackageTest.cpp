@@ -332,6 +332,15 @@ TEST_F(PackageLoad, PackageThroughATemporaryFile) {
   EXPECT_EQ(r.energyCopy, r.energy);
   EXPECT_TRUE(tmpFolderEmpty()) << "the temporary MIDI file is gone after the load";
   EXPECT_FALSE(fs::exists(m_tmp.file("song.mid")));
+
+  // Another load of a package with the same title holds its own temporary file.
+  writeText(m_tmp.file("tmp/song.tmp"), "another load's MIDI section");
+  SongOrigFeature again;
+  EXPECT_EQ(tj::loadMidiOrPackage(m_tmp.file("song.dat"), again), 1);
+  EXPECT_EQ(again.pitch, r.pitch);
+  EXPECT_EQ(readText(m_tmp.file("tmp/song.tmp")), "another load's MIDI section");
+  fs::remove(m_tmp.file("tmp/song.tmp"));
+  EXPECT_TRUE(tmpFolderEmpty());
 }
 
 TEST_F(PackageLoad, UnusablePackagesStillLoadAnEmptyReference) {
