@@ -1,0 +1,260 @@
+#pragma once
+// The shop and mail manager: a worker thread performs the posted requests one at a time
+// against its own item database and the web services; update hands the finished ones to
+// onResult on the frame thread in number order. It also keeps the shop catalogues and
+// menus and fetches their pictures.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lumora/stores/ShopRequests.h"
+
+class IGuiMgr;
+class CChat;
+class CPlayerMgr;
+class CStorageDb;
+class CFrameMedia;
+namespace Net {
+class INet;
+}
+namespace Gui {
+struct _tEmailSend;
+}
+namespace HttpDownloader {
+class IManager;
+}
+
+struct tShopMenuEntry {
+  std::string uiId;
+  std::string dbId;
+  std::string title;
+};
+typedef std::map<std::string, tShopMenuEntry> tShopMenuMap;
+
+struct tShopGift {
+  int id = 0;
+  std::string name;
+  std::string picName;
+  std::string bigPicName;
+  std::string picUrl;
+  int gold = 0;
+  int silver = 0;
+  int kind = 0;
+  int luxury = 0;
+  std::string unitName;
+  int sort = 0;
+  int type3D = 0;
+  int id3DLv[5] = {0, 0, 0, 0, 0};
+  int endpoint[5] = {1, 2, 3, 4, 5};
+};
+
+struct tShopGiftProp {
+  int id = 0;
+  std::string title;
+  std::string picName;
+  std::string bigPicName;
+  std::string picUrl;
+  int cash = 0;
+  int coin = 0;
+  std::string unitName;
+  int type3D = 0;
+  int id3DLv[5] = {0, 0, 0, 0, 0};
+  int endpoint[5] = {1, 2, 3, 4, 5};
+};
+
+struct tShopStampItem {
+  int id = 0;
+  std::string name;
+  std::string picName;
+  std::string picUrl;
+  std::string text4;  // no element sets it
+  int gold = 0;
+  int silver = 0;
+  int time = 0;
+  int type = 0;
+};
+
+// A catalogue picture being fetched.
+struct tShopPicture {
+  int state = 0;  // 0 waiting, 1 file present, -1 failed
+  int kind = 0;   // 0 shop list, 1 pack list, 2 and 3 gifts, 4 stamp box
+  std::string url;
+  std::string path;
+};
+
+class CShop {
+ public:
+  enum { kMenuFirst = 0, kMenuSecond = 1, kMenuSex = 2 };
+  static const int kPictureSizeLimit = 0xFFFFF;
+
+  // media: where the worker's database is; null for the running frame's media table.
+  CShop(IGuiMgr* gui = nullptr, Net::INet* net = nullptr, CChat* chat = nullptr, CPlayerMgr* players = nullptr,
+        const CFrameMedia* media = nullptr);
+  virtual ~CShop();
+  CShop(const CShop&) = delete;
+  CShop& operator=(const CShop&) = delete;
+
+  void setPictureDir(const std::string& folder) { m_pictureDir = folder; }
+  void setAccount(const std::string& account);
+  void setPassword(const std::string& password);
+  void setUserId(const std::string& userId);
+  // Web service addresses; the constructor takes them from the running frame.
+  void setWebAddresses(const tWebAddresses& addresses);
+
+  // Per frame: re-login, pictures and the finished requests.
+  void update(float dt);
+
+  // Re-login period and the pause before a failed login is tried again (seconds of frame
+  // time; the pause doubles with each failure up to its bound).
+  void setReloginPeriod(double seconds) { m_reloginPeriod = seconds; }
+  void setLoginRetryPause(double first, double limit) {
+    m_retryFirst = first;
+    m_retryLimit = limit;
+    m_retryPause = first;
+  }
+
+  static void swapBytes(const unsigned char in[2], unsigned char out[2]) {
+    out[0] = in[1];
+    out[1] = in[0];
+  }
+  void clearCartVipFlag() { m_vipCardInCart = false; }
+  bool vipCardInCart() const { return m_vipCardInCart; }
+
+  // Posting operations; each returns the request number (0 when nothing is posted).
+  int postLoginShop();
+  int postSetWebToken(const std::string& token);
+  int postQueryGoods(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text, int extra);
+  int repeatQueryGoods();
+  int postQueryItem(int itemId);
+  int postAddToCart(int itemId, const std::string& name, int price1, int price2, int days, int count,
+                    const std::string& validity);
+  int postOpenGifts();
+  int postOpenGiftStat();
+  int postUpdateGoods();
+  int postClearBag();
+  int postSyncBag(const std::vector<tShopBagEntry>& entries);
+  int postQueryItemsNeedUse();
+  int postSetBagItemUsed(int objectId);
+  int postQueryVipInfo();
+  int postQueryBag(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text, int extra);
+  int postInsertBagItem(const std::vector<tBagInfo>& rows);
+  int postUpdateBagInfo(const std::vector<tBagInfo>& rows);
+  int postDeleteBagItem(int objectId);
+  int postDeleteBagInfo(const std::vector<int>& ids);
+  int postGetBagInfo();
+  int postQueryItemType(int itemId);
+  int postDeletePackItem(int itemId);
+  // kind 1 inbox, 2 sent box, 3 system box; the page counts from 1.
+  int postQueryMailList(int kind, int page, int pageSize);
+  int postReadMail(int mailId);
+  // One request per id; returns the last number.
+  int postDeleteMail(int kind, int value, const std::vector<int>& ids);
+  virtual void postSendMail(const Gui::_tEmailSend& mail);
+  int postQueryMailCount();
+  int postGiveGift();
+  int postModifyPassword(const std::string& oldPassword, const std::string& newPassword);
+  int postLoginPay(const std::string& password);
+
+  const std::string& webToken() const { return m_webToken; }
+  std::vector<std::string>& deletingMails() { return m_deletingMails; }
+  int m_gold = 0;
+  int m_silver = 0;
+
+  // Catalogues.
+  bool loadCatalogs(const std::string& menuPath, const std::string& giftPath, const std::string& giftPropPath,
+                    const std::string& stampPath);
+  void loadShopMenu(const std::string& path);
+  void loadGifts(const std::string& path);
+  void loadGiftProps(const std::string& path);
+  void loadStampItems(const std::string& path);
+  const tShopGift* findGift(int id) const;
+  const tShopGiftProp* findGiftProp(int id) const;
+  const tShopStampItem* findItem(int id) const;
+  // The db_id of the first-menu, second-menu or sex entry for the value; empty for none.
+  std::string menuDbId(int menu, int value);
+  const std::map<int, tShopGift>& gifts() const { return m_gifts; }
+  const std::map<int, tShopGiftProp>& giftProps() const { return m_giftProps; }
+  const std::map<int, tShopStampItem>& stampItems() const { return m_stampItems; }
+
+  // Pictures.
+  void fetchPicture(int itemId, const std::string& url, const std::string& md5, int kind);
+  static bool checkFile(const std::string& path, const std::string& md5);
+  static std::string percentDecode(const std::string& url);
+  // The last part of the url, or "<id>.png" without a "/"; empty when not a plain name.
+  static std::string pictureFileName(int itemId, const std::string& url);
+  bool hasDownloadManager() const { return m_downloads != nullptr; }
+  size_t pictureCount();
+  // Requests the worker has not finished yet.
+  size_t pendingCount();
+  // Seconds of frame time summed by update.
+  double frameClock() const { return m_clock; }
+
+ protected:
+  // Frame thread: the result of a finished request. Type 1 here; the others are the
+  // shop results'.
+  virtual void onResult(tShopRequest* request);
+  // Numbers the request, takes it over and queues it; returns its number.
+  virtual int post(tShopRequest* request, int type);
+  // Ends and joins the worker; a class that overrides post calls it in its destructor.
+  void stopWorker();
+  // Worker thread: performs the request and gives its result.
+  int perform(tShopRequest* request);
+  void syncBag(tShopReqSyncBag& request);
+  // Whether the text is a date; fills year, month, day.
+  static bool parseDate(const std::string& text, int& year, int& month, int& day);
+  // The date days after the given one, "YYYY-MM-DD"; empty when out of range.
+  static std::string addDays(int year, int month, int day, long days);
+
+  IGuiMgr* m_gui;
+  Net::INet* m_net;
+  CChat* m_chat;
+  CPlayerMgr* m_players;
+
+ private:
+  void workerThread();
+  void fillMailUserInfo(tWebMailPage& page);
+  void pollPictureTasks();
+  void deliverPictures();
+  void applyLoginValues();
+
+  std::thread m_worker;
+  std::recursive_mutex m_lock;
+  CStorageDb* m_db = nullptr;
+  std::map<int, tShopRequest*> m_requests;
+  std::unique_ptr<CWebApiClient> m_web;
+  bool m_running = true;
+  std::string m_pictureDir;
+  HttpDownloader::IManager* m_downloads = nullptr;
+  std::map<int, tShopPicture> m_pictures;
+  bool m_reloginEnabled = false;
+  bool m_reloginPending = false;
+  double m_reloginTimer = 0;  // seconds of frame time since the last login
+  double m_reloginPeriod = 900000;
+  // A failed login is posted again once the frame time passes m_retryAt.
+  bool m_retryDue = false;
+  double m_clock = 0;
+  double m_retryAt = 0;
+  double m_retryFirst = 5;
+  double m_retryLimit = 300;
+  double m_retryPause = 5;
+  tShopMenuMap m_menus[6];  // first, second, sex, order, price, recommend
+  std::vector<std::string> m_deletingMails;
+  std::map<int, tShopGift> m_gifts;
+  std::map<int, tShopGiftProp> m_giftProps;
+  std::map<int, tShopStampItem> m_stampItems;
+  std::string m_webToken;
+  bool m_vipCardInCart = false;
+  // The last shop query.
+  int m_lastPage = 0, m_lastFirst = 5, m_lastSecond = 0, m_lastSex = 2, m_lastOrder = 0;
+  std::string m_lastText;
+  int m_lastExtra = 6;
+  const CFrameMedia* m_media;
+  // Login values waiting for the worker to give them to the web client.
+  bool m_loginValuesChanged = false;
+  std::string m_account, m_password, m_userId;
+  bool m_addressesChanged = false;
+  tWebAddresses m_addresses;
+};

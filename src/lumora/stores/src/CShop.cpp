@@ -1,0 +1,671 @@
+#include "lumora/stores/CShop.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include "HttpDownloader.h"
+#include "basekit/CMD5.h"
+#include "gui/GuiRecords.h"
+#include "lumora/features/CPlayerMgr.h"
+#include "lumora/frame/ChannelLog.h"
+#include "lumora/stores/CStorageDb.h"
+
+namespace {
+
+const int kLifetimeVipType = 37;
+const int kVipType = 38;
+
+std::string md5Hex(const std::string& text) {
+  Co::CMD5 md5;
+  md5.feed(text);
+  return md5.hex();
+}
+
+}  // namespace
+
+// Request numbers of the whole process.
+static int s_requestCounter = 0;
+
+CShop::CShop(IGuiMgr* gui, Net::INet* net, CChat* chat, CPlayerMgr* players, const CFrameMedia* media)
+    : m_gui(gui), m_net(net), m_chat(chat), m_players(players), m_media(media) {
+  m_web.reset(new CWebApiClient());
+  m_worker = std::thread(&CShop::workerThread, this);
+  m_downloads = HttpDownloader::createDownloadMgr();
+  if (!m_downloads) Frame::gameLog().error("create downMgr failed");
+}
+
+void CShop::stopWorker() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_running = false;
+  }
+  if (m_worker.joinable()) m_worker.join();
+}
+
+CShop::~CShop() {
+  stopWorker();
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_downloads) HttpDownloader::destroyDownloadMgr(m_downloads);
+    m_downloads = nullptr;
+    m_pictures.clear();
+  }
+  m_web.reset();
+  for (tShopMenuMap& menu : m_menus) menu.clear();
+  m_gifts.clear();
+  m_giftProps.clear();
+  m_stampItems.clear();
+  for (auto& entry : m_requests) delete entry.second;
+  m_requests.clear();
+}
+
+void CShop::setAccount(const std::string& account) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_account = account;
+  m_loginValuesChanged = true;
+}
+
+void CShop::setPassword(const std::string& password) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_password = password;
+  m_loginValuesChanged = true;
+}
+
+void CShop::setUserId(const std::string& userId) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_userId = userId;
+  m_loginValuesChanged = true;
+  if (m_db) m_db->getBagTable()->setUserIndex(atoi(userId.c_str()));
+}
+
+void CShop::setWebAddresses(const tWebAddresses& addresses) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_addresses = addresses;
+  m_addressesChanged = true;
+}
+
+// Worker, under the lock: the web client takes the values the frame thread set.
+void CShop::applyLoginValues() {
+  if (m_addressesChanged) {
+    m_web.reset(new CWebApiClient(m_addresses));
+    m_addressesChanged = false;
+    m_loginValuesChanged = true;
+  }
+  if (m_loginValuesChanged) {
+    m_web->setAccount(m_account);
+    m_web->setPassword(m_password);
+    m_web->setUserId(m_userId);
+    m_loginValuesChanged = false;
+  }
+}
+
+int CShop::post(tShopRequest* request, int type) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  request->type = type;
+  request->state = kRequestPending;
+  request->result = -1;
+  request->number = ++s_requestCounter;
+  m_requests[request->number] = request;
+  return request->number;
+}
+
+size_t CShop::pendingCount() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  size_t n = 0;
+  for (const auto& entry : m_requests) n += entry.second->state == kRequestPending;
+  return n;
+}
+
+size_t CShop::pictureCount() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_pictures.size();
+}
+
+// ---- Posting ------------------------------------------------------------------------
+
+int CShop::postLoginShop() { return post(new tShopRequest, 1); }
+
+int CShop::postSetWebToken(const std::string& token) {
+  m_webToken = token;
+  tShopReqToken* r = new tShopReqToken;
+  r->token = token;
+  return post(r, 2);
+}
+
+static tShopReqQuery* queryRecord(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text,
+                                  int extra) {
+  tShopReqQuery* r = new tShopReqQuery;
+  r->page = page;
+  r->firstMenu = firstMenu;
+  r->secondMenu = secondMenu;
+  r->sex = sex;
+  r->order = order;
+  r->text = text;
+  r->extra = extra;
+  return r;
+}
+
+int CShop::postQueryGoods(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text,
+                          int extra) {
+  m_lastPage = page;
+  m_lastFirst = firstMenu;
+  m_lastSecond = secondMenu;
+  m_lastSex = sex;
+  m_lastOrder = order;
+  m_lastText = text;
+  m_lastExtra = extra;
+  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), 5);
+}
+
+int CShop::repeatQueryGoods() {
+  return post(queryRecord(m_lastPage, m_lastFirst, m_lastSecond, m_lastSex, m_lastOrder, m_lastText, m_lastExtra), 5);
+}
+
+int CShop::postQueryBag(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text,
+                        int extra) {
+  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), 18);
+}
+
+int CShop::postQueryItem(int itemId) {
+  tShopReqItem* r = new tShopReqItem;
+  r->itemId = itemId;
+  return post(r, 6);
+}
+
+int CShop::postAddToCart(int itemId, const std::string& name, int price1, int price2, int days, int count,
+                         const std::string& validity) {
+  tShopReqCart* r = new tShopReqCart;
+  r->itemId = itemId;
+  r->name = name;
+  r->price1 = price1;
+  r->price2 = price2;
+  r->days = days;
+  r->count = count;
+  r->validity = validity;
+  return post(r, 7);
+}
+
+static tShopReqValue* valueRecord(int value) {
+  tShopReqValue* r = new tShopReqValue;
+  r->value = value;
+  return r;
+}
+
+int CShop::postOpenGifts() { return post(valueRecord(1), 10); }
+int CShop::postOpenGiftStat() { return post(new tShopRequest, 11); }
+int CShop::postUpdateGoods() { return post(new tShopRequest, 12); }
+int CShop::postClearBag() { return post(new tShopRequest, 13); }
+
+int CShop::postSyncBag(const std::vector<tShopBagEntry>& entries) {
+  tShopReqSyncBag* r = new tShopReqSyncBag;
+  r->entries = entries;
+  return post(r, 14);
+}
+
+int CShop::postQueryItemsNeedUse() { return post(new tShopReqIds, 15); }
+int CShop::postSetBagItemUsed(int objectId) { return post(valueRecord(objectId), 16); }
+int CShop::postQueryVipInfo() { return post(new tShopReqText, 17); }
+
+int CShop::postInsertBagItem(const std::vector<tBagInfo>& rows) {
+  tShopReqBagRows* r = new tShopReqBagRows;
+  r->rows = rows;
+  return post(r, 19);
+}
+
+int CShop::postUpdateBagInfo(const std::vector<tBagInfo>& rows) {
+  tShopReqBagRows* r = new tShopReqBagRows;
+  r->rows = rows;
+  return post(r, 20);
+}
+
+int CShop::postDeleteBagItem(int objectId) { return post(valueRecord(objectId), 21); }
+
+int CShop::postDeleteBagInfo(const std::vector<int>& ids) {
+  tShopReqIds* r = new tShopReqIds;
+  r->ids = ids;
+  return post(r, 22);
+}
+
+int CShop::postGetBagInfo() { return post(new tShopReqBagRows, 23); }
+
+int CShop::postQueryItemType(int itemId) {
+  tShopReqItemValue* r = new tShopReqItemValue;
+  r->itemId = itemId;
+  return post(r, 24);
+}
+
+int CShop::postDeletePackItem(int itemId) {
+  tShopReqItemValue* r = new tShopReqItemValue;
+  r->itemId = itemId;
+  return post(r, 25);
+}
+
+int CShop::postQueryMailList(int kind, int page, int pageSize) {
+  if (kind < 1 || kind > 3) return 0;
+  tShopReqMailList* r = new tShopReqMailList;
+  if (kind == 1) r->category = "-1";
+  if (kind == 3) r->category = "4";
+  r->page = std::to_string(page - 1);
+  r->pageSize = std::to_string(pageSize);
+  return post(r, 26 + kind);
+}
+
+int CShop::postReadMail(int mailId) {
+  tShopReqReadMail* r = new tShopReqReadMail;
+  r->mailId = std::to_string(mailId);
+  return post(r, 30);
+}
+
+int CShop::postDeleteMail(int kind, int value, const std::vector<int>& ids) {
+  int number = 0;
+  for (int id : ids) {
+    tShopReqDeleteMail* r = new tShopReqDeleteMail;
+    r->kind = kind;
+    r->value = value;
+    r->count = static_cast<int>(ids.size());
+    r->mailId = std::to_string(id);
+    m_deletingMails.push_back(r->mailId);
+    number = post(r, 31);
+  }
+  return number;
+}
+
+void CShop::postSendMail(const Gui::_tEmailSend& mail) {
+  tShopReqSendMail* r = new tShopReqSendMail;
+  r->title = mail.text1;
+  r->content = mail.text2;
+  r->receiverId = std::to_string(mail.receiverId);
+  r->receiverName = mail.text3;
+  post(r, 32);
+}
+
+int CShop::postQueryMailCount() { return post(new tShopReqMailCount, 33); }
+int CShop::postGiveGift() { return post(valueRecord(1), 34); }
+
+int CShop::postModifyPassword(const std::string& oldPassword, const std::string& newPassword) {
+  tShopReqPassword* r = new tShopReqPassword;
+  if (m_players) r->name = m_players->getSelfInfo().account;
+  r->oldDigest = md5Hex(oldPassword);
+  r->newDigest = md5Hex(newPassword);
+  return post(r, 35);
+}
+
+int CShop::postLoginPay(const std::string& password) {
+  tShopReqPassword* r = new tShopReqPassword;
+  if (m_players) r->name = m_players->getSelfInfo().account;
+  r->oldDigest = md5Hex(password);
+  return post(r, 36);
+}
+
+// ---- Frame thread --------------------------------------------------------------------
+
+void CShop::update(float dt) {
+  m_clock += dt;
+  m_reloginTimer += dt;
+  if (m_reloginEnabled && m_reloginTimer > m_reloginPeriod && !m_reloginPending) {
+    postLoginShop();
+    m_reloginPending = true;
+  }
+  if (m_retryDue && m_clock >= m_retryAt) {
+    m_retryDue = false;
+    postLoginShop();
+  }
+  for (;;) {
+    tShopRequest* done = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_lock);
+      deliverPictures();
+      for (auto& entry : m_requests) {
+        if (entry.second->state == kRequestDone) {
+          done = entry.second;
+          break;
+        }
+      }
+      if (!done) return;
+    }
+    onResult(done);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_requests.erase(done->number);
+    delete done;
+  }
+}
+
+void CShop::onResult(tShopRequest* request) {
+  if (request->type != 1) return;
+  if (request->result == 1) {
+    m_reloginEnabled = true;
+    m_reloginTimer = 0;
+    m_reloginPending = false;
+    m_retryDue = false;
+    m_retryPause = m_retryFirst;
+    postQueryMailCount();
+    return;
+  }
+  // A failed login is tried again after a pause that grows with each failure.
+  m_retryDue = true;
+  m_retryAt = m_clock + m_retryPause;
+  m_retryPause = std::min(m_retryPause * 2, m_retryLimit);
+}
+
+// ---- Worker --------------------------------------------------------------------------
+
+void CShop::workerThread() {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running) return;
+  }
+  CStorageDb* db = m_media ? new CStorageDb(*m_media) : new CStorageDb();
+  if (db->open() != 0) {
+    delete db;
+    db = nullptr;
+    Frame::gameLog().error("CStorageDb object is NULL.");
+  }
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_db = db;
+    if (m_db && !m_userId.empty()) m_db->getBagTable()->setUserIndex(atoi(m_userId.c_str()));
+  }
+  for (;;) {
+    tShopRequest* request = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_lock);
+      if (!m_running) break;
+      pollPictureTasks();
+      for (auto& entry : m_requests) {
+        if (entry.second->state == kRequestPending) {
+          request = entry.second;
+          break;
+        }
+      }
+      if (request) applyLoginValues();
+    }
+    if (!request) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      continue;
+    }
+    const int result = perform(request);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    request->result = result;
+    request->state = kRequestDone;
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  delete m_db;
+  m_db = nullptr;
+}
+
+void CShop::fillMailUserInfo(tWebMailPage& page) {
+  for (tWebMailLine& line : page.lines) {
+    if (line.peer == "10000") {
+      line.peerInfo.id = "10000";
+      line.peerInfo.name = "系统";
+      line.peerInfo.goldCoins = 0;
+      line.peerInfo.silverCoins = 0;
+      continue;
+    }
+    m_web->getUserInfo(line.peer, line.peerInfo);
+  }
+}
+
+int CShop::perform(tShopRequest* request) {
+  CStorageDb* db = m_db;
+  CWebApiClient& web = *m_web;
+  switch (request->type) {
+    case 1:
+      return web.loginShop();
+    case 2:
+      return web.setToken(static_cast<tShopReqToken*>(request)->token);
+    case 3:
+      return web.getItems(static_cast<tShopReqGoods*>(request)->goods);
+    case 4: {
+      tShopReqGoods* r = static_cast<tShopReqGoods*>(request);
+      return web.getItemsByType(r->goodsType, r->goods);
+    }
+    case 5:
+    case 18: {
+      tShopReqQuery* r = static_cast<tShopReqQuery*>(request);
+      if (!db) return 1;
+      std::string first, second, sex;
+      {
+        // The menus may be reloaded by the frame thread meanwhile.
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        first = menuDbId(kMenuFirst, r->firstMenu);
+        second = menuDbId(kMenuSecond, r->secondMenu);
+        sex = menuDbId(kMenuSex, r->sex);
+      }
+      if (first.empty()) first = "-1";
+      if (second.empty()) second = "-1";
+      if (sex.empty()) sex = "-1";
+      int page = r->page;
+      if (request->type == 5)
+        db->getItemDetail(page, first, second, sex, r->order, r->text, r->items, r->total);
+      else
+        db->getBagDetailPage(page, first, second, sex, r->order, r->text, r->bagItems, r->total);
+      r->outPage = page;
+      return 1;
+    }
+    case 6: {
+      tShopReqItem* r = static_cast<tShopReqItem*>(request);
+      if (db) db->queryItem(r->itemId, r->item);
+      return 1;
+    }
+    case 7: {
+      tShopReqCart* r = static_cast<tShopReqCart*>(request);
+      if (!db) return 1;
+      db->getBagDetail(r->itemId, r->bagDetail);
+      db->get_bag_item_count(r->bagCount);
+      r->itemType = db->getItemType(r->itemId);
+      if (r->itemType == kLifetimeVipType || r->itemType == kVipType) {
+        r->hasLifetimeVip = db->isExistItemType(kLifetimeVipType, r->lifetimeVipItemId);
+        r->hasVip = db->isExistItemType(kVipType, r->vipItemId);
+      }
+      return 1;
+    }
+    case 9: {
+      tShopReqPresent* r = static_cast<tShopReqPresent*>(request);
+      if (!db) return 0;
+      return db->queryItem(r->itemId, r->item) == 0 ? 1 : 2;
+    }
+    case 10:
+    case 11:
+    case 34:
+      return 1;
+    case 12:
+      if (!db) return 2;
+      return db->updateGoods() == 0 ? 1 : 2;
+    case 13:
+      if (!db) return 2;
+      return db->clearBag() == 0 ? 1 : 2;
+    case 14:
+      if (!db) return 2;
+      syncBag(*static_cast<tShopReqSyncBag*>(request));
+      return 1;
+    case 15:
+      if (!db) return 2;
+      return db->getNeedUseObjectIds(static_cast<tShopReqIds*>(request)->ids) == 0 ? 1 : 2;
+    case 16:
+      if (!db) return 2;
+      return db->setBagItemUsed(static_cast<tShopReqValue*>(request)->value) == 0 ? 1 : 2;
+    case 17: {
+      if (!db) return 2;
+      tShopReqText* r = static_cast<tShopReqText*>(request);
+      int itemId = 0;
+      if (db->isExistItemType(kLifetimeVipType, itemId)) {
+        r->text = "您是终身VIP";
+      } else if (db->isExistItemType(kVipType, itemId)) {
+        tBagItemInfo detail;
+        db->getBagDetail(itemId, detail);
+        r->text = "VIP到期时间:" + detail.expiry;
+      }
+      return 1;
+    }
+    case 19:
+      if (!db) return 2;
+      return db->insertBag(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
+    case 20:
+      if (!db) return 2;
+      return db->updateBagInfo(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
+    case 21:
+      if (!db) return 2;
+      return db->deleteBagRow(static_cast<tShopReqValue*>(request)->value) == 0 ? 1 : 2;
+    case 22:
+      if (!db) return 2;
+      return db->deleteBagInfo(static_cast<tShopReqIds*>(request)->ids) == 0 ? 1 : 2;
+    case 23:
+      if (!db) return 2;
+      return db->getBagInfo(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
+    case 24: {
+      if (!db) return 2;
+      tShopReqItemValue* r = static_cast<tShopReqItemValue*>(request);
+      r->output = db->getItemType(r->itemId);
+      return 1;
+    }
+    case 25: {
+      if (!db) return 2;
+      tShopReqItemValue* r = static_cast<tShopReqItemValue*>(request);
+      tBagItemInfo detail;
+      if (db->getBagDetail(r->itemId, detail) != 0) return 2;
+      r->output = detail.objectId;
+      return 1;
+    }
+    case 27: {
+      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
+      const int result = web.getRcvMsgList(r->category, r->page, r->pageSize, r->out);
+      fillMailUserInfo(r->out);
+      postQueryMailCount();
+      return result;
+    }
+    case 28: {
+      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
+      const int result = web.getSendMsgList(r->page, r->pageSize, r->out);
+      fillMailUserInfo(r->out);
+      return result;
+    }
+    case 29: {
+      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
+      return web.getSysMsgList(r->category, r->page, r->pageSize, r->out);
+    }
+    case 30: {
+      tShopReqReadMail* r = static_cast<tShopReqReadMail*>(request);
+      const int result = web.getMsg(r->mailId, r->mail);
+      web.getUserInfo(r->mail.sender, r->sender);
+      web.getUserInfo(r->mail.receiver, r->receiver);
+      return result;
+    }
+    case 31: {
+      tShopReqDeleteMail* r = static_cast<tShopReqDeleteMail*>(request);
+      return web.deleteMsg(r->kind, r->mailId);
+    }
+    case 32: {
+      tShopReqSendMail* r = static_cast<tShopReqSendMail*>(request);
+      return web.sendMsg(r->title, r->content, r->receiverId);
+    }
+    case 33: {
+      tShopReqMailCount* r = static_cast<tShopReqMailCount*>(request);
+      return web.getMsgNum(r->total, r->unread);
+    }
+    case 35: {
+      tShopReqPassword* r = static_cast<tShopReqPassword*>(request);
+      return web.modifyPassword(r->name, r->oldDigest, r->newDigest);
+    }
+    case 36: {
+      tShopReqPassword* r = static_cast<tShopReqPassword*>(request);
+      return web.loginPay(r->name, r->oldDigest);
+    }
+    default:  // 8, 26 and unknown types
+      return 0;
+  }
+}
+
+// ---- Bag synchronisation -------------------------------------------------------------
+
+bool CShop::parseDate(const std::string& text, int& year, int& month, int& day) {
+  static const char* const kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : text + ",") {
+    if (c == ',' || c == '-' || c == '.' || c == ' ' || c == '/') {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (fields.size() != 3) return false;
+  auto number = [](const std::string& s, int& out) {
+    if (s.empty() || s.size() > 6) return false;
+    for (char c : s)
+      if (c < '0' || c > '9') return false;
+    out = atoi(s.c_str());
+    return true;
+  };
+  if (!number(fields[0], year) || !number(fields[2], day)) return false;
+  if (!number(fields[1], month)) {
+    std::string name;
+    for (char c : fields[1]) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    month = 0;
+    for (int i = 0; i < 12; ++i) {
+      const std::string full = kMonths[i];
+      if (name == full || (name.size() == 3 && full.compare(0, 3, name) == 0)) month = i + 1;
+    }
+    if (month == 0) return false;
+  }
+  return year >= 1400 && year <= 10000 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::string CShop::addDays(int year, int month, int day, long days) {
+  try {
+    boost::gregorian::date date(static_cast<unsigned short>(year), static_cast<unsigned short>(month),
+                                static_cast<unsigned short>(day));
+    date += boost::gregorian::date_duration(days);
+    if (date.is_special()) return std::string();
+    char text[16];
+    snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year()), static_cast<int>(date.month()),
+             static_cast<int>(date.day()));
+    return text;
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+void CShop::syncBag(tShopReqSyncBag& request) {
+  CStorageDb* db = m_db;
+  for (const tShopBagEntry& entry : request.entries) {
+    int days = entry.days;
+    if (days == 0) {
+      int itemDays = 0;
+      if (db->getItemDay(entry.itemId, itemDays) == 0) days = itemDays;
+    }
+    if (days == 0) continue;
+    const long span = static_cast<long>(entry.quantity) * days;
+    int year = 0, month = 0, day = 0;
+    tBagInfo row;
+    const int found = db->queryBagRow(entry.objectId, row);
+    if (found == -1) {
+      Frame::gameLog().error("CShop::syncBag : bag look-up failed for " + std::to_string(entry.objectId));
+      continue;
+    }
+    if (found != 0) {
+      tBagInfo fresh;
+      fresh.objectId = entry.objectId;
+      fresh.itemId = entry.itemId;
+      if (parseDate(entry.purchaseDate, year, month, day)) fresh.expiry = addDays(year, month, day, span);
+      fresh.nums = 1;
+      fresh.state = 0;
+      fresh.used = 0;
+      if (db->insertBagRow(fresh) != 0) Frame::gameLog().error("CShop::syncBag : insert failed");
+      continue;
+    }
+    const std::string& base = row.state != 0 ? entry.purchaseDate : row.expiry;
+    if (parseDate(base, year, month, day)) {
+      const std::string expiry = addDays(year, month, day, span);
+      if (!expiry.empty()) row.expiry = expiry;
+    }
+    _tDbItem item;
+    if (db->queryItem(row.itemId, item) == 0 && item.autoUse != 0) row.used = 0;
+    if (db->updateBagRow(row) != 0) Frame::gameLog().error("CShop::syncBag : update failed");
+  }
+}
