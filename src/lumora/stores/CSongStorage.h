@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/GuiRecords.h"
+#include "lumora/stores/SongStorageCfg.h"
 
 class IGuiMgr;
 class CGameInfo;
@@ -38,6 +39,10 @@ class CSongStorage {
   virtual Gui::_tUISongInfo getSongInfo(int songId);
   // False when the library has no song of that id.
   virtual bool findSong(int songId, _tSongRecord& song);
+  // Reads the configuration from the running frame's media table.
+  void loadConfig();
+
+  tSongStorageCfg config;
 
  protected:
   IGuiMgr* m_gui;

@@ -1,8 +1,16 @@
 #include "lumora/stores/CSongStorage.h"
 
+#include "lumora/main/CFrameApp.h"
+
 // Until the song database exists the library holds no song.
 CSongStorage::CSongStorage(IGuiMgr* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat)
-    : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat) {}
+    : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat) {
+  loadConfig();
+}
+
+void CSongStorage::loadConfig() {
+  if (CFrameApp* app = CFrameApp::getSingletonPtr()) config.load(app->media());
+}
 
 CSongStorage::~CSongStorage() = default;
 

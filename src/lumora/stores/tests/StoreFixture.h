@@ -33,13 +33,15 @@ class StoreFixture : public ::testing::Test {
     m_dir.write("media/Sonara/Media.dog",
                 hex("<?xml version=\"1.0\"?><Media><Dir>"
                     "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
-                    "<DirUserSong Path=\"userdata/song\"/></Dir><File>"
+                    "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/></Dir><File>"
+                    "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
                     "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
                     "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
                     "<FileUserCfgSongEx Name=\"songsex.xml\"/></File></Media>"));
     std::filesystem::create_directories(m_dir.file("media/Sonara/userdata/config"));
     std::filesystem::create_directories(m_dir.file("media/Sonara/userdata/song"));
     std::filesystem::create_directories(m_dir.file("media/Sonara/goods"));
+    std::filesystem::create_directories(m_dir.file("media/Sonara/config"));
     m_media.reset(new CFrameMedia(m_dir.file("bin/release")));
     ASSERT_TRUE(m_media->loaded());
   }
