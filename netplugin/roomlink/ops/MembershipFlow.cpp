@@ -634,3 +634,55 @@ void CUIThings::clearRoom(CStepParams*) {
 }
 
 }  // namespace ac
+
+namespace ac {
+
+// {idx int32, flag byte}: a game manager named (1) or no longer (else).
+void CNetThings::managerChangeNotice(CStepParams* in) {
+  if (!in) return;
+  const int32_t idx = in->readInt32();
+  const uint8_t flag = in->readByte();
+  CMngData& data = CMngData::instance();
+  PlayerRecord record;
+  if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx))) return;
+  // "管理员房间" (GBK).
+  static const char kManagerRoom[] = "\xb9\xdc\xc0\xed\xd4\xb1\xb7\xbf\xbc\xe4";
+  auto put = [](char* dst, size_t size, const char* text) {
+    std::memset(dst, 0, size);
+    std::memcpy(dst, text, std::min(size - 1, std::strlen(text)));
+  };
+  const bool here = record.roomId != 0 && record.roomId == static_cast<uint32_t>(data.targetRoom());
+  Net::INetListener* l = netListener();
+  if (flag == 1) {
+    put(record.user.textJ, sizeof record.user.textJ, "7");
+    put(record.user.textK, sizeof record.user.textK, kManagerRoom);
+    put(record.user.textI, sizeof record.user.textI, "10000");
+  } else {
+    put(record.user.textJ, sizeof record.user.textJ, "0");
+    put(record.user.textK, sizeof record.user.textK, "");
+    put(record.user.textI, sizeof record.user.textI, "0");
+  }
+  data.setPlayerInfo(record);
+  if (l && here) {
+    if (flag == 1) {
+      Net::_tNetRoomUserItem item;
+      data.makeRoomUserItem(item, record);
+      l->addRoomManageListItem(item);
+    } else {
+      l->deleteRoomManageListItem(idx);
+    }
+  }
+  Net::_tNetPlayerInfo player;
+  data.makePlayerInfo(player, record);
+  if (l) l->onGetPlayerInfo(player);
+}
+
+// 189
+void CResponse::RecvRoomManagerChange(int gmIdx, int isAdd) {
+  CReplyRecord record;
+  record.putInt32(gmIdx);
+  record.putByte(static_cast<uint8_t>(isAdd));
+  submitNotice(record, step(&CNetThings::managerChangeNotice), nullptr);
+}
+
+}  // namespace ac

@@ -31,6 +31,8 @@ class CNetThings : public CThingBase {
   void leaveCheckResult(CStepParams*);
   // {kicked idx int32, kicker idx int32}: a kick in the room.
   void kickNotice(CStepParams*);
+  // {idx int32, flag byte}: a game manager named or no longer.
+  void managerChangeNotice(CStepParams*);
   // {idx int32}: a player left the room.
   void userLeaveNotice(CStepParams*);
 

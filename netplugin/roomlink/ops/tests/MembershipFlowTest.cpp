@@ -35,6 +35,7 @@ constexpr uint16_t kRoomDelClub = 1060;
 constexpr uint16_t kPesideNotify = 1064;
 constexpr uint16_t kMemberNotify = 1094;
 constexpr uint16_t kRoomExitClub = 1117;
+constexpr uint16_t kManagerChange = 1116;
 constexpr uint16_t kApplyMember = 1055;
 constexpr uint16_t kAudit = 1056;
 constexpr uint16_t kSetPeside = 1063;
@@ -393,6 +394,29 @@ TEST_F(MembershipFlowTest, ClearingTheRoomDataEmptiesTheHandlersAndTheRoomState)
   EXPECT_FALSE(ac::CClub::instance().isInBlackList(906));
   EXPECT_TRUE(ac::CMngData::instance().micQueue().empty());
   EXPECT_EQ(ac::CMngData::instance().targetRoom(), 0);
+}
+
+TEST_F(MembershipFlowTest, AGameManagerNoticeSetsAndClearsTheManagerRole) {
+  inRoomWithOther();
+  const struct {
+    uint8_t flag;
+    const char *role, *memberRoom, *list;
+  } cases[] = {{1, "7", "10000", "addRoomManageListItem"}, {0, "0", "0", "deleteRoomManageListItem"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    Bytes fields;
+    peer::PutU32(fields, kOther);
+    peer::PutU8(fields, c.flag);
+    ASSERT_TRUE(roomPeer.send(kManagerChange, 0, fields));
+    ASSERT_TRUE(listener.waitCall("onGetPlayerInfo", ++n));
+    EXPECT_EQ(argsOf("onGetPlayerInfo", n), (Args{"player:901"}));
+    ASSERT_TRUE(listener.waitCall(c.list));
+    ac::PlayerRecord record;
+    ac::CMngData::instance().getPlayerRecord(kOther, record);
+    EXPECT_STREQ(record.user.textJ, c.role) << "flag " << int(c.flag);
+    EXPECT_STREQ(record.user.textI, c.memberRoom) << "flag " << int(c.flag);
+  }
+  EXPECT_EQ(argsOf("deleteRoomManageListItem"), (Args{"901"}));
 }
 
 }  // namespace
