@@ -93,7 +93,10 @@ int CUtility::urlEncode(const char* src, int srcLen, char* dst, int dstSize) {
       if (o >= dstSize - 1) break;
       dst[o++] = static_cast<char>(c);
     } else {
-      if (o + 3 >= dstSize) return 0;
+      if (o + 3 >= dstSize) {
+        dst[o] = '\0';  // failed, but never left unterminated for a caller that reads it
+        return 0;
+      }
       dst[o++] = '%';
       dst[o++] = kHex[c >> 4];
       dst[o++] = kHex[c & 15];

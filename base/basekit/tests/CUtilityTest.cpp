@@ -35,6 +35,7 @@ TEST(CUtilityUrlEncode, Cases) {
     const int n = CUtility::urlEncode(c.src.data(), static_cast<int>(c.src.size()), dst, c.room);
     if (c.expected == nullptr) {
       EXPECT_EQ(n, 0);
+      EXPECT_LT(strnlen(dst, sizeof dst), static_cast<size_t>(c.room)) << "a failed encoding is still terminated";
     } else {
       EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected)));
       EXPECT_STREQ(dst, c.expected);
