@@ -264,6 +264,9 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   bool hardwareChanged() const { return m_hardwareChanged; }
   // The machine summary of this run (1023 characters at most).
   void setMachineText(const char* text);
+  // The network report's web address ("HTTP"/"REPORT" of the settings; none by default).
+  void setReportAddress(const std::string& address) { m_reportAddress = address; }
+  const std::string& reportAddress() const { return m_reportAddress; }
   const char* machineText() const { return m_machineText; }
   // The idxs of the last friend and black-list replies, taken by their fetch.
   std::vector<int32_t>& pendingFriends() { return m_pendingFriends; }
@@ -334,6 +337,7 @@ class CMngData : public Net::INetGameInfo, private CUncopyable {
   uint32_t m_giftTime = 30;
   bool m_hardwareChanged = false;
   char m_machineText[1024] = {};
+  std::string m_reportAddress;
   uint32_t m_roomConnectCounter = 0;
 
   using GiftMap = std::map<std::pair<uint32_t, uint32_t>, uint32_t>;

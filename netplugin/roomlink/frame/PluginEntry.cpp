@@ -25,6 +25,9 @@ extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::I
   const std::string utf8 = Os::gbkToUtf8(settings);
   Os::CProfile profile(utf8.empty() ? settings : utf8);
   data.setGiftTime(static_cast<uint32_t>(profile.getInt("GIFT", "TIME", 30)));
+  char report[256] = {};
+  profile.getString("HTTP", "REPORT", "", report, sizeof report);
+  data.setReportAddress(report);
   // The summary of the last run tells whether the hardware changed.
   const char* summary = ac::getMachineInfo().collect(false);
   data.setMachineText(summary);

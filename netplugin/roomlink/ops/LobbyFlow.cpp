@@ -106,6 +106,7 @@ void submitLists() {
     return;
   }
   thing->pushRunStep(nullptr, step(&CMngRequest::refreshRoomInfos));
+  thing->pushRunStep(nullptr, step(&CMngRequest::sendSystemInfo));
   thing->pushRunStep(nullptr, step(&CMngRequest::getUserSeel));
   thing->pushRunStep(nullptr, step(&CMngRequest::getGiftInfo));
   thing->pushRunStep(nullptr, step(&CDataThings::fetchBlackList));

@@ -141,6 +141,10 @@ class CMngNetListener : public CThingBase {
   void reportDelRoomBlack(CStepParams*);
   // {kind, idx, (skipped)}: the manager list's add (1), update (2) or delete (3).
   void reportManagerChange(CStepParams*);
+  // {direction byte, value int32, figures text}: onUpDataPcInfo with the quality level.
+  void reportNetQuality(CStepParams*);
+  // {address text, port int16, address text, port int16}: onUpdateAVIpAndPort by the line.
+  void reportAvAddress(CStepParams*);
   // Every cached group of the current lobby: addRoomGroup / deleteRoomGroup.
   void reportRoomGroups(CStepParams*);
   void removeRoomGroups(CStepParams*);

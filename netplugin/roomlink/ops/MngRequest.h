@@ -140,6 +140,13 @@ class CMngRequest : public CThingBase {
   // gives 131 without a request, a refusal 129.
   void addDelRoomBlack(CStepParams*);
 
+  // The machine description for the lobby (SendSysteInfo, -1 when refused); nothing
+  // before the machine was collected.
+  void sendSystemInfo(CStepParams*);
+  // {up, down, total loss bytes, delay int16}: the singer's or the VJ holder's web report
+  // and figures line; the figures always go to the quality report.
+  void sendNetReport(CStepParams*);
+
   // Timer event 0: builds and submits the thing "get token".
   static void submitTokenRefresh();
   // Timer event 1: the simple room information of both kinds, then the room list.

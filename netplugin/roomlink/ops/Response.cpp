@@ -179,7 +179,5 @@ void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
-void CResponse::RecvAvIpPort(const char*, int, const char*, int) {}
-void CResponse::RecvSendPcData(int, const char*, int) {}
 
 }  // namespace ac

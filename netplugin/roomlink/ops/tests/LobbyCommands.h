@@ -26,6 +26,8 @@ constexpr uint16_t kGiftInfo = 81;
 constexpr uint16_t kTmpRoomInfo = 82;
 constexpr uint16_t kRoomCreated = 82;
 constexpr uint16_t kUserSeel = 87;
+// SendSysteInfo, the machine description of the lists after the lobby login.
+constexpr uint16_t kSystemInfo = 89;
 constexpr uint16_t kRoomListUpdate = 1008;
 constexpr uint16_t kRoomLogo = 1010;
 

@@ -81,8 +81,9 @@ class LobbySessionTest : public PluginFlowTest<Listener> {
     ASSERT_TRUE(lobbyPeer.answerLists(lists));
     lobbyPeer.setBackground(kBackground);
   }
-  // GetRoomSimpleInfo, GetRoomSimpleInfoEx, GetTmpRoomInfo, GetRoomInfo, GetGiftInfo, GetUserSeel.
-  const std::set<uint16_t> kBackground = {52, 69, 82, 36, 81, 87};
+  // GetRoomSimpleInfo, GetRoomSimpleInfoEx, GetTmpRoomInfo, GetRoomInfo, GetGiftInfo, GetUserSeel,
+  // SendSysteInfo.
+  const std::set<uint16_t> kBackground = {52, 69, 82, 36, 81, 87, 89};
 
   std::vector<std::string> argsOf(const std::string& name, int n = 1) {
     int seen = 0;

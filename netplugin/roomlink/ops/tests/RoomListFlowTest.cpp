@@ -151,7 +151,7 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   EXPECT_EQ(temporary.front(), 302u);
   EXPECT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
   // The held room that is not temporary is asked for.
-  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo, kSystemInfo});
   LobbyRequest request;
   ASSERT_TRUE(lobbyPeer.expect(kRoomInfo, request));
   EXPECT_EQ(rlkit::RequestedIdxs(request), (std::vector<uint32_t>{301}));
@@ -192,7 +192,7 @@ TEST_F(RoomListFlowTest, AListThatIsNeverAnsweredDoesNotStopTheLaterOnes) {
   EXPECT_FALSE(lobbyPeer.next(request, 200));
   tick();
   ASSERT_TRUE(lobbyPeer.expect(kBlackList, request));
-  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo, kRoomInfo});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo, kRoomInfo, kSystemInfo});
   ASSERT_TRUE(lobbyPeer.answerRelationList(request, {{6, 0, 0}}));
   ASSERT_TRUE(lobbyPeer.expect(kUserInfo, request));
   ASSERT_TRUE(lobbyPeer.answerUserInfo(6));
@@ -204,7 +204,7 @@ TEST_F(RoomListFlowTest, AListThatIsNeverAnsweredDoesNotStopTheLaterOnes) {
 
 TEST_F(RoomListFlowTest, TheRefreshTimerAsksForBothKindsAndUpdatesTheRooms) {
   loggedIn({{301, "10.0.0.1", 7100, 1, "10.0.1.1"}});
-  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo});
+  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo, kSystemInfo});
   listener.clear();
   tick(30);
   LobbyRequest request;
@@ -225,7 +225,7 @@ TEST_F(RoomListFlowTest, OnlyAModeTwoReplyDropsTheTemporaryRoomsItLeavesOut) {
   lists.simpleEx = {{302, "", 1, 1, 0}, {303, "", 1, 0, 1}};
   loggedIn({{302, "10.0.0.2", 7200, 2, "10.0.1.2"}, {303, "10.0.0.3", 7300, 2, "10.0.1.3"}}, lists);
   ASSERT_TRUE(held(302));
-  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo});
+  lobbyPeer.setBackground({kTmpRoomInfo, kRoomInfo, kSystemInfo});
   listener.clear();
   tick(30);
   LobbyRequest request;
@@ -244,7 +244,7 @@ TEST_F(RoomListFlowTest, OnlyAModeTwoReplyDropsTheTemporaryRoomsItLeavesOut) {
 
 TEST_F(RoomListFlowTest, AnAddedRoomIsAskedForAndAdded) {
   loggedIn();
-  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo});
+  lobbyPeer.setBackground({kSimple, kSimpleEx, kTmpRoomInfo, kSystemInfo});
   listener.clear();
   rlkit::Bytes update;
   peer::PutU16(update, 0);
