@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "ClientTree.h"
 #include "MedianRatio.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CSongStorageDb.h"
@@ -16,41 +17,15 @@ namespace {
 const int kSongs = 20000;
 const int kChanged = 2000;
 
-std::string hex(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 // A client tree in a temporary folder with its song list.
-struct Tree {
-  std::string root;
-  std::unique_ptr<CFrameMedia> media;
-
-  Tree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "song-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = pattern;
-    std::filesystem::create_directories(root + "/bin/release");
-    std::filesystem::create_directories(root + "/media/Sonara/config");
-    std::filesystem::create_directories(root + "/media/Sonara/song");
-    std::ofstream(root + "/media/Sonara/Media.dog")
-        << hex("<Media><Dir><DirUserConfig Path=\"config\"/><DirUserSong Path=\"song\"/></Dir><File>"
-               "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/></File></Media>");
-    media.reset(new CFrameMedia(root + "/bin/release"));
-  }
-  ~Tree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+struct Tree : bench::ClientTree {
+  Tree()
+      : ClientTree("song-bench", {"config", "song"},
+                   "<Media><Dir><DirUserConfig Path=\"config\"/><DirUserSong Path=\"song\"/></Dir><File>"
+                   "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/></File></Media>") {
   }
   std::string db() const { return media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSongStorageDb); }
-  void resetDb() const {
-    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(db() + tail);
-  }
+  void resetDb() const { removeDb(db()); }
   // changed: the first n songs carry another title.
   void writeList(int changed) const {
     std::ofstream out(media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSong));
@@ -60,8 +35,8 @@ struct Tree {
           << "\" sPYTitle=\"song\" LType=\"1\" mucspeed=\"2\" state=\"0\" lrbc=\"3\" recommend=\"0\" subType=\"0\">"
           << "<singer sSinger=\"singer " << id % 500 << "\" sPYSinger=\"singer\" singertype=\"1\"/><files>"
           << "<music name=\"" << id << ".mp3\" md5=\"m" << id << "\" size=\"3000000\" address=\"http://h/s/" << id
-          << ".mp3\"/><dat name=\"" << id << ".dat\" md5=\"d" << id << "\" size=\"20000\" address=\"http://h/s/"
-          << id << ".dat\"/></files></Song>";
+          << ".mp3\"/><dat name=\"" << id << ".dat\" md5=\"d" << id << "\" size=\"20000\" address=\"http://h/s/" << id
+          << ".dat\"/></files></Song>";
     out << "</SongStorage>";
   }
 };
@@ -164,7 +139,6 @@ int main(int argc, char** argv) {
   // The update also parses the whole list and reads both tables whole: into an empty
   // database about 2.6 times the bare inserts, with 2,000 changed about 45 times the
   // 2,000 bare updates (a sanitizer build on a loaded machine).
-  return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_ListIntoEmpty", "BM_BareInserts", 4.0},
-                                    {"BM_ListChanged", "BM_BareUpdates", 60.0}});
+  return benchratio::RunAndCompare(
+      argc, argv, {{"BM_ListIntoEmpty", "BM_BareInserts", 4.0}, {"BM_ListChanged", "BM_BareUpdates", 60.0}});
 }

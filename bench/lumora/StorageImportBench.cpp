@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "ClientTree.h"
 #include "MedianRatio.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
@@ -16,41 +17,14 @@ namespace {
 const int kGoods = 5000;
 const int kChanged = 500;
 
-std::string hex(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 // A client tree in a temporary folder with a catalogue of kGoods Goods.
-struct Tree {
-  std::string root;
-  std::unique_ptr<CFrameMedia> media;
-
-  Tree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "import-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = pattern;
-    std::filesystem::create_directories(root + "/bin/release");
-    std::filesystem::create_directories(root + "/media/Sonara/config");
-    std::filesystem::create_directories(root + "/media/Sonara/goods");
-    std::ofstream(root + "/media/Sonara/Media.dog")
-        << hex("<Media><Dir><DirUserConfig Path=\"config\"/><DirGoodsImage Path=\"goods\"/></Dir><File>"
-               "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/></File></Media>");
-    media.reset(new CFrameMedia(root + "/bin/release"));
-  }
-  ~Tree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
+struct Tree : bench::ClientTree {
+  Tree()
+      : ClientTree("import-bench", {"config", "goods"},
+                   "<Media><Dir><DirUserConfig Path=\"config\"/><DirGoodsImage Path=\"goods\"/></Dir><File>"
+                   "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/></File></Media>") {}
   std::string db() const { return media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileStorageDb); }
-  void resetDb() const {
-    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(db() + tail);
-  }
+  void resetDb() const { removeDb(db()); }
   // changed: the first n Goods carry another price.
   void writeCatalog(int changed) const {
     std::ofstream out(media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgGood));
@@ -149,7 +123,6 @@ int main(int argc, char** argv) {
   // The import also parses the whole catalogue and reads the whole table: into an empty
   // table about 3 times the bare inserts, with 500 changed about 40 times the 500 bare
   // updates (a sanitizer build).
-  return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_ImportIntoEmpty", "BM_BareInserts", 5.0},
-                                    {"BM_ImportChanged", "BM_BareUpdates", 60.0}});
+  return benchratio::RunAndCompare(
+      argc, argv, {{"BM_ImportIntoEmpty", "BM_BareInserts", 5.0}, {"BM_ImportChanged", "BM_BareUpdates", 60.0}});
 }
