@@ -2,24 +2,23 @@
 
 #include <cstdio>
 
+#include "StoreRun.h"
 #include "basekit/CUtility.h"
 #include "lumora/stores/SongFiles.h"
-#include "StoreRun.h"
 
 namespace {
 
 const char* const kNames[CDbSongTable::kColumns] = {
-    "song_id", "sSongTitle", "sPYTitle", "LType",    "mucspeed",   "lrbc",   "sSinger",   "singertype",
-    "sPYSinger", "WmaName",  "WmaAddress", "WmaMD5", "WmaSize",    "DatName", "DatAddress", "DatMD5",
-    "DatSize", "Recommend",  "subType",  "State",    "DownWmaSize", "DownDatSize"};
+    "song_id",   "sSongTitle", "sPYTitle",   "LType",  "mucspeed",    "lrbc",       "sSinger",    "singertype",
+    "sPYSinger", "WmaName",    "WmaAddress", "WmaMD5", "WmaSize",     "DatName",    "DatAddress", "DatMD5",
+    "DatSize",   "Recommend",  "subType",    "State",  "DownWmaSize", "DownDatSize"};
 const char* const kTypes[CDbSongTable::kColumns] = {
-    "INTEGER", "TEXT", "TEXT", "INTEGER", "INTEGER", "INTEGER", "TEXT",    "INTEGER", "TEXT",   "TEXT",   "TEXT",
-    "TEXT",    "DOUBLE", "TEXT", "TEXT",  "TEXT",    "DOUBLE",  "INTEGER", "INTEGER", "INTEGER", "DOUBLE", "DOUBLE"};
+    "INTEGER", "TEXT",   "TEXT", "INTEGER", "INTEGER", "INTEGER", "TEXT",    "INTEGER", "TEXT",    "TEXT",   "TEXT",
+    "TEXT",    "DOUBLE", "TEXT", "TEXT",    "TEXT",    "DOUBLE",  "INTEGER", "INTEGER", "INTEGER", "DOUBLE", "DOUBLE"};
 
 }  // namespace
 
-CDbSongTable::CDbSongTable()
-    : m_statements{"QueryBySongID", "InsertSong", "UpdateSong", "UpdateState", "DeleteSong"} {
+CDbSongTable::CDbSongTable() : m_statements{"QueryBySongID", "InsertSong", "UpdateSong", "UpdateState", "DeleteSong"} {
   for (int i = 0; i < kColumns; ++i) {
     m_names[i] = kNames[i];
     m_columns.emplace_back(kNames[i], kTypes[i], i == 0 ? "PRIMARY KEY" : "");
@@ -41,7 +40,8 @@ int CDbSongTable::setSQLPrepareOperate() {
   char mark[16];
   const char* step = "QueryBySongID";
   try {
-    c.prepare(m_statements[kQueryBySongID], "SELECT * FROM " + table + " WHERE " + key + "=$1")("INTEGER", treat_direct);
+    c.prepare(m_statements[kQueryBySongID], "SELECT * FROM " + table + " WHERE " + key + "=$1")("INTEGER",
+                                                                                                treat_direct);
 
     step = "InsertRow";
     std::string list, values;
@@ -102,31 +102,35 @@ int songWrite(sqlite3xx::transaction& tx, const std::string& label, const char* 
 
 std::string songLabel(const char* op, int id) { return std::string(op) + " SongID=" + std::to_string(id); }
 
+// The song's columns from the title to the sub-type, in the order both row writes bind them.
+template <class Invocation>
+auto& bindSongColumns(Invocation&& p, const tSongInfo& s) {
+  return p.setparam(wideToStored(s.sSongTitle), true)
+      .setparam(wideToStored(s.sPYTitle), true)
+      .setparam(s.LType, true)
+      .setparam(s.mucspeed, true)
+      .setparam(s.lrbc, true)
+      .setparam(wideToStored(s.sSinger), true)
+      .setparam(s.singertype, true)
+      .setparam(wideToStored(s.sPYSinger), true)
+      .setparam(wideToStored(s.WmaName), true)
+      .setparam(wideToStored(s.WmaAddress), true)
+      .setparam(wideToStored(s.WmaMD5), true)
+      .setparam(s.WmaSize, true)
+      .setparam(wideToStored(s.DatName), true)
+      .setparam(wideToStored(s.DatAddress), true)
+      .setparam(wideToStored(s.DatMD5), true)
+      .setparam(s.DatSize, true)
+      .setparam(s.Recommend, true)
+      .setparam(s.subType, true);
+}
+
 }  // namespace
 
 int CDbSongTable::insertRow(sqlite3xx::transaction& tx, const tSongInfo& s) {
-  return songWrite(tx, songLabel("CDbSongTable::insertRow", s.song_id), "CDbSongTable::insertRow error: boost format error",
-                   [&] {
-                     tx.prepared(m_statements[kInsertSong])
-                         .setparam(s.song_id, true)
-                         .setparam(wideToStored(s.sSongTitle), true)
-                         .setparam(wideToStored(s.sPYTitle), true)
-                         .setparam(s.LType, true)
-                         .setparam(s.mucspeed, true)
-                         .setparam(s.lrbc, true)
-                         .setparam(wideToStored(s.sSinger), true)
-                         .setparam(s.singertype, true)
-                         .setparam(wideToStored(s.sPYSinger), true)
-                         .setparam(wideToStored(s.WmaName), true)
-                         .setparam(wideToStored(s.WmaAddress), true)
-                         .setparam(wideToStored(s.WmaMD5), true)
-                         .setparam(s.WmaSize, true)
-                         .setparam(wideToStored(s.DatName), true)
-                         .setparam(wideToStored(s.DatAddress), true)
-                         .setparam(wideToStored(s.DatMD5), true)
-                         .setparam(s.DatSize, true)
-                         .setparam(s.Recommend, true)
-                         .setparam(s.subType, true)
+  return songWrite(tx, songLabel("CDbSongTable::insertRow", s.song_id),
+                   "CDbSongTable::insertRow error: boost format error", [&] {
+                     bindSongColumns(tx.prepared(m_statements[kInsertSong]).setparam(s.song_id, true), s)
                          .setparam(s.State, true)
                          .setparam(0.0, true)
                          .setparam(0.0, true)
@@ -135,34 +139,14 @@ int CDbSongTable::insertRow(sqlite3xx::transaction& tx, const tSongInfo& s) {
 }
 
 int CDbSongTable::updateRow(sqlite3xx::transaction& tx, const tSongInfo& s) {
-  return songWrite(tx, songLabel("CDbSongTable::updateRow", s.song_id), "CDbSongTable::updateRow error: boost format error",
-                   [&] {
-                     tx.prepared(m_statements[kUpdateSong])
-                         .setparam(wideToStored(s.sSongTitle), true)
-                         .setparam(wideToStored(s.sPYTitle), true)
-                         .setparam(s.LType, true)
-                         .setparam(s.mucspeed, true)
-                         .setparam(s.lrbc, true)
-                         .setparam(wideToStored(s.sSinger), true)
-                         .setparam(s.singertype, true)
-                         .setparam(wideToStored(s.sPYSinger), true)
-                         .setparam(wideToStored(s.WmaName), true)
-                         .setparam(wideToStored(s.WmaAddress), true)
-                         .setparam(wideToStored(s.WmaMD5), true)
-                         .setparam(s.WmaSize, true)
-                         .setparam(wideToStored(s.DatName), true)
-                         .setparam(wideToStored(s.DatAddress), true)
-                         .setparam(wideToStored(s.DatMD5), true)
-                         .setparam(s.DatSize, true)
-                         .setparam(s.Recommend, true)
-                         .setparam(s.subType, true)
-                         .setparam(s.song_id, true)
-                         .exec();
-                   });
+  return songWrite(
+      tx, songLabel("CDbSongTable::updateRow", s.song_id), "CDbSongTable::updateRow error: boost format error",
+      [&] { bindSongColumns(tx.prepared(m_statements[kUpdateSong]), s).setparam(s.song_id, true).exec(); });
 }
 
 int CDbSongTable::deleteRow(sqlite3xx::transaction& tx, int songId) {
-  return songWrite(tx, songLabel("CDbSongTable::deleteRow", songId), "CDbSongTable::deleteRow error: boost format error",
+  return songWrite(tx, songLabel("CDbSongTable::deleteRow", songId),
+                   "CDbSongTable::deleteRow error: boost format error",
                    [&] { tx.prepared(m_statements[kDeleteSong]).setparam(songId, true).exec(); });
 }
 
@@ -227,16 +211,17 @@ int CDbSongTable::readRow(const sqlite3xx::result& r, size_t index, tSongInfo& s
 }
 
 int CDbSongTable::queryAllSong(tSongInfoMap& songs) {
-  return store::run(m_connection.get(), "query_all_song", "CDbSongTable::queryAllSong", [&](sqlite3xx::transaction& tx) {
-    const sqlite3xx::result r = tx.exec(std::string("SELECT * FROM ") + kTable);
-    const SongColumns cols(r);
-    for (size_t n = 0; n < r.size(); ++n) {
-      tSongInfo song;
-      fillSong(r, cols, n, song, true);
-      songs.emplace(song.song_id, std::move(song));
-    }
-    return 0;
-  });
+  return store::run(m_connection.get(), "query_all_song", "CDbSongTable::queryAllSong",
+                    [&](sqlite3xx::transaction& tx) {
+                      const sqlite3xx::result r = tx.exec(std::string("SELECT * FROM ") + kTable);
+                      const SongColumns cols(r);
+                      for (size_t n = 0; n < r.size(); ++n) {
+                        tSongInfo song;
+                        fillSong(r, cols, n, song, true);
+                        songs.emplace(song.song_id, std::move(song));
+                      }
+                      return 0;
+                    });
 }
 
 int CDbSongTable::compareSong(const tSongInfo& s, const tSongInfo& l) {
@@ -344,20 +329,20 @@ void CDbSongTable::readUISong(const sqlite3xx::result& r, size_t index, Gui::_tU
   song = row;
 }
 
-int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, const std::wstring& singer,
-                                 int category, int singerType, int langType, int subType, int& count) {
+int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, const std::wstring& singer, int category,
+                                 int singerType, int langType, int subType, int& count) {
   count = 0;
   int counted = 0;
-  const store::Outcome o = store::attempt(
-      m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
-      "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
-        store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
-        addConditions(s, title, singer, category, singerType, langType, subType);
-        if (!addSet(s, set, 0, 1)) return;
-        if (category == 1) s.text += " AND Recommend=1";
-        const sqlite3xx::result r = s.exec(*m_connection, tx);
-        if (r.size() > 0) counted = r[0].as_int(0);
-      });
+  const store::Outcome o =
+      store::attempt(m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
+                     "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+                       store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
+                       addConditions(s, title, singer, category, singerType, langType, subType);
+                       if (!addSet(s, set, 0, 1)) return;
+                       if (category == 1) s.text += " AND Recommend=1";
+                       const sqlite3xx::result r = s.exec(*m_connection, tx);
+                       if (r.size() > 0) counted = r[0].as_int(0);
+                     });
   if (o != store::Committed) return -1;
   count = category == 5 && counted > 100 ? 100 : counted;
   return 0;
@@ -367,22 +352,22 @@ int CDbSongTable::querySong(int first, int end, int total, int set, const std::w
                             const std::wstring& singer, int category, int singerType, int langType, int subType,
                             Gui::_tUISongInfoList& songs) {
   songs.clear();
-  const store::Outcome o = store::attempt(
-      m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
-      "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
-        store::Statement s{std::string("SELECT *") + kJoined, {}};
-        addConditions(s, title, singer, category, singerType, langType, subType);
-        if (!addSet(s, set, 0, 1)) return;
-        if (category == 1) s.text += " AND Recommend=1";
-        s.text += songOrder(category);
-        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
-        const sqlite3xx::result r = s.exec(*m_connection, tx);
-        for (size_t i = 0; i < r.size(); ++i) {
-          Gui::_tUISongInfo row;
-          readUISong(r, i, row);
-          songs.insert(row);
-        }
-      });
+  const store::Outcome o =
+      store::attempt(m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
+                     "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
+                       store::Statement s{std::string("SELECT *") + kJoined, {}};
+                       addConditions(s, title, singer, category, singerType, langType, subType);
+                       if (!addSet(s, set, 0, 1)) return;
+                       if (category == 1) s.text += " AND Recommend=1";
+                       s.text += songOrder(category);
+                       addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
+                       const sqlite3xx::result r = s.exec(*m_connection, tx);
+                       for (size_t i = 0; i < r.size(); ++i) {
+                         Gui::_tUISongInfo row;
+                         readUISong(r, i, row);
+                         songs.insert(row);
+                       }
+                     });
   return o == store::Committed ? 0 : -1;
 }
 
@@ -398,8 +383,8 @@ int CDbSongTable::querySong(int songId, Gui::_tUISongInfo& song) {
   return o == store::Committed ? 0 : -1;
 }
 
-bool CDbSongTable::querySong(int songId, int, int, const std::wstring& title, const std::wstring& singer,
-                             int category, int singerType, int langType, int subType, Gui::_tUISongInfo& song) {
+bool CDbSongTable::querySong(int songId, int, int, const std::wstring& title, const std::wstring& singer, int category,
+                             int singerType, int langType, int subType, Gui::_tUISongInfo& song) {
   bool found = false;
   const store::Outcome o = store::attempt(
       m_connection.get(), "isInSearchResult2", "CDbSongTable::querySong isInSearchResult2 error ",
