@@ -11,7 +11,6 @@
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/ThingBase.h"
-#include "roomlink/frame/ThingBase.h"
 
 namespace ac {
 namespace kit {
