@@ -85,6 +85,13 @@ struct tShopPicture {
   std::string path;
 };
 
+// Seconds of frame time summed from frame steps, in double precision so that 60 Hz steps
+// still count after days of running.
+struct tFrameTimer {
+  double seconds = 0;
+  void add(float dt) { seconds += dt; }
+};
+
 class CShop {
  public:
   enum { kMenuFirst = 0, kMenuSecond = 1, kMenuSex = 2 };
@@ -190,7 +197,7 @@ class CShop {
   // Requests the worker has not finished yet.
   size_t pendingCount();
   // Seconds of frame time summed by update.
-  double frameClock() const { return m_clock; }
+  double frameClock() const { return m_clock.seconds; }
 
  protected:
   // Frame thread: the result of a finished request. Type 1 here; the others are the
@@ -231,11 +238,11 @@ class CShop {
   std::map<int, tShopPicture> m_pictures;
   bool m_reloginEnabled = false;
   bool m_reloginPending = false;
-  double m_reloginTimer = 0;  // seconds of frame time since the last login
+  tFrameTimer m_reloginTimer;  // since the last login
   double m_reloginPeriod = 900000;
   // A failed login is posted again once the frame time passes m_retryAt.
   bool m_retryDue = false;
-  double m_clock = 0;
+  tFrameTimer m_clock;
   double m_retryAt = 0;
   double m_retryFirst = 5;
   double m_retryLimit = 300;

@@ -303,13 +303,13 @@ int CShop::postLoginPay(const std::string& password) {
 // ---- Frame thread --------------------------------------------------------------------
 
 void CShop::update(float dt) {
-  m_clock += dt;
-  m_reloginTimer += dt;
-  if (m_reloginEnabled && m_reloginTimer > m_reloginPeriod && !m_reloginPending) {
+  m_clock.add(dt);
+  m_reloginTimer.add(dt);
+  if (m_reloginEnabled && m_reloginTimer.seconds > m_reloginPeriod && !m_reloginPending) {
     postLoginShop();
     m_reloginPending = true;
   }
-  if (m_retryDue && m_clock >= m_retryAt) {
+  if (m_retryDue && m_clock.seconds >= m_retryAt) {
     m_retryDue = false;
     postLoginShop();
   }
@@ -337,7 +337,7 @@ void CShop::onResult(tShopRequest* request) {
   if (request->type != 1) return;
   if (request->result == 1) {
     m_reloginEnabled = true;
-    m_reloginTimer = 0;
+    m_reloginTimer.seconds = 0;
     m_reloginPending = false;
     m_retryDue = false;
     m_retryPause = m_retryFirst;
@@ -346,7 +346,7 @@ void CShop::onResult(tShopRequest* request) {
   }
   // A failed login is tried again after a pause that grows with each failure.
   m_retryDue = true;
-  m_retryAt = m_clock + m_retryPause;
+  m_retryAt = m_clock.seconds + m_retryPause;
   m_retryPause = std::min(m_retryPause * 2, m_retryLimit);
 }
 
@@ -622,7 +622,7 @@ std::string CShop::addDays(int year, int month, int day, long days) {
                                 static_cast<unsigned short>(day));
     date += boost::gregorian::date_duration(days);
     if (date.is_special()) return std::string();
-    char text[16];
+    char text[32];
     snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year()), static_cast<int>(date.month()),
              static_cast<int>(date.day()));
     return text;

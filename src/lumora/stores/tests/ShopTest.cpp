@@ -283,21 +283,16 @@ TEST_F(ShopTest, ASuccessfulLoginPostsTheMailCountAndTheReloginComesOncePerPerio
   EXPECT_EQ(shop().postsOf(1), logins + 1);
 }
 
-TEST_F(ShopTest, TheReloginTimerReachesItsPeriodWithSixtyHertzFrames) {
-  peer::ScriptedHttpPeer web;
-  ASSERT_TRUE(web.running());
-  peer::scriptAnswer(web, "/shop/login", "token-1");
-  peer::scriptAnswer(web, "/msg/count", "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
-  shop().setWebAddresses(addressesAt(web.url("")));
-  // Past 2^19 s, where a single-precision sum of 1/60 s frames stops growing.
-  shop().setReloginPeriod(524300);
-  shop().postLoginShop();
-  ASSERT_TRUE(framesUntil(shop(), [&] { return shop().delivered.size() >= 2; }));
-  const size_t logins = shop().postsOf(1);
+TEST(ShopFrameTimer, SixtyHertzFramesReachTheReloginPeriod) {
+  tFrameTimer timer;
   const float frame = 1.0f / 60;
-  for (long i = 0; i < 32000000L && shop().postsOf(1) == logins; i += 100000)
-    for (int k = 0; k < 100000; ++k) shop().update(frame);
-  EXPECT_EQ(shop().postsOf(1), logins + 1);
+  long frames = 0;
+  while (timer.seconds <= 900000 && frames < 60L * 900001) {
+    timer.add(frame);
+    ++frames;
+  }
+  EXPECT_GT(timer.seconds, 900000);
+  EXPECT_LT(frames, 60L * 900001);
 }
 
 TEST_F(ShopTest, AFailedLoginIsRetriedAfterAPauseThatDoubles) {
