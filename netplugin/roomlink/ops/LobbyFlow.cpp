@@ -423,25 +423,8 @@ void CUIThings::startLoginLobby(CStepParams* in) {
 }
 
 void CUIThings::retryLoginLobby(CStepParams*) {
-  if (currentKind() == Run) {
-    g_loginLobbyRetries = 0;
-    g_loginLobbyPending = false;
-  }
-  const int32_t code = resultPtr()->code;
-  if (code == 10000 && g_loginLobbyRetries < 2) {
-    logInfo("login lobby again");
-    ++g_loginLobbyRetries;
-    g_loginLobbyPending = true;
-    setResult(0);
-    pushWaitStep(nullptr, -1, nullptr, false);
-    fireTimeoutIn(kRetryPauseTicks);
-    return;
-  }
-  if (g_loginLobbyPending && code == 0) {
-    g_loginLobbyPending = false;
-    setResult(0);
+  if (kit::retryLogin(*this, g_loginLobbyRetries, g_loginLobbyPending, kRetryPauseTicks, "login lobby again"))
     pushLobbyLoginPart(*this);
-  }
 }
 
 // ---- report steps

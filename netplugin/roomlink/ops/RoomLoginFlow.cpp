@@ -383,23 +383,7 @@ void CUIThings::startLoginRoom(CStepParams* in) {
 }
 
 void CUIThings::retryLoginRoom(CStepParams* in) {
-  if (currentKind() == Run) {
-    g_loginRoomRetries = 0;
-    g_loginRoomPending = false;
-  }
-  const int32_t code = resultPtr()->code;
-  if (code == 10000 && g_loginRoomRetries < 2) {
-    logInfo("login room again");
-    ++g_loginRoomRetries;
-    g_loginRoomPending = true;
-    setResult(0);
-    pushWaitStep(nullptr, -1, nullptr, false);
-    fireTimeoutIn(kRetryPauseTicks);
-    return;
-  }
-  if (g_loginRoomPending && code == 0) {
-    g_loginRoomPending = false;
-    setResult(0);
+  if (kit::retryLogin(*this, g_loginRoomRetries, g_loginRoomPending, kRetryPauseTicks, "login room again")) {
     const int32_t roomId = blockRoomId(in);
     const char* password = in ? in->readText() : nullptr;
     if (!password) password = "";

@@ -8,6 +8,7 @@
 
 #include "RequestBase.h"
 #include "ResponseBase.h"
+#include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/ThingBase.h"
@@ -51,6 +52,30 @@ inline void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t wait
   }
   (GetRequestInstance().*disconnect)();
   counter = 0;
+}
+
+// The login retry of one link, run after its login thing: an answer of 10000 pauses
+// and logs `line`, twice at most; the pause's own end (code 0) answers true so that the
+// caller pushes its login steps again. The first run resets the counter.
+inline bool retryLogin(CThingBase& me, int& retries, bool& pending, int32_t pauseTicks, const char* line) {
+  if (me.currentKind() == Run) {
+    retries = 0;
+    pending = false;
+  }
+  const int32_t code = me.resultPtr()->code;
+  if (code == 10000 && retries < 2) {
+    logInfo("%s", line);
+    ++retries;
+    pending = true;
+    me.setResult(0);
+    me.pushWaitStep(nullptr, -1, nullptr, false);
+    me.fireTimeoutIn(pauseTicks);
+    return false;
+  }
+  if (!pending || code != 0) return false;
+  pending = false;
+  me.setResult(0);
+  return true;
 }
 
 // Reads a posted user record followed by its item ids; the record's list points

@@ -656,3 +656,55 @@ TEST(LobbyReceiverTest, ALoginWithoutTheSecondRecordStillReadsTheRoomsRight) {
   ac::CLinkState::instance().reset();
   data.reset();
 }
+
+// A lobby link lost while the login waits: the login runs again after its pause, twice
+// at most, and the third loss is reported.
+class LobbyLoginRetryTest : public LobbyFlowTest {
+ protected:
+  // The login request read, then the link closed under it; the retry pause logged.
+  void dropLoginLink(int n) {
+    ASSERT_TRUE(lobbyPeer.accept()) << n;
+    LobbyRequest login;
+    ASSERT_TRUE(lobbyPeer.expect(1, login)) << n;
+    lobbyPeer.close();
+    ASSERT_TRUE(lobbyPeer.waitClosed()) << n;
+  }
+  int retryLines() {
+    int n = 0;
+    for (const std::string& line : folder.logLines()) n += line.find("login lobby again") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(LobbyLoginRetryTest, TwoLostLinksAreLoggedInAgainAfterThePause) {
+  accountLogin();
+  net->loginLobby(0, 0, 11);
+  for (int drop = 1; drop <= 2; ++drop) {
+    dropLoginLink(drop);
+    ASSERT_TRUE(waitUntil([&] { return retryLines() == drop; })) << drop;
+    EXPECT_FALSE(lobbyPeer.accept(100)) << "nothing before the pause ends";
+    tick(12);
+  }
+  rlkit::LobbyLogin login;
+  ASSERT_TRUE(lobbyPeer.accept());
+  ASSERT_TRUE(lobbyPeer.answerLogin(login));
+  ASSERT_TRUE(lobbyPeer.answerSystemBroad(""));
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx, 500, 600, 7));
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "0");
+  EXPECT_EQ(listener.count("onLoginLobby"), 1);
+}
+
+TEST_F(LobbyLoginRetryTest, TheThirdLostLinkIsReported) {
+  accountLogin();
+  net->loginLobby(0, 0, 11);
+  for (int drop = 1; drop <= 2; ++drop) {
+    dropLoginLink(drop);
+    ASSERT_TRUE(waitUntil([&] { return retryLines() == drop; })) << drop;
+    tick(12);
+  }
+  dropLoginLink(3);
+  ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+  EXPECT_EQ(argsOf("onLoginLobby")[0], "1");
+  EXPECT_EQ(retryLines(), 2);
+}
