@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SongCatalog.h"
 #include "StoreFixture.h"
 #include "lumora/stores/CSongStorageDb.h"
 
@@ -12,32 +13,9 @@ namespace {
 
 const int kSongs = 400;
 
-// A generated catalogue: distinct pinyin titles and click counts, every fourth song
-// downloaded, the next not, then one failed, then one half downloaded; song 400 has no
-// statistics row.
-struct Song {
-  int id, ltype, singertype, subtype, recommend, state, clicks;
-  std::string title, py, singer, pySinger;
-};
-
-Song make(int n) {
-  Song s;
-  s.id = n;
-  s.ltype = n % 6 + 1;
-  s.singertype = n % 3 + 1;
-  s.subtype = n % 5;
-  s.recommend = n % 7 == 0;
-  const int states[] = {1000, 0, -1, 500};
-  s.state = states[n % 4];
-  s.clicks = (n * 37) % 1000;
-  s.title = n == 5 ? "it's five" : "song " + std::to_string(n);
-  char py[16];
-  std::snprintf(py, sizeof py, "py%03d", (n * 7) % 401);
-  s.py = py;
-  s.singer = "singer " + std::to_string(n % 30);
-  s.pySinger = std::string(1, char('A' + n % 30 % 26)) + "s" + std::to_string(n % 30);
-  return s;
-}
+// The generated catalogue; song 400 has no statistics row.
+typedef songcatalog::Song Song;
+Song make(int n) { return songcatalog::song(n, kSongs); }
 
 class SongQueryTest : public storetest::StoreFixture {
  public:
@@ -46,31 +24,8 @@ class SongQueryTest : public storetest::StoreFixture {
     m_db.reset(new CSongStorageDb(nullptr, m_media->file(CFrameMedia::DirUserConfig,
                                                          CFrameMedia::FileUserCfgSongStorageDb), *m_media));
     ASSERT_EQ(m_db->open(), 0);
-    sqlite3xx::transaction tx(*m_db->getConnection(), "batch_trans");
-    for (int n = 1; n <= kSongs; ++n) {
-      const Song s = make(n);
-      m_songs.push_back(s);
-      tSongInfo info;
-      info.song_id = n;
-      info.sSongTitle = std::wstring(s.title.begin(), s.title.end());
-      info.sPYTitle = std::wstring(s.py.begin(), s.py.end());
-      info.sSinger = std::wstring(s.singer.begin(), s.singer.end());
-      info.sPYSinger = std::wstring(s.pySinger.begin(), s.pySinger.end());
-      info.LType = s.ltype;
-      info.singertype = s.singertype;
-      info.subType = s.subtype;
-      info.Recommend = s.recommend;
-      info.State = s.state;
-      info.WmaName = std::to_wstring(n) + L".mp3";
-      info.DatName = std::to_wstring(n) + L".dat";
-      ASSERT_EQ(m_db->songTable().insertRow(tx, info), 0);
-      if (n == kSongs) continue;
-      tSongExInfo ex = CDbSongExTable::emptyRow(n);
-      ex.totalclicknum = s.clicks;
-      ex.topscore = n == 9 ? 957 : n * 10;
-      ASSERT_EQ(m_db->songExTable().insertRowNotCommit(tx, ex), 0);
-    }
-    tx.commit();
+    ASSERT_TRUE(songcatalog::write(*m_db, kSongs, kSongs - 1));
+    for (int n = 1; n <= kSongs; ++n) m_songs.push_back(make(n));
   }
 
   // The ids the model gives for a song page.
