@@ -6,6 +6,10 @@
 
 #include "roomlink/frame/Uncopyable.h"
 
+namespace Os {
+class IMachineProbe;
+}
+
 namespace ac {
 
 class CMachineInfo : private CUncopyable {
@@ -25,19 +29,27 @@ class CMachineInfo : private CUncopyable {
   uint8_t kxSoundCard = 0;
   char summary[1024] = {};
 
-  // The sound cards under `root` (a folder laid out like /sys/class/sound):
-  // each "card<N>" folder with its "id" text is one device, numbered from 1.
-  // Sets kxSoundCard and mediaDevices; false when the folder can not be read.
-  bool scanSoundDevices(const std::string& root = "/sys/class/sound");
-  // loadOnly false: the processor, the first adapter's address, the first
-  // disk's serial, the memory and the sound cards, formatted as the summary
+  // The probe that collecting and sampling ask; nullptr gives back this machine's.
+  void setProbe(Os::IMachineProbe* probe) { m_probe = probe; }
+  // loadOnly false: the disk serial, the first adapter's address, the memory, the
+  // processor, the display adapters and the sound devices, formatted as the summary
   // "cup:%08X | mac:%s| hard:%s | mem:%d"; true: "cpu使用:%d%% | 内存使用:%d%%"
   // with the last load sample. Returns the summary.
   const char* collect(bool loadOnly);
+  // One sample of the machine's and the own process's processor load and of the
+  // own working set against the memory. False when the sample was skipped.
+  bool sampleLoad();
 
  private:
   friend CMachineInfo& getMachineInfo();
   CMachineInfo() = default;
+  Os::IMachineProbe& probe();
+
+  Os::IMachineProbe* m_probe = nullptr;
+  // The processor times of the last sample: all, the own process's and idle.
+  uint64_t m_lastTotal = 0;
+  uint64_t m_lastOwn = 0;
+  uint64_t m_lastIdle = 0;
 };
 
 CMachineInfo& getMachineInfo();

@@ -2,6 +2,7 @@
 
 #include "RequestBase.h"
 #include "net/INetListener.h"
+#include "roomlink/data/MachineInfo.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/LinkState.h"
@@ -46,7 +47,8 @@ void CTimerMgr::onTimerEvent(int32_t id) {
     case kTokenRefresh: CMngRequest::submitTokenRefresh(); break;
     case kRoomInfoRefresh: CMngRequest::submitRoomListRefresh(); break;
     case kMachineLoad:
-      // The load sample joins with the machine report; the client checks its network.
+      // A skipped sample keeps the last loads; the client checks its network.
+      getMachineInfo().sampleLoad();
       if (++m_loadCounter >= m_loadLimit) {
         m_loadCounter = 0;
         m_loadLimit = 30;

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "roomlink/data/MachineInfo.h"
 #include "roomlink/data/MngData.h"
 
 using ac::CMngData;
@@ -136,37 +131,4 @@ TEST_F(RoomAddressTest, ConnectCounterRestartsAfterTenThousand) {
     }
   }
   EXPECT_LE(last, 10000u);
-}
-
-TEST(MachineInfoTest, SoundCardFlagFromTheDeviceDescriptions) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("roomlink-sound-" + std::to_string(::getpid()));
-  struct Case {
-    std::vector<std::string> ids;
-    uint8_t kx;
-    const char* media;
-  };
-  const Case cases[] = {
-      {{"PCH"}, 0, "集成声卡"},
-      {{"PCH", "kX10k2"}, 1, "Media2(kX10k2)"},
-      {{"CreatiBe"}, 1, "Media1(CreatiBe)"},
-      {{}, 0, ""},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    for (size_t i = 0; i < c.ids.size(); ++i) {
-      fs::create_directories(root / ("card" + std::to_string(i)));
-      std::ofstream(root / ("card" + std::to_string(i)) / "id") << c.ids[i] << "\n";
-    }
-    fs::create_directories(root / "controlC0");
-    ac::CMachineInfo& info = ac::getMachineInfo();
-    ASSERT_TRUE(info.scanSoundDevices(root.string()));
-    EXPECT_EQ(info.kxSoundCard, c.kx);
-    EXPECT_EQ(info.mediaDevices, c.media);
-    EXPECT_EQ(CMngData::instance().isKxSoundCard(), c.kx != 0);
-  }
-  fs::remove_all(root);
-  EXPECT_FALSE(ac::getMachineInfo().scanSoundDevices(root.string()));
-  EXPECT_FALSE(CMngData::instance().isKxSoundCard());
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "MachineTree.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
 #include "RequestBase.h"
@@ -107,17 +108,20 @@ TEST_F(GameAppTest, GiftTimeFromTheSettings) {
 
 TEST_F(GameAppTest, HardwareChangeAgainstTheLastRunsSummary) {
   ClientFolder folder;
-  folder.writeSettings("[SYSTEM]\r\nINFO=cup:00000000 | mac:| hard:other | mem:1\r\n");
+  folder.writeSettings("[SYSTEM]\r\nINFO=cup:00000000 | mac:| hard:other | mem:1\r\n[HTTP]\r\nADDRESS=keep\r\n");
+  rlkit::MachineTree machine;
+  machine.typicalMachine();
+  ac::getMachineInfo().setProbe(&machine);
   ac::CMngData& data = ac::CMngData::instance();
   data.setHardwareChanged(false);
   createNetPlugin(folder.directory().c_str(), nullptr);
   const std::string summary = ac::getMachineInfo().summary;
-  EXPECT_EQ(summary.rfind("cup:", 0), 0u) << summary;
-  EXPECT_NE(summary.find(" | mem:"), std::string::npos);
+  EXPECT_EQ(summary, "cup:000906EA | mac:00-11-22-33-44-55 | hard:WD123 | mem:8192");
   EXPECT_TRUE(data.hardwareChanged());
   EXPECT_STREQ(data.machineText(), summary.c_str());
   Os::CProfile settings(folder.settingsPath());
   EXPECT_EQ(settings.getString("SYSTEM", "INFO", ""), summary) << "the new summary is written back";
+  EXPECT_EQ(settings.getString("HTTP", "ADDRESS", ""), "keep") << "and nothing else";
 
   // The same machine again: the file is not written, the flag stays clear.
   data.setHardwareChanged(false);
@@ -126,6 +130,7 @@ TEST_F(GameAppTest, HardwareChangeAgainstTheLastRunsSummary) {
   createNetPlugin(folder.directory().c_str(), nullptr);
   EXPECT_FALSE(data.hardwareChanged());
   EXPECT_EQ(std::filesystem::last_write_time(folder.settingsPath()), written - std::chrono::hours(1));
+  ac::getMachineInfo().setProbe(nullptr);
 }
 
 TEST_F(GameAppTest, WithoutTheLogFolderNothingIsWritten) {

@@ -9,6 +9,7 @@
 
 #include "LobbyCommands.h"
 #include "LobbyPeer.h"
+#include "MachineTree.h"
 #include "RecordingListener.h"
 #include "RoomPeer.h"
 #include "RoomSessionTest.h"
@@ -38,10 +39,17 @@ std::string wireText(const LobbyRequest& request) {
 
 class NetReportFlowTest : public RoomSessionTest<rlkit::RecordingListener> {
  protected:
-  // The report address names the HTTP peer before the plug-in starts.
+  // The report address names the HTTP peer and the machine is a fixture before the
+  // plug-in starts.
   void SetUp() override {
     folder.writeSettings("[HTTP]\r\nREPORT=http://127.0.0.1:" + std::to_string(web.port()) + "/GetMaiMData.aspx\r\n");
+    machine.typicalMachine();
+    ac::getMachineInfo().setProbe(&machine);
     RoomSessionTest<rlkit::RecordingListener>::SetUp();
+  }
+  void TearDown() override {
+    RoomSessionTest<rlkit::RecordingListener>::TearDown();
+    ac::getMachineInfo().setProbe(nullptr);
   }
   void inRoomAs(int32_t singer) {
     rlkit::RoomState state;
@@ -82,6 +90,7 @@ class NetReportFlowTest : public RoomSessionTest<rlkit::RecordingListener> {
     return out;
   }
 
+  rlkit::MachineTree machine;
   peer::HttpPeer web{"ok", 16};
 };
 
@@ -101,9 +110,9 @@ TEST_F(NetReportFlowTest, TheListsAfterTheLobbyLoginSendTheMachineDescription) {
   ASSERT_TRUE(sent());
   for (const LobbyRequest& r : lobbyPeer.skipped) {
     if (r.command != kSystemInfo) continue;
-    char head[32];
-    std::snprintf(head, sizeof head, "900$ %08X$ ", m.cpuSignature);
-    EXPECT_EQ(wireText(r).rfind(head, 0), 0u) << wireText(r);
+    EXPECT_EQ(wireText(r),
+              "900$ 000906EA$ Fixture Processor @ 3.00GHz$ 00-11-22-33-44-55 $ WD123$ 显卡1(A)显卡2(B)$ "
+              "Media1(KX Audio)");
   }
 }
 
@@ -125,26 +134,52 @@ TEST_F(NetReportFlowTest, AListenerOnlyGetsTheFiguresAsTheirQuality) {
 
 TEST_F(NetReportFlowTest, TheSingerReportsToTheWebAndTheRoom) {
   inRoomAs(kOwn);
-  net->sendPcData(5, 10, 7, 120);
+  net->sendPcData(5, 10, 7, -120);
   LobbyRequest request;
   ASSERT_TRUE(roomPeer.expect(kPcDataRequest, request));
-  EXPECT_EQ(wireText(request).rfind("U5 D10 A7 N120 C", 0), 0u) << wireText(request);
+  EXPECT_EQ(wireText(request), "U5 D10 A7 N-120 C0 c0 R8192 r0 ");
   ASSERT_TRUE(web.WaitHits(1));
   const std::string sent = reportOf(web.hits().front());
   ASSERT_EQ(sent.rfind("szData=", 0), 0u) << sent;
   const std::string xml = Co::CBase64::decode(sent.substr(7));
-  EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?><info><uidx>900</uidx><lossd>5</lossd>"
-                      "<nets>120</nets><platid>20101228</platid><platname>Vivra</platname>"
-                      "<rip>127.0.0.1</rip><tip>10.0.0.1</tip><rid>501</rid><hardw>cup:",
-                      0),
-            0u)
-      << xml;
+  // The first report after a hardware change carries this run's summary.
+  EXPECT_EQ(xml,
+            "<?xml version=\"1.0\" encoding=\"GB2312\"?><info><uidx>900</uidx><lossd>5</lossd>"
+            "<nets>-120</nets><platid>20101228</platid><platname>Vivra</platname>"
+            "<rip>127.0.0.1</rip><tip>10.0.0.1</tip><rid>501</rid>"
+            "<hardw>cup:000906EA | mac:00-11-22-33-44-55 | hard:WD123 | mem:8192</hardw></info>");
   ASSERT_TRUE(listener.waitCall("onUpDataPcInfo"));
-  // Later reports carry the load text.
-  net->sendPcData(5, 10, 7, 120);
+
+  // Timer 2 samples the load; later reports carry the load text.
+  machine.write("proc/stat", "cpu  500 0 0 500 0 0 0 0 0 0\n");
+  machine.write("proc/self/stat", "77 (game) S 1 77 77 0 -1 0 0 0 0 0 250 0 0 0 20 0\n");
+  machine.write("proc/self/status", "VmRSS:\t2097152 kB\n");
+  tick(1);
+  ASSERT_TRUE(waitUntil([] { return ac::getMachineInfo().memoryLoad == 25; }));
+  net->sendPcData(-3, 10, 7, 120);
+  ASSERT_TRUE(roomPeer.expect(kPcDataRequest, request));
+  EXPECT_EQ(wireText(request), "U-3 D10 A7 N120 C50 c25 R8192 r25 ");
   ASSERT_TRUE(web.WaitHits(2));
   const std::string second = Co::CBase64::decode(reportOf(web.hits()[1]).substr(7));
-  EXPECT_NE(second.find("<hardw>cpu"), std::string::npos) << second;
+  EXPECT_NE(second.find("<lossd>-3</lossd><nets>120</nets>"), std::string::npos) << second;
+  EXPECT_NE(second.find("<hardw>cpu使用:50% | 内存使用:25%</hardw>"), std::string::npos) << second;
+}
+
+TEST_F(NetReportFlowTest, TheVjHolderReportsToo) {
+  rlkit::RoomState state;
+  state.users = {kOwn, 902};
+  state.vjIdx = kOwn;
+  state.singer = {902, 10, 0, 1};
+  state.singerState = 3;
+  inRoom(state);
+  answerUserInfos();
+  listener.clear();
+  net->sendPcData(1, 2, 3, 40);
+  LobbyRequest request;
+  ASSERT_TRUE(roomPeer.expect(kPcDataRequest, request));
+  EXPECT_EQ(wireText(request), "U1 D2 A3 N40 C0 c0 R8192 r0 ");
+  ASSERT_TRUE(web.WaitHits(1));
+  ASSERT_TRUE(listener.waitCall("onUpDataPcInfo"));
 }
 
 TEST_F(NetReportFlowTest, TheRoomsFiguresAndAnEmptyReportAreShownAsUploadQuality) {
