@@ -38,7 +38,7 @@
   E(24, void, eventTransSingerMicStateOnGetMic, (const Net::_tNetSingerMicInfo&), {})                              \
   E(25, void, eventTransSingerMicStateOnScore, (const Net::_tNetSingerMicInfo&), {})                               \
   E(26, void, eventTransSingerMicStateOnGiveupMic, (const Net::_tNetSingerMicInfo&, int, int, const Net::_tNetSingScore&), {}) \
-  E(27, void, eventSongDownloadFinished, (int, int), {})                                                           \
+  E(27, void, eventSongDownloadFinished, (const std::string&), {})                                                 \
   E(28, void, eventPlayBackgroundMusic, (bool), {})                                                                \
   E(29, void, eventPlaySound, (const std::string&, const std::string&, int, int), {})                              \
   E(30, void, eventWindowClose, (), ;)                                                                             \
