@@ -2,6 +2,7 @@
 // The facade: owns the sound engine and the four listeners through which it, the
 // camera and the transport hand data back; update drains them on the main thread.
 #include <atomic>
+#include <initializer_list>
 #include <string>
 
 #include "CGradeListener.h"
@@ -109,6 +110,17 @@ class CAvImpl : public IAv {
   int vjUserId() const { return mVjUserId; }
   CGradeListener* gradeListener() const { return mGradeListener; }
   CMicValueListener* micValueListener() const { return mMicValueListener; }
+  CVideoListener* videoListener() const { return mVideoListener; }
+  CSetupVideoListener* previewListener() const { return mPreviewListener; }
+  // Channel state: who is VJ and singer, their switches and the open channels.
+  bool vjMuted() const { return mVjMuted; }
+  bool vjVideoOn() const { return mVjVideoOn; }
+  bool singerMuted() const { return mSingerMuted; }
+  bool singerVideoOn() const { return mSingerVideoOn; }
+  bool vjChannelOpen() const { return mVjChannelOpen; }
+  bool singerChannelOpen() const { return mSingerChannelOpen; }
+  bool greenerChannelOpen() const { return mGreenerChannelOpen; }
+  bool previewOpen() const { return mPreviewOpen; }
   const std::string& avServerIp() const { return mAvServerIp; }
   int16_t avServerPort() const { return mAvServerPort; }
   int roomId() const { return mRoomId; }
@@ -119,6 +131,12 @@ class CAvImpl : public IAv {
 
  private:
   void freeSongCopy();
+  // The numbered tests of an operation, in order: false after the error line of the first that fails.
+  bool passes(const char* words, std::initializer_list<bool> tests);
+  // The local user's send channel or a remote user's receive channel; a failure is logged.
+  bool insertChannel(int user);
+  bool deleteChannel(int user);
+  void startVoice(int user, bool muted);
 
   IAvListener* mListener;
   CVideoListener* mVideoListener = nullptr;

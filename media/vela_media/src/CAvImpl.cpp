@@ -30,7 +30,7 @@ CAvImpl::CAvImpl(IAvListener* listener) : mListener(listener), mAvServerIp(VELA_
   mSoundEnabled = true;
   mVideoListener = new (std::nothrow) CVideoListener(this, mRemoteVideoSize);
   mGradeListener = new (std::nothrow) CGradeListener(this);
-  mMicValueListener = new (std::nothrow) CMicValueListener();
+  mMicValueListener = new (std::nothrow) CMicValueListener(this);
   mPreviewListener = new (std::nothrow) CSetupVideoListener(this, mPreviewSize);
   std::memset(&mSongInfo, 0, sizeof mSongInfo);
   if (!mSoundEnabled) return;
@@ -82,7 +82,7 @@ void CAvImpl::update(float frameTime) {
   if (!mInRoom || !mVideoListener || !mGradeListener || !mMicValueListener) return;
   mVideoListener->drain();
   mGradeListener->update(frameTime);
-  mMicValueListener->drain(mListener);
+  mMicValueListener->drain();
 }
 
 bool CAvImpl::peekRealTimeGrade(_tRealTimeGrade* out) { return mGradeListener && mGradeListener->peek(out); }
@@ -237,36 +237,11 @@ int CAvImpl::enableSoftwareMix(bool) {
   logInfo("enableSoftwareMix");
   return 0;
 }
-bool CAvImpl::singerOpenVideo(int) {
-  logInfo("singerOpenVideo");
-  return false;
-}
-bool CAvImpl::singerCloseVideo(int) {
-  logInfo("singerCloseVideo");
-  return false;
-}
 void CAvImpl::clickBtnSingerMute() { logInfo("clickBtnSingerMute"); }
 void CAvImpl::clickBtnSingerVideo() { logInfo("clickBtnSingerVideo"); }
-void CAvImpl::clickBtnSingerTakePic() { logInfo("clickBtnSingerTakePic"); }
 void CAvImpl::clickBtnSingerOrigin() { logInfo("clickBtnSingerOrigin"); }
-bool CAvImpl::openVj(int) {
-  logInfo("openVj");
-  return false;
-}
-bool CAvImpl::openVj1(int) {
-  logInfo("openVj1");
-  return false;
-}
-void CAvImpl::setVideoOption(int option) {
-  if (mVideoListener) mVideoListener->setOption(option);
-}
-bool CAvImpl::closeVj(int) {
-  logInfo("closeVj");
-  return false;
-}
 void CAvImpl::clickBtnVjMute() { logInfo("clickBtnVjMute"); }
 void CAvImpl::clickBtnVjVideo() { logInfo("clickBtnVjVideo"); }
-void CAvImpl::clickBtnVjTakePic() { logInfo("clickBtnVjTakePic"); }
 float CAvImpl::getMasterCurrentVolume() {
   logInfo("getMasterCurrentVolume");
   return 0.0f;
@@ -328,10 +303,6 @@ float CAvImpl::getMusicCurrentVolume() {
   return 0.0f;
 }
 void CAvImpl::setMusicCurrentVolume(float) { logInfo("setMusicCurrentVolume"); }
-bool CAvImpl::greenerOpenVideo(int) { return false; }
-bool CAvImpl::greenerCloseVideo(int) { return false; }
-void CAvImpl::openSetupVideo(int) { logInfo("openSetupVideo"); }
-void CAvImpl::closeSetupVideo() {}
 void CAvImpl::enumVideoDevice(_tAvDeviceList**) { logInfo("enumVideoDevice"); }
 void CAvImpl::setInputVideoStatus(bool) { logInfo("setInputVideoStatus"); }
 bool CAvImpl::isAutoToneEnable() {
@@ -339,7 +310,6 @@ bool CAvImpl::isAutoToneEnable() {
   return false;
 }
 void CAvImpl::enableAutoTone(bool) { logInfo("enableAutoTone"); }
-void CAvImpl::onChangeAudioOrVideoStatus(int, int, bool) { logInfo("onChangeAudioOrVideoStatus"); }
 int CAvImpl::GetCurrentPlayTime() {
   logInfo("GetCurrentPlayTime");
   return -1;
