@@ -36,6 +36,11 @@ struct _tFrameConfig {
   std::string strRoomLogoServer;
   std::string strRoomLogoObjectName;
   uint16_t usRoomLogoPort = 80;
+  // The shop's web login: its re-login period and the pause before a failed login is
+  // tried again, doubling up to its limit (seconds of frame time).
+  int32_t iShopReloginSeconds = 900000;
+  int32_t iShopLoginRetrySeconds = 5;
+  int32_t iShopLoginRetryLimitSeconds = 300;
   std::string strPayLoginPage = FRAME_DEFAULT_PAY_LOGIN_PAGE;
   std::string strGoodsList = FRAME_DEFAULT_GOODS_LIST;
   std::string strPreventIndulge;

@@ -17,12 +17,19 @@ class CChat;
 class CPlayerMgr;
 class CStorageDb;
 class CFrameMedia;
+struct _tFrameConfig;
 namespace Net {
 class INet;
 }
 namespace Gui {
 struct _tEmailSend;
+struct _tItemBuyInfo;
+struct _GiftStatInfo;
+}  // namespace Gui
+namespace Net {
+struct _tNetGiftStatItem;
 }
+class CResMgr;
 namespace HttpDownloader {
 class IManager;
 }
@@ -85,6 +92,27 @@ struct tShopPicture {
   std::string path;
 };
 
+// A present as the shop window hands it over.
+struct tShopPresent {
+  int itemId = 0;
+  int receiverId = 0;
+  int value = 0;   // goes with the item id to the present
+  int value2 = 0;  // the window's own
+  int gold = 0;    // needed
+  int silver = 0;  // needed
+  std::string text;
+};
+
+// An outfit: the base avatar and its items by part slot and by decoration file type.
+struct tShopOutfit {
+  std::string avatar;
+  std::map<std::string, int> parts;
+  std::map<std::string, int> decorations;
+};
+
+// The gift-statistics record of one entry; returns the record's second text.
+std::string assignGiftStatRecord(const Net::_tNetGiftStatItem& entry, Gui::_GiftStatInfo& record);
+
 // Seconds of frame time summed from frame steps, in double precision so that 60 Hz steps
 // still count after days of running.
 struct tFrameTimer {
@@ -122,6 +150,8 @@ class CShop {
     m_retryLimit = limit;
     m_retryPause = first;
   }
+  // The three from the network configuration; a value below 1 s keeps its default.
+  void applySettings(const _tFrameConfig& config);
 
   static void swapBytes(const unsigned char in[2], unsigned char out[2]) {
     out[0] = in[1];
@@ -165,6 +195,30 @@ class CShop {
   int postModifyPassword(const std::string& oldPassword, const std::string& newPassword);
   int postLoginPay(const std::string& password);
 
+  // Cart and coins: a present or the whole cart after the coin checks.
+  int presentGoods(const tShopPresent& present);
+  void checkCartCoins(const std::vector<Gui::_tItemBuyInfo>& cart);
+
+  // Try-on outfits through the scene's avatar resources.
+  void buildAvatarParts(CResMgr* res, const std::string& avatar, const std::vector<int>& parts,
+                        const std::vector<int>& decorations);
+  void buildTryOnParts(CResMgr* res, const std::string& avatar, const std::vector<int>& parts,
+                       const std::vector<int>& decorations);
+  void setAvatarPart(CResMgr* res, int itemId);
+  void setTryOnPart(CResMgr* res, int itemId);
+  // Whether the item can be put on; its part slot through `slot`.
+  bool isTryOnPart(CResMgr* res, int itemId, std::string& slot);
+  bool isPackPart(CResMgr* res, int itemId, std::string& slot);
+  void noteWornPart(CResMgr* res, int itemId);
+  void noteWornDecoration(CResMgr* res, int itemId);
+  const std::map<std::string, int>& getTryOnItems() const { return m_wornParts; }
+  const std::map<std::string, int>& getAvatarPartMap() const { return m_avatarOutfit.parts; }
+  const std::map<std::string, int>& getAvatarDecorationMap() const { return m_avatarOutfit.decorations; }
+  const std::string& getPreviewAvatarName() const { return m_avatarOutfit.avatar; }
+  const std::map<std::string, int>& getTryOnPartMap() const { return m_tryOnOutfit.parts; }
+  const std::map<std::string, int>& getTryOnDecorationMap() const { return m_tryOnOutfit.decorations; }
+  const std::string& getTryOnAvatarName() const { return m_tryOnOutfit.avatar; }
+
   const std::string& webToken() const { return m_webToken; }
   std::vector<std::string>& deletingMails() { return m_deletingMails; }
   int m_gold = 0;
@@ -200,9 +254,17 @@ class CShop {
   double frameClock() const { return m_clock.seconds; }
 
  protected:
-  // Frame thread: the result of a finished request. Type 1 here; the others are the
-  // shop results'.
+  // Frame thread: what a finished request shows, by the routing table of its type.
   virtual void onResult(tShopRequest* request);
+  // One row of the routing table: the result a type needs and what it then does.
+  struct tResultRow {
+    int type;
+    int needed;  // kAnyResult: every result
+    void (CShop::*handle)(tShopRequest* request);
+  };
+  static const int kAnyResult = -1000;
+  static const std::vector<tResultRow>& resultTable();
+  const std::map<std::string, int>& wornDecorations() const { return m_wornDecorations; }
   // Numbers the request, takes it over and queues it; returns its number.
   virtual int post(tShopRequest* request, int type);
   // Ends and joins the worker; a class that overrides post calls it in its destructor.
@@ -226,6 +288,38 @@ class CShop {
   void pollPictureTasks();
   void deliverPictures();
   void applyLoginValues();
+
+  // Results by type.
+  void onLoginResult(tShopRequest* request);
+  void onGoodsPage(tShopRequest* request);
+  void onItemCard(tShopRequest* request);
+  void onCartFacts(tShopRequest* request);
+  void onPresentItem(tShopRequest* request);
+  void onGiftList(tShopRequest* request);
+  void onGiftPropList(tShopRequest* request);
+  void onItemsNeedUse(tShopRequest* request);
+  void onVipInfo(tShopRequest* request);
+  void onPackPage(tShopRequest* request);
+  void onBagInfo(tShopRequest* request);
+  void onItemType(tShopRequest* request);
+  void onPackItemObject(tShopRequest* request);
+  void onMailList(tShopRequest* request);
+  void onReadMail(tShopRequest* request);
+  void onDeleteMail(tShopRequest* request);
+  void onSendMail(tShopRequest* request);
+  void onMailCount(tShopRequest* request);
+  void onStampList(tShopRequest* request);
+  void onPassword(tShopRequest* request);
+  // The catalogue picture: its name when the file is there, else fetched and empty.
+  std::string catalogPicture(int id, const std::string& picName, const std::string& picUrl, int kind);
+  // A refusal of the cart or of a purchase: the shop window's tip.
+  void shopTip(const std::string& text);
+  // The part slot or decoration file type of an item in the named avatar; false when the
+  // scene lacks the avatar or the item.
+  static bool partSlot(CResMgr* res, const std::string& avatar, int itemId, std::string& slot);
+  static bool decorationType(CResMgr* res, const std::string& avatar, int itemId, std::string& type);
+  void buildOutfit(tShopOutfit& outfit, CResMgr* res, const std::string& avatar, const std::vector<int>& parts,
+                   const std::vector<int>& decorations);
 
   std::thread m_worker;
   std::recursive_mutex m_lock;
@@ -252,6 +346,10 @@ class CShop {
   std::map<int, tShopGift> m_gifts;
   std::map<int, tShopGiftProp> m_giftProps;
   std::map<int, tShopStampItem> m_stampItems;
+  std::map<std::string, int> m_wornParts;
+  std::map<std::string, int> m_wornDecorations;
+  tShopOutfit m_avatarOutfit;
+  tShopOutfit m_tryOnOutfit;
   std::string m_webToken;
   bool m_vipCardInCart = false;
   // The last shop query.

@@ -148,6 +148,9 @@ bool loadNetConfig(const std::string& path, _tFrameConfig& c, bool network) {
   readText(root, "Web", "RoomLogoSave", "Server", c.strRoomLogoServer);
   readText(root, "Web", "RoomLogoSave", "ObjectName", c.strRoomLogoObjectName);
   readInt(root, "Web", "RoomLogoSave", "Port", c.usRoomLogoPort);
+  readInt(root, "Web", "ShopLogin", "Relogin", c.iShopReloginSeconds);
+  readInt(root, "Web", "ShopLogin", "RetryPause", c.iShopLoginRetrySeconds);
+  readInt(root, "Web", "ShopLogin", "RetryLimit", c.iShopLoginRetryLimitSeconds);
   // Web addresses may carry tokens: only the servers are logged.
   logLine(kRule);
   logLine("CFrameApp::_loadNetConfig()");

@@ -1,5 +1,6 @@
 #include "lumora/stores/CShop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include "gui/GuiRecords.h"
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
+#include "lumora/frame/FrameConfig.h"
+#include "lumora/main/CFrameApp.h"
 #include "lumora/stores/CStorageDb.h"
 
 namespace {
@@ -35,6 +38,20 @@ CShop::CShop(IGuiMgr* gui, Net::INet* net, CChat* chat, CPlayerMgr* players, con
   m_worker = std::thread(&CShop::workerThread, this);
   m_downloads = HttpDownloader::createDownloadMgr();
   if (!m_downloads) Frame::gameLog().error("create downMgr failed");
+  if (CFrameApp* app = CFrameApp::getSingletonPtr()) applySettings(app->config());
+}
+
+void CShop::applySettings(const _tFrameConfig& config) {
+  auto seconds = [](int32_t value, double fallback, const char* name) {
+    if (value >= 1) return static_cast<double>(value);
+    Frame::gameLog().error(std::string("CShop : the setting ") + name + " must be at least 1 s; " +
+                           std::to_string(static_cast<long long>(fallback)) + " s kept");
+    return fallback;
+  };
+  m_reloginPeriod = seconds(config.iShopReloginSeconds, m_reloginPeriod, "ShopLogin Relogin");
+  const double first = seconds(config.iShopLoginRetrySeconds, m_retryFirst, "ShopLogin RetryPause");
+  const double limit = seconds(config.iShopLoginRetryLimitSeconds, m_retryLimit, "ShopLogin RetryLimit");
+  setLoginRetryPause(first, std::max(first, limit));
 }
 
 void CShop::stopWorker() {
@@ -58,6 +75,10 @@ CShop::~CShop() {
   m_gifts.clear();
   m_giftProps.clear();
   m_stampItems.clear();
+  m_wornParts.clear();
+  m_wornDecorations.clear();
+  m_avatarOutfit = tShopOutfit();
+  m_tryOnOutfit = tShopOutfit();
   for (auto& entry : m_requests) delete entry.second;
   m_requests.clear();
 }
@@ -331,23 +352,6 @@ void CShop::update(float dt) {
     m_requests.erase(done->number);
     delete done;
   }
-}
-
-void CShop::onResult(tShopRequest* request) {
-  if (request->type != 1) return;
-  if (request->result == 1) {
-    m_reloginEnabled = true;
-    m_reloginTimer.seconds = 0;
-    m_reloginPending = false;
-    m_retryDue = false;
-    m_retryPause = m_retryFirst;
-    postQueryMailCount();
-    return;
-  }
-  // A failed login is tried again after a pause that grows with each failure.
-  m_retryDue = true;
-  m_retryAt = m_clock.seconds + m_retryPause;
-  m_retryPause = std::min(m_retryPause * 2, m_retryLimit);
 }
 
 // ---- Worker --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "basekit/CMD5.h"
 #include "clientkit/Doubles.h"
 #include "gui/GuiRecords.h"
+#include "lumora/frame/FrameConfig.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
 #include "oskit/Internet.h"
@@ -267,7 +268,10 @@ TEST_F(ShopTest, ASuccessfulLoginPostsTheMailCountAndTheReloginComesOncePerPerio
   peer::scriptAnswer(web, "/shop/login", "token-1");
   peer::scriptAnswer(web, "/msg/count", "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
   shop().setWebAddresses(addressesAt(web.url("")));
-  shop().setReloginPeriod(100);
+  _tFrameConfig config;
+  ASSERT_TRUE(Frame::loadNetConfig(m_dir.write("netconfig.xml", "<Config><Web><ShopLogin Relogin=\"100\"/></Web></Config>"),
+                                   config, false));
+  shop().applySettings(config);
   shop().postLoginShop();
   ASSERT_TRUE(framesUntil(shop(), [&] { return shop().delivered.size() >= 2; }));
   EXPECT_EQ(shop().delivered[0].type, 1);
@@ -295,34 +299,64 @@ TEST(ShopFrameTimer, SixtyHertzFramesReachTheReloginPeriod) {
   EXPECT_LT(frames, 60L * 900001);
 }
 
-TEST_F(ShopTest, AFailedLoginIsRetriedAfterAPauseThatDoubles) {
+// Against a closed port: the frame time from each of the first three failed logins to the
+// next login posted.
+std::vector<double> loginRetryPauses(TestShop& shop) {
   // A port that was open and is closed now.
   int closedPort = 0;
   {
     peer::ScriptedHttpPeer gone;
     closedPort = gone.port();
   }
-  shop().setWebAddresses(addressesAt("http://127.0.0.1:" + std::to_string(closedPort)));
-  shop().postLoginShop();
+  tWebAddresses a;
+  a.loginShop = "http://127.0.0.1:" + std::to_string(closedPort) + "/shop/login";
+  shop.setWebAddresses(a);
+  shop.postLoginShop();
   std::vector<double> failures;
   for (int frame = 0; frame < 80 && failures.size() < 4; ++frame) {
-    ASSERT_TRUE(workerIdle(shop()));
-    const size_t before = shop().delivered.size();
-    shop().update(1.0f);
-    if (shop().delivered.size() > before) {
-      EXPECT_EQ(shop().delivered.back().type, 1);
-      EXPECT_NE(shop().delivered.back().result, 1);
-      failures.push_back(shop().frameClock());
+    if (!workerIdle(shop)) break;
+    const size_t before = shop.delivered.size();
+    shop.update(1.0f);
+    if (shop.delivered.size() > before) {
+      EXPECT_EQ(shop.delivered.back().type, 1);
+      EXPECT_NE(shop.delivered.back().result, 1);
+      failures.push_back(shop.frameClock());
     }
   }
   std::vector<double> loginPosts;
-  for (const auto& p : shop().posts())
+  for (const auto& p : shop.posts())
     if (p.first == 1) loginPosts.push_back(p.second);
-  ASSERT_GE(failures.size(), 3u);
-  ASSERT_GE(loginPosts.size(), 4u);
-  EXPECT_DOUBLE_EQ(loginPosts[1] - failures[0], 5);
-  EXPECT_DOUBLE_EQ(loginPosts[2] - failures[1], 10);
-  EXPECT_DOUBLE_EQ(loginPosts[3] - failures[2], 20);
+  std::vector<double> pauses;
+  for (size_t i = 0; i < 3 && i < failures.size() && i + 1 < loginPosts.size(); ++i)
+    pauses.push_back(loginPosts[i + 1] - failures[i]);
+  return pauses;
+}
+
+TEST_F(ShopTest, AFailedLoginIsRetriedAfterAPauseThatDoubles) {
+  EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{5, 10, 20}));
+}
+
+std::string shopLoginSettings(const std::string& attributes) {
+  return "<?xml version=\"1.0\" ?><Config><Web><ShopLogin " + attributes + " /></Web></Config>";
+}
+
+TEST_F(ShopTest, TheLoginPausesComeFromTheNetworkConfiguration) {
+  _tFrameConfig config;
+  ASSERT_TRUE(Frame::loadNetConfig(m_dir.write("netconfig.xml", shopLoginSettings("RetryPause=\"2\" RetryLimit=\"3\"")),
+                                   config, false));
+  EXPECT_EQ(config.iShopLoginRetrySeconds, 2);
+  EXPECT_EQ(config.iShopLoginRetryLimitSeconds, 3);
+  EXPECT_EQ(config.iShopReloginSeconds, 900000);
+  shop().applySettings(config);
+  EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{2, 3, 3}));
+}
+
+TEST_F(ShopTest, ALoginPauseBelowOneSecondKeepsItsDefault) {
+  _tFrameConfig config;
+  ASSERT_TRUE(Frame::loadNetConfig(m_dir.write("netconfig.xml", shopLoginSettings("RetryPause=\"0\"")), config, false));
+  shop().applySettings(config);
+  EXPECT_EQ(errorLinesWith("ShopLogin RetryPause"), 1u);
+  EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{5, 10, 20}));
 }
 
 // ---- Bag -------------------------------------------------------------------------------

@@ -1,0 +1,390 @@
+// What the shop's finished requests show: one routing row per type, the window records
+// they build and the follow-up requests of the login and mail cycles.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "gui/GuiRecords.h"
+#include "gui/IGuiMgr.h"
+#include "gui/IGuiSocialWindows.h"
+#include "lumora/features/CPlayerMgr.h"
+#include "lumora/frame/CTransaction.h"
+#include "lumora/frame/ChannelLog.h"
+#include "lumora/main/ClientMachine.h"
+#include "lumora/stores/CShop.h"
+#include "lumora/transactions/RoomTransactions.h"
+#include "net/INet.h"
+
+namespace {
+
+const int kLifetimeVipType = 37;
+const int kVipType = 38;
+
+// The window's gender code of an item: 1 male, 0 female, 3 both.
+int genderCode(int itemGender) {
+  if (itemGender == 1) return 1;
+  if (itemGender == 2) return 0;
+  return 3;
+}
+
+int goldPrice(const _tDbItem& item) { return item.moneyType == 0 ? static_cast<int>(item.coin) : 0; }
+int silverPrice(const _tDbItem& item) { return item.moneyType != 0 ? static_cast<int>(item.coin) : 0; }
+
+std::string mailTitle(const std::string& title) { return title.empty() ? std::string("无主题邮件") : title; }
+
+std::string party(const std::string& name, const std::string& id) { return name + "(" + id + ")"; }
+
+}  // namespace
+
+std::string assignGiftStatRecord(const Net::_tNetGiftStatItem& entry, Gui::_GiftStatInfo& record) {
+  record.value1 = static_cast<int>(entry.giftIdx);
+  record.value2 = static_cast<int>(entry.count);
+  record.text2 = entry.nick;
+  record.value3 = static_cast<int>(entry.idx);
+  return record.text2;
+}
+
+const std::vector<CShop::tResultRow>& CShop::resultTable() {
+  static const std::vector<tResultRow> table = {
+      {1, kAnyResult, &CShop::onLoginResult},
+      {5, 1, &CShop::onGoodsPage},
+      {6, 1, &CShop::onItemCard},
+      {7, 1, &CShop::onCartFacts},
+      {9, 1, &CShop::onPresentItem},
+      {10, 1, &CShop::onGiftList},
+      {11, 1, &CShop::onGiftPropList},
+      {15, 1, &CShop::onItemsNeedUse},
+      {17, 1, &CShop::onVipInfo},
+      {18, 1, &CShop::onPackPage},
+      {23, 1, &CShop::onBagInfo},
+      {24, 1, &CShop::onItemType},
+      {25, 1, &CShop::onPackItemObject},
+      {27, 1, &CShop::onMailList},
+      {28, 1, &CShop::onMailList},
+      {29, 1, &CShop::onMailList},
+      {30, 1, &CShop::onReadMail},
+      {31, kAnyResult, &CShop::onDeleteMail},
+      {32, kAnyResult, &CShop::onSendMail},
+      {33, 1, &CShop::onMailCount},
+      {34, 1, &CShop::onStampList},
+      {35, kAnyResult, &CShop::onPassword},
+      {36, kAnyResult, &CShop::onPassword},
+  };
+  return table;
+}
+
+void CShop::onResult(tShopRequest* request) {
+  if (!request) return;
+  for (const tResultRow& row : resultTable()) {
+    if (row.type != request->type) continue;
+    if (row.needed == kAnyResult || row.needed == request->result) (this->*row.handle)(request);
+    return;
+  }
+}
+
+// ---- Login ---------------------------------------------------------------------------
+
+void CShop::onLoginResult(tShopRequest* request) {
+  if (request->result == 1) {
+    m_reloginEnabled = true;
+    m_reloginTimer.seconds = 0;
+    m_reloginPending = false;
+    m_retryDue = false;
+    m_retryPause = m_retryFirst;
+    postQueryMailCount();
+    return;
+  }
+  // A failed login is tried again after a pause that grows with each failure.
+  m_retryDue = true;
+  m_retryAt = m_clock.seconds + m_retryPause;
+  m_retryPause = std::min(m_retryPause * 2, m_retryLimit);
+}
+
+// ---- Goods and the bag ---------------------------------------------------------------
+
+void CShop::onGoodsPage(tShopRequest* request) {
+  tShopReqQuery* r = static_cast<tShopReqQuery*>(request);
+  std::vector<Gui::_tShopItem> items;
+  for (const _tDbItem& row : r->items) {
+    Gui::_tShopItem item;
+    item.id = row.id;
+    item.value1 = row.days;
+    item.name = row.name;
+    item.image = row.image;
+    item.gold = goldPrice(row);
+    item.silver = silverPrice(row);
+    item.value2 = row.type;
+    item.value3 = row.relevanceId;
+    item.page = genderCode(row.gender);
+    item.flag1 = row.hot != 0;
+    items.push_back(item);
+    fetchPicture(row.id, row.image, std::string(), 0);
+  }
+  if (r->total == 0)
+    ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryGoods, 0, 0, items);
+  else
+    ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryGoods, r->total, r->outPage, items);
+}
+
+void CShop::onItemCard(tShopRequest* request) {
+  const _tDbItem& row = static_cast<tShopReqItem*>(request)->item;
+  Gui::_tItemInfo info;
+  info.id = row.id;
+  info.name = row.title;
+  info.gold = goldPrice(row);
+  info.silver = silverPrice(row);
+  info.days = row.days;
+  info.picture = genderCode(row.gender);
+  info.text2 = row.intro;
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryItem, info);
+}
+
+void CShop::onItemsNeedUse(tShopRequest* request) {
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnItemsNeedUse, static_cast<tShopReqIds*>(request)->ids);
+}
+
+void CShop::onVipInfo(tShopRequest* request) {
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnVipInfo, static_cast<tShopReqText*>(request)->text);
+}
+
+void CShop::onPackPage(tShopRequest* request) {
+  tShopReqQuery* r = static_cast<tShopReqQuery*>(request);
+  std::set<int> worn;
+  if (m_players) {
+    std::vector<int> parts, decorations;
+    m_players->getSelfPartIds(parts, decorations);
+    worn.insert(parts.begin(), parts.end());
+  }
+  std::vector<Gui::_tPackItem> items;
+  for (const tBagItemInfo& row : r->bagItems) {
+    Gui::_tPackItem item;
+    item.id = row.objectId;
+    item.value1 = row.itemId;
+    item.text1 = row.title;
+    item.text2 = row.image;
+    item.text3 = row.expiry;
+    item.value2 = row.nums;
+    item.value3 = row.state;
+    item.value4 = worn.count(row.itemId) ? 1 : row.del;
+    item.value5 = row.relevanceType;
+    item.value6 = row.relevanceId;
+    items.push_back(item);
+    fetchPicture(row.itemId, row.image, std::string(), 1);
+  }
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryBag, r->total, r->outPage, items);
+}
+
+// Worn parts that the bag no longer holds, or holds in state 1, come off.
+void CShop::onBagInfo(tShopRequest* request) {
+  if (!m_players) return;
+  const std::vector<tBagInfo>& bag = static_cast<tShopReqBagRows*>(request)->rows;
+  std::vector<int> parts, decorations;
+  m_players->getSelfPartIds(parts, decorations);
+  bool changed = false;
+  for (int id : parts) {
+    if (id <= 1000) continue;
+    bool held = false, off = false;
+    for (const tBagInfo& row : bag) {
+      if (row.itemId != id) continue;
+      held = true;
+      if (row.state == 1) off = true;
+    }
+    if ((off || !held) && m_players->takeOffPart(id)) changed = true;
+  }
+  if (!changed || !m_net) return;
+  tAvatarPartList list;
+  m_players->getSelfAvatarParts(list);
+  std::vector<Net::_tNetAvatarPart> sent;
+  for (const tAvatarPartList::Part& part : list.parts) {
+    Net::_tNetAvatarPart p;
+    p.id = part.objectId;
+    p.kind = part.partType;
+    p.itemId = part.itemId;
+    sent.push_back(p);
+  }
+  m_net->changeAvatar(1, list.avatarName, sent);
+}
+
+void CShop::onItemType(tShopRequest* request) {
+  const int type = static_cast<tShopReqItemValue*>(request)->output;
+  if (type == kLifetimeVipType || type == kVipType) m_vipCardInCart = false;
+}
+
+void CShop::onPackItemObject(tShopRequest* request) {
+  if (m_net) m_net->delPack(static_cast<tShopReqItemValue*>(request)->output);
+}
+
+void CShop::onPresentItem(tShopRequest* request) {
+  tShopReqPresent* r = static_cast<tShopReqPresent*>(request);
+  CTransactionMgr* transactions = CTransactionMgr::getSingletonPtr();
+  if (!transactions) {
+    Frame::gameLog().error("CShop::onResult : no transaction manager for the present of " +
+                           std::to_string(r->itemId));
+    return;
+  }
+  Net::_tNetGoodsItem goods;
+  goods.goodsId = r->itemId;
+  goods.count = r->value;
+  transactions->addHandle(
+      new CTransPresentGoods(m_net, m_gui, m_chat, m_players, this, r->receiverId, r->item, goods, r->text));
+}
+
+// ---- Catalogues ----------------------------------------------------------------------
+
+std::string CShop::catalogPicture(int id, const std::string& picName, const std::string& picUrl, int kind) {
+  if (!picName.empty() && checkFile(m_pictureDir + "/" + picName, std::string())) return picName;
+  fetchPicture(id, picUrl, std::string(), kind);
+  return std::string();
+}
+
+void CShop::onGiftList(tShopRequest*) {
+  std::vector<Gui::_tGuiRoomGift> list;
+  for (const auto& entry : m_gifts) {
+    const tShopGift& g = entry.second;
+    Gui::_tGuiRoomGift gift;
+    gift.id = g.id;
+    gift.text1 = g.name;
+    gift.text2 = catalogPicture(g.id, g.picName, g.picUrl, 2);
+    gift.values[0] = g.gold;
+    gift.values[1] = g.silver;
+    gift.values[2] = g.luxury;
+    gift.values[3] = g.type3D;
+    for (int i = 0; i < 5; ++i) {
+      gift.values[4 + i] = g.id3DLv[i];
+      gift.values[9 + i] = g.endpoint[i];
+    }
+    list.push_back(gift);
+  }
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify10, list);
+}
+
+void CShop::onGiftPropList(tShopRequest*) {
+  std::vector<Gui::_tGuiRoomGift> list;
+  for (const auto& entry : m_giftProps) {
+    const tShopGiftProp& p = entry.second;
+    Gui::_tGuiRoomGift gift;
+    gift.id = p.id;
+    gift.text1 = p.title;
+    gift.text2 = catalogPicture(p.id, p.picName, p.picUrl, 3);
+    gift.values[0] = p.cash;
+    gift.values[1] = p.coin;
+    gift.values[3] = p.type3D;
+    for (int i = 0; i < 5; ++i) {
+      gift.values[4 + i] = p.id3DLv[i];
+      gift.values[9 + i] = p.endpoint[i];
+    }
+    list.push_back(gift);
+  }
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify11, list);
+}
+
+void CShop::onStampList(tShopRequest*) {
+  std::vector<Gui::_tStampItem> list;
+  for (const auto& entry : m_stampItems) {
+    const tShopStampItem& s = entry.second;
+    Gui::_tStampItem stamp;
+    stamp.id = s.id;
+    stamp.name = s.name;
+    stamp.picture = catalogPicture(s.id, s.picName, s.picUrl, 4);
+    stamp.value1 = s.gold;
+    stamp.value2 = s.silver;
+    stamp.value3 = s.time;
+    stamp.value4 = s.type;
+    list.push_back(stamp);
+  }
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify34, list);
+}
+
+// ---- Mail ----------------------------------------------------------------------------
+
+void CShop::onMailList(tShopRequest* request) {
+  tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
+  const int total = r->out.totalPages;
+  const int pageSize = atoi(r->pageSize.c_str());
+  int pages = 0;
+  if (pageSize > 0) {
+    pages = total / pageSize + (total % pageSize != 0 ? 1 : 0);
+  } else {
+    Frame::gameLog().error("CShop::onResult : mail page size " + r->pageSize + " is no size");
+  }
+  std::vector<Gui::_tEmailList> lines;
+  for (const tWebMailLine& mail : r->out.lines) {
+    Gui::_tEmailList line;
+    line.id = atoi(mail.id.c_str());
+    line.text1 = mailTitle(mail.title);
+    line.text2 = mail.createTime;
+    line.text3 = request->type == 29 ? mail.peer : party(mail.peerInfo.name, mail.peer);
+    line.flag = mail.readTime.empty();
+    lines.push_back(line);
+  }
+  const int page = pages > 0 ? atoi(r->page.c_str()) + 1 : 0;
+  void (CStateGameNew::*event)(int, int, const std::vector<Gui::_tEmailList>&) =
+      request->type == 27   ? &CStateGameNew::eventShopOnMailListInbox
+      : request->type == 28 ? &CStateGameNew::eventShopOnMailListSent
+                            : &CStateGameNew::eventShopOnMailListSystem;
+  ClientMachine::dispatch(event, pages, page, lines);
+}
+
+void CShop::onReadMail(tShopRequest* request) {
+  tShopReqReadMail* r = static_cast<tShopReqReadMail*>(request);
+  Gui::_tEmailMsg mail;
+  mail.id = atoi(r->mail.id.c_str());
+  mail.value1 = atoi(r->mail.receiver.c_str());
+  mail.value2 = atoi(r->mail.sender.c_str());
+  mail.title = mailTitle(r->mail.title);
+  mail.text = r->mail.createTime;
+  mail.receiver = party(r->receiver.name, r->mail.receiver);
+  mail.sender = party(r->sender.name, r->mail.sender);
+  mail.body = r->mail.content;
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnReadMail, mail);
+  postQueryMailCount();
+}
+
+void CShop::onDeleteMail(tShopRequest* request) {
+  tShopReqDeleteMail* r = static_cast<tShopReqDeleteMail*>(request);
+  auto it = std::find(m_deletingMails.begin(), m_deletingMails.end(), r->mailId);
+  if (it != m_deletingMails.end()) m_deletingMails.erase(it);
+  if (!m_deletingMails.empty()) return;
+  // The event's text slot is a number: 0 stands for the empty text.
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnDeleteMail, false, r->kind, r->value, 0, r->count);
+  postQueryMailCount();
+}
+
+void CShop::onSendMail(tShopRequest* request) {
+  tShopReqSendMail* r = static_cast<tShopReqSendMail*>(request);
+  const std::string receiver = r->receiverName.empty() ? r->receiverId : r->receiverName;
+  if (request->result == 1)
+    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, receiver, 0, std::string());
+  else if (request->result == 6)
+    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, r->receiverId, 1, std::string("用户不存在"));
+  else
+    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, receiver, 1, std::string());
+  postQueryMailCount();
+}
+
+void CShop::onMailCount(tShopRequest* request) {
+  tShopReqMailCount* r = static_cast<tShopReqMailCount*>(request);
+  ClientMachine::dispatch(&CStateGameNew::eventShopOnMailCount, atoi(r->unread.c_str()), atoi(r->total.c_str()));
+}
+
+// ---- Password and pay page -----------------------------------------------------------
+
+void CShop::onPassword(tShopRequest* request) {
+  const bool pay = request->type == 36;
+  void (CStateGameNew::*event)(int, const std::string&) =
+      pay ? &CStateGameNew::eventShopOnLoginPay : &CStateGameNew::eventShopOnModifyPassword;
+  if (request->result == 0) {
+    ClientMachine::dispatch(event, 0, std::string());
+    return;
+  }
+  std::string text;
+  switch (request->result) {
+    case 1: text = "用户不存在"; break;
+    case 2: text = "旧密码错误"; break;
+    case 3: text = pay ? "未知的错误" : "其他错误"; break;
+    case 4: text = "密码太简单"; break;
+    case 5: text = pay ? "安全中心发现您的账号存在异常" : "不是常登录地修改"; break;
+    default: text = pay ? "" : "网络异常，请重试！"; break;
+  }
+  ClientMachine::dispatch(event, 1, text);
+}
