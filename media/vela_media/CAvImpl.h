@@ -15,7 +15,8 @@ namespace Av {
 
 class CAvImpl : public IAv {
  public:
-  explicit CAvImpl(IAvListener* listener);
+  // `createSound` makes the sound engine; one that gives none leaves the facade without it.
+  explicit CAvImpl(IAvListener* listener, CreateAvSoundObjectFn createSound = &CreateAvSoundObject);
   ~CAvImpl() override;
   CAvImpl(const CAvImpl&) = delete;
   CAvImpl& operator=(const CAvImpl&) = delete;
@@ -121,6 +122,11 @@ class CAvImpl : public IAv {
   bool singerChannelOpen() const { return mSingerChannelOpen; }
   bool greenerChannelOpen() const { return mGreenerChannelOpen; }
   bool previewOpen() const { return mPreviewOpen; }
+  bool songPlaying() const { return mSongPlaying; }
+  const std::string& inputDeviceName() const { return mInputDeviceName; }
+  const std::string& outputDeviceName() const { return mOutputDeviceName; }
+  // The transport's rate: loss, lateness and round trip into the three outputs.
+  void takeNetRate(int rate, unsigned char* first, unsigned char* second, short* third);
   const std::string& avServerIp() const { return mAvServerIp; }
   int16_t avServerPort() const { return mAvServerPort; }
   int roomId() const { return mRoomId; }
@@ -137,6 +143,7 @@ class CAvImpl : public IAv {
   bool insertChannel(int user);
   bool deleteChannel(int user);
   void startVoice(int user, bool muted);
+  bool localUserOnStage() const;
 
   IAvListener* mListener;
   CVideoListener* mVideoListener = nullptr;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ICommonMgr.h"
+#include "SongCopy.h"
 #include "oskit/Path.h"
 
 namespace Av {
@@ -26,7 +27,8 @@ std::string numbered(const char* words, int test) { return std::string(words) + 
 void CAvImpl::logInfo(const std::string& text) { writeLine(0, text); }
 void CAvImpl::logError(const std::string& text) { writeLine(1, text); }
 
-CAvImpl::CAvImpl(IAvListener* listener) : mListener(listener), mAvServerIp(VELA_AV_SERVER_IP) {
+CAvImpl::CAvImpl(IAvListener* listener, CreateAvSoundObjectFn createSound)
+    : mListener(listener), mAvServerIp(VELA_AV_SERVER_IP) {
   mSoundEnabled = true;
   mVideoListener = new (std::nothrow) CVideoListener(this, mRemoteVideoSize);
   mGradeListener = new (std::nothrow) CGradeListener(this);
@@ -34,7 +36,7 @@ CAvImpl::CAvImpl(IAvListener* listener) : mListener(listener), mAvServerIp(VELA_
   mPreviewListener = new (std::nothrow) CSetupVideoListener(this, mPreviewSize);
   std::memset(&mSongInfo, 0, sizeof mSongInfo);
   if (!mSoundEnabled) return;
-  mSound = CreateAvSoundObject();
+  mSound = createSound ? createSound() : nullptr;
   // The engine's data files sit beside the program; the folder keeps its trailing "/".
   mDataFolder = Os::programFolder();
   if (mDataFolder.empty() || mDataFolder.back() != '/') mDataFolder += '/';
@@ -65,16 +67,7 @@ CAvImpl::~CAvImpl() {
   freeSongCopy();
 }
 
-void CAvImpl::freeSongCopy() {
-  for (int i = 0; mSongInfo.sentences && i < mSongInfo.sentenceCount; ++i) {
-    _tAvSentence& s = mSongInfo.sentences[i];
-    for (int j = 0; s.words && j < s.wordCount; ++j) delete[] s.words[j].text;
-    delete[] s.words;
-    delete[] s.pitches;
-  }
-  delete[] mSongInfo.sentences;
-  std::memset(&mSongInfo, 0, sizeof mSongInfo);
-}
+void CAvImpl::freeSongCopy() { freeSongInfo(mSongInfo); }
 
 void CAvImpl::update(float frameTime) {
   if (!mSoundEnabled) return;
@@ -197,133 +190,6 @@ void CAvImpl::updateAVIpPortAndEnterRoom(const std::string& address, const short
   enterRoom(room, mLocalUserId, mVideoParam);
 }
 
-// The operations below come with their own parts of the facade; until then each
-// writes its entry line and answers its neutral value.
-bool CAvImpl::saveSingerSound(const char*) { return false; }
-void CAvImpl::sendUserData(const void*, int) {}
-void CAvImpl::clearSongInfo() {
-  logInfo("clearSongInfo");
-  freeSongCopy();
-}
-bool CAvImpl::loadSong(const std::string&) {
-  logInfo("loadSong");
-  return false;
-}
-bool CAvImpl::singerPlaySong(const std::string&, int) {
-  logInfo("singerPlaySong");
-  return false;
-}
-bool CAvImpl::singerPauseSong() {
-  logInfo("singerPauseSong");
-  return false;
-}
-bool CAvImpl::singerStopSong() {
-  logInfo("singerStopSong");
-  return false;
-}
-bool CAvImpl::isEnableFadeIO() {
-  logInfo("isEnableFadeIO");
-  return false;
-}
-int CAvImpl::enableFadeIO(bool) {
-  logInfo("enableFadeIO");
-  return 0;
-}
-bool CAvImpl::isEnableSoftwareMix() {
-  logInfo("isEnableSoftwareMix");
-  return false;
-}
-int CAvImpl::enableSoftwareMix(bool) {
-  logInfo("enableSoftwareMix");
-  return 0;
-}
-void CAvImpl::clickBtnSingerMute() { logInfo("clickBtnSingerMute"); }
-void CAvImpl::clickBtnSingerVideo() { logInfo("clickBtnSingerVideo"); }
-void CAvImpl::clickBtnSingerOrigin() { logInfo("clickBtnSingerOrigin"); }
-void CAvImpl::clickBtnVjMute() { logInfo("clickBtnVjMute"); }
-void CAvImpl::clickBtnVjVideo() { logInfo("clickBtnVjVideo"); }
-float CAvImpl::getMasterCurrentVolume() {
-  logInfo("getMasterCurrentVolume");
-  return 0.0f;
-}
-void CAvImpl::setMasterCurrentVolume(float) { logInfo("setMasterCurrentVolume"); }
-int CAvImpl::enumAudioInputDevice(_tAvDeviceList**) {
-  logInfo("enumAudioInputDevice");
-  return -1;
-}
-int CAvImpl::enumAudioOutputDevice(_tAvDeviceList**) {
-  logInfo("enumAudioOutputDevice");
-  return -1;
-}
-int CAvImpl::setAudioDevice(const char*, const char*) {
-  logInfo("setAudioDevice");
-  return -1;
-}
-float CAvImpl::getMicMixFactor() {
-  logInfo("getMicMixFactor");
-  return 0.0f;
-}
-void CAvImpl::setMicMixFactor(float) { logInfo("setMicMixFactor"); }
-void CAvImpl::setMicValueCallback(IMicValueListener*) { logInfo("setMicValueCallback"); }
-void CAvImpl::micTestStart() { logInfo("micTestStart"); }
-void CAvImpl::micTestStop() { logInfo("micTestStop"); }
-bool CAvImpl::isMicMonitorEnable() {
-  logInfo("isMicMonitorEnable");
-  return false;
-}
-void CAvImpl::enableMicMonitor(bool) { logInfo("enableMicMonitor"); }
-bool CAvImpl::isMicEffectEnable() {
-  logInfo("isMicEffectEnable");
-  return false;
-}
-void CAvImpl::enableMicEffect(bool) { logInfo("enableMicEffect"); }
-float CAvImpl::getMicEffectReverbMixValue() {
-  logInfo("getMicEffectReverbMixValue");
-  return 0.0f;
-}
-bool CAvImpl::setMicEffectReverbMixValue(float) {
-  logInfo("setMicEffectReverbMixValue");
-  return false;
-}
-float CAvImpl::getMicEffectReverbTimeValue() {
-  logInfo("getMicEffectReverbTimeValue");
-  return 0.0f;
-}
-bool CAvImpl::setMicEffectReverbTimeValue(float) {
-  logInfo("setMicEffectReverbTimeValue");
-  return false;
-}
-float CAvImpl::getMicCurrentVolume() {
-  logInfo("getMicCurrentVolume");
-  return 0.0f;
-}
-void CAvImpl::setMicCurrentVolume(float) { logInfo("setMicCurrentVolume"); }
-float CAvImpl::getMusicCurrentVolume() {
-  logInfo("getMusicCurrentVolume");
-  return 0.0f;
-}
-void CAvImpl::setMusicCurrentVolume(float) { logInfo("setMusicCurrentVolume"); }
-void CAvImpl::enumVideoDevice(_tAvDeviceList**) { logInfo("enumVideoDevice"); }
-void CAvImpl::setInputVideoStatus(bool) { logInfo("setInputVideoStatus"); }
-bool CAvImpl::isAutoToneEnable() {
-  logInfo("isAutoToneEnable");
-  return false;
-}
-void CAvImpl::enableAutoTone(bool) { logInfo("enableAutoTone"); }
-int CAvImpl::GetCurrentPlayTime() {
-  logInfo("GetCurrentPlayTime");
-  return -1;
-}
-void CAvImpl::setGradeInterval(unsigned) { logInfo("setGradeInterval"); }
-unsigned CAvImpl::getGradeInterval() {
-  logInfo("getGradeInterval");
-  return static_cast<unsigned>(-1);
-}
-void CAvImpl::GetNetRate(unsigned char*, unsigned char*, short*) { logInfo("GetNetRate"); }
-void CAvImpl::playSound(const char*) {}
-int CAvImpl::playSoundBG(const char*, int, int, float, float) { return -1; }
-bool CAvImpl::stopSoundBG() { return false; }
-void CAvImpl::onRecvUserData(const void*, unsigned) {}
 void CAvImpl::getUserDataValue(int* out) {
   if (out) *out = mUserDataValue;
 }

@@ -41,7 +41,7 @@ class RecordingListener : public Av::IAvListener {
   void onSingerVideoFrame(Ogre::Image*) override { calls.push_back("onSingerVideoFrame"); }
   void onSingerMute(bool m) override { calls.push_back(std::string("onSingerMute ") + (m ? "true" : "false")); }
   void onSingerVideo(bool, bool) override { calls.push_back("onSingerVideo"); }
-  void onSingerOrigin(bool) override { calls.push_back("onSingerOrigin"); }
+  void onSingerOrigin(bool o) override { calls.push_back(std::string("onSingerOrigin ") + (o ? "true" : "false")); }
   void onSingerTakePicture(Ogre::Image*) override { calls.push_back("onSingerTakePicture"); }
   void onRealTimeGrade(float t, const Av::_tRealTimeGrade* g) override { realTime.push_back({t, *g}); }
   void onSentenceGrade(const Av::_tSentenceGrade* g) override { sentences.push_back(*g); }
