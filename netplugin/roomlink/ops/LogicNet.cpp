@@ -315,6 +315,12 @@ void CLogicNet::reportUiLoginTime(int phase, int milliseconds) {
 #define LOGIC_NET_FILLED_39 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_54 LOGIC_NET_PROBE
 #define LOGIC_NET_FILLED_56 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_30 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_40 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_46 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_47 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_48 LOGIC_NET_PROBE
+#define LOGIC_NET_FILLED_67 LOGIC_NET_PROBE
 
 #define LOGIC_NET_DEFINE(slot, name, params, args) LOGIC_NET_IF(LOGIC_NET_FILLED(slot))(, void CLogicNet::name params{})
 #pragma GCC diagnostic push

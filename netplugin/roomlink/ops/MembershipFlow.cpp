@@ -45,12 +45,7 @@ void postClub(uint32_t msg, const CReplyRecord* record = nullptr) {
   postReceiverMessage(&CClub::instance(), msg, block);
 }
 
-// The result word of a reply with a flag and a code. A room reply that refuses
-// with its flag clear (a code other than 3000) still counts as refused.
-int32_t resultWord(int flag, int code) {
-  if (flag != 0) return code != 0 ? code : -1;
-  return code != 0 && code != 3000 ? code : 0;
-}
+using kit::roomResultWord;
 
 std::string nickOf(uint32_t idx) {
   PlayerRecord record;
@@ -60,7 +55,7 @@ std::string nickOf(uint32_t idx) {
 
 void postRoleResult(int flag, int code, int idx, int ctx, int32_t roleCode) {
   CReplyRecord record;
-  const int32_t r = resultWord(flag, code);
+  const int32_t r = roomResultWord(flag, code);
   record.putInt32(r);
   record.putInt32(flag != 0 ? ctx : idx);
   record.putInt32(roleCode);
@@ -322,7 +317,7 @@ void CResponse::RecvRoomBlackList(int flag, int code, const RoomIdxList* list, i
 // 11
 void CResponse::RecvApplyRoomMember(int flag, int code, int ctx) {
   CReplyRecord record;
-  record.putInt32(resultWord(flag, code));
+  record.putInt32(roomResultWord(flag, code));
   record.putInt32(ctx);
   postClub(8, &record);
 }
@@ -330,7 +325,7 @@ void CResponse::RecvApplyRoomMember(int flag, int code, int ctx) {
 // 12: on failure the request's context, which is the applicant.
 void CResponse::RecvAuditAddApply(int flag, int code, int idx, int ctx) {
   CReplyRecord record;
-  record.putInt32(resultWord(flag, code));
+  record.putInt32(roomResultWord(flag, code));
   record.putInt32(flag != 0 ? ctx : idx);
   postClub(6, &record);
 }
@@ -356,7 +351,7 @@ void CResponse::RecvExitRoomMember(int flag, int code) { postRoleResult(flag, co
 // 23: the failed answer names its player as well, so that its thing ends.
 void CResponse::RecvAddDelBlack(int flag, int code, int idx, int type) {
   CReplyRecord record;
-  record.putInt32(resultWord(flag, code));
+  record.putInt32(roomResultWord(flag, code));
   record.putInt32(idx);
   record.putInt32(type);
   CThingQueue::instance().postNetResult(record.data(), record.size(), 76, step(&CNetThings::roomBlackResult));
@@ -629,6 +624,7 @@ void CLogicNet::clearRoomData() {
 void CUIThings::clearRoom(CStepParams*) {
   CClub::instance().clear();
   COnMic::instance().clear();
+  CRoomInfo::instance().clear();
   CMngData::instance().clearRoomState();
   logInfo("clear room data!");
 }

@@ -55,6 +55,9 @@ class CMngNetListener : public CThingBase {
   void refreshRoomList(CStepParams*);
   // onFeedbackCreateRoom with the entry the reply left in the thing's data.
   void reportCreateRoom(CStepParams*);
+  // onFeedbackGetRoomPassword with the current room's password; a failure in a
+  // room asks for the panel again, 5 ticks later.
+  void reportRoomPassword(CStepParams*);
   // {room id int32}: ends the room login with onLoginRoom.
   void finishLoginRoom(CStepParams*);
   // Optional {reason int32, idx int32 for 99}: onLogoutRoom and back to the lobby.

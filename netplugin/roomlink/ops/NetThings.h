@@ -35,6 +35,13 @@ class CNetThings : public CThingBase {
   void managerChangeNotice(CStepParams*);
   // {idx int32}: a player left the room.
   void userLeaveNotice(CStepParams*);
+  // {room id int32 (0: the current room), kind int32, value}: a room attribute changed.
+  void roomAttrNotice(CStepParams*);
+  // {idx int32}: another player's record is asked for again.
+  void roomUserInfoNotice(CStepParams*);
+  // The room logout of a kick or a room closed by the server: the own departure
+  // (67), the report with the reason (and {idx} for 99), the room link closed.
+  static void submitRoomLogout(int32_t reason, int32_t idx);
 
   // The answer to the "HTTP"/"ADDRESS" page {page text}: traced every time;
   // only the first page after the start sets the detected network type from

@@ -120,32 +120,8 @@ void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* li
 // Every other slot does nothing until its feature fills it.
 void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
 void CResponse::RecvRoomReply1058(int, int) {}
-void CResponse::RecvSetRoomPassword(int, int, int) {}
-void CResponse::RecvSetRoomPasswordNotify(int, int, int) {}
-void CResponse::RecvSetRoomSwitch(int, int, int, int) {}
-void CResponse::RecvSetRoomSwitchNotify(int, int, int) {}
-void CResponse::RecvSetRoomPrivate(int, int, int, int) {}
-void CResponse::RecvSetRoomPrivateNotify(int, int, int) {}
-void CResponse::RecvSetUserInOutSwitch(int, int, int, int) {}
-void CResponse::RecvSetUserInOutSwitchNotify(int, int, int) {}
-void CResponse::RecvSetGetMicSwitch(int, int, int, int) {}
-void CResponse::RecvSetOnMicSwitch(int, int, int, int) {}
-void CResponse::RecvSetGetMicSwitchNotify(int, int, int) {}
-void CResponse::RecvSetOnMicSwitchNotify(int, int, int) {}
-void CResponse::RecvModifyRoomName(int, int, int) {}
-void CResponse::RecvModifyRoomNameNotify(int, int, const char*, int) {}
-void CResponse::RecvSetRoomAffiche(int, int, int) {}
-void CResponse::RecvSetRoomAfficheNotify(int) {}
-void CResponse::RecvAllowRoomAllChat(int, int, int, int) {}
-void CResponse::RecvAllowRoomAllChatNotify(int, int, int) {}
-void CResponse::RecvSetRoomSalutatory(int, int, int) {}
-void CResponse::RecvSetRoomSalutatoryNotify(int, int) {}
-void CResponse::RecvSetRoomLogo(int, int, int) {}
 void CResponse::RecvSetRoomLogoNotify(int, int) {}
-void CResponse::RecvRoomAttrNotify(int) {}
 void CResponse::ReservedSlot51(int) {}
-void CResponse::RecvLeaveRoom(int) {}
-void CResponse::RecvRoomDelete(int) {}
 void CResponse::RecvRoomList(int, const LobbyRoomList*) {}
 void CResponse::OnAuthConnected() { postLinkEvent(1, 0, 1); }
 void CResponse::OnLobbyConnected() { postLinkEvent(1, 0, 3); }
@@ -172,11 +148,8 @@ void CResponse::RecvCreateClub(int, int, int, int) {}
 void CResponse::RecvDismissClub(int, int, int) {}
 void CResponse::RecvClubInfo(int, int, const InfoRowRecord*, int) {}
 void CResponse::RecvGetLobbyInfo(int, int, const ValueTextRecord*, int) {}
-void CResponse::RecvUserEnterRoom(int, const UserIdentityRecord*) {}
-void CResponse::RecvRoomForbidenSomeOne(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomReply1032(int, const RoomFlagRecord*) {}
 void CResponse::RecvRoomUpdateMgrList(int, const RoomFlagRecord*) {}
-void CResponse::RecvRoomUserInfoNotify(int, int) {}
 void CResponse::RecvRoomReply1128(int) {}
 void CResponse::RecvLuckMultiple(int, int, int, int) {}
 

@@ -132,29 +132,39 @@ void CNetThings::kickNotice(CStepParams* in) {
   const int32_t kicked = in->readInt32();
   const int32_t kicker = in->readInt32();
   g_kicked.insert(kicked);
+  if (static_cast<uint32_t>(kicked) == CMngData::instance().ownIdx()) {
+    submitRoomLogout(99, kicker);
+    return;
+  }
   CThingsAdd* thing = CThingsAdd::create();
   if (!thing) {
     logError("no memory for a thing");
     return;
   }
-  if (static_cast<uint32_t>(kicked) == CMngData::instance().ownIdx()) {
-    Block reason(8);
-    reason.int32(99);
-    reason.int32(kicker);
-    thing->pushRunStep(nullptr, step(&CMngRequest::disconnectRoom));
-    thing->pushRunStep(&reason.params, step(&CMngNetListener::endLogoutRoom));
-    thing->pushWaitStep(nullptr, true, step(&CNetThings::leaveRoomResult), 67);
-  } else {
-    Block notice(8);
-    notice.int32(kicked);
-    notice.int32(kicker);
-    Block left(12);
-    left.int32(105);
-    left.int32(kicked);
-    left.int32(kicker);
-    thing->pushRunStep(&left.params, step(&CMngNetListener::reportPlayerLeftRoom));
-    thing->pushWaitStep(&notice.params, false, step(&CNetThings::leaveCheckResult), 69);
+  Block notice(8);
+  notice.int32(kicked);
+  notice.int32(kicker);
+  Block left(12);
+  left.int32(105);
+  left.int32(kicked);
+  left.int32(kicker);
+  thing->pushRunStep(&left.params, step(&CMngNetListener::reportPlayerLeftRoom));
+  thing->pushWaitStep(&notice.params, false, step(&CNetThings::leaveCheckResult), 69);
+  CThingsAdd::submit(thing);
+}
+
+void CNetThings::submitRoomLogout(int32_t reason, int32_t idx) {
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for the room logout");
+    return;
   }
+  Block block(8);
+  block.int32(reason);
+  if (reason == 99) block.int32(idx);
+  thing->pushRunStep(nullptr, step(&CMngRequest::disconnectRoom));
+  thing->pushRunStep(&block.params, step(&CMngNetListener::endLogoutRoom));
+  thing->pushWaitStep(nullptr, true, step(&CNetThings::leaveRoomResult), 67);
   CThingsAdd::submit(thing);
 }
 
@@ -254,12 +264,11 @@ void CMngNetListener::reportClearBag(CStepParams*) {
 // ---- reply receiver
 
 // 119: the departure for the logout and the kick, then the notice.
-// 129: (kicker, kicked); the room settings handler hears of it first.
+// 129: (kicker, kicked); the room settings handler hears of it first, with the
+// kicked player first so that it can confirm its own kick.
 void CResponse::RecvRoomKickSomeOne(int value, int idx) {
-  CParamManage settings(8);
-  settings.write(&value, 4, 1);
-  settings.write(&idx, 4, 1);
-  postReceiverMessage(&CRoomInfo::instance(), 21, settings.start());
+  const int32_t settings[2] = {idx, value};
+  CRoomInfo::post(kRoomKicked, settings);
   CThingsAdd* thing = CThingsAdd::create();
   if (!thing) return;
   Block notice(8);

@@ -90,6 +90,26 @@ inline void readUserWithItems(CStepParams* in, UserRecord& user, std::vector<uin
   user.listCount = static_cast<uint8_t>(std::min<size_t>(itemIds.size(), 255));
 }
 
+// The result word of a room reply with a flag and a code: a refusal whose flag is
+// clear (a code other than 0 and 3000) still counts as refused.
+inline int32_t roomResultWord(int flag, int code) {
+  if (flag != 0) return code != 0 ? code : -1;
+  return code != 0 && code != 3000 ? code : 0;
+}
+
+// Submits a thing of one run step with `n` bytes as its parameters.
+inline void submitRunStep(StepFn fn, const void* bytes, int32_t n) {
+  CThingsAdd* thing = CThingsAdd::create();
+  if (!thing) {
+    logError("no memory for a thing");
+    return;
+  }
+  Block params(n);
+  params.bytes(bytes, n);
+  thing->pushRunStep(&params.params, fn);
+  CThingsAdd::submit(thing);
+}
+
 // A resumed step with its own {idx int32} and a result about another player waits again.
 inline bool aboutAnother(CThingBase& me, CStepParams* own, int32_t idx) {
   if (me.currentKind() != Resumed || !own || own->remaining() < 4) return false;

@@ -45,7 +45,7 @@ class CUIThings : public CThingBase {
   void startGiftSendList(CStepParams*);
   // The thing that fetches the first queued player's record, then reports the mic state.
   void startMicUserCheck(CStepParams*);
-  // Empties the membership and microphone handlers and the store's room state.
+  // Empties the membership, microphone and settings handlers and the store's room state.
   void clearRoom(CStepParams*);
   // Resets the game data and drops every queued, parked and held thing.
   void resetAll(CStepParams*);

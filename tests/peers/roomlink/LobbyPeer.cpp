@@ -250,9 +250,10 @@ bool LobbyPeer::answerLists(const LobbyLists& lists) {
   return done;
 }
 
-bool LobbyPeer::answerUserInfo(int32_t idx) {
-  peer::UserTexts texts;
-  texts.b = "user" + std::to_string(idx);
+bool LobbyPeer::answerUserInfo(int32_t idx) { return answerUserInfo(idx, peer::UserTexts()); }
+
+bool LobbyPeer::answerUserInfo(int32_t idx, peer::UserTexts texts) {
+  if (texts.b.empty()) texts.b = "user" + std::to_string(idx);
   Bytes fields;
   peer::PutU32(fields, 0);
   const Bytes user = peer::UserRecordFields(idx, texts);

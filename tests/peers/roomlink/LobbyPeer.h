@@ -138,6 +138,8 @@ class LobbyPeer {
   std::vector<LobbyRequest> skipped;
   // A GetUserInfo reply for idx (nick "user<idx>").
   bool answerUserInfo(int32_t idx);
+  // The same with the record's texts (the nick is "user<idx>" when b is empty).
+  bool answerUserInfo(int32_t idx, peer::UserTexts texts);
   // A friend or black-list reply to `request` with (idx, lobby id, room id) entries.
   bool answerRelationList(const LobbyRequest& request, const std::vector<std::vector<uint32_t>>& entries);
   // A reply that carries one 32-bit result, on the request's sequence.

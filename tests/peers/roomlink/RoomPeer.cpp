@@ -69,18 +69,19 @@ bool RoomPeer::answerEnter(uint8_t ret, uint8_t role) {
   return send(kRoomEnter, request.sequence, fields);
 }
 
-bool RoomPeer::answerPanel(const std::string& name) {
+bool RoomPeer::answerPanel(const std::string& name, const std::string& password) {
   LobbyRequest request;
   if (!expect(kRoomPanelInfo, request)) return false;
   Bytes fields;
   peer::PutU32(fields, 0);
-  for (int i = 0; i < 5; ++i) peer::PutU8(fields, 0);
+  peer::PutU8(fields, password.empty() ? 0 : 1);
+  for (int i = 0; i < 4; ++i) peer::PutU8(fields, 0);
   peer::PutText(fields, name);
   peer::PutText(fields, "notice");
   peer::PutU8(fields, 1);
   peer::PutText(fields, "hello");
   peer::PutText(fields, "");
-  peer::PutText(fields, "");
+  peer::PutText(fields, password);
   peer::PutU8(fields, 0);
   return send(kRoomPanelInfo, request.sequence, fields);
 }

@@ -64,7 +64,8 @@ class RoomPeer {
   // Reads EnterRoom and answers it with `ret` (1 entered, the code is 3001 + ret).
   // The request's room id and password are kept.
   bool answerEnter(uint8_t ret = 1, uint8_t role = 0);
-  bool answerPanel(const std::string& name = "room");
+  // A password makes the panel's password flag 1.
+  bool answerPanel(const std::string& name = "room", const std::string& password = "");
   bool answerAllInfo(const RoomState& state);
   // The whole entry: token, enter, panel and room state.
   bool answerLogin(const RoomState& state, uint8_t role = 0);

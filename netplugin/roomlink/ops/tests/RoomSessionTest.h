@@ -43,6 +43,7 @@ class RoomSessionTest : public LobbySessionTest<Listener> {
     Base::accountLogin();
     rlkit::LobbyLogin login;
     login.rooms = {{int32_t(roomtest::kRoom), "127.0.0.1", roomPeer.port(), 0, "127.0.0.1"}};
+    login.rooms.insert(login.rooms.end(), otherRooms.begin(), otherRooms.end());
     Base::lobbyLogin(login);
     listener.clear();
   }
@@ -94,4 +95,6 @@ class RoomSessionTest : public LobbySessionTest<Listener> {
   }
 
   rlkit::RoomPeer roomPeer;
+  // Further rooms the lobby login holds.
+  std::vector<rlkit::LobbyRoom> otherRooms;
 };
