@@ -289,11 +289,12 @@ bool addSet(store::Statement& s, int set, int downloaded, int all) {
   return true;
 }
 
-const char* songOrder(int category) {
+// A text search sorts its few matches rather than walk the whole pinyin index for them.
+const char* songOrder(int category, bool text) {
   switch (category) {
     case -1:
     case 2:
-    case 6: return " ORDER BY sPYTitle ASC";
+    case 6: return text ? " ORDER BY +sPYTitle ASC" : " ORDER BY sPYTitle ASC";
     case 3:
     case 4: return " ORDER BY totalclicknum ASC";
     case 5: return " ORDER BY totalclicknum DESC";
@@ -359,7 +360,7 @@ int CDbSongTable::querySong(int first, int end, int total, int set, const std::w
                        addConditions(s, title, singer, category, singerType, langType, subType);
                        if (!addSet(s, set, 0, 1)) return;
                        if (category == 1) s.text += " AND Recommend=1";
-                       s.text += songOrder(category);
+                       s.text += songOrder(category, !title.empty() || !singer.empty());
                        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
                        const sqlite3xx::result r = s.exec(*m_connection, tx);
                        for (size_t i = 0; i < r.size(); ++i) {

@@ -95,6 +95,11 @@ int CSongStorageDb::open() {
   if (!isExistTable(CDbSongTable::kTable)) createTable(CDbSongTable::kTable, m_song.columns());
   if (!isExistTable(CDbSongExTable::kTable)) createTable(CDbSongExTable::kTable, m_songEx.columns());
   addSongField(CDbSongTable::kTable, _tDbColumn("subType", "INTEGER", "", "0"));
+  // The song window's pages run in pinyin order.
+  store::run(m_connection, "createIndex", "CSongStorageDb::createIndex error ", [&](sqlite3xx::transaction& tx) {
+    tx.exec("CREATE INDEX IF NOT EXISTS song_sPYTitle ON song(sPYTitle)");
+    return 0;
+  });
   m_song.setSQLPrepareOperate();
   m_songEx.setSQLPrepareOperate();
   return 0;

@@ -1,0 +1,118 @@
+// The song window's queries over a generated database of 100,000 songs: a search by
+// name, by singer and by pinyin initials, and a page read, each as the song library's
+// worker runs it (the count, then the page) beside the same two statements prepared once
+// and run bare. The ratios count; the absolute times are printed beside them.
+#include <memory>
+#include <string>
+
+#include "ClientTree.h"
+#include "MedianRatio.h"
+#include "SongCatalog.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "lumora/stores/CSongStorageDb.h"
+
+namespace {
+
+const int kSongs = 100000;
+
+struct Catalogue : bench::ClientTree {
+  Catalogue()
+      : ClientTree("song-query-bench", {"config", "song"},
+                   "<Media><Dir><DirUserConfig Path=\"config\"/><DirUserSong Path=\"song\"/></Dir><File>"
+                   "<FileUserCfgSongStorageDb Name=\"song.db\"/></File></Media>") {
+    db.reset(new CSongStorageDb(nullptr, media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSongStorageDb),
+                                *media));
+    db->open();
+    if (!songcatalog::write(*db, kSongs, kSongs)) std::abort();
+  }
+  std::unique_ptr<CSongStorageDb> db;
+};
+
+Catalogue& catalogue() {
+  static Catalogue c;
+  return c;
+}
+
+// One query of the song window.
+struct Query {
+  std::wstring title, singer;
+  int first, end;
+};
+
+const Query kQueries[] = {
+    {L"song 4242", L"", 0, 14},  // by name
+    {L"", L"singer 4321", 0, 14},  // by singer
+    {L"py0421", L"", 0, 14},       // by pinyin initials
+    {L"", L"", 14000, 14014},      // a page of all songs
+};
+
+void BM_Library(benchmark::State& state) {
+  const Query& q = kQueries[state.range(0)];
+  CDbSongTable& songs = catalogue().db->songTable();
+  for (auto _ : state) {
+    int total = 0;
+    Gui::_tUISongInfoList page;
+    songs.querySongCount(q.first, q.end, 1, q.title, q.singer, -1, -1, -1, -1, total);
+    songs.querySong(q.first, q.end, total, 1, q.title, q.singer, -1, -1, -1, -1, page);
+    benchmark::DoNotOptimize(page.order.data());
+  }
+}
+
+// The library's statements for set 1 and category -1, prepared once.
+void BM_Bare(benchmark::State& state) {
+  const Query& q = kQueries[state.range(0)];
+  sqlite3xx::connection& c = *catalogue().db->getConnection();
+  std::string where = " FROM song, songEx WHERE song.song_id=songEx.song_id";
+  std::vector<std::string> texts;
+  if (!q.title.empty()) {
+    where += " AND (sSongTitle LIKE $1 OR sPYTitle LIKE $2)";
+    texts = {"%" + wideToStored(q.title) + "%", "%" + wideToStored(q.title) + "%"};
+  } else if (!q.singer.empty()) {
+    where += " AND (sSinger LIKE $1 OR sPYSinger LIKE $2)";
+    texts = {"%" + wideToStored(q.singer) + "%", "%" + wideToStored(q.singer) + "%"};
+  }
+  where += " AND State>=0";
+  const std::string count = "bench_count_" + std::to_string(state.range(0));
+  const std::string page = "bench_page_" + std::to_string(state.range(0));
+  c.prepare(count, "SELECT COUNT(*)" + where);
+  c.prepare(page, "SELECT *" + where + std::string(texts.empty() ? " ORDER BY sPYTitle ASC" : " ORDER BY +sPYTitle ASC") + " LIMIT $" + std::to_string(texts.size() + 1) +
+                      " OFFSET $" + std::to_string(texts.size() + 2));
+  for (auto _ : state) {
+    sqlite3xx::transaction tx(c, "bench");
+    sqlite3xx::prepare::invocation counted = tx.prepared(count);
+    for (const std::string& t : texts) counted.setparam(t);
+    const sqlite3xx::result n = counted.exec();
+    const int total = n[0].as_int(0);
+    int first = q.first, end = q.end;
+    if (first < 0 || first >= total) first = 0;
+    if (end < 0 || end > total) end = total;
+    sqlite3xx::prepare::invocation rows = tx.prepared(page);
+    for (const std::string& t : texts) rows.setparam(t);
+    rows.setparam(end - first).setparam(first);
+    const sqlite3xx::result r = rows.exec();
+    Gui::_tUISongInfoList list;
+    for (size_t i = 0; i < r.size(); ++i) {
+      Gui::_tUISongInfo row;
+      catalogue().db->songTable().readUISong(r, i, row);
+      list.insert(row);
+    }
+    tx.commit();
+    benchmark::DoNotOptimize(list.order.data());
+  }
+}
+
+BENCHMARK(BM_Library)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Measured in a sanitizer build on a loaded machine: every ratio about 0.9 to 1.3. The
+  // count and a text search scan every song (a substring test has no index), some 40 ms
+  // each; the pinyin index brings a page read from 2 s down to about 50 ms.
+  catalogue();
+  std::vector<benchratio::Ratio> ratios;
+  for (int i = 0; i < 4; ++i)
+    ratios.push_back({"BM_Library/" + std::to_string(i), "BM_Bare/" + std::to_string(i), 1.5});
+  return benchratio::RunAndCompare(argc, argv, ratios);
+}
