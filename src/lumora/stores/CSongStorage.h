@@ -13,6 +13,7 @@
 
 #include "gui/GuiRecords.h"
 #include "gui/IGuiStageWindows.h"
+#include "lumora/stores/CSongDownloadList.h"
 #include "lumora/stores/RequestHead.h"
 #include "lumora/stores/SongPages.h"
 #include "lumora/stores/SongRecords.h"
@@ -145,6 +146,13 @@ class CSongStorage : public IGuiSong::IListener {
   // Result handling of the main thread.
   void checkMicPrecondition(int result, int song, const tSongInfo& record);
   void removeSongFiles(int result, int song, const tSongInfo& record);
+  // The song downloads: results of requests 44, 45, 47 and 48, and the frame's download step.
+  void startSongDownload(int result, int song, const tSongInfo& record);
+  void downloadLyric(int result, int song, const tSongInfo& record);
+  void onDownloadCancelled(int result, int song);
+  void onSongDownloaded(const tSongReqDownloaded& request);
+  void updateDownloads();
+  const CSongDownloadList& downloads() const { return *m_downloads; }
 
   // Reads the configuration; once, in the constructor.
   void loadConfig();
@@ -186,7 +194,7 @@ class CSongStorage : public IGuiSong::IListener {
   CChat* m_chat;
   const CFrameMedia* m_media;
   CSongPageCache m_pages;
-  // (the song downloads)
+  std::unique_ptr<CSongDownloadList> m_downloads;
   std::unique_ptr<CSongStorageDb> m_mainDb;
   int m_selStage = -1;
   short m_selLevel = -1;

@@ -83,7 +83,8 @@ long long fileSize(const std::string& path) {
 }  // namespace
 
 CSongStorage::CSongStorage(IGuiMgr* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat, const CFrameMedia* media)
-    : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat), m_media(media), m_pages(gui) {
+    : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat), m_media(media), m_pages(gui),
+      m_downloads(new CSongDownloadList(this)) {
   loadConfig();
   if (const CFrameMedia* m = this->media()) {
     m_mainDb.reset(new CSongStorageDb(this, config.databasePath, *m));
@@ -286,6 +287,7 @@ void CSongStorage::run(tSongRequest* request) {
 }
 
 void CSongStorage::update(float) {
+  updateDownloads();
   updateDrag();
   tSongRequest* done = nullptr;
   {
@@ -360,7 +362,22 @@ void CSongStorage::handle(tSongRequest* request) {
       removeSongFiles(result, r->songId, r->song);
       break;
     }
-    // 44, 45, 47 and 48 go on with the song downloads.
+    case kSongReqDownload: {
+      const auto* r = static_cast<tSongReqSong*>(request);
+      startSongDownload(result, r->songId, r->song);
+      break;
+    }
+    case kSongReqFetchLyric: {
+      const auto* r = static_cast<tSongReqSong*>(request);
+      downloadLyric(result, r->songId, r->song);
+      break;
+    }
+    case kSongReqCancelDownload:
+      onDownloadCancelled(result, static_cast<tSongReqSong*>(request)->songId);
+      break;
+    case kSongReqDownloaded:
+      onSongDownloaded(*static_cast<tSongReqDownloaded*>(request));
+      break;
     default:
       break;
   }
