@@ -41,8 +41,8 @@ void readAdapterAddress(CMachineInfo& info, Os::IMachineProbe& probe) {
   const size_t n = address.size() < 6 ? address.size() : 6;
   size_t at = 0;
   for (size_t i = 0; i < n; ++i)
-    at += static_cast<size_t>(std::snprintf(info.macAddress + at, sizeof info.macAddress - at,
-                                            i + 1 < n ? "%02x-" : "%02x ", address[i]));
+    at += static_cast<size_t>(
+        std::snprintf(info.macAddress + at, sizeof info.macAddress - at, i + 1 < n ? "%02x-" : "%02x ", address[i]));
 }
 
 void readProcessor(CMachineInfo& info, Os::IMachineProbe& probe) {
@@ -138,9 +138,8 @@ bool CMachineInfo::sampleLoad() {
   m_lastTotal = total;
   m_lastOwn = own;
   m_lastIdle = idle;
-  memoryLoad = totalMemory == 0
-                   ? 0
-                   : static_cast<int32_t>(static_cast<uint32_t>(workingSet >> 20) * 100u / totalMemory);
+  memoryLoad =
+      totalMemory == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(workingSet >> 20) * 100u / totalMemory);
   return true;
 }
 

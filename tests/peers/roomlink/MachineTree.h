@@ -31,7 +31,9 @@ class MachineTree : public Os::CMachineProbe {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  void remove(const std::string& relative) const { std::filesystem::remove_all(std::filesystem::path(root()) / relative); }
+  void remove(const std::string& relative) const {
+    std::filesystem::remove_all(std::filesystem::path(root()) / relative);
+  }
 
   // Signature 000906EA, address 00:11:22:33:44:55, disk serial "WD 123", 8192 MiB,
   // the display adapters A and B, the sound card "KX Audio".
@@ -87,8 +89,9 @@ class MachineTree : public Os::CMachineProbe {
  private:
   static std::string freshRoot() {
     static std::atomic<int> count{0};
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("roomlink-machine-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("roomlink-machine-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     return root.string();

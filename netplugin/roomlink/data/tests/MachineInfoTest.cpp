@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MachineTree.h"
+#include "net/NetPlugin.h"
 #include "roomlink/data/MachineInfo.h"
-#include "roomlink/data/MngData.h"
 #include "roomlink/frame/TimerMgr.h"
 
 using ac::CMachineInfo;
@@ -119,7 +119,7 @@ TEST_F(MachineInfoTest, SoundDevicesAndTheKxFlag) {
     info.collect(false);
     EXPECT_EQ(info.kxSoundCard, c.kx);
     EXPECT_EQ(info.mediaDevices, c.media);
-    EXPECT_EQ(ac::CMngData::instance().isKxSoundCard(), c.kx != 0);
+    EXPECT_EQ(getNetGameInfo()->isKxSoundCard(), c.kx != 0);
   }
   tree.soundCards({"KX Audio"});
   info.collect(false);

@@ -16,6 +16,7 @@
 #include "basekit/CBase64.h"
 #include "http/HttpPeer.h"
 #include "roomlink/data/MachineInfo.h"
+#include "roomlink/data/MngData.h"
 
 using rlkit::Bytes;
 using rlkit::LobbyRequest;
@@ -116,6 +117,23 @@ TEST_F(NetReportFlowTest, TheListsAfterTheLobbyLoginSendTheMachineDescription) {
   }
 }
 
+TEST_F(NetReportFlowTest, WithoutAProcessorSignatureTheListsSendNoDescription) {
+  machine.signature = 0;
+  ac::getMachineInfo().collect(false);
+  ASSERT_EQ(ac::getMachineInfo().cpuSignature, 0u);
+  inLobby();
+  // The room information of the held room follows the description's place.
+  auto seen = [&](uint16_t command) {
+    for (const LobbyRequest& r : lobbyPeer.skipped)
+      if (r.command == command) return true;
+    return false;
+  };
+  LobbyRequest request;
+  for (int i = 0; i < 10 && !seen(lobbycmd::kRoomInfo); ++i) lobbyPeer.next(request, 300);
+  ASSERT_TRUE(seen(lobbycmd::kRoomInfo));
+  EXPECT_FALSE(seen(kSystemInfo));
+}
+
 TEST_F(NetReportFlowTest, AListenerOnlyGetsTheFiguresAsTheirQuality) {
   inRoomAs(902);
   struct Case {
@@ -163,6 +181,18 @@ TEST_F(NetReportFlowTest, TheSingerReportsToTheWebAndTheRoom) {
   const std::string second = Co::CBase64::decode(reportOf(web.hits()[1]).substr(7));
   EXPECT_NE(second.find("<lossd>-3</lossd><nets>120</nets>"), std::string::npos) << second;
   EXPECT_NE(second.find("<hardw>cpu使用:50% | 内存使用:25%</hardw>"), std::string::npos) << second;
+}
+
+TEST_F(NetReportFlowTest, WithoutAReportAddressOnlyTheRoomGetsTheFigures) {
+  ac::CMngData::instance().setReportAddress("");
+  inRoomAs(kOwn);
+  net->sendPcData(5, 10, 7, 120);
+  LobbyRequest request;
+  ASSERT_TRUE(roomPeer.expect(kPcDataRequest, request));
+  EXPECT_EQ(wireText(request), "U5 D10 A7 N120 C0 c0 R8192 r0 ");
+  ASSERT_TRUE(listener.waitCall("onUpDataPcInfo"));
+  EXPECT_FALSE(web.WaitHits(1, 500));
+  EXPECT_TRUE(logContains("no network report address, the web report is skipped"));
 }
 
 TEST_F(NetReportFlowTest, TheVjHolderReportsToo) {
