@@ -1,29 +1,134 @@
 #pragma once
-// The resource updater: update items run on its own thread, finished ones are taken on the
-// main thread.
+// The resource updater: a thread of its own checks the update items of the item list
+// against their version endpoints, downloads a changed item's archive, unpacks it into
+// the configuration folder and queues the item's id; the frame thread takes one queued id
+// a frame and has the owning service reload.
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
 class IGuiMgr;
 class CPermissionManagerEx;
 class CSongStorage;
 class CStorageDb;
 class CShop;
+class CFrameMedia;
+class CWebApiClient;
+namespace HttpDownloader {
+class IManager;
+}
+
+struct tUpdateItem {
+  enum { kIdle = 0, kCheck = 1, kDownloading = 2, kNothing = 3, kDownloaded = 4 };
+
+  int type = 0;  // the item id, 1 to 5
+  int state = kCheck;
+  std::string url;  // of the version check, with one "%d" for the local version
+  int localVersion = 0;
+  int remoteVersion = 0;
+  std::string downloadUrl;
+  std::string localpath;     // download folder, relative to the configuration folder
+  std::string downloadFile;  // file-system path of the downloaded archive
+  std::string unzippath;     // unpack folder, relative to the configuration folder
+  std::string filename;      // the version file inside the unpack folder
+  std::string md5;
+};
 
 class CUpdate {
  public:
-  CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop);
-  virtual ~CUpdate();
+  enum {
+    kPermissions = 1,
+    kGoods = 2,
+    kSongList = 3,
+    kSongListEx = 4,
+    kGiftCatalogs = 5,
+  };
+  static constexpr int kPassMs = 50;
+
+  struct Options {
+    bool startThread = true;  // tests may run the start-up and the passes by hand
+  };
+
+  // None of the pointers is owned; the song library may be null. media: where the
+  // configuration folder is; null for the running frame's media table.
+  CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+          const CFrameMedia* media = nullptr);
+  CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+          const CFrameMedia* media, Options options);
+  // Stops the thread after the step in hand.
+  ~CUpdate();
   CUpdate(const CUpdate&) = delete;
   CUpdate& operator=(const CUpdate&) = delete;
 
-  // Queues an update item of the kind (1 to 5).
-  virtual void addItem(int kind);
-  virtual void processFinished(float seconds);
-  // Ends the updater's work before the services it uses go.
-  virtual void stop();
+  // Frame thread: asks for a check of an idle item.
+  void addItem(int id);
+  // Frame thread: the reload of at most one finished item.
+  void processFinished();
+  // Clears the running flag and joins the thread; the thread's work ends with it.
+  void stop();
 
- protected:
+  // A copy of the item; type 0 when the table has none.
+  tUpdateItem item(int id);
+  size_t finishedCount();
+
+  // Steps of the thread, public for tests without a thread.
+  // Web client, downloader and item list; false without a downloader.
+  bool createDownloadMgr();
+  // Checks and downloads for the five ids, without the pause.
+  void runPass();
+  void processDownloads();
+  void loadItemList(const std::string& path);
+  static int readItemVersion(const std::string& path);
+
+  // The reload of a finished id, processFinished's step: the service of the id reads its
+  // new data.
+  void reload(int id);
+  // "<configuration folder>/<relative>" kept inside the folder; empty when the relative
+  // part (local text) leaves it. An empty relative part is the folder itself.
+  std::string configPath(const std::string& relative) const;
+
+ private:
+  void threadProc();
+  void shutDown();
+  bool running();
+  // Copy out and write back under the item lock.
+  tUpdateItem takeItem(int id);
+  void putItem(const tUpdateItem& item);
+  void checkItem(tUpdateItem& item);
+  // Unpacks into a folder beside the unpack folder and moves the files into place only
+  // when the whole archive came out; false (and the old files kept) otherwise.
+  bool unpack(const tUpdateItem& item, const std::string& folder);
+  std::string versionPath(const tUpdateItem& item) const;
+
+  std::thread m_thread;
+  std::mutex m_runLock;
+  std::condition_variable m_wake;
+  std::unique_ptr<CWebApiClient> m_web;
   IGuiMgr* m_gui;
   CPermissionManagerEx* m_permissions;
   CSongStorage* m_songs;
   CStorageDb* m_store;
   CShop* m_shop;
+  bool m_running = true;
+  std::mutex m_itemLock;
+  HttpDownloader::IManager* m_downloader = nullptr;
+  std::map<int, tUpdateItem> m_items;
+  std::deque<int> m_finished;
+  std::mutex m_finishedLock;
+
+  const CFrameMedia* m_media;
+  std::string m_configFolder;
+  // The item the thread holds a copy of, and the checks asked for meanwhile.
+  int m_workingId = 0;
+  int m_workingState = 0;
+  std::set<int> m_keptRequests;
+  // Ids 3 and 4 reload once after a start even without a change.
+  bool m_songListReloaded = false;
+  bool m_songListExReloaded = false;
+  bool m_shutDown = false;
 };

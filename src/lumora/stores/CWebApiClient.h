@@ -1,8 +1,9 @@
 #pragma once
-// The client's calls of the account, mail and goods web services. Each call is one
-// blocking form POST; the answer is an XML document whose top-level "string" element
-// holds a bare code or a JSON text. No lock and no thread: the owner calls it from one
-// thread and leaves account, password and user id alone while a call runs.
+// The client's calls of the account, mail and goods web services, and the version checks
+// of the resource updater. Each call is one blocking form POST; the answer of a service is
+// an XML document whose top-level "string" element holds a bare code or a JSON text. No
+// lock and no thread: the owner calls it from one thread and leaves account, password and
+// user id alone while a call runs.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,6 +81,8 @@ class CWebApiClient {
   // The password and pay calls when the exchange failed or the answer is no document.
   static const int kExchangeFailed = -1;
   static constexpr const char* kAgent = "Vivra(0.9/;p)";
+  // Longest address of a version check.
+  static constexpr size_t kMaxCheckUrl = 1023;
 
   // Addresses from the running frame's network configuration; none without a frame.
   CWebApiClient();
@@ -118,6 +121,15 @@ class CWebApiClient {
   int deleteMsg(int type, const std::string& mailId);
   // The mail count and the unread count.
   int getMsgNum(std::string& count, std::string& unread);
+
+  // The version check of an update item: the url with its first "%d" replaced by the local
+  // version, posted without fields. 0 when the answer names another version (a lower one
+  // too) with its archive's address and digest; -1 for the same version or a failed check.
+  int checkVersion(const std::string& urlFormat, int localVersion, int& remoteVersion, std::string& downloadUrl,
+                   std::string& digest);
+  // A check answer: "version", "url" and "md5" of the first child element of "root";
+  // false without them.
+  static bool parseVersion(const std::string& answer, int& version, std::string& url, std::string& digest);
 
   // Letters and digits kept, every other byte "%" and two lower-case hex digits.
   static std::string percentEncode(const std::string& text);

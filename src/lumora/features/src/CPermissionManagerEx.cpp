@@ -8,6 +8,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "lumora/frame/ChannelLog.h"
+#include "lumora/frame/FrameHelpers.h"
 #include "oskit/Path.h"
 
 namespace {
@@ -59,7 +60,7 @@ int CPermissionManagerEx::vipPosition(int vipLevel) {
   return vipLevel == 0 ? 0 : -1;
 }
 
-bool CPermissionManagerEx::load() { return load(Os::programFolder()); }
+bool CPermissionManagerEx::load() { return load(Frame::programFolder()); }
 
 bool CPermissionManagerEx::load(const std::string& folder) {
   const std::string path = folder + "/rightEx.xml";

@@ -15,6 +15,7 @@
 #include "common/GenericHTTPClient.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/main/CFrameApp.h"
+#include "lumora/stores/StorageCommon.h"
 
 using nlohmann::json;
 
@@ -344,4 +345,39 @@ int CWebApiClient::getMsgNum(std::string& count, std::string& unread) {
   count = memberText(data, "scount");
   unread = memberText(data, "notread");
   return kOk;
+}
+
+int CWebApiClient::checkVersion(const std::string& urlFormat, int localVersion, int& remoteVersion,
+                                std::string& downloadUrl, std::string& digest) {
+  beginForm();
+  // The url comes from a file: its "%d" is replaced, nothing else in it is a format.
+  std::string url = urlFormat;
+  const size_t mark = url.find("%d");
+  if (mark != std::string::npos) url.replace(mark, 2, std::to_string(localVersion));
+  if (url.size() > kMaxCheckUrl) url.resize(kMaxCheckUrl);
+  if (!post(url)) return -1;
+  std::string body(m_http->getResponseBody(), m_http->getResponseLength());
+  body += "\r\n";
+  int version = 0;
+  std::string address, md5;
+  if (!parseVersion(body, version, address, md5) || version == localVersion) return -1;
+  remoteVersion = version;
+  downloadUrl = address;
+  digest = md5;
+  return 0;
+}
+
+bool CWebApiClient::parseVersion(const std::string& answer, int& version, std::string& url, std::string& digest) {
+  TiXmlDocument doc;
+  if (!Co::parseXmlText(answer, doc)) return false;
+  const TiXmlElement* root = doc.RootElement();
+  if (!root || root->ValueStr() != "root") return false;
+  const TiXmlElement* item = root->FirstChildElement();
+  if (!item) return false;
+  version = leadingInt(item->Attribute("version"));
+  const char* address = item->Attribute("url");
+  url = address ? address : "";
+  const char* md5 = item->Attribute("md5");
+  digest = md5 ? md5 : "";
+  return true;
 }
