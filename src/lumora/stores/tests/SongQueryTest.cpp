@@ -86,6 +86,11 @@ TEST_F(SongQueryTest, SongPages) {
       {"title or pinyin", 1, 0, -1, -1, -1, L"py01", L"",
        [](const Song& s) { return s.state >= 0 && s.py.find("py01") != std::string::npos; }, 0, 1000},
       {"a quote", 1, 0, -1, -1, -1, L"t's", L"", [](const Song& s) { return s.id == 5; }, 0, 1000},
+      {"a text in pinyin order", 1, -1, -1, -1, -1, L"song 1", L"",
+       [](const Song& s) { return s.state >= 0 && s.title.find("song 1") != std::string::npos; }, 2, 9},
+      {"a singer text in pinyin order", 0, 6, -1, -1, 1, L"", L"singer 1",
+       [](const Song& s) { return s.state == 1000 && s.subtype == 1 && s.singer.find("singer 1") != std::string::npos; },
+       0, 1000},
       {"a page", 1, -1, -1, -1, -1, L"", L"", all, 14, 28},
   };
   for (const Case& c : cases) {

@@ -503,3 +503,22 @@ TEST_F(SongLibraryTest, DestroyingTheLibraryEndsItsWorker) {
   EXPECT_TRUE(m_log.of("IGuiSong").empty());
   EXPECT_TRUE(m_log.of("IGuiMsgTips").empty());
 }
+
+TEST_F(SongLibraryTest, CategoryCountsOfTheShownCategory) {
+  writeCatalogue();
+  make();
+  m_gui.double_getSong().answer("getCategoryKind", 6);
+  m_lib->requestCategoryCounts();
+  ASSERT_TRUE(settle());
+  const auto counts = m_log.of("IGuiSong", "setCategories");
+  ASSERT_EQ(counts.size(), 1u);
+  typedef IGuiSong::CategoryCounts C;
+  // Singer types, motifs, languages, recommended: only the motifs were counted.
+  EXPECT_TRUE(counts[0].arg<C>(0).empty());
+  const C motifs = counts[0].arg<C>(1);
+  ASSERT_EQ(motifs.size(), 6u);
+  EXPECT_EQ(motifs.at(-1), total([](const songcatalog::Song& s) { return s.state >= 0; }));
+  EXPECT_EQ(motifs.at(4), total([](const songcatalog::Song& s) { return s.state >= 0 && s.subtype == 4; }));
+  EXPECT_TRUE(counts[0].arg<C>(2).empty());
+  EXPECT_TRUE(counts[0].arg<C>(3).empty());
+}
