@@ -124,7 +124,9 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   // The loading window is up while the client starts: its picture, then its dots.
   Shot::Image shot;
   bool dots = false;
-  for (int i = 0; i < 300 && !dots && !program.exited(); ++i) {
+  // Bounded by time, not by grabs: a grab is slow on a loaded machine.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!dots && !program.exited() && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Shot::grabRoot(shot));
     const uint32_t p = shot.at(898, 720);
