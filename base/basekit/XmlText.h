@@ -24,7 +24,11 @@ inline bool parseXmlText(std::string text, TiXmlDocument& doc, TiXmlEncoding enc
 inline bool loadXmlFile(const std::string& path, TiXmlDocument& doc) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  return parseXmlText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), doc);
+  try {
+    return parseXmlText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), doc);
+  } catch (const std::ios_base::failure&) {
+    return false;  // a folder, or a read error
+  }
 }
 
 // Saves the document as TinyXML prints it, through a temporary file renamed over the old

@@ -23,7 +23,7 @@
   E(10, void, eventAppRelease, (), ;)                                                                              \
   E(11, void, eventKeyInput, (uint16_t), {})                                                                       \
   E(12, void, eventMouseInput, (const OIS::MouseEvent&), {})                                                       \
-  E(13, void, eventFrameUpdate, (float), {})                                                                       \
+  E(13, void, eventFrameUpdate, (float), ;)                                                                        \
   E(14, void, eventFrameEnded, (), {})                                                                             \
   E(15, bool, eventWindowMessage, (uintptr_t, uint32_t, uintptr_t, intptr_t), { return false; })                  \
   E(16, void, eventLinkCommand, (const std::vector<std::string>&), {})                                             \

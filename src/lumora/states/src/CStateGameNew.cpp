@@ -1,10 +1,17 @@
 #include "lumora/states/CStateGameNew.h"
 
 #include "lumora/main/CFrameApp.h"
+#include "lumora/stores/CShop.h"
 
 void CStateGameNew::init() { CFrameApp::logInfo("CStateGame - init() "); }
 
 void CStateGameNew::eventAppStart() { setState<CStateInit>(); }
+
+// Each frame: the shop's finished requests first.
+void CStateGameNew::eventFrameUpdate(float seconds) {
+  Box* services = box();
+  if (services && services->mShop) services->mShop->update(seconds);
+}
 
 void CStateGameNew::eventAppRelease() { setState<CStateReleaseNew>(); }
 
@@ -26,13 +33,29 @@ void CStateInit::eventFrameUpdate(float) {
   if (++m_frames != kReadyFrame) return;
   CFrameApp* app = CFrameApp::getSingletonPtr();
   if (!app) return;
+  Box* services = box();
+  if (services && !services->mShop) {
+    CShop* shop = new CShop(services->mGui, services->mNet, services->mChat, services->mPlayerMgr);
+    services->mShop = shop;
+    const CFrameMedia& media = app->media();
+    shop->setPictureDir(media.path(CFrameMedia::DirGoodsImage));
+    const std::string config = media.path(CFrameMedia::DirConfig) + "/";
+    shop->loadCatalogs(config + "shop.xml", config + "shop_gift.xml", config + "shop_gift_prop.xml",
+                       config + "stamp_items.xml");
+  }
   app->showMainWindow();
   app->setCloseDirectly(false);
   app->setServicesCreated(true);
   CFrameApp::logInfo("Client ready.");
 }
 
-void CStateReleaseNew::init() { CFrameApp::logInfo("CStateReleaseNew - init() : services released."); }
+void CStateReleaseNew::init() {
+  if (Box* services = box()) {
+    delete services->mShop;
+    services->mShop = nullptr;
+  }
+  CFrameApp::logInfo("CStateReleaseNew - init() : services released.");
+}
 
 void CStateLoginNew::init(const std::string&) { CFrameApp::logInfo("CStateLogin - init()"); }
 
