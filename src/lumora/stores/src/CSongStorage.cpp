@@ -17,6 +17,7 @@
 #include "lumora/stores/SongFiles.h"
 #include "lumora/stores/StorageCommon.h"
 #include "oskit/MainWindow.h"
+#include "oskit/Text.h"
 
 namespace {
 
@@ -576,7 +577,7 @@ void CSongStorage::removeSongFiles(int result, int song, const tSongInfo& record
     if (path.empty()) continue;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
-    if (!std::filesystem::remove(path, ec)) logStoreError("delete file error:", path);
+    if (!std::filesystem::remove(path, ec)) logStoreError("delete file error:", Os::utf8ToGbk(path));
   }
 }
 

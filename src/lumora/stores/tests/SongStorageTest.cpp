@@ -459,6 +459,17 @@ TEST_F(SongLibraryTest, DeletingSongs) {
   ASSERT_TRUE(settle());
   EXPECT_TRUE(m_log.of("IGuiSong").empty());
   EXPECT_EQ(errorLines(), 0u);
+
+  // A file that cannot be removed is an error line; the other one still goes.
+  writeFiles(12);
+  std::filesystem::remove(songFile(12, ".mp3"));
+  m_dir.write("media/Sonara/userdata/song/12.mp3/inside", "x");
+  m_lib->onDeleteSong(12);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(errorLinesWith("delete file error:" + songFile(12, ".mp3")), 1u);
+  EXPECT_TRUE(std::filesystem::exists(songFile(12, ".mp3") + "/inside"));
+  EXPECT_FALSE(std::filesystem::exists(songFile(12, ".dat")));
+  EXPECT_EQ(m_lib->getSongRecord(12).State, 0);
 }
 
 TEST_F(SongLibraryTest, DraggingMovesTheMainWindow) {
