@@ -70,6 +70,7 @@ class SongDownloadTest : public storetest::StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     ASSERT_TRUE(m_peer.running());
+    m_managers.reset(new storetest::FastDownloads(manualDownloads()));
     g_events.clear();
     ClientMachine::set(&m_machine);
     std::ofstream(m_media->file(CFrameMedia::DirConfig, CFrameMedia::FileCfgSongStorage), std::ios::binary)
@@ -78,8 +79,11 @@ class SongDownloadTest : public storetest::StoreFixture {
   }
   void TearDown() override {
     m_lib.reset();
+    m_managers.reset();
     ClientMachine::set(nullptr);
   }
+  // The library's manager without a worker, ticked by the test.
+  virtual bool manualDownloads() const { return false; }
 
   // A song whose two files the peer serves under /s/<id>.mp3 and /s/<id>.dat.
   tSongInfo song(int id, const std::string& wma, const std::string& dat, int state = 0) {
@@ -152,7 +156,7 @@ class SongDownloadTest : public storetest::StoreFixture {
   std::string gbkFile(int id, const char* ext) { return Os::utf8ToGbk(file(id, ext)); }
 
   peer::ScriptedHttpPeer m_peer;
-  storetest::FastDownloads m_managers;
+  std::unique_ptr<storetest::FastDownloads> m_managers;
   kit::CallLog m_log;
   kit::RecIGuiMgr m_gui{&m_log};
   CGameInfo m_info;
@@ -296,9 +300,9 @@ TEST_F(SongDownloadTest, ACancelRemovesTheDownloadAndSparesALyricOnlyDownload) {
   EXPECT_FALSE(exists(file(5, ".mp3")));
   HttpDownloader::_tTaskState state;
   state.state = -1;
-  m_managers.last()->getTaskState(m_peer.url("/s/5.mp3"), state);
-  m_managers.last()->getTaskState(m_peer.url("/s/5.dat"), state);
-  m_managers.last()->getTaskState(m_peer.url("/s/6.mp3"), state);
+  m_managers->last()->getTaskState(m_peer.url("/s/5.mp3"), state);
+  m_managers->last()->getTaskState(m_peer.url("/s/5.dat"), state);
+  m_managers->last()->getTaskState(m_peer.url("/s/6.mp3"), state);
   EXPECT_EQ(state.state, -1);
   // The lyric-only download of song 6 still finishes.
   ASSERT_TRUE(settle());
@@ -323,6 +327,85 @@ TEST_F(SongDownloadTest, ASongThatCannotBeFetchedShowsMinusOneAndStartsNoTransfe
   EXPECT_EQ(errorLinesWith("CSongDownloadList::addSong song_id=6 not downloaded"), 1u);
   EXPECT_EQ(errorLinesWith("song file name refused: ../7.mp3"), 1u);
   EXPECT_TRUE(g_events.empty());
+}
+
+class SongProgressTest : public SongDownloadTest {
+ public:
+  bool manualDownloads() const override { return true; }
+
+  HttpDownloader::_tTaskState task(const std::string& url) {
+    HttpDownloader::_tTaskState s;
+    m_managers->last()->getTaskState(url, s);
+    return s;
+  }
+  // Ticks the transfers alone, without a frame of the library (bounded).
+  bool ticksUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 4000; ++i) {
+      m_managers->last()->tick(0.3f);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // Drops the URL's task and queues it again: the transfer resumes from its partial file.
+  void restart(const std::string& url, const std::string& path, const std::string& digest) {
+    m_managers->last()->removeTask(url);
+    m_managers->last()->tick(0.3f);
+    ASSERT_TRUE(m_managers->last()->addTask(url, path, digest));
+  }
+  // The row states one frame redraws.
+  std::vector<int> frame() {
+    m_log.clear();
+    m_lib->update(0.016f);
+    std::vector<int> shown;
+    for (const kit::Call& c : m_log.of("IGuiSong", "updateSong"))
+      shown.push_back(c.arg<const Gui::_tUISongInfo*>(1)->state);
+    return shown;
+  }
+};
+
+TEST_F(SongProgressTest, TheRowFollowsTheAccompanimentByFiftieths) {
+  const std::string wma = bytes(2000000, 21), dat = bytes(50000, 22);
+  insert({song(1, wma, dat)});
+  peer::HttpReply part1, part2, part3, rest;
+  part1.body = part2.body = part3.body = rest.body = wma;
+  part1.stallAfter = 1000000;
+  part2.stallAfter = 39999;
+  part3.stallAfter = 1;
+  m_peer.script("/s/1.mp3", std::vector<peer::HttpReply>{part1, part2, part3, rest});
+  serve(1, ".dat", dat);
+  make();
+  m_lib->downloadSong(1);
+  ASSERT_TRUE(framesUntil([&] { return m_lib->requestCount() == 0; }));
+  ASSERT_EQ(row(1), 1);
+  const std::string url = m_peer.url("/s/1.mp3"), path = gbkFile(1, ".mp3");
+
+  ASSERT_TRUE(ticksUntil([&] {
+    return task(url).bytesDone == 1000000 && task(m_peer.url("/s/1.dat")).state == HttpDownloader::TS_FINISHED;
+  }));
+  EXPECT_EQ(frame(), std::vector<int>{512});
+  EXPECT_EQ(row(1), 512);
+
+  restart(url, path, md5(wma));
+  ASSERT_TRUE(ticksUntil([&] { return task(url).bytesDone == 1039999; }));
+  EXPECT_EQ(frame(), std::vector<int>{});
+  EXPECT_EQ(row(1), 512);
+
+  restart(url, path, md5(wma));
+  ASSERT_TRUE(ticksUntil([&] { return task(url).bytesDone == 1040000; }));
+  EXPECT_EQ(frame(), std::vector<int>{531});
+  EXPECT_EQ(row(1), 531);
+
+  restart(url, path, md5(wma));
+  for (int i = 0; i < 4000 && g_events.empty(); ++i) {
+    m_managers->last()->tick(0.3f);
+    m_lib->update(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(g_events, std::vector<std::string>{"355(1)"});
+  EXPECT_EQ(row(1), 1000);
+  EXPECT_EQ(m_lib->getSongRecord(1).State, 1000);
+  EXPECT_EQ(testsupport::readFile(file(1, ".mp3")), wma);
 }
 
 }  // namespace
