@@ -87,6 +87,23 @@ TEST_F(ChannelsTest, TheLocalVjClosesTheOtherFirstAndSendsItsVoice) {
   EXPECT_FALSE(m_impl->vjVideoOn());
 }
 
+TEST_F(ChannelsTest, AMutedVjOpensTheLocalVjWithItsAudioOff) {
+  enter();
+  RemoteMember other(m_relay.port(), 9);
+  ASSERT_NE(other.hub(), nullptr);
+  ASSERT_TRUE(m_av->openVj(9));
+  m_av->clickBtnVjMute();
+  ASSERT_TRUE(m_impl->vjMuted());
+  m_listener.calls.clear();
+  ASSERT_TRUE(m_av->openVj(kLocal));
+  EXPECT_EQ(m_listener.calls, (Calls{"onCloseVj", "onVjMute false", "onOpenVj", "onVjMute true"}));
+  EXPECT_TRUE(m_impl->vjMuted()) << "the mute outlives the VJ";
+  EXPECT_TRUE(eventually([&] {
+    const auto states = other.audioStates();
+    return !states.empty() && states.back() == std::make_pair(kLocal, false);
+  }));
+}
+
 TEST_F(ChannelsTest, ASecondVjIsReceivedAsTheSinger) {
   enter();
   ASSERT_TRUE(m_av->openVj1(9));

@@ -252,18 +252,21 @@ TEST_F(VideoFramesTest, TheCurrentSingersHeaderIsTakenWholeAndOthersGiveTheirLev
   m_av->setFrameRate(60.0f);
   struct Case {
     const char* what;
+    int singer;
     int user;
     unsigned size;
     bool whole;
   };
   const Case cases[] = {
-      {"another user", 11, 208, false},
-      {"the local user", kLocal, 208, false},
-      {"a short header", 9, 207, false},
-      {"the singer", 9, 208, true},
+      {"another user", 9, 11, 208, false},
+      {"the local user", 9, kLocal, 208, false},
+      {"the local user as the singer", kLocal, kLocal, 208, false},
+      {"a short header", 9, 9, 207, false},
+      {"the singer", 9, 9, 208, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (m_impl->singerUserId() != c.singer) ASSERT_TRUE(m_av->singerOpenVideo(c.singer));
     m_listener.userLevels.clear();
     _tAvAudioHeader header = singerHeader(41);
     const _tAvAudioHeader original = header;
@@ -364,6 +367,13 @@ TEST_F(VideoFramesTest, StatusChangesReachTheSlotOfTheVjOrTheSinger) {
     m_av->update(0.016f);
     EXPECT_EQ(m_listener.calls, c.calls);
   }
+  // With the local user as VJ its own changes are ignored.
+  ASSERT_TRUE(m_av->openVj(kLocal));
+  m_listener.calls.clear();
+  m_impl->videoListener()->onAvStatusChanged(kLocal, true, true);
+  m_impl->videoListener()->onAvStatusChanged(9, true, false);
+  m_av->update(0.016f);
+  EXPECT_EQ(m_listener.calls, (std::vector<std::string>{"onSingerVideo false false"}));
 }
 
 // The engine takes the captured voice when it starts: a facade of its own.
