@@ -120,6 +120,10 @@ TEST_F(VideoFramesTest, SixPreviewFramesWaitAndTheSeventhIsDroppedQuietly) {
   EXPECT_EQ(m_listener.images[0].width, 320u);
   EXPECT_EQ(m_listener.images[0].height, 240u);
   EXPECT_EQ(m_listener.images[0].topLeft, Ogre::ColourValue::Blue);
+  // Frames still queued at the end are freed with their listener (the leak check sees it).
+  for (int i = 0; i < 3; ++i) preview->onFrame(frame.data(), kPreviewBytes);
+  m_impl->videoListener()->onUserFrame(9, frame.data(), kRemoteBytes);
+  EXPECT_EQ(preview->queuedCount(), 3u);
 }
 
 TEST_F(VideoFramesTest, TheCameraPreviewArrivesInAndOutOfARoomWhileOpen) {
