@@ -1,7 +1,9 @@
 #include "lumora/states/CStateGameNew.h"
 
 #include "lumora/main/CFrameApp.h"
+#include "lumora/stores/CDownloadUtil.h"
 #include "lumora/stores/CShop.h"
+#include "lumora/stores/CUploadHttp.h"
 
 void CStateGameNew::init() { CFrameApp::logInfo("CStateGame - init() "); }
 
@@ -11,6 +13,9 @@ void CStateGameNew::eventAppStart() { setState<CStateInit>(); }
 void CStateGameNew::eventFrameUpdate(float seconds) {
   Box* services = box();
   if (services && services->mShop) services->mShop->update(seconds);
+  // Last, the finished upload and the finished downloads.
+  if (CUploadHttp* upload = CUploadHttp::getSingletonPtr()) upload->update();
+  if (CDownloadUtil* downloads = CDownloadUtil::getSingletonPtr()) downloads->update();
 }
 
 void CStateGameNew::eventAppRelease() { setState<CStateReleaseNew>(); }

@@ -211,6 +211,18 @@ TEST_F(DownloadUtilTest, AReportMayAskForTheNextDownload) {
   EXPECT_EQ(testsupport::readFile(m_dir.file("1.png.next")), "two");
 }
 
+TEST_F(DownloadUtilTest, TheTopStatesFrameEventPollsTheDownloads) {
+  serve("/pic/f.png", "framed");
+  ASSERT_TRUE(m_util.download(m_peer.url("/pic/f.png"), m_dir.file("f.png"), 1, "", nullptr));
+  for (int i = 0; i < 5000 && outcomes().empty(); ++i) {
+    ClientMachine::dispatch(&CStateGameNew::eventFrameUpdate, 0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(outcomes(), std::vector<std::string>{line("state", 2, 1, m_dir.file("f.png"), kOk)});
+  ClientMachine::dispatch(&CStateGameNew::eventFrameUpdate, 0.016f);
+  EXPECT_FALSE(m_util.hasManager());
+}
+
 TEST(DownloadUtilNames, NormalizePathKeepsTheFileName) {
   EXPECT_EQ(CDownloadUtil::normalizePath("http://h/a/b/12_3.png"), "12_3.png");
   EXPECT_EQ(CDownloadUtil::normalizePath("c:\\pics\\room\\7.jpg"), "7.jpg");
