@@ -246,6 +246,8 @@ class CShop {
   static std::string percentDecode(const std::string& url);
   // The last part of the url, or "<id>.png" without a "/"; empty when not a plain name.
   static std::string pictureFileName(int itemId, const std::string& url);
+  // Not empty, no folder part, not only dots.
+  static bool isPlainName(const std::string& name);
   bool hasDownloadManager() const { return m_downloads != nullptr; }
   size_t pictureCount();
   // Requests the worker has not finished yet.

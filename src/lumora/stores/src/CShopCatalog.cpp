@@ -12,6 +12,7 @@
 #include "gui/IGuiSocialWindows.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/stores/CShop.h"
+#include "oskit/Text.h"
 
 namespace {
 
@@ -206,10 +207,12 @@ std::string CShop::pictureFileName(int itemId, const std::string& url) {
     return name;
   }
   const std::string name = url.substr(slash + 1);
-  if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos ||
-      name.find('\0') != std::string::npos)
-    return std::string();
-  return name;
+  return isPlainName(name) ? name : std::string();
+}
+
+bool CShop::isPlainName(const std::string& name) {
+  return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+         name.find_first_not_of('.') != std::string::npos;
 }
 
 void CShop::fetchPicture(int itemId, const std::string& url, const std::string& md5, int kind) {
@@ -222,7 +225,8 @@ void CShop::fetchPicture(int itemId, const std::string& url, const std::string& 
   tShopPicture picture;
   picture.kind = kind;
   picture.url = percentDecode(url);
-  picture.path = m_pictureDir + "/" + name;
+  // The folder is a file-system path; the name is GBK like the rest of the catalogue.
+  picture.path = m_pictureDir + "/" + Os::gbkToUtf8(name);
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   auto old = m_pictures.find(itemId);
   if (old != m_pictures.end() && m_downloads) m_downloads->removeTask(old->second.url);

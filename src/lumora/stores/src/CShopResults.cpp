@@ -14,6 +14,7 @@
 #include "lumora/stores/CShop.h"
 #include "lumora/transactions/RoomTransactions.h"
 #include "net/INet.h"
+#include "oskit/Text.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ void CShop::onPresentItem(tShopRequest* request) {
 // ---- Catalogues ----------------------------------------------------------------------
 
 std::string CShop::catalogPicture(int id, const std::string& picName, const std::string& picUrl, int kind) {
-  if (!picName.empty() && checkFile(m_pictureDir + "/" + picName, std::string())) return picName;
+  if (isPlainName(picName) && checkFile(m_pictureDir + "/" + Os::gbkToUtf8(picName), std::string())) return picName;
   fetchPicture(id, picUrl, std::string(), kind);
   return std::string();
 }

@@ -626,10 +626,18 @@ TEST_F(ShopResultsTest, AGiftWhosePictureExistsKeepsItsNameAndStartsNoDownload) 
           "</picUrl><flag>1</flag><itemvalue>30</itemvalue><type>1</type><luxurious>4</luxurious>"
           "<type3D>2</type3D><id3DLv1>11</id3DLv1><endpoint5>9</endpoint5></item>"
           "<item><index>100002</index><picname>gone.png</picname><picUrl>" +
-          pics.url("/p/gone.png") + "</picUrl><type>2</type></item></shopgift>");
+          pics.url("/p/gone.png") +
+          "</picUrl><type>2</type></item>"
+          // A name outside the picture folder counts as missing; a Chinese name is a UTF-8 file.
+          "<item><index>100003</index><picname>../outside.png</picname><type>1</type></item>"
+          u8"<item><index>100004</index><picname>花.png</picname><type>1</type></item></shopgift>");
+  m_dir.write("media/Sonara/outside.png", "p");
+  m_dir.write(u8"media/Sonara/goods/花.png", "p");
   shop().loadCatalogs("", gifts, "", "");
   deliver(*std::make_unique<tShopRequest>(), 10, 1);
-  ASSERT_EQ(m_events.gifts.size(), 2u);
+  ASSERT_EQ(m_events.gifts.size(), 4u);
+  EXPECT_EQ(m_events.gifts[2].text2, "");
+  EXPECT_EQ(m_events.gifts[3].text2, "花.png");
   const Gui::_tGuiRoomGift& rose = m_events.gifts[0];
   EXPECT_EQ(rose.id, 100001);
   EXPECT_EQ(rose.text1, "rose");
@@ -638,7 +646,7 @@ TEST_F(ShopResultsTest, AGiftWhosePictureExistsKeepsItsNameAndStartsNoDownload) 
             (std::vector<int>{0, 30, 4, 2, 11, 0, 0, 0, 0, 1, 2, 3, 4, 9}));
   // The missing one is listed without a picture and fetched; the present one is not.
   EXPECT_EQ(m_events.gifts[1].text2, "");
-  EXPECT_EQ(shop().pictureCount(), 1u);
+  EXPECT_EQ(shop().pictureCount(), 2u);
   for (int i = 0; i < 4000 && pics.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   shop().update(0.016f);
   ASSERT_FALSE(pics.requests().empty());

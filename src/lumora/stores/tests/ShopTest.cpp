@@ -585,6 +585,8 @@ TEST(ShopPictureNames, FileNamesAndDecoding) {
   EXPECT_EQ(CShop::pictureFileName(1, "http://h/p/a%41.png"), "a%41.png");
   EXPECT_EQ(CShop::pictureFileName(1, "http://h/p/"), "");
   EXPECT_EQ(CShop::pictureFileName(1, "http://h/p/.."), "");
+  EXPECT_EQ(CShop::pictureFileName(1, "http://h/p/..."), "");
+  EXPECT_EQ(CShop::pictureFileName(1, "http://h/p/a\\b.png"), "");
   EXPECT_EQ(CShop::percentDecode("http://h/a%41%4a%zz%4"), "http://h/aAJ%zz%4");
 }
 
