@@ -180,7 +180,9 @@ TEST_F(CategoryCountTest, EachCategoryFillsItsTable) {
     EXPECT_EQ(counts.*c.table, want);
     for (auto table : {&tSongCategoryCounts::langCounts, &tSongCategoryCounts::singerTypeCounts,
                        &tSongCategoryCounts::motifCounts, &tSongCategoryCounts::recommendCounts})
-      if (table != c.table) EXPECT_EQ(counts.*table, marker);
+      if (table != c.table) {
+        EXPECT_EQ(counts.*table, marker);
+      }
   }
   tSongCategoryCounts counts;
   countSongCategories(m_db->songTable(), 1, counts);
