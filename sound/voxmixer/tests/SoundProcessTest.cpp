@@ -189,7 +189,9 @@ TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCo
   EXPECT_EQ(m_stalls, 1);
   EXPECT_FALSE(m_vox->remixThreadRunning());
   EXPECT_FALSE(m_vox->initialised());
-  inOrder(first, {"RemixDataThread in\n", "CreateThread RemixDataThread timeout\n", "RemixDataThread out\n"});
+  // A loaded machine may start the worker only after the time-out: its first line is not ordered with it.
+  inOrder(first, {"RemixDataThread in\n", "RemixDataThread out\n"});
+  inOrder(first, {"CreateThread RemixDataThread timeout\n", "RemixDataThread out\n"});
   EXPECT_EQ(first.find("init out"), std::string::npos);
 
   // The late worker did signal: the grading start must still wait for its own thread.
@@ -199,7 +201,8 @@ TEST_F(StalledStartTest, AStartThatTimesOutFailsJoinsItsWorkerAndItsLateSignalCo
   EXPECT_EQ(m_stalls, 2);
   EXPECT_FALSE(m_vox->gradedThreadRunning());
   EXPECT_FALSE(m_vox->gradeModuleReady());
-  inOrder(second, {"GradedThread in\n", "WaitForSingleObject timeout\n", "GradedThread out\n"});
+  inOrder(second, {"GradedThread in\n", "GradedThread out\n"});
+  inOrder(second, {"WaitForSingleObject timeout\n", "GradedThread out\n"});
 
   noStall();
   ASSERT_EQ(m_vox->init(), 0);
