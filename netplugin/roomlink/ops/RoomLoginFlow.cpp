@@ -279,8 +279,9 @@ void CNetThings::roomPanelResult(CStepParams*) {
   Net::_tNetRoomInfo info;
   data.makeRoomInfo(info, room);
   if (Net::INetListener* l = netListener()) l->updateRoomListItem(info);
-  logInfo("updata room info for new panel info,get mic:%d,on mic:%d", static_cast<int>(panel.flagA),
-          static_cast<int>(panel.flagC));
+  // Panel byte 5 is the get-mic switch, byte 4 the on-mic switch.
+  logInfo("updata room info for new panel info,get mic:%d,on mic:%d", static_cast<int>(panel.flagC),
+          static_cast<int>(panel.flagB));
   if (info.roomId < 1) logError("updata room error for panel");
 }
 

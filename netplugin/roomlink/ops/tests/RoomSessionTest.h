@@ -62,6 +62,10 @@ class RoomSessionTest : public LobbySessionTest<Listener> {
   // The room login with `state` answered, up to its report.
   void inRoom(const rlkit::RoomState& state) {
     inLobby();
+    enterRoom(state);
+  }
+  // The room login from the lobby with `state` answered, up to its report.
+  void enterRoom(const rlkit::RoomState& state) {
     startRoom();
     ASSERT_TRUE(roomPeer.answerLogin(state));
     // A singer whose record is not held is fetched first.

@@ -108,10 +108,36 @@ class RoomSettingsFlowTest : public RoomSessionTest<SettingsListener> {
     answerUserInfos();
     listener.clear();
   }
+  // The same after a lobby login whose two room groups are cached.
+  void inRoomWithGroups() {
+    accountLogin();
+    rlkit::LobbyLogin login;
+    login.groupVersion = 5;
+    login.rooms = {{int32_t(kRoom), "127.0.0.1", roomPeer.port(), 0, "127.0.0.1"}};
+    startLobby(login);
+    ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
+    std::vector<uint16_t> asked;
+    ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
+    ASSERT_TRUE(lobbyPeer.answerRoomList(1, {kRoom}));
+    ASSERT_TRUE(lobbyPeer.answerRoomList(2, {kRoom}));
+    ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+    ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
+    ASSERT_TRUE(listener.waitCall("onLoginLobby"));
+    ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
+    rlkit::LobbyLists lists;
+    lists.ownIdx = login.idx;
+    quietLists(lists);
+    listener.clear();
+    rlkit::RoomState state;
+    state.users = {int32_t(kOwn), int32_t(kOther)};
+    enterRoom(state);
+    answerUserInfos();
+    listener.clear();
+  }
   static std::string settingsText(int32_t code) { return text(code, ""); }
   // The held room as the client sees it; read while the logic thread is quiet.
   Net::_tNetRoomInfo stored(uint32_t roomId = kRoom) {
-    settle(++m_settled);
+    quiet();
     ac::CMngData& data = ac::CMngData::instance();
     ac::RoomRecord room;
     data.getRoomRecord(room, roomId);
@@ -183,6 +209,9 @@ class RoomSettingsFlowTest : public RoomSessionTest<SettingsListener> {
     EXPECT_EQ(argsOf("onLogoutRoom"), (Args{"1", roomText(reason)}));
   }
 
+  // Waits until the logic thread ran everything queued before (each wait its own number).
+  void quiet() { settle(++m_settled); }
+
   int m_settled = 100;
 };
 
@@ -217,7 +246,7 @@ TEST_F(RoomSettingsFlowTest, ANewNameAndPasswordAreSentAndThePasswordIsNeverLogg
   ASSERT_TRUE(listener.waitCall("onSetRoomInfo"));
   EXPECT_EQ(argsOf("onSetRoomInfo"), (Args{"0", settingsText(0), "room:501"}));
   EXPECT_EQ(listener.room().name, "renamed");
-  settle(1);
+  quiet();
   EXPECT_TRUE(logContains("set name(renamed) of room:501"));
   for (const std::string& line : folder.logLines()) EXPECT_EQ(line.find("s3cret-pw"), std::string::npos) << line;
 }
@@ -244,7 +273,7 @@ TEST_F(RoomSettingsFlowTest, OneReportClosesASetWhoseAnswersFailedOnceAndABusySe
   EXPECT_TRUE(settingRequests(300).empty());
   answer(requests[2], 0);
   ASSERT_TRUE(listener.waitCall("onSetRoomInfo", 2));
-  settle(1);
+  quiet();
   EXPECT_EQ(listener.count("onSetRoomInfo"), 2);
   // The failed set reports the room as it is held, with the text of the last answer.
   EXPECT_EQ(argsOf("onSetRoomInfo", 2), (Args{"1", settingsText(0), "room:501"}));
@@ -264,6 +293,23 @@ TEST_F(RoomSettingsFlowTest, ASetWhoseRequestsAreAllRefusedEndsAtOnceAndLeavesNo
     EXPECT_EQ(argsOf("onSetRoomInfo", n), (Args{"1", settingsText(-1), "room:501"})) << n;
     EXPECT_EQ(listener.room(size_t(n - 1)).name, "room") << n;
   }
+  EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
+}
+
+TEST_F(RoomSettingsFlowTest, ARefusedRequestBesideAQueuedOneFailsTheSet) {
+  inRoomWithOther();
+  Net::_tNetRoomInfo wanted = stored();
+  wanted.name = "renamed";
+  wanted.hasPassword = 1;
+  // Longer than the protocol client takes: refused without a request.
+  wanted.password = std::string(40, 'p');
+  setRoom(wanted);
+  const std::vector<LobbyRequest> requests = settingRequests();
+  ASSERT_EQ(commandsOf(requests), (std::vector<uint16_t>{kName}));
+  answer(requests[0], 0);
+  ASSERT_TRUE(listener.waitCall("onSetRoomInfo"));
+  EXPECT_EQ(argsOf("onSetRoomInfo"), (Args{"1", settingsText(0), "room:501"}));
+  EXPECT_EQ(listener.room().name, "room");
   EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
 }
 
@@ -293,12 +339,29 @@ TEST_F(RoomSettingsFlowTest, AnEmptyAfficheIsKeptAndTheSalutatoryStillCompared) 
 
 // ---- kicks and bans
 
+TEST_F(RoomSettingsFlowTest, TheLogoAnswerKeepsOnlyTheRightsCodeAndTheIgnoredSlotReportsNothing) {
+  const struct {
+    int32_t code;
+    std::string failed;
+    int32_t text;
+  } cases[] = {{10001, "1", 10001}, {3005, "1", 91}, {9999, "1", 91}, {0, "0", 92}};
+  int n = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ac::CRoomInfo::post(ac::kRoomLogoResult, &c.code));
+    ASSERT_TRUE(listener.waitCall("onUploadRoomPic", ++n));
+    EXPECT_EQ(argsOf("onUploadRoomPic", n), (Args{c.failed, settingsText(c.text)})) << c.code;
+  }
+  net->roomIgnored46(1, 2, 3);
+  quiet();
+  EXPECT_EQ(names(), (std::vector<std::string>(4, "onUploadRoomPic")));
+}
+
 TEST_F(RoomSettingsFlowTest, KickAndBanNoticesNobodyHereAskedFor) {
   inRoomWithOther();
   sendNotice(kKickNotice, {kOther, 902});
   sendNotice(kForbidNotice, {kOther}, 1);
   ASSERT_TRUE(listener.waitCall("broadcastForbidRoomChat"));
-  settle(1);
+  quiet();
   EXPECT_EQ(argsOf("broadcastForbidRoomChat"), (Args{"901", "user901"}));
   EXPECT_EQ(listener.count("onKickoutRoom"), 0);
   EXPECT_EQ(listener.count("onForbidRoomChat"), 0);
@@ -309,6 +372,7 @@ TEST_F(RoomSettingsFlowTest, TheOwnKickAndBanAreConfirmedByTheirNotices) {
   net->kickFromRoom(int(kOther));
   LobbyRequest request;
   ASSERT_TRUE(roomPeer.expect(kKickRequest, request));
+  quiet();
   EXPECT_EQ(ac::CRoomInfo::instance().pendingKicks(), (std::vector<int32_t>{int32_t(kOther)}));
   sendNotice(kKickNotice, {kOther, kOwn});
   ASSERT_TRUE(listener.waitCall("onKickoutRoom"));
@@ -359,7 +423,7 @@ TEST_F(RoomSettingsFlowTest, AnEnteringPlayerIsReportedWithTheRoleHeHoldsHere) {
     answerUsers(texts);
     ASSERT_TRUE(listener.waitCall("addRoomUserListItem", ++entered)) << c.idx;
   }
-  settle(1);
+  quiet();
   Rows expected;
   for (const auto& c : cases) {
     const std::string user = "user:" + std::to_string(c.idx);
@@ -380,7 +444,7 @@ TEST_F(RoomSettingsFlowTest, TheOwnEntryNoticeChangesNothing) {
   inRoomWithOther();
   sendNotice(kUserEnter, {kOwn}, 0);
   EXPECT_TRUE(askedIdxs(500).empty());
-  settle(1);
+  quiet();
   EXPECT_EQ(listener.count("playerEnterRoom"), 0);
   EXPECT_EQ(listener.count("addRoomUserListItem"), 0);
 }
@@ -401,7 +465,7 @@ TEST_F(RoomSettingsFlowTest, AnOwnerChangeMovesTheRoleOnlyToAHeldNewOwner) {
   // Nobody holds a record of 999: only the old owner loses the role.
   sendNotice(kOwnerChange, {999});
   ASSERT_TRUE(listener.waitCall("deleteRoomManageListItem"));
-  settle(1);
+  quiet();
   EXPECT_EQ(rowsOf({"onGetPlayerInfo", "deleteRoomManageListItem", "addRoomManageListItem"}),
             (Rows{{"onGetPlayerInfo", "player:901"}, {"deleteRoomManageListItem", "901"}}));
   ac::PlayerRecord record;
@@ -414,7 +478,7 @@ TEST_F(RoomSettingsFlowTest, AnOwnerChangeMovesTheRoleOnlyToAHeldNewOwner) {
   ASSERT_TRUE(listener.waitCall("addRoomManageListItem"));
   EXPECT_EQ(rowsOf({"onGetPlayerInfo", "deleteRoomManageListItem", "addRoomManageListItem"}),
             (Rows{{"onGetPlayerInfo", "player:902"}, {"addRoomManageListItem", "user:902"}}));
-  settle(2);
+  quiet();
   ac::CMngData::instance().getPlayerRecord(902, record);
   EXPECT_STREQ(record.user.textJ, "1");
   EXPECT_STREQ(record.user.textI, "501");
@@ -458,7 +522,7 @@ TEST_F(RoomSettingsFlowTest, ARemovedRoomLogsOutOnlyForTheOwnRoom) {
   sendNotice(kRoomRemoved, {kElsewhere});
   ASSERT_TRUE(listener.waitCall("deleteRoomListItem"));
   EXPECT_EQ(argsOf("deleteRoomListItem"), (Args{"777"}));
-  settle(1);
+  quiet();
   EXPECT_EQ(ac::CThingQueue::instance().parkedCount(67), 0u);
   EXPECT_EQ(listener.count("onLogoutRoom"), 0);
   ac::RoomRecord room;
@@ -502,7 +566,7 @@ TEST_F(RoomSettingsFlowTest, AnUnansweredPanelInARoomIsAskedAgainEveryFiveTicks)
 // ---- the room data clear
 
 TEST_F(RoomSettingsFlowTest, ClearingTheRoomDataEndsTheOpenSetAndForgetsThePendingKicks) {
-  inRoomWithOther();
+  inRoomWithGroups();
   Net::_tNetRoomInfo wanted = stored();
   wanted.name = "renamed";
   setRoom(wanted);
@@ -513,10 +577,13 @@ TEST_F(RoomSettingsFlowTest, ClearingTheRoomDataEndsTheOpenSetAndForgetsThePendi
   ASSERT_EQ(ac::CRoomInfo::instance().outstanding(), 1);
   net->clearRoomData();
   ASSERT_TRUE(waitUntil([&] { return logContains("clear room data!"); }));
-  settle(1);
+  quiet();
   EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
   EXPECT_TRUE(ac::CRoomInfo::instance().pendingKicks().empty());
   EXPECT_EQ(listener.count("onSetRoomInfo"), 0);
+  ASSERT_TRUE(listener.waitCall("addRoomGroup", 2));
+  EXPECT_EQ(rowsOf({"addRoomGroup"}),
+            (Rows{{"addRoomGroup", "1", "Pop", "true", "list:1"}, {"addRoomGroup", "2", "Rock", "false", "list:1"}}));
   // The next set is not refused as busy.
   setRoom(stored());
   ASSERT_TRUE(listener.waitCall("onSetRoomInfo"));
