@@ -85,7 +85,7 @@
   E(65, void, eventGuiSetupOnCloseSetupVideo, (int), {})                                                           \
   /* Finished transfers */                                                                                         \
   E(66, void, eventUploadFinished, (int, const std::string&), {})                                                  \
-  E(67, void, eventDownloadFinished, (int, int, const std::string&, const std::string&), {})                       \
+  E(67, void, eventDownloadFinished, (unsigned char, unsigned char, const std::string&, const std::string&), {})   \
   /* Setup window, continued */                                                                                    \
   E(68, void, eventGuiSetupOnSetAudioDevice, (const std::string&, const std::string&), {})                         \
   E(69, void, eventGuiSetupOnReverbMixChanged, (int), {})                                                          \

@@ -27,7 +27,8 @@ std::string line(const char* who, int result, int kind, const std::string& path,
 
 struct DownloadState : StateMachine::Link<DownloadState, CStateGameNew> {
   void eventAppStart() override {}
-  void eventDownloadFinished(int result, int kind, const std::string& path, const std::string& text) override {
+  void eventDownloadFinished(unsigned char result, unsigned char kind, const std::string& path,
+                             const std::string& text) override {
     outcomes().push_back(line("state", result, kind, path, text));
   }
 };
