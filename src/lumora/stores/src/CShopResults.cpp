@@ -156,19 +156,21 @@ void CShop::onPackPage(tShopRequest* request) {
     m_players->getSelfPartIds(parts, decorations);
     worn.insert(parts.begin(), parts.end());
   }
+  // The pack window reads its record by meaning: bag entry id, name, picture, expiry,
+  // count, expired flag, lock flag, item id and item kind after a leading int.
   std::vector<Gui::_tPackItem> items;
   for (const tBagItemInfo& row : r->bagItems) {
     Gui::_tPackItem item;
-    item.id = row.objectId;
-    item.value1 = row.itemId;
+    item.id = row.relevanceId;
+    item.value1 = row.objectId;
     item.text1 = row.title;
     item.text2 = row.image;
     item.text3 = row.expiry;
     item.value2 = row.nums;
     item.value3 = row.state;
     item.value4 = worn.count(row.itemId) ? 1 : row.del;
-    item.value5 = row.relevanceType;
-    item.value6 = row.relevanceId;
+    item.value5 = row.itemId;
+    item.value6 = row.relevanceType;
     items.push_back(item);
     fetchPicture(row.itemId, row.image, std::string(), 1);
   }

@@ -466,15 +466,15 @@ TEST_F(ShopResultsTest, PackItemsMarkWornPartsDeleted) {
   page.bagItems = {worn, kept};
   deliver(page, 18, 1);
   ASSERT_EQ(m_events.pack.size(), 2u);
-  EXPECT_EQ(m_events.pack[0].id, 11);
-  EXPECT_EQ(m_events.pack[0].value1, 1001);
+  EXPECT_EQ(m_events.pack[0].value1, 11);
+  EXPECT_EQ(m_events.pack[0].value5, 1001);
   EXPECT_EQ(m_events.pack[0].text1, "coat");
   EXPECT_EQ(m_events.pack[0].text3, "2030-01-01");
   EXPECT_EQ(m_events.pack[0].value4, 1);
   EXPECT_EQ(m_events.pack[1].value4, 0);
   EXPECT_EQ(m_events.pack[1].value3, 1);
-  EXPECT_EQ(m_events.pack[1].value5, 5);
-  EXPECT_EQ(m_events.pack[1].value6, 6);
+  EXPECT_EQ(m_events.pack[1].value6, 5);
+  EXPECT_EQ(m_events.pack[1].id, 6);
   EXPECT_EQ(shop().pictureCount(), 2u);
 }
 
