@@ -109,11 +109,14 @@ class LobbySessionTest : public PluginFlowTest<Listener> {
   static std::string text(int32_t code, const char* thing = lobbytest::kLobbyThing) {
     return ac::CMngStr::instance().getText(thing, code);
   }
-  // Something the logic thread does after everything queued before it.
+  // Something the logic thread does after everything queued before it. Each call
+  // waits for a line of its own, whatever number the caller gives.
   void settle(int n) {
-    net->reportUiLoginTime(0, n);
-    ASSERT_TRUE(rlkit::waitUntil([&] { return folder.logHas("ui to login game use time:" + std::to_string(n)); }));
+    const int mark = ++m_settles * 1000 + n % 1000;
+    net->reportUiLoginTime(0, mark);
+    ASSERT_TRUE(rlkit::waitUntil([&] { return folder.logHas("ui to login game use time:" + std::to_string(mark)); }));
   }
+  int m_settles = 0;
 
   rlkit::AccountServers servers;
   rlkit::LobbyPeer lobbyPeer;

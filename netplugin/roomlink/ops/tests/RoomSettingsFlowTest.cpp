@@ -41,6 +41,9 @@ constexpr uint16_t kKickNotice = 1028;
 constexpr uint16_t kForbidRequest = 1029;
 constexpr uint16_t kForbidNotice = 1030;
 constexpr uint16_t kAffiche = 1047;
+constexpr uint16_t kAfficheNotice = 1048;
+constexpr uint16_t kNameNotice = 1078;
+constexpr uint16_t kSalutatoryNotice = 1082;
 constexpr uint16_t kPassword = 1067;
 constexpr uint16_t kRoomSwitch = 1069;
 constexpr uint16_t kRoomSwitchNotice = 1070;
@@ -497,6 +500,24 @@ TEST_F(RoomSettingsFlowTest, TheTwoMicrophoneSwitchesLogTheSameText) {
   EXPECT_EQ(room.panelFlag5, 1);
   EXPECT_EQ(logCount("update room get mic flag(1) of room:501"), 2);
   EXPECT_EQ(listener.count("onLogoutRoom"), 0);
+}
+
+TEST_F(RoomSettingsFlowTest, TheNameNoticeRenamesTheWelcomeNoticeAsksForThePanelAndTheBulletinIsDropped) {
+  inRoomWithOther();
+  Bytes name;
+  peer::PutU32(name, 0);
+  peer::PutU32(name, kRoom);
+  peer::PutText(name, "New");
+  ASSERT_TRUE(roomPeer.send(kNameNotice, 0, name));
+  ASSERT_TRUE(listener.waitCall("updateRoomListItem"));
+  EXPECT_EQ(stored().name, "New");
+  EXPECT_TRUE(logContains("update room name(3) of room:501"));
+  sendNotice(kAfficheNotice, {2});
+  quiet();
+  EXPECT_EQ(listener.count("updateRoomListItem"), 1);
+  sendNotice(kSalutatoryNotice, {1, kOwn});
+  LobbyRequest request;
+  EXPECT_TRUE(roomPeer.expect(rlkit::kRoomPanelInfo, request));
 }
 
 TEST_F(RoomSettingsFlowTest, AClosedRoomStateLogsOutWith97) {
