@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "basekit/CMD5.h"
+#include "StoreTestKit.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CDownloadUtil.h"
@@ -42,17 +42,8 @@ struct Listener : CDownloadUtil::IListener {
   const char* name;
 };
 
-std::string md5(const std::string& data) {
-  Co::CMD5 d;
-  d.feed(data);
-  return d.hex();
-}
-
-std::string bytes(size_t n, char seed) {
-  std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 7);
-  return s;
-}
+using storetest::bytes;
+using storetest::md5;
 
 const std::string kOk = CDownloadUtil::kFinishedText;
 const std::string kFail = CDownloadUtil::kFailedText;

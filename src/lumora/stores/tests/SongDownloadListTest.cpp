@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "FastDownloads.h"
-#include "basekit/CMD5.h"
+#include "StoreTestKit.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/stores/CSongDownloadList.h"
 #include "support/TempDir.h"
@@ -17,23 +17,9 @@ namespace {
 
 using HttpDownloader::_tTaskState;
 
-std::string md5(const std::string& data) {
-  Co::CMD5 d;
-  d.feed(data);
-  return d.hex();
-}
-
-std::string bytes(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  uint32_t x = seed;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1103515245u + 12345u;
-    s[i] = static_cast<char>(x >> 16);
-  }
-  return s;
-}
-
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
+using storetest::bytes;
+using storetest::exists;
+using storetest::md5;
 
 // The song list on a manager without a worker: the test ticks the transfers and runs
 // the list's poll and sweep as the song library's frame does.

@@ -11,7 +11,7 @@
 
 #include "FastDownloads.h"
 #include "StoreFixture.h"
-#include "basekit/CMD5.h"
+#include "StoreTestKit.h"
 #include "clientkit/Doubles.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/features/CChat.h"
@@ -31,37 +31,13 @@ struct DownloadState : StateMachine::Link<DownloadState, CStateGameNew> {
   void eventSongDownloadFinished(const std::string& path) override { g_events.push_back("27(" + path + ")"); }
 };
 
-std::string md5(const std::string& data) {
-  Co::CMD5 d;
-  d.feed(data);
-  return d.hex();
-}
-
 std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-std::string bytes(size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  uint32_t x = seed;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1103515245u + 12345u;
-    s[i] = static_cast<char>(x >> 16);
-  }
-  return s;
-}
+using storetest::bytes;
+using storetest::exists;
+using storetest::md5;
 
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
-class TestLibrary : public CSongStorage {
- public:
-  using CSongStorage::CSongStorage;
-  // Request kinds in the map, in number order.
-  std::vector<int> kinds() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    std::vector<int> out;
-    for (const auto& r : m_requests) out.push_back(r.second->type);
-    return out;
-  }
-};
+using TestLibrary = storetest::OpenLibrary;
 
 // The song library on a temporary song database whose songs are served by the loopback
 // peer; its download list fetches through a real manager with a fast worker.

@@ -16,6 +16,7 @@
 
 #include "FastDownloads.h"
 #include "StoreFixture.h"
+#include "StoreTestKit.h"
 #include "clientkit/Doubles.h"
 #include "common/tests/ZipFixture.h"
 #include "http/ScriptedHttpPeer.h"
@@ -101,18 +102,7 @@ class RecordingShop : public CShop {
   }
 };
 
-// The song library with the kinds of its requests open to the test.
-class RecordingLibrary : public CSongStorage {
- public:
-  using CSongStorage::CSongStorage;
-  // Kinds of the requests posted and not yet handled, in number order.
-  std::vector<int> kinds() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    std::vector<int> out;
-    for (const auto& r : m_requests) out.push_back(r.second->type);
-    return out;
-  }
-};
+using RecordingLibrary = storetest::OpenLibrary;
 
 class UpdateTest : public ::testing::Test {
  public:
