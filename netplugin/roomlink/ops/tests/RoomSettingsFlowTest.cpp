@@ -4,6 +4,7 @@
 // and room peers with the clock ticked by hand. Each case runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -357,6 +358,17 @@ TEST_F(RoomSettingsFlowTest, TheLogoAnswerKeepsOnlyTheRightsCodeAndTheIgnoredSlo
   net->roomIgnored46(1, 2, 3);
   quiet();
   EXPECT_EQ(names(), (std::vector<std::string>(4, "onUploadRoomPic")));
+}
+
+TEST_F(RoomSettingsFlowTest, AFailedBanNoticePassesItsCodeAndBroadcastsNothing) {
+  uint8_t block[9] = {};
+  const int32_t code = 10001;
+  std::memcpy(block, &code, 4);
+  ASSERT_TRUE(ac::CRoomInfo::post(ac::kRoomForbidden, block));
+  ASSERT_TRUE(listener.waitCall("onForbidRoomChat"));
+  EXPECT_EQ(argsOf("onForbidRoomChat"), (Args{"1", settingsText(10001), "0", ""}));
+  quiet();
+  EXPECT_EQ(listener.count("broadcastForbidRoomChat"), 0);
 }
 
 TEST_F(RoomSettingsFlowTest, KickAndBanNoticesNobodyHereAskedFor) {
