@@ -290,15 +290,17 @@ bool addSet(store::Statement& s, int set, int downloaded, int all) {
 }
 
 // A text search sorts its few matches rather than walk the whole pinyin index for them.
+// Equal keys, and the categories without an order, keep song id order whichever index
+// the rows come through.
 const char* songOrder(int category, bool text) {
   switch (category) {
     case -1:
     case 2:
-    case 6: return text ? " ORDER BY +sPYTitle ASC" : " ORDER BY sPYTitle ASC";
+    case 6: return text ? " ORDER BY +sPYTitle ASC, song.song_id ASC" : " ORDER BY sPYTitle ASC, song.song_id ASC";
     case 3:
-    case 4: return " ORDER BY totalclicknum ASC";
-    case 5: return " ORDER BY totalclicknum DESC";
-    default: return "";
+    case 4: return " ORDER BY totalclicknum ASC, song.song_id ASC";
+    case 5: return " ORDER BY totalclicknum DESC, song.song_id ASC";
+    default: return " ORDER BY song.song_id ASC";
   }
 }
 

@@ -92,12 +92,21 @@ int CSongStorageDb::open() {
   }
   m_connection = m_song.connection();
   m_songEx.setConnection(m_connection);
+  // A song page walks a good part of the song indexes: keep them in memory between queries.
+  store::run(m_connection, "cacheSize", "CSongStorageDb::open error ", [&](sqlite3xx::transaction& tx) {
+    tx.exec("PRAGMA cache_size=-32768");
+    return 0;
+  });
   if (!isExistTable(CDbSongTable::kTable)) createTable(CDbSongTable::kTable, m_song.columns());
   if (!isExistTable(CDbSongExTable::kTable)) createTable(CDbSongExTable::kTable, m_songEx.columns());
   addSongField(CDbSongTable::kTable, _tDbColumn("subType", "INTEGER", "", "0"));
-  // The song window's pages run in pinyin order.
+  // The song window's pages run in pinyin order; the pinyin page index also holds the
+  // state, so rows skipped before a page are not read. The state index holds the search
+  // texts, so a count and a text search read the index alone.
   store::run(m_connection, "createIndex", "CSongStorageDb::createIndex error ", [&](sqlite3xx::transaction& tx) {
     tx.exec("CREATE INDEX IF NOT EXISTS song_sPYTitle ON song(sPYTitle)");
+    tx.exec("CREATE INDEX IF NOT EXISTS song_pinyinPage ON song(sPYTitle, song_id, State)");
+    tx.exec("CREATE INDEX IF NOT EXISTS song_stateTexts ON song(State, sSongTitle, sPYTitle, sSinger, sPYSinger)");
     return 0;
   });
   m_song.setSQLPrepareOperate();

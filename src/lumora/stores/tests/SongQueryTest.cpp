@@ -162,6 +162,34 @@ TEST_F(SongQueryTest, RangesAndRows) {
   EXPECT_EQ(errorLines(), 0u);
 }
 
+TEST_F(SongQueryTest, EqualKeysPageInSongIdOrder) {
+  // Songs 1 to 8 share a pinyin title and their clicks; their titles run against their ids.
+  {
+    sqlite3xx::transaction tx(*m_db->getConnection(), "ties");
+    tx.exec("UPDATE song SET sPYTitle='py tie', sSongTitle='tie ' || (100 - song_id) WHERE song_id<=8");
+    tx.exec("UPDATE songEx SET totalclicknum=5000 WHERE song_id<=8");
+    tx.commit();
+  }
+  const std::vector<int> tied = {1, 3, 4, 5, 7, 8};  // State 0 or more
+  const struct Case {
+    const char* label;
+    int category;
+    std::wstring title;
+  } cases[] = {
+      {"pinyin order, a text", -1, L"tie"},
+      {"pinyin order", -1, L""},
+      {"most clicked", 5, L""},
+      {"no order", 0, L""},
+      {"no order, a text", 0, L"tie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Gui::_tUISongInfoList list;
+    ASSERT_EQ(m_db->songTable().querySong(0, 6, 300, 1, c.title, L"", c.category, -1, -1, -1, list), 0);
+    EXPECT_EQ(ids(list), tied);
+  }
+}
+
 TEST_F(SongQueryTest, Singers) {
   // Pinyin starting with Z on set 3; the same text on set 2 is not used.
   Gui::_tUISingerInfoList singers;
