@@ -280,11 +280,11 @@ TEST_F(StageGl, ABlackAmbientWithoutALightModule) {
 TEST_F(StageGl, ASecondSingStartRemovesTheFirstBuild) {
   scene->enterStage("club", "girl", kNone, kNone);
   scene->startSing(false, 0);
-  Ogre::SceneNode* firstRoot = stage()->getRootNode();
   const std::string firstFire = stageSystem("fire")->getName();
   scene->startSingAt(0, 0, 0);
   ASSERT_TRUE(stage()->isStarted());
-  EXPECT_NE(stage()->getRootNode(), firstRoot);
+  // One root below the main node: the first was destroyed (the new one may reuse its address).
+  ASSERT_NE(stage()->getRootNode(), nullptr);
   EXPECT_EQ(mainChildren(), 1u);
   EXPECT_EQ(nodesBelowMain(), 3u);
   EXPECT_EQ(entities(), 2u);

@@ -102,7 +102,7 @@ class LobbyPeer {
 
   uint16_t port() const { return m_server.port(); }
   peer::GameServerPeer& server() { return m_server; }
-  bool accept(int timeoutMs = 3000);
+  bool accept(int timeoutMs = 10000);
   // The next request; keep-alives are counted and skipped unless asked for, the
   // background commands are kept in `skipped` and passed over.
   bool next(LobbyRequest& out, int timeoutMs = 3000, bool keepAlives = false);

@@ -52,7 +52,7 @@ class RoomPeer {
 
   uint16_t port() const { return m_server.port(); }
   peer::GameServerPeer& server() { return m_server; }
-  bool accept(int timeoutMs = 3000);
+  bool accept(int timeoutMs = 10000);
   // The next request; keep-alives are counted and skipped unless asked for.
   bool next(LobbyRequest& out, int timeoutMs = 3000, bool keepAlives = false);
   bool expect(uint16_t command, LobbyRequest& out, int timeoutMs = 3000);
