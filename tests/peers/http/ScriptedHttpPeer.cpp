@@ -168,9 +168,14 @@ void ScriptedHttpPeer::acceptLoop() {
     for (int seen = m_maxConcurrent; active > seen && !m_maxConcurrent.compare_exchange_weak(seen, active);) {
     }
     m_workers.emplace_back([this, fd] {
-      serve(fd);
+      bool counted = true;
+      const std::function<void()> release = [&] {
+        if (counted) --m_active;
+        counted = false;
+      };
+      serve(fd, release);
       ::close(fd);
-      --m_active;
+      release();
     });
   }
 }
@@ -190,7 +195,7 @@ HttpReply ScriptedHttpPeer::replyFor(const std::string& path) {
   return it->second[index];
 }
 
-void ScriptedHttpPeer::serve(int fd) {
+void ScriptedHttpPeer::serve(int fd, const std::function<void()>& release) {
   std::string buf;
   size_t headEnd;
   while ((headEnd = buf.find("\r\n\r\n")) == std::string::npos) {
@@ -265,6 +270,7 @@ void ScriptedHttpPeer::serve(int fd) {
   if (!contentRange.empty()) head += "Content-Range: " + contentRange + "\r\n";
   for (const auto& h : reply.headers) head += h.first + ": " + h.second + "\r\n";
   head += "\r\n";
+  if (body.empty()) release();
   if (!sendAll(fd, head.data(), head.size())) return;
 
   size_t sent = 0;
@@ -276,6 +282,7 @@ void ScriptedHttpPeer::serve(int fd) {
     if (reply.closeAfter >= 0 && sent + n > static_cast<size_t>(reply.closeAfter))
       n = static_cast<size_t>(reply.closeAfter) > sent ? static_cast<size_t>(reply.closeAfter) - sent : 0;
     if (n == 0) break;
+    if (sent + n == body.size()) release();
     if (!sendAll(fd, body.data() + sent, n)) return;
     sent += n;
     if (reply.paceMs > 0 && sent < body.size() && !sleepFor(reply.paceMs)) return;

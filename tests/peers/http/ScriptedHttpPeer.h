@@ -6,6 +6,7 @@
 // closes; every wait is bounded and the peer stops with its destructor.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,7 +68,9 @@ class ScriptedHttpPeer {
   std::vector<HttpRequestRecord> requests(const std::string& path);
   // Waits (bounded) until n requests arrived in all.
   bool waitRequests(size_t n, int timeoutMs = 3000);
-  // The most connections that were open at one time.
+  // The most connections that were owed reply bytes at one time. A connection stops
+  // counting as its last bytes go out: the client cannot have the whole reply and open
+  // the next connection before that, whenever the peer's thread comes to close it.
   int maxConcurrent() const { return m_maxConcurrent; }
 
   // How long a stalled reply or a delay holds at most before the connection closes.
@@ -75,7 +78,8 @@ class ScriptedHttpPeer {
 
  private:
   void acceptLoop();
-  void serve(int fd);
+  // `release` ends the connection's count; it may be called more than once.
+  void serve(int fd, const std::function<void()>& release);
   HttpReply replyFor(const std::string& path);
   bool sleepFor(int ms);  // false when the peer stops meanwhile
 
