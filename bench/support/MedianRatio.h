@@ -42,9 +42,11 @@ struct Rate {
   double floor;
 };
 
-// Returns 0 when every ratio and rate is within its goal.
+// Returns 0 when every ratio and rate is within its goal. `groups`, when given, are
+// benchmark filters run one after another, each interleaved within itself: for
+// benchmarks that change the state of a process the others share.
 inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vector<Rate>& rates = {},
-                         int repetitions = 5) {
+                         int repetitions = 5, const std::vector<std::string>& groups = {}) {
   std::vector<char*> args(argv, argv + argc);
   std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
   std::string aggregates = "--benchmark_report_aggregates_only=true";
@@ -53,7 +55,9 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios
   int n = int(args.size());
   benchmark::Initialize(&n, args.data());
   MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (groups.empty())
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const std::string& group : groups) benchmark::RunSpecifiedBenchmarks(&reporter, group);
   int failed = 0;
   for (const Ratio& r : ratios) {
     const auto m = reporter.medians.find(r.measured), b = reporter.medians.find(r.baseline);

@@ -272,7 +272,10 @@ int main(int argc, char** argv) {
   // Each mirror surface draws the stage once more into its texture: two surfaces, three
   // scene renders beside one, and the GUI pass both frames share.
   // The doll looks its description up, binds its texture's viewport and sets the image.
+  // The dolls run before any stage is entered: a stage left behind changes what making an
+  // avatar costs, on one side of their ratio or the other.
   return benchratio::RunAndCompare(argc, argv,
                                    {{"BM_MirrorStageFrame_median", "BM_PlainStageFrame_median", 4.0},
-                                    {"BM_DollShowHide_median", "BM_AvatarDressDirect_median", 2.0}});
+                                    {"BM_DollShowHide_median", "BM_AvatarDressDirect_median", 2.0}},
+                                   {}, 5, {"BM_DollShowHide|BM_AvatarDressDirect", "StageFrame"});
 }
