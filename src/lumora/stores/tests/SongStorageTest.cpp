@@ -11,6 +11,7 @@
 
 #include "SongCatalog.h"
 #include "StoreFixture.h"
+#include "StoreTestKit.h"
 #include "clientkit/Doubles.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
@@ -68,17 +69,10 @@ class RecordingWindow : public ISongDragWindow {
 };
 
 // The library with its request map open to the test.
-class TestLibrary : public CSongStorage {
+class TestLibrary : public storetest::OpenLibrary {
  public:
-  using CSongStorage::CSongStorage;
+  using storetest::OpenLibrary::OpenLibrary;
   using CSongStorage::post;
-  // Kinds of the requests in the map, in number order.
-  std::vector<int> kinds() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    std::vector<int> out;
-    for (const auto& r : m_requests) out.push_back(r.second->type);
-    return out;
-  }
   // The request's result; -2 when it is no longer in the map.
   int resultOf(int number) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
