@@ -27,6 +27,19 @@ if(VELA_FUZZ)
   add_link_options(-fsanitize=address)
 endif()
 
+set(VELA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The script CTest runs to list a test program's suites.
+set(VELA_TEST_SUITES_SCRIPT ${VELA_CMAKE_DIR}/VelaTestSuites.cmake)
+
+# A fast linker where the toolchain has one: mold for GCC, lld for clang.
+find_program(VELA_MOLD mold)
+find_program(VELA_LLD ld.lld)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND VELA_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND VELA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Warnings on our own code only.
 function(vela_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -46,8 +59,23 @@ function(vela_library name kind)
   vela_warnings(${name})
 endfunction()
 
-# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY])
-# GoogleTest cases are discovered at test time so sanitizer builds stay fast to link.
+# Test programs parse GoogleTest and GoogleMock once, from one precompiled header
+# made by a small program compiled with the same flags as theirs.
+function(vela_test_pch name)
+  if(NOT TARGET vela_test_pch)
+    add_executable(vela_test_pch ${VELA_CMAKE_DIR}/pch/TestPch.cpp)
+    set_target_properties(vela_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+    target_link_libraries(vela_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    target_precompile_headers(vela_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    vela_warnings(vela_test_pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM vela_test_pch)
+endfunction()
+
+# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY] [ISOLATED])
+# Each GoogleTest suite of the program is one CTest test (<name>.<Suite>), run in a process
+# of its own; the suites are listed at test time so sanitizer builds stay fast to link.
+# ISOLATED programs run each case in a process of its own (<Suite>.<Case>) instead.
 # Tests on the X display (label gl, or DISPLAY for those that only inject input or use
 # the clipboard) take the resource lock "display": focus, pointer and the clipboard
 # are shared, so ctest -j runs them one at a time.
@@ -56,32 +84,51 @@ function(vela_test name)
     return()
   endif()
   # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
-  cmake_parse_arguments(ARG "DISPLAY" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;ISOLATED" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VELA_CONTRACT_INCLUDE})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VELA_BIN_DIR}")
   vela_warnings(${name})
-  set(properties)
-  if(ARG_ENV)
-    string(REPLACE ";" "\\;" environment "${ARG_ENV}")
-    set(properties PROPERTIES ENVIRONMENT "${environment}")
-  endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    ${properties})
-  # Labels are set once the cases are known: a list value does not survive
-  # the discovery script's own argument handling.
+  vela_test_pch(${name})
   set(lock)
   if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
-    set(lock " RESOURCE_LOCK display")
+    set(lock display)
   endif()
-  set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${label_file}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\"${lock})\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+  if(ARG_ISOLATED)
+    set(properties)
+    if(ARG_ENV)
+      string(REPLACE ";" "\\;" environment "${ARG_ENV}")
+      set(properties PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      ${properties})
+    # Labels are set once the cases are known: a list value does not survive
+    # the discovery script's own argument handling.
+    if(lock)
+      set(lock " RESOURCE_LOCK ${lock}")
+    endif()
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${label_file}
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\"${lock})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
+    return()
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(vela_test_program [==[$<TARGET_FILE:${name}>]==])
+set(vela_test_name [==[${name}]==])
+set(vela_test_list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(vela_test_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(vela_test_labels [==[${ARG_LABEL}]==])
+set(vela_test_lock [==[${lock}]==])
+set(vela_test_env [==[${ARG_ENV}]==])
+include([==[${VELA_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # vela_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target, built only with VELA_FUZZ.

@@ -1,0 +1,2 @@
+// Owner of the test programs' shared precompiled header; it runs no test.
+#include <gtest/gtest.h>
