@@ -72,10 +72,13 @@ function(vela_test_pch name)
   target_precompile_headers(${name} REUSE_FROM vela_test_pch)
 endfunction()
 
-# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY] [ISOLATED])
+# vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY]
+#           [ISOLATED | ISOLATED_SUITES <suite> ...])
 # Each GoogleTest suite of the program is one CTest test (<name>.<Suite>), run in a process
 # of its own; the suites are listed at test time so sanitizer builds stay fast to link.
-# ISOLATED programs run each case in a process of its own (<Suite>.<Case>) instead.
+# Cases that need a process each (state that lives once per process, such as the
+# protocol client) run as <name>.<Suite>.<Case>: every suite of an ISOLATED program,
+# or the suites named by ISOLATED_SUITES.
 # Tests on the X display (label gl, or DISPLAY for those that only inject input or use
 # the clipboard) take the resource lock "display": focus, pointer and the clipboard
 # are shared, so ctest -j runs them one at a time.
@@ -84,7 +87,7 @@ function(vela_test name)
     return()
   endif()
   # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
-  cmake_parse_arguments(ARG "DISPLAY;ISOLATED" "" "LABEL;SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;ISOLATED" "" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -96,26 +99,9 @@ function(vela_test name)
   if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
     set(lock display)
   endif()
+  set(isolated ${ARG_ISOLATED_SUITES})
   if(ARG_ISOLATED)
-    set(properties)
-    if(ARG_ENV)
-      string(REPLACE ";" "\\;" environment "${ARG_ENV}")
-      set(properties PROPERTIES ENVIRONMENT "${environment}")
-    endif()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      ${properties})
-    # Labels are set once the cases are known: a list value does not survive
-    # the discovery script's own argument handling.
-    if(lock)
-      set(lock " RESOURCE_LOCK ${lock}")
-    endif()
-    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${label_file}
-      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\"${lock})\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
-    return()
+    set(isolated ALL)
   endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
@@ -126,6 +112,8 @@ set(vela_test_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(vela_test_labels [==[${ARG_LABEL}]==])
 set(vela_test_lock [==[${lock}]==])
 set(vela_test_env [==[${ARG_ENV}]==])
+set(vela_test_isolated [==[${isolated}]==])
+set(vela_test_settings [==[${include_file}]==])
 include([==[${VELA_TEST_SUITES_SCRIPT}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
