@@ -1,0 +1,90 @@
+// Every XML reader of the main program's frame, stores and features refuses a text nested
+// far deeper than the parsers' stack allows, with a log line, instead of overflowing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "basekit/testing/DeepXml.h"
+#include "lumora/features/CPermissionManagerEx.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "lumora/frame/FrameConfig.h"
+#include "lumora/frame/FrameHelpers.h"
+#include "lumora/stores/CWebApiClient.h"
+#include "support/TempDir.h"
+#include "vela_root/testing/RecordingLog.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+struct Reader {
+  const char* name;
+  // Hands the text to the reader through its file or answer; true when the reader took it.
+  std::function<bool(const TempDir&, const std::string&)> read;
+};
+
+const std::vector<Reader>& readers() {
+  static const std::vector<Reader> table = {
+      {"configuration",
+       [](const TempDir& dir, const std::string& text) {
+         _tFrameConfig config;
+         return Frame::loadConfig(dir.write("config.xml", text), config);
+       }},
+      {"network configuration",
+       [](const TempDir& dir, const std::string& text) {
+         _tFrameConfig config;
+         return Frame::loadNetConfig(dir.write("netconfig.xml", text), config, false);
+       }},
+      {"media table",
+       [](const TempDir& dir, const std::string& text) {
+         dir.write("media/Sonara/Media.dog", Frame::toHexPairs(text));
+         std::filesystem::create_directories(dir.file("bin/release"));
+         return CFrameMedia(dir.file("bin/release")).loaded();
+       }},
+      {"rights table",
+       [](const TempDir& dir, const std::string& text) {
+         dir.write("rightEx.xml", text);
+         CPermissionManagerEx table;
+         return table.load(dir.path());
+       }},
+      {"web-service version answer",
+       [](const TempDir&, const std::string& text) {
+         int version = 0;
+         std::string url, digest;
+         return CWebApiClient::parseVersion(text, version, url, digest);
+       }},
+  };
+  return table;
+}
+
+TEST(XmlReaders, GoodTextsAreRead) {
+  const std::vector<std::string> good = {
+      "<Config><App><FrameLimit Frame=\"30\"/></App></Config>",
+      "<Config><Net><Server Ip=\"127.0.0.1\" Port=\"1\"/></Net></Config>",
+      "<Media><Dir/><File/></Media>",
+      "<RIGHT><rightdetail type=\"1\" optionid=\"1\"><USER userid=\"0\" property=\"1\"/></rightdetail></RIGHT>",
+      "<root><item version=\"2\" url=\"http://h/p\" md5=\"0\"/></root>",
+  };
+  ASSERT_EQ(good.size(), readers().size());
+  for (size_t i = 0; i < good.size(); ++i) {
+    SCOPED_TRACE(readers()[i].name);
+    TempDir dir("xmlreaders");
+    EXPECT_TRUE(readers()[i].read(dir, good[i]));
+  }
+}
+
+TEST(XmlReaders, DeepTextsAreRefusedWithALogLine) {
+  const std::string deep = testxml::deepXml();
+  for (const Reader& reader : readers()) {
+    SCOPED_TRACE(reader.name);
+    testlog::Scope log;
+    TempDir dir("xmlreaders");
+    EXPECT_FALSE(reader.read(dir, deep));
+    EXPECT_TRUE(log.contains(1, "elements nested deeper than 256"));
+  }
+}
+
+}  // namespace
