@@ -12,9 +12,11 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/FrameHelpers.h"
+#include "lumora/stores/CUpdate.h"
 #include "lumora/stores/CWebApiClient.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "webapi/WebApiPeer.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ const std::vector<Reader>& readers() {
          std::string url, digest;
          return CWebApiClient::parseVersion(text, version, url, digest);
        }},
+      {"resource updater's version file",
+       [](const TempDir& dir, const std::string& text) {
+         return CUpdate::readItemVersion(dir.write("version.xml", text)) == 7;
+       }},
   };
   return table;
 }
@@ -67,6 +73,7 @@ TEST(XmlReaders, GoodTextsAreRead) {
       "<Media><Dir/><File/></Media>",
       "<RIGHT><rightdetail type=\"1\" optionid=\"1\"><USER userid=\"0\" property=\"1\"/></rightdetail></RIGHT>",
       "<root><item version=\"2\" url=\"http://h/p\" md5=\"0\"/></root>",
+      "<root><version property=\"7\"/></root>",
   };
   ASSERT_EQ(good.size(), readers().size());
   for (size_t i = 0; i < good.size(); ++i) {
@@ -85,6 +92,25 @@ TEST(XmlReaders, DeepTextsAreRefusedWithALogLine) {
     EXPECT_FALSE(reader.read(dir, deep));
     EXPECT_TRUE(log.contains(1, "elements nested deeper than 256"));
   }
+}
+
+// Over HTTP: a deep answer fails the call as a cut one does.
+TEST(XmlReaders, AWebServiceAnswerNestedTooDeepFailsTheCall) {
+  peer::ScriptedHttpPeer server;
+  ASSERT_TRUE(server.running());
+  tWebAddresses addresses;
+  addresses.modifyPwd = server.url("/user/password");
+  CWebApiClient client(addresses);
+  peer::HttpReply reply;
+  reply.body = "<?xml version=\"1.0\"?><string>0";
+  server.script("/user/password", reply);
+  const int cut = client.modifyPassword("user", "old", "new");
+
+  testlog::Scope log;
+  reply.body = "<?xml version=\"1.0\"?><string>" + testxml::deepXml();
+  server.script("/user/password", reply);
+  EXPECT_EQ(client.modifyPassword("user", "old", "new"), cut);
+  EXPECT_TRUE(log.contains(1, "elements nested deeper than 256"));
 }
 
 }  // namespace
