@@ -93,7 +93,8 @@ size_t TinyLexer::name(size_t p) const {
 }
 
 // A numeric reference runs to the first ';' and is checked backwards from there up to
-// its 'x' or '#', so it may take in any bytes before the last 'x' or '#'.
+// its 'x' or '#', so it may take in any bytes before the last 'x' or '#'. The value is
+// what the declaration's encoding is read from, as the parser reads it.
 size_t TinyLexer::entity(size_t p, std::string* value) const {
   if (at(p + 1) == '#' && at(p + 2)) {
     const bool hex = at(p + 2) == 'x';
@@ -125,8 +126,7 @@ size_t TinyLexer::entity(size_t p, std::string* value) const {
       return p + std::strlen(named.text);
     }
   }
-  if (value) *value += '&';
-  return p + 1;
+  return p + 1;  // an unknown reference: the '&' is dropped from the value
 }
 
 // In UTF-8 a lead byte takes its whole sequence, whatever the bytes that follow.

@@ -92,6 +92,7 @@ TEST(XmlTextTest, TextsDeeperThanTheBoundAreRefusedWithALogLine) {
       {"after a closed comment", "<r><!-- <b> -->" + deepXml(300), 301},
       {"a lead byte before \"<!--\"", byte, 301, TIXML_ENCODING_UTF8},
       {"declared UTF-8", "<?xml version=\"1.0\"?>" + byte, 301},
+      {"declared UTF-8 through an unknown reference", "<?xml version=\"1.0\" encoding=\"UTF&-8\"?>" + byte, 301},
   };
   for (const Case& c : deep) {
     SCOPED_TRACE(c.name);
