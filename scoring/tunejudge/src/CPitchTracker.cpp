@@ -215,18 +215,34 @@ int CPitchTracker::findThresholdMinimum(const PitchLagState& state, int lo, int 
   hi = std::min(hi, W - 1);
   const float* dn = state.dn;
   // The first local minimum under the threshold wins at once. Else the first of the smallest
-  // minima: their value is found on the way, their place in a second pass.
+  // minima: their value is found on the way, their place in a second pass. Lags that are no
+  // minimum read as NaN (all bits set), which the minimum passes over.
   const __m128 threshold = _mm_set1_ps(kThreshold);
-  const __m128 none = _mm_set1_ps(10000.0f);
-  __m128 smallest = none;
+  __m128 smallest = _mm_set1_ps(10000.0f);
   int k = lo;
-  for (; k + 3 <= hi; k += 4) {
+  for (; k + 7 <= hi; k += 8) {
+    const __m128 here0 = _mm_loadu_ps(dn + k), here1 = _mm_loadu_ps(dn + k + 4);
+    const __m128 other0 =
+        _mm_or_ps(_mm_cmpnge_ps(_mm_loadu_ps(dn + k - 1), here0), _mm_cmpnlt_ps(here0, _mm_loadu_ps(dn + k + 1)));
+    const __m128 other1 =
+        _mm_or_ps(_mm_cmpnge_ps(_mm_loadu_ps(dn + k + 3), here1), _mm_cmpnlt_ps(here1, _mm_loadu_ps(dn + k + 5)));
+    const __m128 under0 = _mm_andnot_ps(other0, _mm_cmplt_ps(here0, threshold));
+    const __m128 under1 = _mm_andnot_ps(other1, _mm_cmplt_ps(here1, threshold));
+    if (_mm_movemask_ps(_mm_or_ps(under0, under1))) {
+      const int first = _mm_movemask_ps(under0) | (_mm_movemask_ps(under1) << 4);
+      return k + __builtin_ctz(static_cast<unsigned>(first));
+    }
+    smallest = _mm_min_ps(_mm_or_ps(here0, other0), smallest);
+    smallest = _mm_min_ps(_mm_or_ps(here1, other1), smallest);
+  }
+  if (k + 3 <= hi) {
     const __m128 here = _mm_loadu_ps(dn + k);
-    const __m128 minimum =
-        _mm_and_ps(_mm_cmpge_ps(_mm_loadu_ps(dn + k - 1), here), _mm_cmplt_ps(here, _mm_loadu_ps(dn + k + 1)));
-    const int under = _mm_movemask_ps(_mm_and_ps(minimum, _mm_cmplt_ps(here, threshold)));
+    const __m128 other =
+        _mm_or_ps(_mm_cmpnge_ps(_mm_loadu_ps(dn + k - 1), here), _mm_cmpnlt_ps(here, _mm_loadu_ps(dn + k + 1)));
+    const int under = _mm_movemask_ps(_mm_andnot_ps(other, _mm_cmplt_ps(here, threshold)));
     if (under) return k + __builtin_ctz(static_cast<unsigned>(under));
-    smallest = _mm_min_ps(smallest, _mm_or_ps(_mm_and_ps(minimum, here), _mm_andnot_ps(minimum, none)));
+    smallest = _mm_min_ps(_mm_or_ps(here, other), smallest);
+    k += 4;
   }
   float best = laneMin(smallest);
   for (; k <= hi; ++k) {
