@@ -35,8 +35,10 @@ void quiet(const std::string&) {}
 
 const std::string& workFolder() {
   static const std::string* folder = [] {
-    char pattern[] = "/tmp/vela-install-fuzz-XXXXXX";
-    auto* f = new std::string(::mkdtemp(pattern) ? pattern : "/tmp/vela-install-fuzz");
+    // In memory where there is such a folder: every run writes and removes two trees.
+    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    pattern += "/vela-install-fuzz-XXXXXX";
+    auto* f = new std::string(::mkdtemp(&pattern[0]) ? pattern : "/tmp/vela-install-fuzz");
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(*folder, ec);
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(source, ec);
 
   // The source files and where each must end up.
-  std::map<std::string, std::string> plain;                             // path under the root -> content
+  std::map<std::string, std::string> plain;                           // path under the root -> content
   std::map<std::string, std::map<std::string, std::string>> members;  // package file -> member -> content
   const std::string text(reinterpret_cast<const char*>(data), size);
   size_t lines = 0;
