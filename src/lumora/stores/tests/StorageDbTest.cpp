@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "basekit/testing/DeepXml.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
 #include "support/TempDir.h"
@@ -412,6 +413,13 @@ TEST_F(StorageDbTest, UpdateGoodsFailuresLeaveTheTableAsItWas) {
   std::ofstream(catalogPath()) << "<root><Good><GoodBas id=\"3\"/></Good>";
   EXPECT_EQ(db.updateGoods(), -1);
   EXPECT_EQ(errorLines(), 1u);
+
+  // Nested far deeper than the parser's stack allows.
+  m_log.lines().clear();
+  std::ofstream(catalogPath()) << "<root><Good>" + testxml::deepXml();
+  EXPECT_EQ(db.updateGoods(), -1);
+  EXPECT_TRUE(m_log.contains(1, "elements nested deeper than 256"));
+  EXPECT_EQ(dump(), before);
 
   // Two new Goods with one id: the second insert fails, nothing of the run stays.
   m_log.lines().clear();
