@@ -19,16 +19,15 @@ float laneMin(__m128 v) {
   return _mm_cvtss_f32(v);
 }
 
-// Index of the first of the n values equal to v (one of them is).
+// Index of the first of the n (at least 4) values equal to v; one of them is. The last group
+// of four overlaps the one before it, whose values were not equal.
 int firstEqual(const float* x, int n, float v) {
   const __m128 vv = _mm_set1_ps(v);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (int i = 0;; i += 4) {
+    if (i > n - 4) i = n - 4;
     const int hit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(x + i), vv));
     if (hit) return i + __builtin_ctz(static_cast<unsigned>(hit));
   }
-  while (i < n && !(x[i] == v)) ++i;
-  return i;
 }
 
 }  // namespace
@@ -193,8 +192,9 @@ float CPitchTracker::step() {
     m3 = _mm_min_ps(m3, _mm_loadu_ps(window + i + 12));
   }
   for (; i + 4 <= S; i += 4) m0 = _mm_min_ps(m0, _mm_loadu_ps(window + i));
-  float smallest = laneMin(_mm_min_ps(_mm_min_ps(m0, m1), _mm_min_ps(m2, m3)));
-  for (; i < S; ++i) smallest = std::min(smallest, window[i]);
+  // The last four overlap the ones before.
+  m1 = _mm_min_ps(m1, _mm_loadu_ps(window + S - 4));
+  const float smallest = laneMin(_mm_min_ps(_mm_min_ps(m0, m1), _mm_min_ps(m2, m3)));
   // The first of the smallest in the window's order wins, when it is below the centre's.
   if (smallest < v) {
     const int best = m_bestLag[m_at - (S - 1) + firstEqual(window, S, smallest)];

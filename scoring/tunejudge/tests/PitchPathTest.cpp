@@ -81,17 +81,26 @@ TEST(PitchPath, FramesOfOtherLengthsOneAfterAnother) {
 }
 
 TEST(PitchPath, PreFilterMatchesThePlainFilter) {
-  initEngine();
   // Whole recordings too: quiet runs long enough for the gating between the tones.
   std::vector<float> x = recording().samples;
   const std::vector<float> quiet = noise(1.0, 6000, 9);
   x.insert(x.begin() + 5000, quiet.begin(), quiet.end());
-  for (const int n : {1, 100, 551, static_cast<int>(x.size())}) {
-    std::vector<float> fast(x.begin(), x.begin() + n), plain = fast;
-    const float mean = static_cast<float>(tj::mean(fast.data(), fast.size()));
-    ASSERT_EQ(tj::preFilter(fast.data(), n, 11025, mean), 1);
-    plainpitch::preFilter(plain.data(), n, 11025, mean);
-    EXPECT_EQ(fast, plain) << n << " samples";
+  plainpitch::Settings narrow;
+  narrow.lowHz = 150;
+  narrow.highHz = 600;
+  // The plug-in's band, another one, and the first again.
+  for (const plainpitch::Settings& s : {plainpitch::Settings(), narrow, plainpitch::Settings()}) {
+    EvalParams p = defaultParams("/nonexistent-tunejudge-folder/");
+    p.nLowFreq = s.lowHz;
+    p.nHighFreq = s.highHz;
+    TJE_Init(&p);
+    for (const int n : {1, 100, 551, static_cast<int>(x.size())}) {
+      std::vector<float> fast(x.begin(), x.begin() + n), plain = fast;
+      const float mean = static_cast<float>(tj::mean(fast.data(), fast.size()));
+      ASSERT_EQ(tj::preFilter(fast.data(), n, 11025, mean), 1);
+      plainpitch::preFilter(plain.data(), n, 11025, mean, s);
+      EXPECT_EQ(fast, plain) << n << " samples, " << s.lowHz << " to " << s.highHz << " Hz";
+    }
   }
 }
 
@@ -118,6 +127,15 @@ TEST(PitchPath, StepByStepMatchesThePlainTracker) {
   for (; i < x.size(); ++i) {
     const float p = plain.processSample(x[i]).value;
     ASSERT_NEAR(values[i], p, std::fabs(p) * 6e-4) << "sample " << i;
+  }
+  // After a reset nothing of the run before is left.
+  fast.reset();
+  plainpitch::Tracker fresh;
+  const size_t from = x.size() / 2;
+  fast.processSamples(&x[from], 600, values.data());
+  for (size_t j = 0; j < 600; ++j) {
+    const float p = fresh.processSample(x[from + j]).value;
+    ASSERT_NEAR(values[j], p, std::fabs(p) * 6e-4) << "sample " << j << " after the reset";
   }
 }
 
