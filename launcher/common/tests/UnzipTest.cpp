@@ -17,6 +17,10 @@
 
 namespace {
 
+uint32_t sumOf(const std::string& bytes) {
+  return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -157,6 +161,10 @@ TEST_F(UnzipTest, ArchivesThatWouldWriteMoreThanTheyHoldFail) {
   storedLong.method = 0;
   storedLong.stored = "0123456789";
   storedLong.declaredSize = 5;
+  storedLong.crc = sumOf("01234");
+  // Data past the declared size, with the check sum of the declared bytes.
+  Record overlong = deflated("big.txt", text, 1000);
+  overlong.crc = sumOf(text.substr(0, 1000));
   Record wrongSum = deflated("crc.txt", text);
   wrongSum.crc ^= 1;
   const struct {
@@ -165,8 +173,7 @@ TEST_F(UnzipTest, ArchivesThatWouldWriteMoreThanTheyHoldFail) {
   } cases[] = {
       {"50 entries sharing one member's data",
        zipcraft::archive({deflated("m000", std::string(4 << 20, '\0'))}, shared)},
-      {"data that inflates past its declared size",
-       zipcraft::archive({deflated("big.txt", text, 1000)}, {{"big.txt", 0}})},
+      {"data that inflates past its declared size", zipcraft::archive({overlong}, {{"big.txt", 0}})},
       {"data that ends before its declared size",
        zipcraft::archive({deflated("cut.txt", text, 6000)}, {{"cut.txt", 0}})},
       {"stored data longer than declared", zipcraft::archive({storedLong}, {{"st.bin", 0}})},
@@ -174,6 +181,8 @@ TEST_F(UnzipTest, ArchivesThatWouldWriteMoreThanTheyHoldFail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    std::error_code ec;
+    std::filesystem::remove_all(m_target, ec);
     std::ofstream(m_zip, std::ios::binary | std::ios::trunc)
         .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
     CUnzipper z;

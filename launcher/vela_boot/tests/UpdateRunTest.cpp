@@ -152,9 +152,10 @@ std::string sharedArchive() {
   return zipcraft::archive({zipcraft::deflated("m100", std::string(4 << 20, '\0'))}, entries);
 }
 std::string overlongArchive() {
-  return zipcraft::archive(
-      {zipcraft::deflated("a.txt", "a"), zipcraft::deflated("big.txt", std::string(4000, 'b'), 1000)},
-      {{"a.txt", 0}, {"big.txt", 1}});
+  zipcraft::Record big = zipcraft::deflated("big.txt", std::string(4000, 'b'), 1000);
+  const std::string declared(1000, 'b');  // the check sum is that of the declared bytes
+  big.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(declared.data()), 1000));
+  return zipcraft::archive({zipcraft::deflated("a.txt", "a"), big}, {{"a.txt", 0}, {"big.txt", 1}});
 }
 
 TEST(UpdateRun, RunTable) {
