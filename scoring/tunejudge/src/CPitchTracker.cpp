@@ -19,15 +19,17 @@ float laneMin(__m128 v) {
   return _mm_cvtss_f32(v);
 }
 
-// Index of the first of the n (at least 4) values equal to v; one of them is. The last group
-// of four overlaps the one before it, whose values were not equal.
+// Index of the first of the n (at least 4) values equal to v; one of them is. The last four
+// overlap values already found not equal.
 int firstEqual(const float* x, int n, float v) {
   const __m128 vv = _mm_set1_ps(v);
-  for (int i = 0;; i += 4) {
-    if (i > n - 4) i = n - 4;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
     const int hit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(x + i), vv));
     if (hit) return i + __builtin_ctz(static_cast<unsigned>(hit));
   }
+  const int hit = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(x + n - 4), vv));
+  return n - 4 + __builtin_ctz(static_cast<unsigned>(hit));
 }
 
 }  // namespace
