@@ -46,7 +46,7 @@ const Failure kFailures[] = {
     {"chunk size missing", Server::kSendsAndStaysOpen, Chunked(";x\r\nhello\r\n0\r\n\r\n")},
     {"chunk size beyond the block", Server::kSendsAndStaysOpen, Chunked("100001\r\nhello")},
     {"chunk size overflowing", Server::kSendsAndStaysOpen, Chunked("10000000000000005\r\nhello\r\n0\r\n\r\n")},
-    {"chunk data without its line end", Server::kSendsAndStaysOpen, Chunked("5\r\nhelloX\r\n0\r\n\r\n")},
+    {"chunk data without its line end", Server::kSendsAndStaysOpen, Chunked("5\r\nhelloXY0\r\n\r\n")},
     {"size line ended by a bare line feed", Server::kSendsAndStaysOpen, Chunked("5\nhello\r\n0\r\n\r\n")},
 };
 
