@@ -20,7 +20,9 @@ class CPitchTracker {
   static constexpr int S = 185;
   static constexpr float kThreshold = 0.1f;
 
-  CPitchTracker();
+  // wide: 8-float vectors (AVX2) for the lag loops, with the same results; the default is
+  // whether the processor has them.
+  explicit CPitchTracker(bool wide = hasWideVectors());
   CPitchTracker(const CPitchTracker&) = delete;
   CPitchTracker& operator=(const CPitchTracker&) = delete;
 
@@ -31,6 +33,7 @@ class CPitchTracker {
   void processSamples(const float* x, int n, float* values);
 
   int findThresholdMinimum(const PitchLagState& state, int lo, int hi) const;
+  static bool hasWideVectors();
   float refinePeriod(const PitchLagState& state, int lag) const;
 
  private:
@@ -67,6 +70,7 @@ class CPitchTracker {
   std::vector<int> m_bestLag;
   std::vector<float> m_bestDn;
   int m_at = 0;
+  bool m_wide = false;
 };
 
 }  // namespace tj

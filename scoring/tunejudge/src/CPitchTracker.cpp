@@ -1,11 +1,11 @@
 #include "tunejudge/CPitchTracker.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 
-// The loops over lags run four at a time. They do the same float operations in the same order
-// as one lag at a time, so the results are the same to the bit.
+// The loops over lags run four (or, with AVX2, eight) at a time. They do the same float
+// operations in the same order as one lag at a time, so the results are the same to the bit.
 namespace tj {
 namespace {
 
@@ -32,14 +32,77 @@ int firstEqual(const float* x, int n, float v) {
   return n - 4 + __builtin_ctz(static_cast<unsigned>(hit));
 }
 
+#define TJ_WIDE __attribute__((target("avx2")))
+
+// d[tau] = pd[tau] + (a - newest[tau - W])^2 - (old - newest[tau - 2W])^2 for tau 1 to W.
+TJ_WIDE void differenceWide(const float* newest, float a, float old, const float* pd, float* d) {
+  const __m256 va = _mm256_set1_ps(a), vo = _mm256_set1_ps(old);
+  for (int tau = 1; tau <= W; tau += 8) {
+    const __m256 e1 = _mm256_sub_ps(va, _mm256_loadu_ps(newest - (W - tau)));
+    const __m256 e2 = _mm256_sub_ps(vo, _mm256_loadu_ps(newest - (2 * W - tau)));
+    const __m256 v = _mm256_add_ps(_mm256_loadu_ps(pd + tau), _mm256_mul_ps(e1, e1));
+    _mm256_storeu_ps(d + tau, _mm256_sub_ps(v, _mm256_mul_ps(e2, e2)));
+  }
+}
+
+// The smallest of the S values (the last eight overlap the ones before).
+TJ_WIDE float windowMinWide(const float* x) {
+  __m256 m0 = _mm256_loadu_ps(x), m1 = _mm256_loadu_ps(x + S - 8);
+  for (int i = 8; i + 16 <= S; i += 16) {
+    m0 = _mm256_min_ps(m0, _mm256_loadu_ps(x + i));
+    m1 = _mm256_min_ps(m1, _mm256_loadu_ps(x + i + 8));
+  }
+  const __m256 m = _mm256_min_ps(m0, m1);
+  return laneMin(_mm_min_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1)));
+}
+
+TJ_WIDE int firstEqualWide(const float* x, int n, float v) {
+  const __m256 vv = _mm256_set1_ps(v);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const int hit = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(x + i), vv, _CMP_EQ_OQ));
+    if (hit) return i + __builtin_ctz(static_cast<unsigned>(hit));
+  }
+  const int hit = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(x + n - 8), vv, _CMP_EQ_OQ));
+  return n - 8 + __builtin_ctz(static_cast<unsigned>(hit));
+}
+
+// The threshold scan's first pass over whole groups of eight from lo: a lag under the
+// threshold (returned), else k after the last group and the smallest minimum in *best.
+TJ_WIDE int scanWide(const float* dn, int lo, int hi, float* best, int* under) {
+  const __m256 threshold = _mm256_set1_ps(CPitchTracker::kThreshold);
+  __m256 smallest = _mm256_set1_ps(10000.0f);
+  int k = lo;
+  for (; k + 7 <= hi; k += 8) {
+    const __m256 here = _mm256_loadu_ps(dn + k);
+    const __m256 other = _mm256_or_ps(_mm256_cmp_ps(_mm256_loadu_ps(dn + k - 1), here, _CMP_NGE_UQ),
+                                      _mm256_cmp_ps(here, _mm256_loadu_ps(dn + k + 1), _CMP_NLT_UQ));
+    const int hit = _mm256_movemask_ps(_mm256_andnot_ps(other, _mm256_cmp_ps(here, threshold, _CMP_LT_OQ)));
+    if (hit) {
+      *under = k + __builtin_ctz(static_cast<unsigned>(hit));
+      return k;
+    }
+    smallest = _mm256_min_ps(_mm256_or_ps(here, other), smallest);
+  }
+  *best = laneMin(_mm_min_ps(_mm256_castps256_ps128(smallest), _mm256_extractf128_ps(smallest, 1)));
+  *under = 0;
+  return k;
+}
+
 }  // namespace
 
-CPitchTracker::CPitchTracker()
+bool CPitchTracker::hasWideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+
+CPitchTracker::CPitchTracker(bool wide)
     : m_ring(4 * W, 0.0f),
       m_d(static_cast<size_t>(kSlots + 1) * kStride, 0.0f),
       m_dn(static_cast<size_t>(kSlots + 1) * kStride, 0.0f),
       m_bestLag(S - 1 + kHistory, 0),
-      m_bestDn(S - 1 + kHistory, kNone) {
+      m_bestDn(S - 1 + kHistory, kNone),
+      m_wide(wide) {
   m_zeroD = &m_d[static_cast<size_t>(kSlots) * kStride];
   m_zeroDn = &m_dn[static_cast<size_t>(kSlots) * kStride];
   // dn[0] and the sentinel dn[W] are never written again.
@@ -96,9 +159,13 @@ void CPitchTracker::updateDifferences(const float* x, int count) {
     m_write = (m_write + 1) % (2 * W);
     // newest[-j] is the sample j positions back from the newest one.
     const float* newest = &m_ring[m_write + 2 * W - 1];
+    // Lags 1 to W; d[W] only pads the last group.
+    if (m_wide) {
+      differenceWide(newest, newest[-W], old, pd, d[j]);
+      continue;
+    }
     const __m128 a = _mm_set1_ps(newest[-W]);
     const __m128 o = _mm_set1_ps(old);
-    // Lags 1 to W; d[W] only pads the last group of four.
     for (int tau = 1; tau <= W; tau += 4) {
       const __m128 e1 = _mm_sub_ps(a, _mm_loadu_ps(newest - (W - tau)));
       const __m128 e2 = _mm_sub_ps(o, _mm_loadu_ps(newest - (2 * W - tau)));
@@ -184,22 +251,28 @@ float CPitchTracker::step() {
   centre.bestLag = m_bestLag[c];
   const float v = centre.dn[centre.bestLag];
   const float* window = &m_bestDn[m_at - (S - 1)];
-  __m128 m0 = _mm_loadu_ps(window), m1 = _mm_loadu_ps(window + 4);
-  __m128 m2 = _mm_loadu_ps(window + 8), m3 = _mm_loadu_ps(window + 12);
-  int i = 16;
-  for (; i + 16 <= S; i += 16) {
-    m0 = _mm_min_ps(m0, _mm_loadu_ps(window + i));
-    m1 = _mm_min_ps(m1, _mm_loadu_ps(window + i + 4));
-    m2 = _mm_min_ps(m2, _mm_loadu_ps(window + i + 8));
-    m3 = _mm_min_ps(m3, _mm_loadu_ps(window + i + 12));
+  float smallest = 0.0f;
+  if (m_wide) {
+    smallest = windowMinWide(window);
+  } else {
+    __m128 m0 = _mm_loadu_ps(window), m1 = _mm_loadu_ps(window + 4);
+    __m128 m2 = _mm_loadu_ps(window + 8), m3 = _mm_loadu_ps(window + 12);
+    int i = 16;
+    for (; i + 16 <= S; i += 16) {
+      m0 = _mm_min_ps(m0, _mm_loadu_ps(window + i));
+      m1 = _mm_min_ps(m1, _mm_loadu_ps(window + i + 4));
+      m2 = _mm_min_ps(m2, _mm_loadu_ps(window + i + 8));
+      m3 = _mm_min_ps(m3, _mm_loadu_ps(window + i + 12));
+    }
+    for (; i + 4 <= S; i += 4) m0 = _mm_min_ps(m0, _mm_loadu_ps(window + i));
+    // The last four overlap the ones before.
+    m1 = _mm_min_ps(m1, _mm_loadu_ps(window + S - 4));
+    smallest = laneMin(_mm_min_ps(_mm_min_ps(m0, m1), _mm_min_ps(m2, m3)));
   }
-  for (; i + 4 <= S; i += 4) m0 = _mm_min_ps(m0, _mm_loadu_ps(window + i));
-  // The last four overlap the ones before.
-  m1 = _mm_min_ps(m1, _mm_loadu_ps(window + S - 4));
-  const float smallest = laneMin(_mm_min_ps(_mm_min_ps(m0, m1), _mm_min_ps(m2, m3)));
   // The first of the smallest in the window's order wins, when it is below the centre's.
   if (smallest < v) {
-    const int best = m_bestLag[m_at - (S - 1) + firstEqual(window, S, smallest)];
+    const int at = m_wide ? firstEqualWide(window, S, smallest) : firstEqual(window, S, smallest);
+    const int best = m_bestLag[m_at - (S - 1) + at];
     const int r = findThresholdMinimum(centre, best - S / 5, best + S / 5);
     if (r != 0 && (centre.bestLag == 0 || centre.dn[r] < centre.dn[centre.bestLag])) {
       centre.bestLag = r;
@@ -222,6 +295,13 @@ int CPitchTracker::findThresholdMinimum(const PitchLagState& state, int lo, int 
   const __m128 threshold = _mm_set1_ps(kThreshold);
   __m128 smallest = _mm_set1_ps(10000.0f);
   int k = lo;
+  if (m_wide) {
+    float wideBest = 10000.0f;
+    int under = 0;
+    k = scanWide(dn, lo, hi, &wideBest, &under);
+    if (under) return under;
+    smallest = _mm_set1_ps(wideBest);
+  }
   for (; k + 7 <= hi; k += 8) {
     const __m128 here0 = _mm_loadu_ps(dn + k), here1 = _mm_loadu_ps(dn + k + 4);
     const __m128 other0 =

@@ -107,35 +107,40 @@ TEST(PitchPath, PreFilterMatchesThePlainFilter) {
 TEST(PitchPath, StepByStepMatchesThePlainTracker) {
   const std::vector<float>& x = recording().samples;
   ASSERT_GT(x.size(), 2000u);
-  tj::CPitchTracker fast;
-  plainpitch::Tracker plain;
-  // Single steps, then the rest in one call, so its blocks start off their usual places.
-  std::vector<float> values(x.size());
-  size_t i = 0;
-  for (; i < 1005; ++i) {
-    float d = 0.0f, dn = 0.0f, value = 0.0f;
-    int lag = 0;
-    const float v = fast.processSample(&x[i], &d, &dn, &lag, &value);
-    const plainpitch::Step p = plain.processSample(x[i]);
-    ASSERT_EQ(lag, p.lag) << "sample " << i;
-    ASSERT_EQ(v, value);
-    ASSERT_NEAR(value, p.value, std::fabs(p.value) * 6e-4) << "sample " << i;
-    ASSERT_NEAR(dn, p.dn, std::fabs(p.dn) * 1e-5 + 1e-9) << "sample " << i;
-    ASSERT_NEAR(d, p.d, std::fabs(p.d) * 1e-5 + 1e-6) << "sample " << i;
-  }
-  fast.processSamples(&x[i], static_cast<int>(x.size() - i), &values[i]);
-  for (; i < x.size(); ++i) {
-    const float p = plain.processSample(x[i]).value;
-    ASSERT_NEAR(values[i], p, std::fabs(p) * 6e-4) << "sample " << i;
-  }
-  // After a reset nothing of the run before is left.
-  fast.reset();
-  plainpitch::Tracker fresh;
-  const size_t from = x.size() / 2;
-  fast.processSamples(&x[from], 600, values.data());
-  for (size_t j = 0; j < 600; ++j) {
-    const float p = fresh.processSample(x[from + j]).value;
-    ASSERT_NEAR(values[j], p, std::fabs(p) * 6e-4) << "sample " << j << " after the reset";
+  // With four-float vectors, and with eight where the processor has them.
+  for (const bool wide : {false, true}) {
+    if (wide && !tj::CPitchTracker::hasWideVectors()) continue;
+    SCOPED_TRACE(wide ? "eight floats a vector" : "four floats a vector");
+    tj::CPitchTracker fast(wide);
+    plainpitch::Tracker plain;
+    // Single steps, then the rest in one call, so its blocks start off their usual places.
+    std::vector<float> values(x.size());
+    size_t i = 0;
+    for (; i < 1005; ++i) {
+      float d = 0.0f, dn = 0.0f, value = 0.0f;
+      int lag = 0;
+      const float v = fast.processSample(&x[i], &d, &dn, &lag, &value);
+      const plainpitch::Step p = plain.processSample(x[i]);
+      ASSERT_EQ(lag, p.lag) << "sample " << i;
+      ASSERT_EQ(v, value);
+      ASSERT_NEAR(value, p.value, std::fabs(p.value) * 6e-4) << "sample " << i;
+      ASSERT_NEAR(dn, p.dn, std::fabs(p.dn) * 1e-5 + 1e-9) << "sample " << i;
+      ASSERT_NEAR(d, p.d, std::fabs(p.d) * 1e-5 + 1e-6) << "sample " << i;
+    }
+    fast.processSamples(&x[i], static_cast<int>(x.size() - i), &values[i]);
+    for (; i < x.size(); ++i) {
+      const float p = plain.processSample(x[i]).value;
+      ASSERT_NEAR(values[i], p, std::fabs(p) * 6e-4) << "sample " << i;
+    }
+    // After a reset nothing of the run before is left.
+    fast.reset();
+    plainpitch::Tracker fresh;
+    const size_t from = x.size() / 2;
+    fast.processSamples(&x[from], 600, values.data());
+    for (size_t j = 0; j < 600; ++j) {
+      const float p = fresh.processSample(x[from + j]).value;
+      ASSERT_NEAR(values[j], p, std::fabs(p) * 6e-4) << "sample " << j << " after the reset";
+    }
   }
 }
 
