@@ -1,9 +1,10 @@
 #pragma once
 // Sung voice recordings for the pitch tracker, made with espeak-ng and sox: each line is
 // sung on one held pitch by espeak-ng, sox speeds it up (raising its pitch by the same
-// factor) and brings it to the engine's rate. The frames come as the grading plug-in hands
-// them over: 551 samples at 11025 Hz, the high byte of each 16-bit sample. The true pitch of
-// each frame is measured on the clean recording at twice that rate.
+// factor) and brings it to the engine's rate, without dither, so the same lines give the same
+// samples on every run. The frames come as the grading plug-in hands them over: 551 samples
+// at 11025 Hz, the high byte of each 16-bit sample. The true pitch of each frame is measured
+// on the clean recording at twice that rate.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,10 +144,10 @@ inline Recording sing(const std::vector<Line>& lines, const std::string& folder)
     if (!run("espeak-ng -m -v " + std::string(l.voice) + " -p " + std::to_string(l.pitch) + " -s 90 -w '" + base +
                  ".wav' '<speak><prosody range=\"0\">" + l.text + "</prosody></speak>'",
              r.error) ||
-        !run("sox '" + base + ".wav' " + raw + std::to_string(cleanRate) + " '" + base + "-clean.raw' speed " + speed +
-                 " silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse gain -n -3",
+        !run("sox -D '" + base + ".wav' " + raw + std::to_string(cleanRate) + " '" + base + "-clean.raw' speed " +
+                 speed + " silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse gain -n -3",
              r.error) ||
-        !run("sox " + raw + std::to_string(cleanRate) + " '" + base + "-clean.raw' " + raw + std::to_string(kRate) +
+        !run("sox -D " + raw + std::to_string(cleanRate) + " '" + base + "-clean.raw' " + raw + std::to_string(kRate) +
                  " '" + base + "-voice.raw'",
              r.error))
       return r;
