@@ -5,6 +5,7 @@
 #include <aubio/aubio.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -103,17 +104,23 @@ BENCHMARK(BM_AubioYin);
 
 double cents(double a, double b) { return std::fabs(1200.0 * std::log2(a / b)); }
 
-// Share of the frames with a known pitch whose estimate is missing (0) or more than 50 cents off.
-double grossError(const std::vector<float>& estimate, size_t* counted) {
+struct GrossError {
+  size_t known = 0, missing = 0, off = 0;  // frames with a known pitch; without an estimate; over 50 cents off
+  double percent() const { return known ? 100.0 * (missing + off) / known : 0.0; }
+};
+
+GrossError grossError(const std::vector<float>& estimate) {
   const std::vector<float>& known = fixture().knownHz;
-  size_t n = 0, wrong = 0;
+  GrossError e;
   for (size_t k = 0; k < known.size(); ++k) {
     if (known[k] <= 0.0f) continue;
-    ++n;
-    if (!(estimate[k] > 0.0f) || cents(estimate[k], known[k]) > 50.0) ++wrong;
+    ++e.known;
+    if (!(estimate[k] > 0.0f))
+      ++e.missing;
+    else if (cents(estimate[k], known[k]) > 50.0)
+      ++e.off;
   }
-  *counted = n;
-  return n ? static_cast<double>(wrong) / n : 0.0;
+  return e;
 }
 
 // Prints the accuracy lines; false when an estimate is more than a cent from the plain path's.
@@ -135,13 +142,11 @@ bool checkEstimates() {
     ours[k] = hz > 1.0f ? hz : 0.0f;
     aubio[k] = yin.frame(f);
   }
-  size_t known = 0;
-  const double ourError = grossError(ours, &known);
-  const double aubioError = grossError(aubio, &known);
+  const GrossError our = grossError(ours), theirs = grossError(aubio);
   std::printf(
-      "pitch gross error (missing or over 50 cents off, of %zu frames with a known pitch): tunejudge %.1f %%, "
-      "aubio yin %.1f %%\n",
-      known, 100.0 * ourError, 100.0 * aubioError);
+      "pitch gross error (no pitch or over 50 cents off, of %zu frames with a known pitch): tunejudge %.1f %% "
+      "(%zu none, %zu off), aubio yin %.1f %% (%zu none, %zu off)\n",
+      our.known, our.percent(), our.missing, our.off, theirs.percent(), theirs.missing, theirs.off);
   const bool ok = within == frames;
   std::printf("pitch estimates within 1 cent of the plain tracker: %zu of %zu frames (largest %.4f cents) %s\n", within,
               frames, largest, ok ? "ok" : "OFF");
