@@ -17,6 +17,7 @@
 
 namespace Bundle {
 struct PkgIndex;
+class CMemberReader;
 }
 
 // One directory entry.
@@ -51,17 +52,14 @@ class BUNDLEZIP_API CBundleStore {
   const std::string& folder() const { return m_folder; }
 
  private:
-  struct Decoder;
   bool reopen();
-  int32_t decode(unsigned char* out, uint32_t count);
-  int32_t broken(const std::string& why);
 
   std::shared_ptr<const Bundle::PkgIndex> m_index;
   std::string m_folder;
   void* m_zip = nullptr;  // unzFile of the open member
   long m_member = -1;     // index of the open member in the package
   uint32_t m_pos = 0;
-  std::unique_ptr<Decoder> m_decoder;  // the open member's stored bytes, inflated here
+  std::unique_ptr<Bundle::CMemberReader> m_reader;  // the open member's data
 };
 
 // The directory of an open package.

@@ -39,6 +39,10 @@ class VELA_FETCH_API CManagerImpl : public IManager {
     std::function<void(uint32_t)> sleep;  // milliseconds
     bool startWorker = true;              // tests may tick by hand
     std::function<void(float)> onTick;    // told each tick's interval
+    // A body that brings fewer than stallBytes in stallSeconds (real time, from the
+    // headers on) fails its task for good; 0 in either turns the rule off.
+    uint32_t stallBytes = 1024;
+    uint32_t stallSeconds = 60;
   };
 
   static constexpr uint32_t kPassMs = 100;
@@ -64,6 +68,7 @@ class VELA_FETCH_API CManagerImpl : public IManager {
   bool workerPass();
   void applyEvent(int& state, int event) const;
   const std::vector<_tTransition>& transitions() const { return m_transitions; }
+  const Options& options() const { return m_options; }
 
   // Worker side: the session of this manager's transfers.
   Os::CInternetSession& session();

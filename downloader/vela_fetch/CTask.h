@@ -1,6 +1,7 @@
 #pragma once
 // One download slot of a manager and the file its bytes go to.
 #include <atomic>
+#include <chrono>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,9 @@ class VELA_FETCH_API CTask {
   void checkResponse();
   void readBody(float x);
   void retry();
+  // Fewer than the stall rule's bytes in its window, counting n just taken.
+  bool stalled(uint32_t n);
+  void giveUp();
   void closeTransfer();
   std::unique_ptr<IReceiver> makeReceiver() const;
 
@@ -110,6 +114,8 @@ class VELA_FETCH_API CTask {
   bool m_busy = false;
   int m_attempts = 0;
   uint32_t m_resumeOffset = 0;
+  std::chrono::steady_clock::time_point m_windowStart;  // of the stall rule
+  uint32_t m_windowBytes = 0;
 };
 
 }  // namespace HttpDownloader

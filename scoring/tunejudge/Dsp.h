@@ -23,7 +23,9 @@ std::vector<double> firBandPass(double low, double high, int taps);
 // Gain of a FIR at a frequency in cycles per sample.
 double firGain(const std::vector<double>& taps, double freq);
 
-// y[k] = sum of taps[m] x[k - m] from a zero delay line, in place.
+// y[k] = sum of taps[m] x[k - m] from a zero delay line, in place, the sum in the order of m.
+// Up to kMaxFirTaps taps it needs no memory of its own.
+constexpr size_t kMaxFirTaps = 256;
 void firFilter(const std::vector<double>& taps, float* x, size_t n);
 
 }  // namespace tj

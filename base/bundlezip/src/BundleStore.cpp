@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
-
-#include <zlib.h>
 
 #include "PkgIndex.h"
 #include "bundlezip/PkgLog.h"
 #include "bundlezip/PkgName.h"
+#include "bundlezip/ZipMember.h"
 
 using Bundle::PkgIndex;
 using Bundle::PkgMember;
@@ -27,24 +25,8 @@ void fill(const PkgMember& m, pkg_dirent* ent) {
 
 // CBundleStore
 
-// The member is read raw from the package and inflated here, so that its output can be
-// held to the size its entry declares.
-struct CBundleStore::Decoder {
-  bool deflated = false;
-  bool zInit = false;
-  bool inputDone = false;
-  bool streamEnded = false;
-  bool failed = false;
-  z_stream zs{};
-  unsigned char in[16384];
-
-  ~Decoder() {
-    if (zInit) inflateEnd(&zs);
-  }
-};
-
 CBundleStore::CBundleStore(std::shared_ptr<const PkgIndex> index, std::string folder)
-    : m_index(std::move(index)), m_folder(std::move(folder)) {}
+    : m_index(std::move(index)), m_folder(std::move(folder)), m_reader(std::make_unique<Bundle::CMemberReader>()) {}
 
 CBundleStore::~CBundleStore() { pkg_file_close(); }
 
@@ -67,7 +49,7 @@ bool CBundleStore::pkg_file_open(const char* name) {
 bool CBundleStore::reopen() {
   const PkgMember& m = m_index->members[static_cast<std::size_t>(m_member)];
   if (m_zip) {
-    unzCloseCurrentFile(m_zip);
+    m_reader->close();
   } else {
     m_zip = unzOpen64(m_index->fsPath.c_str());
     if (!m_zip) return false;
@@ -78,64 +60,11 @@ bool CBundleStore::reopen() {
     }
   }
   m_pos = 0;
-  m_decoder.reset();
-  int method = 0, level = 0;
-  if (unzOpenCurrentFile2(m_zip, &method, &level, 1) != UNZ_OK) {
-    Bundle::log("package " + m_index->path + ": member \"" + m.name + "\" cannot be read");
+  if (!m_reader->open(m_zip, m.size)) {
+    Bundle::log("package " + m_index->path + ": member \"" + m.name + "\" " + m_reader->error());
     return false;
   }
-  if (method != 0 && method != Z_DEFLATED) {
-    Bundle::log("package " + m_index->path + ": member \"" + m.name + "\" uses compression method " +
-                std::to_string(method) + ", which cannot be read");
-    return false;
-  }
-  auto d = std::make_unique<Decoder>();
-  d->deflated = method == Z_DEFLATED;
-  if (d->deflated) {
-    if (inflateInit2(&d->zs, -MAX_WBITS) != Z_OK) return false;
-    d->zInit = true;
-  }
-  m_decoder = std::move(d);
   return true;
-}
-
-int32_t CBundleStore::broken(const std::string& why) {
-  if (m_decoder && !m_decoder->failed)
-    Bundle::log("package " + m_index->path + ": member \"" + m_index->members[static_cast<std::size_t>(m_member)].name +
-                "\" " + why);
-  if (m_decoder) m_decoder->failed = true;
-  return -1;
-}
-
-// Up to `count` bytes of the member's data; 0 at the end of its stored bytes, negative
-// when they are damaged.
-int32_t CBundleStore::decode(unsigned char* out, uint32_t count) {
-  Decoder& d = *m_decoder;
-  if (!d.deflated) {
-    const int n = unzReadCurrentFile(m_zip, out, count);
-    return n < 0 ? broken("cannot be read") : n;
-  }
-  while (!d.streamEnded) {
-    if (d.zs.avail_in == 0 && !d.inputDone) {
-      const int n = unzReadCurrentFile(m_zip, d.in, sizeof d.in);
-      if (n < 0) return broken("cannot be read");
-      if (n == 0) d.inputDone = true;
-      d.zs.next_in = d.in;
-      d.zs.avail_in = static_cast<uInt>(n);
-    }
-    d.zs.next_out = out;
-    d.zs.avail_out = count;
-    const int z = inflate(&d.zs, Z_NO_FLUSH);
-    const uint32_t produced = count - d.zs.avail_out;
-    if (z == Z_STREAM_END) {
-      d.streamEnded = true;
-    } else if (z != Z_OK && z != Z_BUF_ERROR) {
-      return broken("holds damaged data");
-    }
-    if (produced > 0) return static_cast<int32_t>(produced);
-    if (!d.streamEnded && d.inputDone && d.zs.avail_in == 0) return broken("ends inside its data");
-  }
-  return 0;
 }
 
 bool CBundleStore::pkg_file_stat(pkg_dirent* ent) const {
@@ -145,29 +74,15 @@ bool CBundleStore::pkg_file_stat(pkg_dirent* ent) const {
 }
 
 int32_t CBundleStore::pkg_file_read(void* buf, uint32_t count) {
-  if (!m_zip || !m_decoder || m_decoder->failed) return -1;
-  const uint32_t size = m_index->members[static_cast<std::size_t>(m_member)].size;
-  count = std::min<uint32_t>({count, std::numeric_limits<int32_t>::max(), size - m_pos});
-  auto* out = static_cast<unsigned char*>(buf);
-  uint32_t got = 0;
-  while (got < count) {
-    const int32_t n = decode(out + got, count - got);
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<uint32_t>(n);
+  if (!m_zip || !m_reader->isOpen() || m_reader->failed()) return -1;
+  const int32_t n = m_reader->read(buf, count);
+  if (n < 0) {
+    Bundle::log("package " + m_index->path + ": member \"" + m_index->members[static_cast<std::size_t>(m_member)].name +
+                "\" " + m_reader->error());
+    return -1;
   }
-  if (got < count)
-    return broken("ends after " + std::to_string(m_pos + got) + " of the " + std::to_string(size) +
-                  " bytes its entry declares");
-  m_pos += got;
-  if (m_pos == size) {
-    // Nothing may follow the declared size.
-    unsigned char extra;
-    const int32_t n = decode(&extra, 1);
-    if (n < 0) return -1;
-    if (n > 0) return broken("inflates past the " + std::to_string(size) + " bytes its entry declares");
-  }
-  return static_cast<int32_t>(got);
+  m_pos = static_cast<uint32_t>(m_reader->position());
+  return n;
 }
 
 bool CBundleStore::pkg_seek(uint32_t pos) {
@@ -185,9 +100,8 @@ bool CBundleStore::pkg_seek(uint32_t pos) {
 uint32_t CBundleStore::pkg_tell() const { return m_pos; }
 
 void CBundleStore::pkg_file_close() {
-  m_decoder.reset();
+  m_reader->close();
   if (m_zip) {
-    unzCloseCurrentFile(m_zip);
     unzClose(m_zip);
     m_zip = nullptr;
   }

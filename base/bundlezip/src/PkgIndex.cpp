@@ -1,10 +1,10 @@
 #include "PkgIndex.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "bundlezip/PkgLog.h"
 #include "bundlezip/PkgName.h"
+#include "bundlezip/ZipMember.h"
 #include "oskit/Text.h"
 
 namespace Bundle {
@@ -77,36 +77,21 @@ void addMember(PkgIndex& index, const std::string& raw, const unz_file_info64& i
 
 }  // namespace
 
-namespace {
-
-// Where one member's stored bytes lie in the package file.
-struct StoredRange {
-  uint64_t begin, end;
-  std::string name;
-};
-
-// The stored bytes of the current member, found through its local header.
-bool storedRange(unzFile uf, const unz_file_info64& info, const std::string& name, StoredRange& range) {
-  if (info.compressed_size == 0) return false;
-  int method = 0, level = 0;
-  if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK) return false;  // unreadable; fails when opened
-  range.begin = unzGetCurrentFileZStreamPos64(uf);
-  range.end = range.begin + info.compressed_size;
-  range.name = name;
-  unzCloseCurrentFile(uf);
-  return true;
-}
-
-}  // namespace
-
 bool readIndex(const std::string& path, PkgIndex& index) {
   index.path = path;
   index.fsPath = fileSystemPath(path);
   index.folders.insert("");
   unzFile uf = unzOpen64(index.fsPath.c_str());
   if (!uf) return false;
+  // Members that share stored bytes would inflate the same data again and again.
+  std::string first, second;
+  if (findSharedData(uf, &first, &second)) {
+    unzClose(uf);
+    log("package " + path + ": members \"" + first + "\" and \"" + second +
+        "\" share stored data, the package is refused");
+    return false;
+  }
   std::string name(0xFFFF, '\0');
-  std::vector<StoredRange> ranges;
   int err = unzGoToFirstFile(uf);
   while (err == UNZ_OK) {
     unz_file_info64 info{};
@@ -116,22 +101,10 @@ bool readIndex(const std::string& path, PkgIndex& index) {
     err = unzGetFilePos64(uf, &pos);
     if (err != UNZ_OK) break;
     const std::string raw = name.substr(0, info.size_filename);
-    StoredRange range;
-    if (storedRange(uf, info, raw, range)) ranges.push_back(std::move(range));
     addMember(index, raw, info, pos);
     err = unzGoToNextFile(uf);
   }
   unzClose(uf);
-  // Members that share stored bytes would inflate the same data again and again.
-  std::stable_sort(ranges.begin(), ranges.end(),
-                   [](const StoredRange& a, const StoredRange& b) { return a.begin < b.begin; });
-  for (size_t i = 1; i < ranges.size(); ++i) {
-    if (ranges[i].begin < ranges[i - 1].end) {
-      log("package " + path + ": members \"" + ranges[i - 1].name + "\" and \"" + ranges[i].name +
-          "\" share stored data, the package is refused");
-      return false;
-    }
-  }
   if (err != UNZ_END_OF_LIST_OF_FILE) {
     log("package " + path + ": directory is damaged, " + std::to_string(index.members.size()) + " members read");
   }

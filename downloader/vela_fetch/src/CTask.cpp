@@ -154,6 +154,8 @@ void CTask::checkResponse() {
     retry();
     return;
   }
+  m_windowStart = std::chrono::steady_clock::now();
+  m_windowBytes = 0;
   event(6);
 }
 
@@ -181,6 +183,7 @@ void CTask::readBody(float x) {
     }
   } else {
     m_status.elapsed += x;
+    if (stalled(0)) giveUp();
     return;
   }
 
@@ -194,6 +197,26 @@ void CTask::readBody(float x) {
   if (m_status.bytesDone == m_status.bytesTotal && n == 0) event(7);
   m_status.lastReadAt = m_status.elapsed;
   m_status.elapsed += x;
+  if (m_status.state == TS_DOWNLOADING && stalled(n)) giveUp();
+}
+
+bool CTask::stalled(uint32_t n) {
+  const CManagerImpl::Options& o = m_manager.options();
+  if (o.stallBytes == 0 || o.stallSeconds == 0) return false;
+  m_windowBytes += n;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - m_windowStart < std::chrono::seconds(o.stallSeconds)) return false;
+  if (m_windowBytes < o.stallBytes) return true;
+  m_windowStart = now;
+  m_windowBytes = 0;
+  return false;
+}
+
+void CTask::giveUp() {
+  // Like the last failed attempt: state 5 for good; the temporary file stays.
+  closeTransfer();
+  event(2);
+  m_selfStop = true;
 }
 
 void CTask::retry() {

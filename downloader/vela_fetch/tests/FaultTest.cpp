@@ -157,6 +157,50 @@ TEST_F(FetchTest, StalledTransferFailsWhileAnotherFinishes) {
   EXPECT_EQ(asked[1].header("Range"), "bytes=100-");
 }
 
+TEST_F(FetchTest, BodyDrippingBelowTheStallRuleFailsAndKeepsTheOldFile) {
+  Os::setInternetTimeouts({2000, 30});  // the drip passes the low-speed rule
+  peer::HttpReply drip{200, "", {}, patterned(5000, 14)};
+  drip.chunk = 1;
+  drip.paceMs = 900;
+  m_peer.script("/drip", drip);
+  const std::string local = m_dir + "/drip";
+  writeFile(local, "downloaded before");
+  CManagerImpl::Options o;
+  o.startWorker = false;
+  o.stallBytes = 1024;
+  o.stallSeconds = 2;
+  CManagerImpl m(o);
+  const std::string url = m_peer.url("/drip");
+  ASSERT_TRUE(m.addTask(url, local, ""));
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<_tTaskState> records;
+  run(m, url, 4000, &records);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(records.back().state, 5);
+  EXPECT_GE(took, 2.0);
+  EXPECT_LT(took, 6.0);
+  EXPECT_LT(records.back().bytesDone, 1024u);
+  EXPECT_EQ(readFile(local), "downloaded before");
+  EXPECT_EQ(m_peer.requests("/drip").size(), 1u);  // given up, not retried
+}
+
+TEST_F(FetchTest, SlowBodyAboveTheStallRuleFinishes) {
+  const std::string body = patterned(2400, 15);
+  peer::HttpReply slow{200, "", {}, body};
+  slow.chunk = 600;
+  slow.paceMs = 350;
+  m_peer.script("/slow", slow);
+  CManagerImpl::Options o;
+  o.startWorker = false;
+  o.stallBytes = 1024;
+  o.stallSeconds = 1;
+  CManagerImpl m(o);
+  const std::string url = m_peer.url("/slow");
+  ASSERT_TRUE(m.addTask(url, m_dir + "/slow", ""));
+  EXPECT_EQ(run(m, url).back(), 7);
+  EXPECT_EQ(readFile(m_dir + "/slow"), body);
+}
+
 TEST_F(FetchTest, DigestThatIsNoDigestFailsAtOnceAndWritesNothing) {
   m_peer.script("/x", peer::HttpReply{200, "", {}, "payload"});
   const std::string inner = m_dir + "/a/b";

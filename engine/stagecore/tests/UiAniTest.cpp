@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureLog.h"
+#include "basekit/testing/DeepXml.h"
 #include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 
@@ -340,6 +341,16 @@ TEST_F(UiAniTest, BadFilesAndTextLoadNothing) {
   EXPECT_EQ(mgr->createAni(w, "", false), nullptr);
   EXPECT_EQ(mgr->createAni(CEGUI::String("NoSuchWindow"), kImageAni, false), nullptr);
   EXPECT_TRUE(mgr->_getWndAniMap().empty());
+}
+
+TEST_F(UiAniTest, TextNestedTooDeepLoadsNothingWithALogLine) {
+  const std::string deep = "<A Name=\"Deep\" TotalTime=\"1\">" + testxml::deepXml();
+  EXPECT_EQ(mgr->createAni(child("Deep"), deep, false), nullptr);
+  EXPECT_EQ(mgr->getTemplate("Deep"), nullptr);
+  bool refused = false;
+  for (const CapturedLine& l : g_logs.mgr.log.lines)
+    refused |= l.kind == 1 && l.text.find("elements nested deeper than 256") != std::string::npos;
+  EXPECT_TRUE(refused);
 }
 
 TEST_F(UiAniTest, TimesOutsideTheirRangeAreRefusedWithALogLine) {

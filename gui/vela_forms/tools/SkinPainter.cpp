@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "basekit/XmlText.h"
+
 namespace {
 
 struct Area {
@@ -169,8 +171,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <imageset> <png>\n", argv[0]);
     return 2;
   }
-  TiXmlDocument doc(argv[1]);
-  if (!doc.LoadFile() || !doc.RootElement()) {
+  TiXmlDocument doc;
+  if (!Co::loadXmlFile(argv[1], doc) || !doc.RootElement()) {
     std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
     return 1;
   }

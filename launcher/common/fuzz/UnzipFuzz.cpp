@@ -1,6 +1,11 @@
 // Feeds arbitrary bytes to the extraction as a zip archive, into a private folder.
+// Whatever the bytes, nothing lands beside the target, and an archive that extracts
+// wrote no more than its stored bytes can hold and shares no stored bytes between
+// entries.
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <minizip/unzip.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,15 +14,21 @@
 #include <string>
 #include <system_error>
 
+#include "bundlezip/ZipMember.h"
 #include "common/Unzipper.h"
 
 namespace {
 
+// Deflate gives at most 258 bytes for two bits of input.
+constexpr uint64_t kMostInflated = 1032;
+
 // Outlives every exit handler: the folder is removed by one of them.
 const std::string& workFolder() {
   static const std::string* folder = [] {
-    char pattern[] = "/tmp/vela-unzip-fuzz-XXXXXX";
-    auto* f = new std::string(::mkdtemp(pattern) ? pattern : "/tmp/vela-unzip-fuzz");
+    // In memory where there is such a folder: every run writes and removes a tree.
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    pattern += "/vela-unzip-fuzz-XXXXXX";
+    auto* f = new std::string(::mkdtemp(&pattern[0]) ? pattern : "/tmp/vela-unzip-fuzz");
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(*folder, ec);
@@ -27,17 +38,46 @@ const std::string& workFolder() {
   return *folder;
 }
 
+uint64_t bytesUnder(const std::string& folder) {
+  uint64_t total = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+    if (e.is_regular_file(ec)) total += e.file_size(ec);
+  return total;
+}
+
+bool sharesStoredData(const std::string& zip) {
+  unzFile uf = unzOpen64(zip.c_str());
+  if (!uf) return false;
+  const bool shared = Bundle::findSharedData(uf, nullptr, nullptr);
+  unzClose(uf);
+  return shared;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string zip = workFolder() + "/in.zip";
   const std::string target = workFolder() + "/T";
+  // A new file each time: emptying the old one would have it written out at once.
+  std::remove(zip.c_str());
   std::FILE* f = std::fopen(zip.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   CUnzipper unzipper;
-  unzipper.unzip(zip, target);
+  if (unzipper.unzip(zip, target)) {
+    const uint64_t written = bytesUnder(target);
+    if (written > kMostInflated * size) {
+      std::fprintf(stderr, "%llu bytes written from an archive of %zu\n", static_cast<unsigned long long>(written),
+                   size);
+      std::abort();
+    }
+    if (sharesStoredData(zip)) {
+      std::fprintf(stderr, "extracted although its entries share stored data\n");
+      std::abort();
+    }
+  }
   std::error_code ec;
   std::filesystem::remove_all(target, ec);
   // Nothing may land beside the target.

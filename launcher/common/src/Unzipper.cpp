@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bundlezip/ZipMember.h"
 #include "common/LauncherPaths.h"
 #include "oskit/Path.h"
 #include "oskit/Text.h"
@@ -95,6 +96,13 @@ bool CUnzipper::unzip(const std::string& zipPath, const std::string& targetFolde
 
   unz_global_info64 global;
   if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry == 0) return false;
+  // Entries that share stored bytes would write the same data again and again.
+  std::string first, second;
+  if (Bundle::findSharedData(zip, &first, &second)) {
+    Os::trace("unzip: entries \"%s\" and \"%s\" share stored data, the archive is refused\n", first.c_str(),
+              second.c_str());
+    return false;
+  }
   if (unzGoToFirstFile(zip) != UNZ_OK) return false;
 
   std::vector<char> piece(kPiece);
@@ -120,13 +128,12 @@ bool CUnzipper::unzip(const std::string& zipPath, const std::string& targetFolde
       if (!std::filesystem::is_directory(parent, ec)) return false;
       const int fd = openForWriting(*path);
       if (fd < 0) return false;
-      if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        ::close(fd);
-        return false;
-      }
-      bool ok = true;
-      for (;;) {
-        const int n = unzReadCurrentFile(zip, piece.data(), static_cast<unsigned>(piece.size()));
+      // The data is held to the size and check sum its entry declares.
+      Bundle::CMemberReader data;
+      const uint32_t crc = static_cast<uint32_t>(info.crc);
+      bool ok = data.open(zip, info.uncompressed_size, &crc);
+      while (ok) {
+        const int32_t n = data.read(piece.data(), static_cast<uint32_t>(piece.size()));
         if (n < 0) ok = false;
         if (n <= 0) break;
         if (!writeAll(fd, piece.data(), static_cast<size_t>(n))) {
@@ -134,10 +141,13 @@ bool CUnzipper::unzip(const std::string& zipPath, const std::string& targetFolde
           break;
         }
       }
+      data.close();
       const bool closed = ::close(fd) == 0;
-      // A damaged entry reports its CRC error when it is closed.
-      const bool entryOk = unzCloseCurrentFile(zip) == UNZ_OK;
-      if (!ok || !closed || !entryOk) return false;
+      if (!ok || !closed) {
+        if (data.failed()) Os::trace("unzip: entry \"%s\" %s\n", name, data.error().c_str());
+        ::unlink(path->c_str());
+        return false;
+      }
       setModified(*path, info.tmu_date);
     }
     const int next = unzGoToNextFile(zip);

@@ -4,15 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ZipFixture.h"
+#include "bundlezip/testing/ZipCraft.h"
 #include "common/Unzipper.h"
+#include "support/TempDir.h"
 
 namespace {
+
+uint32_t sumOf(const std::string& bytes) {
+  return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -23,17 +30,10 @@ std::string readFile(const std::string& path) {
 
 class UnzipTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "/vela_unzip_XXXXXX";
-    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-    m_dir = pattern;
-    m_target = m_dir + "/T";
-    m_zip = m_dir + "/pkg.zip";
-  }
+  void SetUp() override { ASSERT_TRUE(m_tmp.ok()); }
   void TearDown() override {
     std::error_code ec;
     std::filesystem::permissions(m_target, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(m_dir, ec);
   }
   // Everything under the work folder except the archive, relative.
   std::vector<std::string> written() {
@@ -47,7 +47,8 @@ class UnzipTest : public ::testing::Test {
     return out;
   }
 
-  std::string m_dir, m_target, m_zip;
+  testsupport::TempDir m_tmp{"vela_unzip"};
+  std::string m_dir = m_tmp.path(), m_target = m_dir + "/T", m_zip = m_dir + "/pkg.zip";
 };
 
 TEST_F(UnzipTest, FileWithoutFolderEntriesGetsItsFoldersAndTime) {
@@ -139,6 +140,64 @@ TEST_F(UnzipTest, BackslashesSeparateParts) {
   CUnzipper z;
   ASSERT_TRUE(z.unzip(m_zip, m_target));
   EXPECT_EQ(readFile(m_target + "/media/ui/login.layout"), "<x/>");
+}
+
+// Archives no well-behaved writer makes: each fails before anything of it stays in the
+// target.
+TEST_F(UnzipTest, ArchivesThatWouldWriteMoreThanTheyHoldFail) {
+  using zipcraft::deflated;
+  using zipcraft::Entry;
+  using zipcraft::Record;
+  // 50 directory entries over one stored member of 4 MiB.
+  std::vector<Entry> shared;
+  for (int i = 0; i < 50; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "m%03d", i);
+    shared.push_back({name, 0});
+  }
+  const std::string text(4000, 't');
+  Record storedLong;
+  storedLong.name = "st.bin";
+  storedLong.method = 0;
+  storedLong.stored = "0123456789";
+  storedLong.declaredSize = 5;
+  storedLong.crc = sumOf("01234");
+  // Data past the declared size, with the check sum of the declared bytes.
+  Record overlong = deflated("big.txt", text, 1000);
+  overlong.crc = sumOf(text.substr(0, 1000));
+  Record wrongSum = deflated("crc.txt", text);
+  wrongSum.crc ^= 1;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"50 entries sharing one member's data",
+       zipcraft::archive({deflated("m000", std::string(4 << 20, '\0'))}, shared)},
+      {"data that inflates past its declared size", zipcraft::archive({overlong}, {{"big.txt", 0}})},
+      {"data that ends before its declared size",
+       zipcraft::archive({deflated("cut.txt", text, 6000)}, {{"cut.txt", 0}})},
+      {"stored data longer than declared", zipcraft::archive({storedLong}, {{"st.bin", 0}})},
+      {"data that does not match its check sum", zipcraft::archive({wrongSum}, {{"crc.txt", 0}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    std::filesystem::remove_all(m_target, ec);
+    std::ofstream(m_zip, std::ios::binary | std::ios::trunc)
+        .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    CUnzipper z;
+    EXPECT_FALSE(z.unzip(m_zip, m_target));
+    EXPECT_EQ(written(), std::vector<std::string>{"T"});
+  }
+  // The same records, sound, come out whole.
+  const std::string sound = zipcraft::archive({deflated("a.txt", text), deflated("b.bin", std::string(4 << 20, '\0'))},
+                                              {{"a.txt", 0}, {"b.bin", 1}});
+  std::ofstream(m_zip, std::ios::binary | std::ios::trunc)
+      .write(sound.data(), static_cast<std::streamsize>(sound.size()));
+  CUnzipper z;
+  ASSERT_TRUE(z.unzip(m_zip, m_target));
+  EXPECT_EQ(readFile(m_target + "/a.txt"), text);
+  EXPECT_EQ(readFile(m_target + "/b.bin"), std::string(4 << 20, '\0'));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BootTestSupport.h"
+#include "basekit/testing/DeepXml.h"
 #include "vela_boot/LauncherCore.h"
 
 namespace {
@@ -87,6 +88,7 @@ std::string fullScreenValue(const std::string& path) {
 }
 
 TEST(LauncherCore, FullScreenTable) {
+  static const std::string deep = testxml::deepXml();
   const FullScreenCase cases[] = {
       {"1 is full screen", "<Config><App><FullScreen Value=\"1\"/></App></Config>", false, "0", "1"},
       {"0 is windowed", "<Config><App><FullScreen Value=\"0\"/></App></Config>", true, "0", "1"},
@@ -97,6 +99,7 @@ TEST(LauncherCore, FullScreenTable) {
       {"no FullScreen", "<Config><App><Other/></App></Config>", false, "(none)", "(none)"},
       {"no App", "<Config><Av/></Config>", false, "(none)", "(none)"},
       {"not XML", "<Config><App>", false, nullptr, nullptr},
+      {"nested too deep", deep.c_str(), false, nullptr, nullptr},
       {"no file", nullptr, false, nullptr, nullptr},
   };
   for (const FullScreenCase& c : cases) {

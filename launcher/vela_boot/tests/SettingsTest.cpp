@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BootTestSupport.h"
+#include "basekit/testing/DeepXml.h"
 #include "vela_boot/MainMgr.h"
 
 namespace {
@@ -28,9 +29,11 @@ struct LoadCase {
 };
 
 TEST(LauncherSettings, LoadTable) {
+  const std::string deep = "<Config><Launcher>" + testxml::deepXml();
   const LoadCase cases[] = {
       {"no file", nullptr, {}},
       {"not XML", "<Config><Launcher>", {}},
+      {"nested too deep", deep.c_str(), {}},
       {"no Launcher", "<Config><Check DNS=\"x\"/></Config>", {}},
       {"Launcher not under Config", "<Launcher><Check DNS=\"x\"/></Launcher>", {}},
       {"full",

@@ -13,6 +13,7 @@
 #include "RecordingWindow.h"
 #include "basekit/CMD5.h"
 #include "bundlezip/testing/PkgPeek.h"
+#include "bundlezip/testing/ZipCraft.h"
 #include "http/ScriptedHttpPeer.h"
 #include "vela_boot/MainMgr.h"
 
@@ -49,8 +50,9 @@ struct Pkg {
   const char* kind;
   int ver;
   std::vector<ziptest::Entry> entries;
-  enum Body { kZip, kCorrupt, kNotFound } body = kZip;
+  enum Body { kZip, kCorrupt, kNotFound, kCrafted } body = kZip;
   enum Digest { kRight, kEmpty, kMalformed, kWrong, kUpper } digest = kRight;
+  std::string crafted;  // the archive's bytes for kCrafted
 };
 
 struct Version {
@@ -83,8 +85,9 @@ struct UpdateFixture {
       list += "<version VerID=\"" + std::to_string(v.id) + "\" VerNum=\"" + v.verNum + "\">";
       for (const Pkg& p : v.pkgs) {
         const std::string name = "p" + std::to_string(++n) + ".zip";
-        const std::string bytes =
-            p.body == Pkg::kCorrupt ? std::string("PK\x03\x04 not really a zip archive") : zipBytes(p.entries);
+        const std::string bytes = p.body == Pkg::kCorrupt   ? std::string("PK\x03\x04 not really a zip archive")
+                                  : p.body == Pkg::kCrafted ? p.crafted
+                                                            : zipBytes(p.entries);
         std::string digest = md5Of(bytes);
         if (p.digest == Pkg::kEmpty) digest.clear();
         if (p.digest == Pkg::kMalformed) digest = digest.substr(0, 31) + "g";
@@ -140,6 +143,20 @@ struct RunCase {
 };
 
 using E = ziptest::Entry;
+
+// Archives no well-behaved writer makes: 50 entries over one member of 4 MiB, and a
+// member that inflates past the size its entry declares.
+std::string sharedArchive() {
+  std::vector<zipcraft::Entry> entries;
+  for (int i = 0; i < 50; ++i) entries.push_back({"m" + std::to_string(100 + i), 0});
+  return zipcraft::archive({zipcraft::deflated("m100", std::string(4 << 20, '\0'))}, entries);
+}
+std::string overlongArchive() {
+  zipcraft::Record big = zipcraft::deflated("big.txt", std::string(4000, 'b'), 1000);
+  const std::string declared(1000, 'b');  // the check sum is that of the declared bytes
+  big.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(declared.data()), 1000));
+  return zipcraft::archive({zipcraft::deflated("a.txt", "a"), big}, {{"a.txt", 0}, {"big.txt", 1}});
+}
 
 TEST(UpdateRun, RunTable) {
   const RunCase cases[] = {
@@ -340,6 +357,38 @@ TEST(UpdateRun, RunTable) {
        2,
        3,
        {{"a.txt", "a"}}},
+      {"a package whose entries share one member's data",
+       {{4, "1.0.0.4", {{"GoodZIP", 5, {}, Pkg::kCrafted, Pkg::kRight, sharedArchive()}}}},
+       nullptr,
+       false,
+       true,
+       "1.0.0.3",
+       kFailed.c_str(),
+       "",
+       false,
+       false,
+       "1.0.0.3",
+       3,
+       1,
+       2,
+       3,
+       {{"m100", nullptr}, {"m101", nullptr}, {"bin/release/Update", nullptr}}},
+      {"a package with a member that inflates past its declared size",
+       {{4, "1.0.0.4", {{"GoodZIP", 5, {}, Pkg::kCrafted, Pkg::kRight, overlongArchive()}}}},
+       nullptr,
+       false,
+       true,
+       "1.0.0.3",
+       kFailed.c_str(),
+       "",
+       false,
+       false,
+       "1.0.0.3",
+       3,
+       1,
+       2,
+       3,
+       {{"a.txt", nullptr}, {"big.txt", nullptr}, {"bin/release/Update", nullptr}}},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BootTestSupport.h"
+#include "basekit/testing/DeepXml.h"
 #include "http/ScriptedHttpPeer.h"
 #include "vela_boot/VersionQuery.h"
 
@@ -166,6 +167,25 @@ TEST(VersionQuery, AnswersOverHttp) {
     EXPECT_EQ(requests[0].header("User-Agent"), "Vivra(0.9/;p)");
     EXPECT_EQ(c.result == CVersionQuery::kFailed, !boottest::logLines().empty()) << c.what;
   }
+}
+
+TEST(VersionQuery, AListNestedTooDeepIsRefused) {
+  const std::string deep = testxml::deepXml();
+  std::vector<tVersionInfo> list;
+  bool isList = true;
+  EXPECT_FALSE(CVersionQuery::parse(deep, list, &isList));
+  EXPECT_FALSE(isList);
+
+  boottest::Tree tree;
+  peer::ScriptedHttpPeer server;
+  ASSERT_TRUE(server.running());
+  peer::HttpReply reply;
+  reply.status = 200;
+  reply.body = deep;
+  server.script("/res/ReInfo.aspx", reply);
+  EXPECT_EQ(CVersionQuery::instance().query(server.url("/res/ReInfo.aspx?version=7"), list), CVersionQuery::kFailed);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(boottest::logLines().empty());
 }
 
 TEST(VersionQuery, APeerThatIsDownFails) {

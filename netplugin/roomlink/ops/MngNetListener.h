@@ -66,7 +66,8 @@ class CMngNetListener : public CThingBase {
   void reportPlayerLeftRoom(CStepParams*);
   // _clearBagInfo.
   void reportClearBag(CStepParams*);
-  // The last room gift broadcast again, when one was received.
+  // Optional {kind, four values int32}: _broadcastGift2, and the values kept; without
+  // input the kept broadcast again, when one came.
   void reportGiftBroadcast2(CStepParams*);
   // The avatar and nickname reports: onCreateAvatar, onChangeAvatar ({value int32}),
   // onFeedbackChangeNickname.

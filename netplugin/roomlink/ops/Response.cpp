@@ -117,8 +117,16 @@ void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* li
                                         static_cast<StepFn>(&CNetThings::onlineNumResult));
 }
 
+// 5: the room gift broadcast {kind, value0, value1, value3, value2}; a reply that
+// could not be read reports nothing.
+void CResponse::RecvGiftInfo(int flag, int byteValue, int value0, int value1, int value2, int value3) {
+  if (flag != 0) return;
+  CReplyRecord record;
+  for (int value : {byteValue, value0, value1, value3, value2}) record.putInt32(value);
+  submitRunStep(static_cast<StepFn>(&CMngNetListener::reportGiftBroadcast2), record);
+}
+
 // Every other slot does nothing until its feature fills it.
-void CResponse::RecvGiftInfo(int, int, int, int, int, int) {}
 void CResponse::RecvRoomReply1058(int, int) {}
 void CResponse::RecvSetRoomLogoNotify(int, int) {}
 void CResponse::ReservedSlot51(int) {}

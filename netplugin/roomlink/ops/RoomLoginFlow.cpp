@@ -46,6 +46,13 @@ int g_loginRoomRetries = 0;
 bool g_loginRoomPending = false;
 // The users of the room state, for the login's report.
 std::vector<int32_t> g_roomUsers;
+// The last room gift broadcast, repeated when a room is entered.
+struct GiftBroadcast {
+  bool held = false;
+  int32_t kind = 0;
+  int32_t values[4] = {};
+};
+GiftBroadcast g_lastGift;
 
 const std::string& textOf(const ThingResult* result, int32_t code) {
   return CMngStr::instance().getText(result->name, code);
@@ -468,7 +475,19 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
   submitRoomLobbyWatcher();
 }
 
-void CMngNetListener::reportGiftBroadcast2(CStepParams*) {}
+void CMngNetListener::reportGiftBroadcast2(CStepParams* in) {
+  if (in && in->remaining() >= 20) {
+    g_lastGift.kind = in->readInt32();
+    for (int32_t& value : g_lastGift.values) value = in->readInt32();
+    g_lastGift.held = true;
+  } else if (!g_lastGift.held) {
+    return;
+  }
+  Net::INetListener* l = netListener();
+  const int32_t* v = g_lastGift.values;
+  // The kind is one byte on the wire.
+  if (l) l->_broadcastGift2(static_cast<uint8_t>(g_lastGift.kind), v[0], v[1], v[2], v[3]);
+}
 
 // ---- reply receivers
 

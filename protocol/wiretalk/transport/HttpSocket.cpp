@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -54,13 +55,55 @@ bool Resolve(const std::string& host, in_addr& out, int waitMs) {
   return lookup->ok;
 }
 
-// Content-Length of a response head, or -1.
-long ContentLength(const std::string& head) {
-  std::string lower(head);
+std::string Lower(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  const size_t at = lower.find("\r\ncontent-length:");
+  return lower;
+}
+
+// Content-Length of a lower-cased response head, or -1.
+long ContentLength(const std::string& head) {
+  const size_t at = head.find("\r\ncontent-length:");
   if (at == std::string::npos) return -1;
-  return std::strtol(lower.c_str() + at + 17, nullptr, 10);
+  return std::strtol(head.c_str() + at + 17, nullptr, 10);
+}
+
+// True when the last coding of a lower-cased head's Transfer-Encoding is chunked.
+bool ChunkedBody(const std::string& head) {
+  static const std::string kName = "\r\ntransfer-encoding:";
+  bool chunked = false;
+  for (size_t at = head.find(kName); at != std::string::npos; at = head.find(kName, at + 1)) {
+    const size_t from = at + kName.size();
+    const std::string_view value(head.data() + from, head.find("\r\n", from) - from);
+    const size_t comma = value.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? value : value.substr(comma + 1);
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+    chunked = last == "chunked";
+  }
+  return chunked;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A chunk-size line without its CRLF: hex digits, then blanks and extensions
+// after a semicolon. False when malformed or the size passes `maximum`.
+bool ChunkSize(std::string_view line, size_t maximum, size_t& size) {
+  size = 0;
+  size_t i = 0;
+  for (; i < line.size() && HexDigit(line[i]) >= 0; ++i) {
+    size = size * 16 + size_t(HexDigit(line[i]));
+    if (size > maximum) return false;
+  }
+  if (i == 0) return false;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i < line.size() && line[i] != ';') return false;
+  return line.find('\r', i) == std::string_view::npos;
 }
 
 }  // namespace
@@ -123,27 +166,93 @@ int CHttpDataDecoder::Deliver(const uint8_t* bytes, size_t n) {
   return 0;
 }
 
-long HttpResponse::DeclaredLength(size_t& bodyAt) const {
-  const char* text = reinterpret_cast<const char*>(block_.data());
-  const std::string_view all(text, block_.length());
-  const size_t headEnd = all.find("\r\n\r\n");
-  if (headEnd == std::string_view::npos) return -2;
-  bodyAt = headEnd + 4;
-  return ContentLength(std::string(all.substr(0, headEnd + 2)));
+void HttpResponse::Clear() {
+  block_.Clear();
+  headDone_ = false;
+  bodyAt_ = 0;
+  declared_ = -1;
+  chunked_ = false;
+  chunk_ = kSizeLine;
+  at_ = lineScan_ = left_ = 0;
+  page_.clear();
+}
+
+const uint8_t* HttpResponse::page() const {
+  return chunked_ ? reinterpret_cast<const uint8_t*>(page_.data()) : block_.data();
+}
+
+size_t HttpResponse::pageLength() const { return chunked_ ? page_.size() : block_.length(); }
+
+void HttpResponse::FindHead(size_t from) {
+  const std::string_view all(reinterpret_cast<const char*>(block_.data()), block_.length());
+  const size_t headEnd = all.find("\r\n\r\n", from);
+  if (headEnd == std::string_view::npos) return;
+  headDone_ = true;
+  bodyAt_ = headEnd + 4;
+  const std::string head = Lower(all.substr(0, headEnd + 2));
+  declared_ = ContentLength(head);
+  chunked_ = ChunkedBody(head);
+  if (chunked_) {
+    page_.assign(all.data(), bodyAt_);
+    at_ = lineScan_ = bodyAt_;
+  }
+}
+
+bool HttpResponse::DecodeChunks() {
+  const char* bytes = reinterpret_cast<const char*>(block_.data());
+  const size_t end = block_.length();
+  while (chunk_ != kDone) {
+    if (chunk_ == kData) {
+      const size_t n = std::min(left_, end - at_);
+      page_.append(bytes + at_, n);
+      at_ += n;
+      left_ -= n;
+      if (left_ > 0) return true;
+      chunk_ = kDataEnd;
+    } else if (chunk_ == kDataEnd) {
+      if (end - at_ < 2) return true;
+      if (bytes[at_] != '\r' || bytes[at_ + 1] != '\n') return false;
+      at_ += 2;
+      chunk_ = kSizeLine;
+      lineScan_ = at_;
+    } else {
+      // A size line or a trailer line, ended by CRLF.
+      const void* lf = std::memchr(bytes + lineScan_, '\n', end - lineScan_);
+      if (!lf) {
+        lineScan_ = end;
+        return true;
+      }
+      const size_t lineEnd = size_t(static_cast<const char*>(lf) - bytes);
+      if (lineEnd == at_ || bytes[lineEnd - 1] != '\r') return false;
+      const std::string_view line(bytes + at_, lineEnd - 1 - at_);
+      at_ = lineScan_ = lineEnd + 1;
+      if (chunk_ == kTrailer) {
+        if (line.empty()) chunk_ = kDone;
+      } else {
+        if (!ChunkSize(line, block_.maximum(), left_)) return false;
+        chunk_ = left_ > 0 ? kData : kTrailer;
+      }
+    }
+  }
+  return true;
 }
 
 HttpResponse::State HttpResponse::Add(const uint8_t* bytes, size_t n) {
+  const size_t before = block_.length();
   if (block_.Append(bytes, n) != 0) return kFailed;
-  size_t bodyAt = 0;
-  const long length = DeclaredLength(bodyAt);
-  return length >= 0 && block_.length() - bodyAt >= size_t(length) ? kWhole : kMore;
+  if (!headDone_) FindHead(before < 3 ? 0 : before - 3);
+  if (!headDone_) return kMore;
+  if (chunked_) {
+    if (!DecodeChunks()) return kFailed;
+    return chunk_ == kDone ? kWhole : kMore;
+  }
+  return declared_ >= 0 && block_.length() - bodyAt_ >= size_t(declared_) ? kWhole : kMore;
 }
 
 HttpResponse::State HttpResponse::Closed() const {
-  size_t bodyAt = 0;
-  const long length = DeclaredLength(bodyAt);
-  if (block_.length() == 0 || length == -2) return kFailed;
-  if (length >= 0 && block_.length() - bodyAt < size_t(length)) return kFailed;
+  if (block_.length() == 0 || !headDone_) return kFailed;
+  if (chunked_) return chunk_ == kDone ? kWhole : kFailed;
+  if (declared_ >= 0 && block_.length() - bodyAt_ < size_t(declared_)) return kFailed;
   return kWhole;
 }
 
@@ -224,7 +333,7 @@ void CHttpSocket::HandleOutput() {
 
 void CHttpSocket::Finish(HttpResponse::State state) {
   if (state != HttpResponse::kWhole) return Fail("http: no whole response");
-  if (decoder_) decoder_->Deliver(response_.block().data(), response_.block().length());
+  if (decoder_) decoder_->Deliver(response_.page(), response_.pageLength());
   HandleClose();
 }
 
@@ -254,7 +363,7 @@ void CHttpSocket::HandleInput() {
   switch (response_.Add(buf, size_t(n))) {
     case HttpResponse::kMore: return;
     case HttpResponse::kWhole: Finish(HttpResponse::kWhole); return;
-    case HttpResponse::kFailed: Fail("http: response exceeds its block"); return;
+    case HttpResponse::kFailed: Fail("http: response too long or badly framed"); return;
   }
 }
 

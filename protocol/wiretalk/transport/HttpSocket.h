@@ -1,7 +1,7 @@
 #pragma once
 // One web request at a time over the reactor: non-blocking connect, the
-// request written by hand, the response gathered until the peer closes or
-// its Content-Length is reached, with a time-out.
+// request written by hand, the response gathered until the peer closes, its
+// Content-Length is reached or its last chunk is in, with a time-out.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -43,24 +43,45 @@ class WIRETALK_API CHttpDataDecoder : public DataDecoder {
   ResponderSlot* responder_;
 };
 
-// Gathers one response: whole once the head's Content-Length is reached or,
-// without one, when the peer closes after a complete head.
+// Gathers one response: whole once the head's Content-Length is reached, once
+// the last chunk of a chunked body and its trailers are in or, with neither,
+// when the peer closes after a complete head.
 class WIRETALK_API HttpResponse {
  public:
   enum State { kMore, kWhole, kFailed };
 
-  // kFailed once the response would pass the block's maximum.
+  // kFailed once the response would pass the block's maximum or its chunked
+  // body is malformed.
   State Add(const uint8_t* bytes, size_t n);
   // The state when the peer closes (or resets) the connection.
   State Closed() const;
-  void Clear() { block_.Clear(); }
+  void Clear();
+  // The bytes as received.
   const DataBlock& block() const { return block_; }
+  // What is delivered: the bytes as received or, for a chunked body, the head
+  // as received followed by the decoded body.
+  const uint8_t* page() const;
+  size_t pageLength() const;
 
  private:
-  // Content-Length of the head: -1 without one, -2 while the head is incomplete.
-  long DeclaredLength(size_t& bodyAt) const;
+  enum Chunk { kSizeLine, kData, kDataEnd, kTrailer, kDone };
+
+  // Looks for the end of the head in the bytes from `from` on and, once
+  // found, reads its framing.
+  void FindHead(size_t from);
+  // Decodes the chunks received so far; false when they are malformed.
+  bool DecodeChunks();
 
   DataBlock block_;
+  bool headDone_ = false;
+  size_t bodyAt_ = 0;
+  long declared_ = -1;  // Content-Length, -1 without one
+  bool chunked_ = false;
+  Chunk chunk_ = kSizeLine;
+  size_t at_ = 0;        // first byte not decoded yet
+  size_t lineScan_ = 0;  // where the search for the current line's end goes on
+  size_t left_ = 0;      // bytes still to come of the current chunk
+  std::string page_;     // head and decoded body of a chunked response
 };
 
 class WIRETALK_API CHttpSocket : public HttpEventHandler, public TMEventHandler {

@@ -17,6 +17,7 @@
 #include "Stage.h"
 #include "StageMgr.h"
 #include "StageRenderTarget.h"
+#include "basekit/XmlText.h"
 #include "stagecore/CeguiCompat.h"
 
 namespace {
@@ -99,7 +100,7 @@ bool CToolsConfig::readFile() {
   else
     writeDefault();
   TiXmlDocument doc;
-  if (!doc.LoadFile(file.c_str())) {
+  if (!Co::loadXmlFile(file, doc)) {
     logError("CToolsConfig::readFile() cannot read " + file);
     return false;
   }
@@ -135,7 +136,7 @@ void CToolsConfig::writeDefault() {
 bool CToolsConfig::save() {
   const std::string file = path();
   TiXmlDocument doc;
-  if (!doc.LoadFile(file.c_str())) return false;
+  if (!Co::loadXmlFile(file, doc)) return false;
   TiXmlElement* tools = doc.FirstChildElement("Tools");
   setAttribute(child(tools, "CurStage"), "Name", m_stage);
   setAttribute(child(tools, "CurAvatar"), "Name", m_avatar);

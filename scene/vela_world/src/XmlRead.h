@@ -5,10 +5,12 @@
 #include <OgreVector3.h>
 #include <tinyxml.h>
 
+#include "basekit/XmlText.h"
+
 namespace scene {
 
-// A missing or malformed file is skipped without a message.
-inline bool loadDocument(TiXmlDocument& doc, const std::string& path) { return doc.LoadFile(path.c_str()); }
+// A missing or malformed file is skipped without a message (a refused one is logged).
+inline bool loadDocument(TiXmlDocument& doc, const std::string& path) { return Co::loadXmlFile(path, doc); }
 
 // "x", "y" and "z" through the reader's scratch float.
 inline Ogre::Vector3 readXyz(const TiXmlElement* e, double& scratch) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ResFixture.h"
+#include "basekit/testing/DeepXml.h"
 
 namespace {
 
@@ -85,6 +86,33 @@ TEST_F(ReadingFiles, MissingOrMalformedFilesAreSkippedSilently) {
   EXPECT_TRUE(avatars().getResAvatar("boy", true));
   EXPECT_FALSE(avatars().getResAvatar("girl", true));
   EXPECT_TRUE(m_log.lines().empty());
+}
+
+// Nested far deeper than the parser's stack allows: refused before it is parsed, logged.
+TEST_F(ReadingFiles, FilesNestedTooDeepAreRefused) {
+  const std::string deep = testxml::deepXml();
+  const struct {
+    const char* file;
+    bool (CResLoader::*read)();
+  } cases[] = {
+      {"avatarconfig.xml", &CResLoader::_loadAvatarConfig},
+      {"stageconfig.xml", &CResLoader::_loadStageConfig},
+      {"cameraconfig.xml", &CResLoader::_loadCameraConfig},
+      {"item_gift.xml", &CResLoader::_loadItemGift},
+  };
+  for (const auto& c : cases) {
+    m_log.lines().clear();
+    write(c.file, deep);
+    EXPECT_FALSE((loader().*c.read)()) << c.file;
+    EXPECT_TRUE(m_log.contains(1, "elements nested deeper than 256")) << c.file;
+  }
+  // A file the configuration names is skipped like a malformed one.
+  write("avatarconfig.xml", "<AvatarConfig><AvatarList><Avatar FileName='deep.xml'/></AvatarList></AvatarConfig>");
+  write("deep.xml", "<Avatar Name='boy'>" + deep);
+  m_log.lines().clear();
+  EXPECT_TRUE(loader()._loadAvatarConfig());
+  EXPECT_FALSE(avatars().getResAvatar("boy", true));
+  EXPECT_TRUE(m_log.contains(1, "elements nested deeper than 256"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "StageMgr.h"
 #include "StageRenderTarget.h"
 #include "ToolsMgr.h"
+#include "basekit/testing/DeepXml.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/TempDir.h"
@@ -421,6 +422,15 @@ TEST_F(ToolsGl, AFileThatDoesNotParseAppliesNothingAndIsTriedAgain) {
   tools("tools avatar yadang");
   EXPECT_TRUE(tool().isLoaded());
   expectShown("stage0012", "yadang", Ids({1, 5, 67, 68, 69, 70}), Ids({5}));
+}
+
+TEST_F(ToolsGl, AFileNestedTooDeepIsRefusedAndKept) {
+  const std::string deep = testxml::deepXml();
+  writeTools(deep);
+  tools("tools tools");
+  EXPECT_FALSE(tool().isLoaded());
+  EXPECT_TRUE(logged("elements nested deeper than 256"));
+  EXPECT_EQ(readTools(), deep);
 }
 
 TEST_F(ToolsGl, MissingElementsReadAsEmpty) {

@@ -68,9 +68,11 @@ TEST_F(Frame, AtMostTenSentenceEnds) {
   std::vector<std::vector<W>> sentences;
   for (int i = 0; i < 15; ++i) sentences.push_back({{fmt(0.125 + 0.25 * i), fmt(0.25 + 0.25 * i), "x"}});
   ASSERT_EQ(loadLyric("ends.xml", lyricXml(sentences)), 1);
-  auto f = frame();
-  ASSERT_TRUE(GetCurFrame(0, f.get()));
+  auto g = guardedFrame();
+  PitchFrame* f = &g->frame;
+  ASSERT_TRUE(GetCurFrame(0, f));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(f->nSentenceEnd[i], 40 + 40 * i) << i;
+  EXPECT_TRUE(g->tailIntact()) << "an 11th end was stored past the record";
   EXPECT_EQ(std::u16string(f->szText), u"xxxxxxxxxxxxxxx");
 }
 
@@ -120,36 +122,40 @@ TEST_F(Frame, RecordLimits) {
   loadTrack(rampTrack(3000));
   // A screen of 20000 pixels fills 1024 columns and nothing beyond the record.
   SetScreenWidth(20000);
-  auto f = frame();
-  ASSERT_TRUE(GetCurFrame(0, f.get()));
+  auto g = guardedFrame();
+  PitchFrame* f = &g->frame;
+  ASSERT_TRUE(GetCurFrame(0, f));
   EXPECT_NEAR(f->fPitch[1023], 124.0f, 1e-3);
   EXPECT_EQ(f->nType[1023], 1);
   EXPECT_EQ(f->nShift, 0);
+  EXPECT_TRUE(g->tailIntact());
 
   // 200 visible words keep 128 positions; the text is cut at 127 units.
   SetScreenWidth(640);
   std::vector<W> words;
   for (int i = 0; i < 200; ++i) words.push_back({fmt(0.01 * i), fmt(0.01 * i + 0.01), u8"歌"});
   ASSERT_EQ(loadLyric("many.xml", lyricXml({words})), 1);
-  f = frame();
-  ASSERT_TRUE(GetCurFrame(0, f.get()));
+  g = guardedFrame();
+  f = &g->frame;
+  ASSERT_TRUE(GetCurFrame(0, f));
   EXPECT_EQ(f->nWordX[127], static_cast<int>(1.27f * 160 + 0.5f));
   EXPECT_NEAR(f->fPitch[0], 1.0f, 1e-4) << "the positions stop before the curve";
   EXPECT_EQ(std::u16string(f->szText), std::u16string(127, u'歌'));
   EXPECT_EQ(f->szText[127], u'\0');
+  EXPECT_TRUE(g->tailIntact());
 
   // Settings that leave no window draw nothing and break nothing.
   SetPixelPerUnit(0);
-  EXPECT_FALSE(GetCurFrame(0, f.get()));
+  EXPECT_FALSE(GetCurFrame(0, f));
   SetPixelPerUnit(-3);
-  EXPECT_FALSE(GetCurFrame(0, f.get()));
+  EXPECT_FALSE(GetCurFrame(0, f));
   SetPixelPerUnit(8);
   SetScreenWidth(-100);
-  ASSERT_TRUE(GetCurFrame(0, f.get()));
+  ASSERT_TRUE(GetCurFrame(0, f));
   EXPECT_EQ(f->fPitch[0], 0.0f);
   SetScreenWidth(640);
-  ASSERT_TRUE(GetCurFrame(std::numeric_limits<int>::min(), f.get()));
-  ASSERT_TRUE(GetCurFrame(std::numeric_limits<int>::max(), f.get()));
+  ASSERT_TRUE(GetCurFrame(std::numeric_limits<int>::min(), f));
+  ASSERT_TRUE(GetCurFrame(std::numeric_limits<int>::max(), f));
   EXPECT_FALSE(GetCurFrame(0, nullptr));
 }
 

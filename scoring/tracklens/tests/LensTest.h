@@ -108,6 +108,25 @@ class LensTest : public ::testing::Test {
     return f;
   }
 
+  // A frame with guard bytes behind it: a write past the record changes them in every
+  // build, not only where the sanitizer watches the heap.
+  static constexpr unsigned char kGuard = 0xA7;
+  struct GuardedFrame {
+    PitchFrame frame;
+    unsigned char tail[64];
+    bool tailIntact() const {
+      for (unsigned char b : tail)
+        if (b != kGuard) return false;
+      return true;
+    }
+  };
+  static std::unique_ptr<GuardedFrame> guardedFrame(unsigned char fill = 0x55) {
+    auto f = std::make_unique<GuardedFrame>();
+    std::memset(&f->frame, fill, sizeof(PitchFrame));
+    std::memset(f->tail, kGuard, sizeof f->tail);
+    return f;
+  }
+
   testsupport::TempDir m_dir{"tracklens"};
 };
 

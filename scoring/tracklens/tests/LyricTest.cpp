@@ -79,6 +79,19 @@ TEST_F(Lyric, Results) {
   EXPECT_EQ(SetLyricFile(m_dir.file("nobuf.xml").c_str(), nullptr), 1);
 }
 
+// Nested far deeper than the parser's stack allows: refused before it is parsed.
+TEST_F(Lyric, AFileNestedTooDeepIsRefused) {
+  std::string deep = "<VelaLyric><lyric>";
+  for (int i = 0; i < 200000; ++i) deep += "<s>";
+  auto t = table();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(loadLyric("deep.xml", deep, t.get()), 1);
+  const std::string reports = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(allZero(*t));
+  EXPECT_NE(reports.find("XML text refused: elements nested deeper than 256\n"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("tracklens: Cannot process the xml file.\n"), std::string::npos) << reports;
+}
+
 TEST_F(Lyric, ManySentencesFillTheTableAndNoMore) {
   std::vector<std::vector<W>> sentences;
   for (int i = 0; i < 1100; ++i) sentences.push_back({{std::to_string(i), std::to_string(i) + ".5", "a"}});

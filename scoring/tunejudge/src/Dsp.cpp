@@ -1,5 +1,7 @@
 #include "tunejudge/Dsp.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -71,12 +73,50 @@ double firGain(const std::vector<double>& taps, double freq) {
 void firFilter(const std::vector<double>& taps, float* x, size_t n) {
   const size_t m = taps.size();
   if (m == 0 || n == 0) return;
-  std::vector<double> in(x, x + n);
-  for (size_t k = 0; k < n; ++k) {
-    const size_t top = k + 1 < m ? k + 1 : m;
-    double acc = 0.0;
-    for (size_t j = 0; j < top; ++j) acc += taps[j] * in[k - j];
-    x[k] = static_cast<float>(acc);
+  if (m > kMaxFirTaps) {
+    std::vector<double> in(x, x + n);
+    for (size_t k = 0; k < n; ++k) {
+      const size_t top = k + 1 < m ? k + 1 : m;
+      double acc = 0.0;
+      for (size_t j = 0; j < top; ++j) acc += taps[j] * in[k - j];
+      x[k] = static_cast<float>(acc);
+    }
+    return;
+  }
+  // In place, block by block from the end: an output reads only inputs at or before it, and
+  // those are still unfiltered. Inputs before the first count as 0: their terms come last
+  // and add a zero to a sum that started at +0, which changes nothing.
+  constexpr size_t kOut = 256;
+  double in[kOut + kMaxFirTaps];
+  for (size_t end = n; end > 0;) {
+    const size_t begin = end > kOut ? end - kOut : 0;
+    // in[i] is the input at begin - (m - 1) + i.
+    const size_t count = end - begin + m - 1;
+    for (size_t i = 0; i < count; ++i)
+      in[i] = begin + i >= m - 1 ? static_cast<double>(x[begin + i - (m - 1)]) : 0.0;
+    size_t k = 0;
+    for (; k + 8 <= end - begin; k += 8) {
+      __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();
+      const double* at = in + k + m - 1;
+      for (size_t j = 0; j < m; ++j) {
+        const __m128d t = _mm_set1_pd(taps[j]);
+        a0 = _mm_add_pd(a0, _mm_mul_pd(t, _mm_loadu_pd(at - j)));
+        a1 = _mm_add_pd(a1, _mm_mul_pd(t, _mm_loadu_pd(at - j + 2)));
+        a2 = _mm_add_pd(a2, _mm_mul_pd(t, _mm_loadu_pd(at - j + 4)));
+        a3 = _mm_add_pd(a3, _mm_mul_pd(t, _mm_loadu_pd(at - j + 6)));
+      }
+      float* out = x + begin + k;
+      _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(a0));
+      _mm_storel_pi(reinterpret_cast<__m64*>(out + 2), _mm_cvtpd_ps(a1));
+      _mm_storel_pi(reinterpret_cast<__m64*>(out + 4), _mm_cvtpd_ps(a2));
+      _mm_storel_pi(reinterpret_cast<__m64*>(out + 6), _mm_cvtpd_ps(a3));
+    }
+    for (; k < end - begin; ++k) {
+      double acc = 0.0;
+      for (size_t j = 0; j < m; ++j) acc += taps[j] * in[k + m - 1 - j];
+      x[begin + k] = static_cast<float>(acc);
+    }
+    end = begin;
   }
 }
 

@@ -14,9 +14,18 @@ int preFilter(float* samples, int n, int rate, float mean) {
     if (!samples || n <= 0 || rate <= 0) return 0;
     const EvalParams& p = engine().params;
     for (int i = 0; i < n; ++i) samples[i] -= mean;
-    const std::vector<double> taps =
-        firBandPass(static_cast<double>(p.nLowFreq) / rate, static_cast<double>(p.nHighFreq) / rate, 128);
-    firFilter(taps, samples, static_cast<size_t>(n));
+    // The design depends on the edges only: kept until they change.
+    static struct {
+      double low = -1.0, high = -1.0;
+      std::vector<double> taps;
+    } design;
+    const double low = static_cast<double>(p.nLowFreq) / rate, high = static_cast<double>(p.nHighFreq) / rate;
+    if (design.taps.empty() || design.low != low || design.high != high) {
+      design.taps = firBandPass(low, high, 128);
+      design.low = low;
+      design.high = high;
+    }
+    firFilter(design.taps, samples, static_cast<size_t>(n));
 
     // Silence gating: a run below the threshold longer than nSilenceMinLen is cleared.
     const int step = std::max(1, static_cast<int>(rate * 0.01));
@@ -67,10 +76,13 @@ float autocorrelationPitch(const float* x, int n, int rate) {
 
 float yinPitch(const float* x, int n, int rate) {
   if (n <= 0) return 1.0f;
-  CPitchTracker tracker;
-  std::vector<float> values(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) values[i] = tracker.processSample(&x[i], nullptr, nullptr, nullptr, nullptr);
-  std::nth_element(values.begin(), values.begin() + n / 2, values.end());
+  // One tracker for every frame, reset to the state of a fresh one.
+  static CPitchTracker tracker;
+  static std::vector<float> values;
+  tracker.reset();
+  if (values.size() < static_cast<size_t>(n)) values.resize(static_cast<size_t>(n));
+  tracker.processSamples(x, n, values.data());
+  std::nth_element(values.begin(), values.begin() + n / 2, values.begin() + n);
   float pitch = static_cast<float>(rate) * values[n / 2];
   if (pitch < 1.0f) pitch = 1.0f;
   engine().vSongSingRealTimePitch.push_back(pitch);
@@ -104,9 +116,19 @@ using tj::engine;
 TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate) {
   try {
     if (!samples || n <= 0) return 0;
-    std::vector<float> copy(samples, samples + n);
-    tj::preFilter(copy.data(), n, rate, static_cast<float>(tj::mean(copy.data(), copy.size())));
-    const double norm = tj::normL2(copy.data(), copy.size());
+    // A real-time frame is filtered in a copy on the stack.
+    constexpr int kOnStack = 2048;
+    float onStack[kOnStack];
+    std::vector<float> large;
+    float* copy = onStack;
+    if (n > kOnStack) {
+      large.resize(static_cast<size_t>(n));
+      copy = large.data();
+    }
+    std::copy(samples, samples + n, copy);
+    const size_t count = static_cast<size_t>(n);
+    tj::preFilter(copy, n, rate, static_cast<float>(tj::mean(copy, count)));
+    const double norm = tj::normL2(copy, count);
     const double rms = std::sqrt(norm * norm / n);
     return rms > engine().params.fVoiceThreshold ? 1 : 0;
   } catch (...) {

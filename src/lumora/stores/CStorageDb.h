@@ -27,7 +27,9 @@ class CStorageDb {
   CStorageDb& operator=(const CStorageDb&) = delete;
 
   // 0 when open; -1 when the file cannot be opened or set up (the store then stays
-  // closed and every operation gives -1).
+  // closed and every operation gives -1). A database whose "item" or "bag" lacks a
+  // column of this version is renamed with the suffix ".old" (".old1" ... when taken)
+  // and a new one made in its place, its items from the goods catalogue.
   virtual int open();
   bool isOpen() const { return m_connection != nullptr; }
   bool isExistTable(const std::string& name);
@@ -99,8 +101,18 @@ class CStorageDb {
   // without one; empty when that part is not a plain file name.
   static std::string iconName(const _tDbItem& item);
 
+  static constexpr const char* kAsideSuffix = ".old";
+
  private:
   void _setPaths(const CFrameMedia& media);
+  // The connection made and set up: 0. Otherwise closed again, -1, with unfit telling
+  // what in the file does not fit this version (empty for any other failure).
+  int _openFile(std::string& unfit);
+  // Empty when the table is missing or has every column of the list.
+  std::string _tableUnfit(const std::string& name, const std::vector<_tDbColumn>& columns);
+  void _close();
+  // The database file's new name; empty when it could not be moved.
+  std::string _moveAside();
 
   std::unique_ptr<sqlite3xx::connection> m_connection;
   CDbItemTable m_item;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace peer {
@@ -25,12 +26,24 @@ struct HttpPeer::Impl {
   }
 };
 
-HttpPeer::HttpPeer(std::string body, size_t chunk) : impl_(new Impl) {
+HttpPeer::HttpPeer(std::string body, size_t chunk, bool chunked) : impl_(new Impl) {
   impl_->body = std::move(body);
   impl_->chunk = chunk ? chunk : 1;
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+  auto serve = [this, chunked](const httplib::Request& req, httplib::Response& res) {
     impl_->Record(req);
     Impl* impl = impl_.get();
+    if (chunked) {
+      res.set_chunked_content_provider("text/plain", [impl](size_t offset, httplib::DataSink& sink) {
+        if (offset >= impl->body.size()) {
+          sink.done();
+          return true;
+        }
+        sink.write(impl->body.data() + offset, std::min(impl->body.size() - offset, impl->chunk));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+      });
+      return;
+    }
     res.set_content_provider(impl->body.size(), "text/plain",
                              [impl](size_t offset, size_t length, httplib::DataSink& sink) {
                                const size_t n = std::min(length, impl->chunk);

@@ -1,6 +1,6 @@
 #pragma once
 // A loopback HTTP server for tests: 127.0.0.1, ephemeral port, serves a page
-// whose body it sends in several chunks, and records each request it got.
+// whose body it sends in several pieces, and records each request it got.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,8 +17,10 @@ struct HttpHit {
 
 class HttpPeer {
  public:
-  // Serves /page: `body` sent in chunks of `chunk` bytes with a short pause between.
-  HttpPeer(std::string body, size_t chunk);
+  // Serves /page: `body` sent in pieces of `chunk` bytes with a short pause between;
+  // with `chunked`, each piece as one chunk of a chunked reply (no Content-Length),
+  // the connection kept open for the next request.
+  HttpPeer(std::string body, size_t chunk, bool chunked = false);
   ~HttpPeer();
   HttpPeer(const HttpPeer&) = delete;
   HttpPeer& operator=(const HttpPeer&) = delete;

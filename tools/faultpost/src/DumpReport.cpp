@@ -1,9 +1,14 @@
 #include "DumpReport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -15,6 +20,33 @@ namespace faultpost {
 namespace {
 
 constexpr size_t kMaxDumpSize = 64 * 1024 * 1024;
+
+// Writes a new file beside `path` and renames it into place, so that whatever stood at
+// `path` (a link included) is replaced, never written through.
+bool writeReplacing(const std::string& path, const std::string& text, std::string* error) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
+  bool ok = fd >= 0;
+  if (ok) {
+    // mkostemp makes the file private; the report is as readable as any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (size_t done = 0; ok && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  }
+  if (!ok) {
+    *error = "cannot write the report " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::unlink(temp.c_str());
+  }
+  return ok;
+}
 
 bool parseHex(const std::string& s, uint64_t* out) {
   if (s.size() < 3 || s.compare(0, 2, "0x") != 0) return false;
@@ -213,14 +245,7 @@ int run(const std::string& dumpPath, const std::string& userId, std::string* rep
     return 1;
   }
   *reportPath = reportPathFor(dumpPath);
-  std::ofstream out(*reportPath, std::ios::binary | std::ios::trunc);
-  out << buildReport(dump, dumpPath, userId);
-  out.close();
-  if (!out) {
-    *error = "cannot write the report " + *reportPath;
-    return 1;
-  }
-  return 0;
+  return writeReplacing(*reportPath, buildReport(dump, dumpPath, userId), error) ? 0 : 1;
 }
 
 }  // namespace faultpost

@@ -36,7 +36,9 @@ std::string buildReport(const Dump& dump, const std::string& dumpPath, const std
 // The report's file: the dump's path with ".dmp" replaced by ".txt" (or ".txt" added).
 std::string reportPathFor(const std::string& dumpPath);
 
-// Reads the dump, writes the report; 0 on success, else 1 with `error`.
+// Reads the dump, writes the report; 0 on success, else 1 with `error`. The report is
+// written into a new file that then replaces whatever stood at its name, a link
+// included: nothing is written through a link.
 int run(const std::string& dumpPath, const std::string& userId, std::string* reportPath, std::string* error);
 
 }  // namespace faultpost

@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ChildRun.h"
 #include "DumpReport.h"
 #include "ElfSymbols.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -115,6 +119,66 @@ TEST(Faultpost, FifosAndDevicesAreNotOpenedForReading) {
   EXPECT_NE(error.find("the dump " + fifoDump + " is not a regular file"), std::string::npos) << error;
   EXPECT_TRUE(crashtest::filesEndingWith(dir.path(), ".txt").empty());
   alarm(0);
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whatever stands at the report's name is replaced, never written through: the file a
+// link names keeps its bytes, and no file appears where a dangling link points.
+TEST(Faultpost, TheReportReplacesALinkAtItsName) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    bool otherExists;
+    bool hardLink;
+  } cases[] = {
+      {"a link to another file", true, false},
+      {"a link to a missing file", false, false},
+      {"a second name of another file", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir("faultpost");
+    const std::string dump = dir.write("crash.dmp", "VELA-CRASHDUMP 1\nreason request\nend\n");
+    const std::string other = dir.file("elsewhere/other.txt");
+    fs::create_directories(dir.file("elsewhere"));
+    if (c.otherExists) dir.write("elsewhere/other.txt", "untouched");
+    const std::string at = dir.file("crash.txt");
+    ASSERT_EQ(c.hardLink ? ::link(other.c_str(), at.c_str()) : ::symlink(other.c_str(), at.c_str()), 0);
+
+    std::string report, error;
+    ASSERT_EQ(faultpost::run(dump, "7", &report, &error), 0) << error;
+    EXPECT_EQ(report, at);
+    struct stat st;
+    ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_NE(testsupport::readFile(at).find("\nuser: 7\n"), std::string::npos);
+    if (c.otherExists) {
+      EXPECT_EQ(testsupport::readFile(other), "untouched");
+    } else {
+      EXPECT_FALSE(fs::exists(other));
+    }
+    // Nothing else is left beside the dump.
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"crash.dmp", "crash.txt", "elsewhere"}));
+  }
+}
+
+// A report that cannot take its name fails with a clear error and leaves no file behind.
+TEST(Faultpost, AReportThatCannotTakeItsNameFailsClearly) {
+  testsupport::TempDir dir("faultpost");
+  const std::string dump = dir.write("crash.dmp", "VELA-CRASHDUMP 1\nreason request\nend\n");
+  dir.write("crash.txt/inside", "x");  // a folder in the way
+  std::string report, error;
+  EXPECT_EQ(faultpost::run(dump, "", &report, &error), 1);
+  EXPECT_NE(error.find("cannot write the report " + dir.file("crash.txt")), std::string::npos) << error;
+  EXPECT_EQ(testsupport::readFile(dir.file("crash.txt/inside")), "x");
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"crash.dmp", "crash.txt"}));
 }
 
 }  // namespace

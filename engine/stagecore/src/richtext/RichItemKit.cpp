@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include "basekit/XmlText.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/UiAniMgr.h"
@@ -124,8 +125,7 @@ AniParts createAni(CUiAniMgr* mgr, CEGUI::Window* owner, const char* prefix, int
 
   std::string instance;
   TiXmlDocument doc;
-  doc.Parse(CUtility::CeguiString2utf(aniXml).c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (!doc.Error()) {
+  if (Co::parseXmlText(CUtility::CeguiString2utf(aniXml), doc, TIXML_ENCODING_UTF8)) {
     CEGUI::String named = aniXml.substr(0, q1 + 1) + parts.aniName + aniXml.substr(q2);
     instance = CUtility::CeguiString2utf(named);
   }

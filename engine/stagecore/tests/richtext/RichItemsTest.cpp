@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "RichFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "stagecore/CCiCoreUiExShow.h"
 
 namespace {
@@ -195,6 +196,14 @@ TEST_F(RichAniTest, XmlWithoutNameOrThatDoesNotParse) {
   Edit::ItemImageAni broken("RichSet", "Face", edit, "<Ani Name=\"Bad\" TotalTime=\"1\"><Prop>");
   EXPECT_EQ(mbc(broken.aniTemplate), "Bad");
   EXPECT_EQ(broken.ani, nullptr);
+  EXPECT_TRUE(aniNames().empty());
+}
+
+TEST_F(RichAniTest, XmlNestedTooDeepMakesNoAnimation) {
+  const std::string deep = "<Ani Name=\"Deep\" TotalTime=\"1\">" + testxml::deepXml();
+  Edit::ItemImageAni item("RichSet", "Face", edit, CEGUI::String(deep));
+  EXPECT_EQ(mbc(item.aniTemplate), "Deep");
+  EXPECT_EQ(item.ani, nullptr);
   EXPECT_TRUE(aniNames().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "FormsFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "oskit/Clock.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
@@ -616,6 +617,9 @@ struct ChatFileCase {
   const char* reply;  // null: setAutoBackText not called
 };
 
+// Nested far deeper than the parser's stack allows.
+const std::string kDeepChatFile = "<partial><chat>" + testxml::deepXml();
+
 const ChatFileCase kChatFiles[] = {
     {"OnlyGiftOff",
      "<partial><chat><ShowGift value=\"0\"/></chat></partial>",
@@ -623,6 +627,7 @@ const ChatFileCase kChatFiles[] = {
      nullptr},
     {"Missing", nullptr, {true, true, true, true, false}, nullptr},
     {"Broken", "<partial><chat>", {true, true, true, true, false}, nullptr},
+    {"NestedTooDeep", kDeepChatFile.c_str(), {true, true, true, true, false}, nullptr},
     {"AutoReply",
      "<partial><chat><ShowPublic value=\"0\"/><ShowPrivate value=\"2\"/><AutoBack><Auto value=\"1\"/>"
      "<Content value=\"\xe7\xa8\x8d\xe5\x90\x8e\"/></AutoBack></chat></partial>",

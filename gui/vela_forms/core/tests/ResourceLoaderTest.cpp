@@ -12,6 +12,7 @@
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include "FormsFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "oskit/Clock.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/ResourceLoader.h"
@@ -288,6 +289,7 @@ TEST_F(Loader, ExportsAndIdleAnswers) {
 }
 
 TEST_F(Loader, StartAnswersForEveryKindOfLoaderFile) {
+  static const std::string deep = "<GUILoader><Pack>" + testxml::deepXml();
   const struct {
     const char* what;
     const char* body;  // null: no file
@@ -297,6 +299,11 @@ TEST_F(Loader, StartAnswersForEveryKindOfLoaderFile) {
   } cases[] = {
       {"missing file", nullptr, false, false, {"失败, 没有对应的配置文件"}},
       {"malformed", "<GUILoader><Pack>", false, false, {" TinyXML error :(", "失败, 没有对应的配置文件"}},
+      {"nested too deep",
+       deep.c_str(),
+       false,
+       false,
+       {"elements nested deeper than 256", " TinyXML error :(", "失败, 没有对应的配置文件"}},
       {"no GUILoader", "<Other/>", false, false, {"失败, 加载配置文件出错"}},
       {"empty GUILoader", "<GUILoader/>", true, true, {}},
       {"only unknown items", "<GUILoader><Pack><Font Filename=\"a.font\"/></Pack><Pack/></GUILoader>", true, true, {}},

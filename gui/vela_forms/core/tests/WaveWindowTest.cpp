@@ -170,13 +170,18 @@ TEST_F(WaveWindow, TrailHitsOnlyWithinToleranceOfFirstLongNote) {
       {{note(100, 120, 50)}, 54, true, 50},   {{note(100, 120, 50)}, 55, true, 50},
       {{note(100, 120, 50)}, 45, true, 50},   {{note(100, 120, 50)}, 56, false, 56},
       {{note(100, 120, 50)}, 44, false, 40},  {{note(100, 109, 50)}, 50, false, 48},
-      {{note(105, 115, 50)}, 50, true, 50},
+      // Under the cursor: 9 pixels long gives no hit, 10 pixels one.
+      {{note(105, 114, 50)}, 50, false, 48},  {{note(110, 119, 50)}, 50, false, 48},
+      {{note(105, 115, 50)}, 50, true, 50},   {{note(100, 110, 50)}, 50, true, 50},
+      // A short note is passed over, not taken as the first note.
+      {{note(105, 114, 50), note(100, 130, 80)}, 80, true, 80},
       {{note(100, 109, 50), note(100, 130, 50)}, 50, true, 50},
       {{note(100, 130, 50), note(100, 130, 80)}, 80, false, 80},
       {{note(111, 130, 50)}, 50, false, 48},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.y);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
     wave->clearTrail();
     wave->setWaveInfo(c.notes, false);
     wave->setCursorRect(at(110, c.y));

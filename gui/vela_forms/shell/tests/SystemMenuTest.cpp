@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "oskit/Clock.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
@@ -241,6 +242,13 @@ TEST_F(SystemMenu, MarkupTextPieceDrawsInItsColourAndPlainTextInWhite) {
     const float height = Ci::CeguiCompat::getWindow("Facebook")->getPixelSize().d_height;
     EXPECT_FLOAT_EQ(item.area.top(), (height - item.font->getFontHeight()) / 2);
   }
+}
+
+// Nested far deeper than the parser's stack allows: not read as markup, shown as it stands.
+TEST_F(SystemMenu, MarkupNestedTooDeepIsPlainText) {
+  menu.layOutNotice("<msg>" + testxml::deepXml());
+  ASSERT_EQ(menu.noticeItems().size(), 1u);
+  EXPECT_EQ(menu.noticeItems()[0].kind, CGuiFormSystemMenu::NoticeItem::Text);
 }
 
 TEST_F(SystemMenu, ImagesAndPiecesFollowOneAnother) {

@@ -43,6 +43,8 @@ constexpr uint16_t kInviteJoinNotify = 1121;
 constexpr uint16_t kReInviteJoin = 1122;
 constexpr uint16_t kGiftRecv = 1125;
 // Lobby wire commands.
+constexpr uint16_t kGiftBroadcast = 43;
+constexpr uint16_t kGiftBroadcastReply = 81;
 constexpr uint16_t kGiftTopList = 74;
 constexpr uint16_t kUserSeel = lobbycmd::kUserSeel;
 
@@ -219,6 +221,35 @@ TEST_F(GiftFlowTest, AFlowerNoticeBeforeTheRoomEntryIsReportedAfterIt) {
   const auto shown = std::find(names.begin(), names.end(), "broadcastGift");
   EXPECT_LT(login - names.begin(), shown - names.begin());
   EXPECT_EQ(listener.kept(), (std::vector<std::string>{"7/2/9/900:nick/0:/30"}));
+  EXPECT_EQ(listener.count("_broadcastGift2"), 0) << "no lobby gift broadcast came to repeat";
+}
+
+TEST_F(GiftFlowTest, LobbyGiftBroadcastsReachTheListenerAndTheRoomEntryRepeatsTheLast) {
+  inLobby();
+  const struct {
+    uint16_t command;
+    std::vector<uint32_t> values;  // value0 to value3 as sent
+    uint8_t kind;
+    Args shown;  // the kind, value0, value1, value3, value2
+  } cases[] = {
+      {kGiftBroadcast, {11, 22, 33, 44}, 7, {"7", "11", "22", "44", "33"}},
+      {kGiftBroadcastReply, {55, 0xfffffffe, 66, 77}, 200, {"200", "55", "-2", "77", "66"}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    Bytes fields;
+    for (uint32_t v : c.values) peer::PutU32(fields, v);
+    peer::PutU8(fields, c.kind);
+    ASSERT_TRUE(lobbyPeer.send(c.command, 0, fields));
+    ASSERT_TRUE(listener.waitCall("_broadcastGift2", ++n));
+    EXPECT_EQ(argsOf("_broadcastGift2", n), c.shown) << c.command;
+  }
+  enterRoom(rlkit::RoomState());
+  ASSERT_TRUE(listener.waitCall("_broadcastGift2", 3));
+  EXPECT_EQ(argsOf("_broadcastGift2", 3), cases[1].shown);
+  const std::vector<std::string> names = this->names();
+  const auto login = std::find(names.begin(), names.end(), "onLoginRoom");
+  EXPECT_EQ(std::count(login, names.end(), "_broadcastGift2"), 1) << "repeated once, after the room login's report";
 }
 
 TEST_F(GiftFlowTest, AFlowerNoticeWithNothingLeftIsOnlyLogged) {

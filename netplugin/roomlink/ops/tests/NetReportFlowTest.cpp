@@ -141,7 +141,8 @@ TEST_F(NetReportFlowTest, AListenerOnlyGetsTheFiguresAsTheirQuality) {
     int level;
   };
   int n = 0;
-  for (const Case& c : {Case{10, 3}, Case{11, 2}, Case{21, 1}}) {
+  // Each level's bounds: 3 up to 10, 2 from 11 to 20, 1 from 21.
+  for (const Case& c : {Case{-5, 3}, Case{0, 3}, Case{10, 3}, Case{11, 2}, Case{20, 2}, Case{21, 1}, Case{100, 1}}) {
     net->sendPcData(5, c.down, 7, 120);
     ASSERT_TRUE(listener.waitCall("onUpDataPcInfo", ++n));
     EXPECT_EQ(argsOf("onUpDataPcInfo", n), (Args{"900", "0", std::to_string(c.level), downText(c.down, 7, 120)}));

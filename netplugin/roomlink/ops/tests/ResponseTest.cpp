@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "PluginKit.h"
+#include "RecordingListener.h"
 #include "roomlink/data/MngData.h"
+#include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
@@ -211,6 +213,20 @@ TEST_F(ResponseTest, SlotsWithoutAFeatureDoNothing) {
   EXPECT_EQ(ac::CThingQueue::instance().pendingResults(), 0u);
   EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
   EXPECT_TRUE(list.seen.empty());
+}
+
+TEST_F(ResponseTest, AGiftBroadcastThatCouldNotBeReadReportsNothing) {
+  rlkit::RecordingListener calls;
+  ac::setNetListener(&calls);
+  response.RecvGiftInfo(-1, 0, 0, 0, 0, 0);
+  EXPECT_EQ(ac::CThingQueue::instance().readyCount(), 0u);
+  response.RecvGiftInfo(0, 3, 10, 20, 30, 40);
+  pump(list);
+  ac::setNetListener(nullptr);
+  const std::vector<rlkit::ListenerCall> seen = calls.calls();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].name, "_broadcastGift2");
+  EXPECT_EQ(seen[0].args, (std::vector<std::string>{"3", "10", "20", "40", "30"}));
 }
 
 TEST_F(ResponseTest, FriendRepliesGoToTheirWaitIds) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -291,13 +292,27 @@ TEST_F(RoomSettingsFlowTest, ASetWhoseRequestsAreAllRefusedEndsAtOnceAndLeavesNo
   ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
   wanted.name = "renamed";
   wanted.panelFlag1 = 1;
-  for (int n = 1; n <= 2; ++n) {
-    setRoom(wanted);
-    ASSERT_TRUE(listener.waitCall("onSetRoomInfo", n));
-    EXPECT_EQ(argsOf("onSetRoomInfo", n), (Args{"1", settingsText(-1), "room:501"})) << n;
-    EXPECT_EQ(listener.room(size_t(n - 1)).name, "room") << n;
+  const struct {
+    const char* report;
+    std::function<void()> set;
+  } sets[] = {
+      {"onSetRoomInfo", [&] { setRoom(wanted); }},
+      {"onSetRoomMsg", [&] { net->setRoomTexts("new notice", "new welcome"); }},
+  };
+  size_t reports = 0;
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.report);
+    // Twice: the first refused set leaves nothing that makes the next one busy.
+    for (int n = 1; n <= 2; ++n) {
+      s.set();
+      ASSERT_TRUE(listener.waitCall(s.report, n)) << n;
+      EXPECT_EQ(argsOf(s.report, n), (Args{"1", settingsText(-1), "room:501"})) << n;
+      const Net::_tNetRoomInfo shown = listener.room(reports++);
+      EXPECT_EQ(shown.name, "room") << n;
+      EXPECT_EQ(shown.notice, "notice") << n;
+    }
+    EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
   }
-  EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
 }
 
 TEST_F(RoomSettingsFlowTest, ARefusedRequestBesideAQueuedOneFailsTheSet) {
@@ -305,16 +320,31 @@ TEST_F(RoomSettingsFlowTest, ARefusedRequestBesideAQueuedOneFailsTheSet) {
   Net::_tNetRoomInfo wanted = stored();
   wanted.name = "renamed";
   wanted.hasPassword = 1;
-  // Longer than the protocol client takes: refused without a request.
+  // The password and the welcome text are longer than the protocol client takes:
+  // refused without a request, beside a queued one.
   wanted.password = std::string(40, 'p');
-  setRoom(wanted);
-  const std::vector<LobbyRequest> requests = settingRequests();
-  ASSERT_EQ(commandsOf(requests), (std::vector<uint16_t>{kName}));
-  answer(requests[0], 0);
-  ASSERT_TRUE(listener.waitCall("onSetRoomInfo"));
-  EXPECT_EQ(argsOf("onSetRoomInfo"), (Args{"1", settingsText(0), "room:501"}));
-  EXPECT_EQ(listener.room().name, "room");
-  EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
+  const struct {
+    const char* report;
+    std::function<void()> set;
+    uint16_t queued;
+  } sets[] = {
+      {"onSetRoomInfo", [&] { setRoom(wanted); }, kName},
+      {"onSetRoomMsg", [&] { net->setRoomTexts("new notice", std::string(1024, 'w')); }, kAffiche},
+  };
+  size_t reports = 0;
+  for (const auto& s : sets) {
+    SCOPED_TRACE(s.report);
+    s.set();
+    const std::vector<LobbyRequest> requests = settingRequests();
+    ASSERT_EQ(commandsOf(requests), (std::vector<uint16_t>{s.queued}));
+    answer(requests[0], 0);
+    ASSERT_TRUE(listener.waitCall(s.report));
+    EXPECT_EQ(argsOf(s.report), (Args{"1", settingsText(0), "room:501"}));
+    const Net::_tNetRoomInfo shown = listener.room(reports++);
+    EXPECT_EQ(shown.name, "room");
+    EXPECT_EQ(shown.notice, "notice");
+    EXPECT_EQ(ac::CRoomInfo::instance().outstanding(), 0);
+  }
 }
 
 TEST_F(RoomSettingsFlowTest, AnEmptyAfficheIsKeptAndTheSalutatoryStillCompared) {

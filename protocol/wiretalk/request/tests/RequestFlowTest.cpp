@@ -329,4 +329,28 @@ TEST(WebPage, ReachesThePeerAndDeliversTheWholeReply) {
   api.SetResponseHandle(nullptr);
 }
 
+// A chunked reply of a server that keeps the connection open for the next
+// request arrives once its last chunk is in, its body decoded.
+TEST(WebPage, ChunkedReplyOnAKeptConnectionArrivesDecoded) {
+  const std::string body = Body(100000);
+  peer::HttpPeer web(body, 4096, true);
+  ASSERT_TRUE(web.running());
+  RequestBase& api = GetRequestInstance();
+  PageResponse replies;
+  api.SetResponseHandle(&replies);
+  ASSERT_EQ(api.StartClient(), 0);
+  std::string url = "http://127.0.0.1:" + std::to_string(web.port()) + "/page";
+  ASSERT_EQ(api.GetWebPage(url.data(), nullptr, 0), 0);
+  ASSERT_FALSE(replies.WaitFor("RecvWebPage(", 5000).empty());
+  std::vector<std::string> pages = replies.Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  const size_t headEnd = pages[0].find("\r\n\r\n");
+  ASSERT_NE(headEnd, std::string::npos);
+  EXPECT_EQ(pages[0].rfind("HTTP/1.1 200", 0), 0u);
+  EXPECT_NE(pages[0].substr(0, headEnd).find("Transfer-Encoding: chunked"), std::string::npos);
+  EXPECT_TRUE(pages[0].substr(headEnd + 4) == body);
+  api.StopClient();
+  api.SetResponseHandle(nullptr);
+}
+
 }  // namespace

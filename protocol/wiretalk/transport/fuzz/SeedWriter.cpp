@@ -68,6 +68,20 @@ void Http() {
   Write(t, "cut_short", Join({{8, 1}, Text("HTTP/1.1 200 OK\r\ncontent-length: 900\r\n\r\nabc")}));
   Write(t, "head_only", Join({{1, 1}, Text("HTTP/1.1 404 Not Found\r\nContent-")}));
   Write(t, "huge_declared", Join({{6, 0}, Text("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\nx")}));
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Type: text/html\r\n\r\n";
+  Write(t, "chunked", Join({{3, 0}, Text(chunked + "5\r\nhello\r\n1A\r\n" + std::string(26, 'z') + "\r\n0\r\n\r\n")}));
+  Write(t, "chunked_extensions_trailers",
+        Join({{5, 0},
+              Text(chunked + "4;name=\"v\"\r\npage\r\n00b ; x\r\nhello world\r\n0;last\r\nExpires: 0\r\n"
+                             "X-Sum: 9\r\n\r\n")}));
+  Write(t, "chunked_cut", Join({{7, 1}, Text(chunked + "a\r\n01234")}));
+  Write(t, "chunked_no_trailer_end", Join({{2, 1}, Text(chunked + "3\r\nabc\r\n0\r\n")}));
+  Write(t, "chunked_size_too_large", Join({{9, 0}, Text(chunked + "FFFFFFFFFFFF\r\nabc")}));
+  Write(t, "chunked_bad_size", Join({{4, 1}, Text(chunked + "3x\r\nabc\r\n0\r\n\r\n")}));
+  Write(t, "chunked_with_length",
+        Join({{1, 0},
+              Text("HTTP/1.1 200 OK\r\nContent-Length: 2\r\ntransfer-encoding: gzip, Chunked\r\n\r\n"
+                   "2\r\nab\r\n2\r\ncd\r\n0\r\n\r\n")}));
 }
 
 void Auth() {

@@ -7,6 +7,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "basekit/XmlText.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "oskit/Path.h"
@@ -72,6 +73,7 @@ bool CPermissionManagerEx::load(const std::string& folder) {
   }
   std::vector<char> text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   file.close();
+  if (!Co::checkRapidXmlText(text.data(), text.size(), path)) return false;
   text.push_back('\0');
   rapidxml::xml_document<char> document;
   try {

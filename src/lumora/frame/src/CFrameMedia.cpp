@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "basekit/XmlText.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "oskit/Text.h"
 
@@ -79,8 +80,7 @@ bool CFrameMedia::_load(const std::string& programFolder) {
   std::string content;
   if (!Frame::readHexFile(Frame::joinPath(path(DirMedia), "Media.dog"), content)) return false;
   TiXmlDocument doc;
-  doc.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) return false;
+  if (!Co::parseXmlText(content, doc, TIXML_ENCODING_UTF8)) return false;
   const TiXmlElement* root = doc.RootElement();
   if (!root || std::string(root->Value()) != "Media") return false;
 

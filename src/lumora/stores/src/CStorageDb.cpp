@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <system_error>
 #include <strings.h>
 
 #include "basekit/XmlText.h"
@@ -59,10 +61,35 @@ void CStorageDb::_setPaths(const CFrameMedia& media) {
 
 int CStorageDb::open() {
   if (m_connection) return 0;
+  std::string unfit;
+  if (_openFile(unfit) == 0) return 0;
+  if (unfit.empty()) return -1;
+  const std::string where = Os::utf8ToGbk(m_databasePath);
+  const std::string aside = _moveAside();
+  if (aside.empty()) {
+    logStoreError("CStorageDb::open error ", where + ": " + unfit + ", and it cannot be moved aside");
+    return -1;
+  }
+  logStoreError("CStorageDb::open ", where + ": " + unfit + "; moved to " + Os::utf8ToGbk(aside) +
+                                         ", a new database is made from the goods catalogue");
+  if (_openFile(unfit) != 0) return -1;
+  updateGoods();
+  return 0;
+}
+
+int CStorageDb::_openFile(std::string& unfit) {
+  unfit.clear();
   try {
     m_connection.reset(new sqlite3xx::connection(m_databasePath));
     m_item.setConnection(m_connection.get());
     m_bag.setConnection(m_connection.get());
+    // Checked before anything is added to the file.
+    unfit = _tableUnfit(CDbItemTable::kTable, m_item.columns());
+    if (unfit.empty()) unfit = _tableUnfit(CDbBagTable::kTable, m_bag.columns());
+    if (!unfit.empty()) {
+      _close();
+      return -1;
+    }
     if (!isExistTable(CDbItemTable::kTable) && createTable(CDbItemTable::kTable, m_item.columns()) != 0)
       throw sqlite3xx::sql_error("table item cannot be made");
     if (!isExistTable(CDbBagTable::kTable) && createTable(CDbBagTable::kTable, m_bag.columns()) != 0)
@@ -72,11 +99,66 @@ int CStorageDb::open() {
     return 0;
   } catch (const std::exception& e) {
     logStoreError("CStorageDb::open error ", e.what());
-    m_item.setConnection(nullptr);
-    m_bag.setConnection(nullptr);
-    m_connection.reset();
+    unfit.clear();
+    _close();
     return -1;
   }
+}
+
+std::string CStorageDb::_tableUnfit(const std::string& name, const std::vector<_tDbColumn>& columns) {
+  sqlite3xx::transaction tx(*m_connection, "query");
+  // Tables, views and indexes share their names, matched without case.
+  const std::string text = "SELECT type, name FROM sqlite_master WHERE name=$1 COLLATE NOCASE AND type<>'trigger'";
+  const sqlite3xx::result kinds = store::statement(*m_connection, tx, text).setparam(name, true).exec();
+  std::string unfit;
+  for (size_t i = 0; i < kinds.size() && unfit.empty(); ++i) {
+    const std::string kind = kinds[i].as_string(0), found = kinds[i].as_string(1);
+    if (kind != "table")
+      unfit = "\"" + found + "\" is a " + kind + ", not a table";
+    else if (found != name)
+      unfit = "table " + found + " is not named " + name;
+  }
+  if (unfit.empty() && kinds.size() > 0) {
+    const sqlite3xx::result info = tx.exec("PRAGMA table_info(" + name + ")");
+    const int nameColumn = info.column_number("name");
+    for (const _tDbColumn& wanted : columns) {
+      bool found = false;
+      for (size_t i = 0; i < info.size() && !found; ++i)
+        found = strcasecmp(info[i].as_string(nameColumn).c_str(), wanted.name.c_str()) == 0;
+      if (!found) {
+        unfit = "table " + name + " has no column " + wanted.name;
+        break;
+      }
+    }
+  }
+  tx.commit();
+  return unfit;
+}
+
+void CStorageDb::_close() {
+  m_item.setConnection(nullptr);
+  m_bag.setConnection(nullptr);
+  m_connection.reset();
+}
+
+std::string CStorageDb::_moveAside() {
+  const int kNames = 100;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string aside = m_databasePath + kAsideSuffix + (i ? std::to_string(i) : std::string());
+    std::error_code ec;
+    // When every name is taken, the last one is replaced.
+    if (i + 1 < kNames && std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found)
+      continue;
+    if (std::rename(m_databasePath.c_str(), aside.c_str()) != 0) return std::string();
+    // Journals go with their database, so that none is played onto the new one.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+      const std::string from = m_databasePath + companion;
+      if (std::filesystem::symlink_status(from, ec).type() != std::filesystem::file_type::not_found)
+        std::rename(from.c_str(), (aside + companion).c_str());
+    }
+    return aside;
+  }
+  return std::string();
 }
 
 bool CStorageDb::isExistTable(const std::string& name) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -16,45 +15,14 @@
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/main/CFrameApp.h"
 #include "lumora/stores/StorageCommon.h"
+#include "lumora/stores/WebAnswer.h"
 
 using nlohmann::json;
 
 namespace {
 
-// A parsed JSON answer: the first member of each name kept, later ones dropped, and the
-// top-level object's members counted as they came, duplicates included.
-struct JsonAnswer {
-  json value;
-  size_t members = 0;
-};
-
-bool parseJson(const std::string& text, JsonAnswer& out) {
-  // Names seen per object, by the depth of its members.
-  std::vector<std::set<std::string>> seen;
-  size_t topKeys = 0;
-  const json::parser_callback_t callback = [&](int depth, json::parse_event_t event, json& parsed) {
-    if (depth < 0) return true;
-    const size_t d = static_cast<size_t>(depth);
-    if (event == json::parse_event_t::object_start) {
-      if (seen.size() < d + 2) seen.resize(d + 2);
-      seen[d + 1].clear();
-    } else if (event == json::parse_event_t::key) {
-      if (d == 1) ++topKeys;
-      if (seen.size() < d + 1) seen.resize(d + 1);
-      return seen[d].insert(parsed.get<std::string>()).second;
-    }
-    return true;
-  };
-  try {
-    json value = json::parse(text, callback, false);
-    if (value.is_discarded() || !value.is_object()) return false;
-    out.value = std::move(value);
-    out.members = topKeys;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+using JsonAnswer = WebAnswer::Json;
+using WebAnswer::parseJson;
 
 const json& member(const json& object, const char* name) {
   static const json null;
@@ -136,15 +104,7 @@ std::string CWebApiClient::percentEncode(const std::string& text) {
 }
 
 bool CWebApiClient::answerText(std::string& text) const {
-  text.clear();
-  std::string body(m_http->getResponseBody(), m_http->getResponseLength());
-  body += "\r\n";
-  TiXmlDocument doc;
-  if (!Co::parseXmlText(body, doc)) return false;
-  const TiXmlElement* root = doc.RootElement();
-  if (!root || root->ValueStr() != "string") return false;
-  if (const char* t = root->GetText()) text = t;
-  return true;
+  return WebAnswer::elementText(std::string(m_http->getResponseBody(), m_http->getResponseLength()), text);
 }
 
 void CWebApiClient::beginForm() { m_http->clearParams(); }

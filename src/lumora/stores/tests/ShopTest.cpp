@@ -10,6 +10,7 @@
 
 #include "StoreFixture.h"
 #include "basekit/CMD5.h"
+#include "basekit/testing/DeepXml.h"
 #include "clientkit/Doubles.h"
 #include "gui/GuiRecords.h"
 #include "lumora/frame/FrameConfig.h"
@@ -578,6 +579,17 @@ TEST_F(ShopCatalogTest, PropsAndStampsInGroupOrder) {
   ASSERT_NE(stamp, nullptr);
   EXPECT_EQ(stamp->name, "late");
   EXPECT_EQ(shop().findItem(300002), nullptr);
+}
+
+TEST_F(ShopCatalogTest, CataloguesNestedTooDeepLoadNothing) {
+  const std::string deep = testxml::deepXml();
+  m_log.lines().clear();
+  shop().loadCatalogs(write("menu.xml", "<Shop>" + deep), write("gift.xml", "<shopgift>" + deep),
+                      write("prop.xml", "<shopgiftprop>" + deep), write("stamp.xml", "<stamp_items>" + deep));
+  EXPECT_TRUE(shop().gifts().empty());
+  EXPECT_TRUE(shop().giftProps().empty());
+  EXPECT_TRUE(shop().stampItems().empty());
+  EXPECT_EQ(errorLinesWith("elements nested deeper than 256"), 4u);
 }
 
 TEST(ShopPictureNames, FileNamesAndDecoding) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "StoreFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "lumora/stores/SongStorageCfg.h"
 
 namespace {
@@ -17,7 +18,8 @@ class SongConfigTest : public storetest::StoreFixture {
 }  // namespace
 
 TEST_F(SongConfigTest, AFileThatDoesNotLoadLeavesEverythingEmpty) {
-  for (const char* text : {"", "<SongStorageCFG><SingerType>"}) {
+  const std::string deep = "<SongStorageCFG>" + testxml::deepXml();  // deeper than the parser's stack allows
+  for (const char* text : {"", "<SongStorageCFG><SingerType>", deep.c_str()}) {
     SCOPED_TRACE(text);
     if (*text) write(text);
     tSongStorageCfg cfg;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "basekit/testing/DeepXml.h"
 #include "lumora/stores/CSongStorageDb.h"
 #include "lumora/stores/SongFiles.h"
 
@@ -556,6 +557,24 @@ TEST_F(SongDbTest, ListFilesThatDoNotLoad) {
   m_log.lines().clear();
   EXPECT_EQ(db->updateLocalSongStorage(), 0);
   EXPECT_EQ(errorLinesWith("Update local song storage error."), 1u);
+  EXPECT_EQ(dump(), before);
+}
+
+// Nested far deeper than the parser's stack allows: refused with a log line, nothing changed.
+TEST_F(SongDbTest, ListsNestedTooDeepChangeNothing) {
+  auto db = openDb();
+  writeList(list({song(1)}));
+  ASSERT_EQ(db->updateLocalSongStorage(), 0);
+  const std::string before = dump();
+  const std::string deep = "<SongStorage>" + testxml::deepXml();
+  std::ofstream(songListPath()) << deep;
+  m_log.lines().clear();
+  EXPECT_EQ(db->updateLocalSongStorage(), 0);
+  EXPECT_EQ(errorLinesWith("elements nested deeper than 256"), 1u);
+  std::ofstream(statsPath()) << deep;
+  m_log.lines().clear();
+  EXPECT_EQ(db->updateSongDbEx(), 0);
+  EXPECT_EQ(errorLinesWith("elements nested deeper than 256"), 1u);
   EXPECT_EQ(dump(), before);
 }
 

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "basekit/testing/DeepXml.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
 #include "support/TempDir.h"
@@ -103,6 +105,18 @@ class StorageDbTest : public ::testing::Test {
     size_t n = 0;
     for (const testlog::Line& l : m_log.lines()) n += l.kind == 1;
     return n;
+  }
+  size_t errorLinesWith(const std::string& text) {
+    size_t n = 0;
+    for (const testlog::Line& l : m_log.lines()) n += l.kind == 1 && l.text.find(text) != std::string::npos;
+    return n;
+  }
+  static sqlite3xx::result rawOn(const std::string& path, const std::string& sql) {
+    sqlite3xx::connection c(path);
+    sqlite3xx::transaction tx(c, "look");
+    sqlite3xx::result r = tx.exec(sql);
+    tx.commit();
+    return r;
   }
 
   testlog::Scope m_log;
@@ -400,6 +414,13 @@ TEST_F(StorageDbTest, UpdateGoodsFailuresLeaveTheTableAsItWas) {
   EXPECT_EQ(db.updateGoods(), -1);
   EXPECT_EQ(errorLines(), 1u);
 
+  // Nested far deeper than the parser's stack allows.
+  m_log.lines().clear();
+  std::ofstream(catalogPath()) << "<root><Good>" + testxml::deepXml();
+  EXPECT_EQ(db.updateGoods(), -1);
+  EXPECT_TRUE(m_log.contains(1, "elements nested deeper than 256"));
+  EXPECT_EQ(dump(), before);
+
   // Two new Goods with one id: the second insert fails, nothing of the run stays.
   m_log.lines().clear();
   touch(icon("6.png"));
@@ -431,6 +452,51 @@ TEST_F(StorageDbTest, AFileOfRandomBytesLeavesTheStoreClosed) {
   writeCatalog(good("id=\"1\""));
   EXPECT_EQ(db.updateGoods(), -1);
   EXPECT_GE(errorLines(), 1u);
+}
+
+TEST_F(StorageDbTest, AnOldSchemaIsMovedAsideOnceAndANewStoreMadeFromTheCatalogue) {
+  raw("create table item( item_id INTEGER PRIMARY KEY, item_name TEXT, item_coin DOUBLE)");
+  raw("insert into item values(3, 'old', 5)");
+  writeCatalog(good("id=\"7\" name=\"seven\" coin=\"12\""));
+  {
+    CStorageDb db(*m_media);
+    ASSERT_EQ(db.open(), 0);
+    _tDbItem seven;
+    ASSERT_EQ(db.queryItem(7, seven), 0);
+    EXPECT_EQ(seven.name, "seven");
+    _tDbItem three;
+    EXPECT_EQ(db.queryItem(3, three), -2);
+  }
+  EXPECT_EQ(createText("item"), kItemCreate);
+  EXPECT_EQ(createText("bag"), kBagCreate);
+  ASSERT_EQ(errorLinesWith("moved to"), 1u);
+  EXPECT_EQ(errorLinesWith("table item has no column item_title"), 1u);
+  // The old file as it was: nothing added.
+  const std::string aside = dbPath() + ".old";
+  EXPECT_EQ(rawOn(aside, "SELECT item_name FROM item")[0].as_string(0), "old");
+  EXPECT_EQ(rawOn(aside, "SELECT name FROM sqlite_master WHERE name='bag'").size(), 0u);
+
+  m_log.lines().clear();
+  CStorageDb again(*m_media);
+  ASSERT_EQ(again.open(), 0);
+  EXPECT_EQ(errorLines(), 0u);
+  EXPECT_FALSE(exists(dbPath() + ".old1"));
+  _tDbItem seven;
+  EXPECT_EQ(again.queryItem(7, seven), 0);
+}
+
+TEST_F(StorageDbTest, AnOldBagTableMovesTheFileToTheFirstFreeName) {
+  raw(std::string(kItemCreate));
+  raw("create table bag( object_id INTEGER PRIMARY KEY, item_id INTEGER, expire_day DATETIME, nums INTEGER, "
+      "state INTEGER, used INTEGER, user_id INTEGER)");
+  std::ofstream(dbPath() + ".old") << "earlier";
+  CStorageDb db(*m_media);
+  ASSERT_EQ(db.open(), 0);
+  EXPECT_EQ(createText("bag"), kBagCreate);
+  EXPECT_EQ(errorLinesWith("table bag has no column user_idx"), 1u);
+  EXPECT_EQ(rawOn(dbPath() + ".old1", "SELECT name FROM sqlite_master WHERE name='bag'").size(), 1u);
+  std::ifstream earlier(dbPath() + ".old");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
 }
 
 TEST_F(StorageDbTest, AFieldOfTheWrongTypeEndsTheReadWithOneErrorLine) {

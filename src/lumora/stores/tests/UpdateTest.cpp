@@ -17,6 +17,7 @@
 #include "FastDownloads.h"
 #include "StoreFixture.h"
 #include "StoreTestKit.h"
+#include "basekit/testing/DeepXml.h"
 #include "clientkit/Doubles.h"
 #include "common/tests/ZipFixture.h"
 #include "http/ScriptedHttpPeer.h"
@@ -426,6 +427,8 @@ TEST_F(UpdateTest, ItemListFaults) {
        },
        {1, 5},
        nullptr},
+      {"nested too deep", [](UpdateTest& t) { t.writeConfig("update.xml", "<L>" + testxml::deepXml()); }, {},
+       "elements nested deeper than 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -421,6 +421,76 @@ TEST_F(WebApiClientTest, TheFirstMemberOfANameCounts) {
   EXPECT_EQ(info.silverCoins, 2);
 }
 
+// JSON written with single quotes.
+std::string quoted(std::string json) {
+  for (char& c : json)
+    if (c == '\'') c = '"';
+  return json;
+}
+
+TEST_F(WebApiClientTest, TheFirstMemberOfANameCountsAtEveryDepth) {
+  struct Line {
+    std::string id, peer;
+    bool operator==(const Line& o) const { return id == o.id && peer == o.peer; }
+  };
+  const struct {
+    const char* label;
+    std::string data;  // the inbox answer's "data"
+    int32_t totalPages, currentPage;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"in a list item", "{'items':[{'id':'1','id':'2','sender':'a'}]}", 0, 0, {{"1", "a"}}},
+      {"each item on its own", "{'items':[{'id':'1','id':'2'},{'id':'3','id':'4'}]}", 0, 0, {{"1", ""}, {"3", ""}}},
+      {"a list", "{'items':[{'id':'1'}],'items':[{'id':'2'},{'id':'3'}]}", 0, 0, {{"1", ""}}},
+      {"dropped with the names inside it", "{'totalpage':4,'totalpage':{'totalpage':9,'curpage':8},'curpage':2}", 4, 2,
+       {}},
+      {"dropped with a list inside it", "{'items':[{'id':'1','id':[{'id':'9'},[{}]],'sender':'a'}]}", 0, 0,
+       {{"1", "a"}}},
+      {"after a member holding the name", "{'totalpage':1,'x':{'totalpage':2},'totalpage':3}", 1, 0, {}},
+      {"the first even of the wrong kind", "{'totalpage':'7','totalpage':5,'items':0,'items':[{}]}", 0, 0, {}},
+      {"not across depths", "{'data':{'totalpage':7,'curpage':6},'totalpage':3}", 3, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    answer("/msg/received", mailJson(quoted(c.data)));
+    tWebMailPage page;
+    ASSERT_EQ(m_client->getRcvMsgList("0", "1", "10", page), 1);
+    EXPECT_EQ(page.totalPages, c.totalPages);
+    EXPECT_EQ(page.currentPage, c.currentPage);
+    std::vector<Line> lines;
+    for (const tWebMailLine& l : page.lines) lines.push_back({l.id, l.peer});
+    EXPECT_TRUE(lines == c.lines);
+  }
+  // At the top a repeated name counts as a member: three members here.
+  answer("/msg/received", quoted("{'state':0,'data':{'curpage':1},'data':{'curpage':2,'items':[{}]}}"));
+  tWebMailPage page;
+  ASSERT_EQ(m_client->getRcvMsgList("0", "1", "10", page), 1);
+  EXPECT_EQ(page.currentPage, 1);
+  EXPECT_TRUE(page.lines.empty());
+}
+
+// 30 000 lines, 900 KB, in one answer (its quotes left as they are: the document stays
+// within the HTTP client's 1 MiB).
+TEST_F(WebApiClientTest, ALargeMailListArrivesWhole) {
+  const int kLines = 30000;
+  std::string items;
+  for (int i = 0; i < kLines; ++i)
+    items += quoted(std::string(i ? "," : "") + "{'id':'" + std::to_string(i) + "','sender':'u" +
+                    std::to_string(i % 97) + "'}");
+  const std::string json = mailJson(quoted("{'totalpage':3,'curpage':1,'items':[") + items + "]}");
+  ASSERT_GT(json.size(), 850000u);
+  answerBody("/msg/received", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string xmlns=\"http://tempuri.org/\">" +
+                                  json + "</string>");
+  tWebMailPage page;
+  ASSERT_EQ(m_client->getRcvMsgList("0", "1", "10", page), 1);
+  EXPECT_EQ(page.totalPages, 3);
+  ASSERT_EQ(page.lines.size(), size_t(kLines));
+  for (int i : {0, 1, 12345, kLines - 1}) {
+    EXPECT_EQ(page.lines[size_t(i)].id, std::to_string(i));
+    EXPECT_EQ(page.lines[size_t(i)].peer, "u" + std::to_string(i % 97));
+  }
+}
+
 TEST_F(WebApiClientTest, ReadMail) {
   const std::string content = "\xc4\xda\xc8\xdd line\r\n2";
   answer("/msg/get", mailJson("{\"id\":\"3\",\"title\":\"" + Co::CBase64::encode("\xb1\xea") +

@@ -1,0 +1,52 @@
+// A mail list answer of 30 000 lines (900 KB of JSON) read by the web-service client
+// (the first member of a name kept in every object) and by nlohmann's plain parse of
+// the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "MedianRatio.h"
+#include "lumora/stores/WebAnswer.h"
+
+namespace {
+
+const std::string& Answer() {
+  static const std::string text = [] {
+    std::string items;
+    for (int i = 0; i < 30000; ++i)
+      items += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i) + "\",\"sender\":\"u" +
+               std::to_string(i % 97) + "\"}";
+    return "{\"version\":\"1.0\",\"state\":0,\"data\":{\"totalpage\":3,\"curpage\":1,\"items\":[" + items + "]}}";
+  }();
+  return text;
+}
+
+void BM_ClientJson(benchmark::State& state) {
+  const std::string& text = Answer();
+  for (auto _ : state) {
+    WebAnswer::Json answer;
+    if (!WebAnswer::parseJson(text, answer) || answer.members != 3) state.SkipWithError("answer not read");
+    benchmark::DoNotOptimize(answer);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_PlainJsonParse(benchmark::State& state) {
+  const std::string& text = Answer();
+  for (auto _ : state) {
+    nlohmann::json value = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClientJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainJsonParse)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  std::printf("answer: %zu bytes\n", Answer().size());
+  return benchratio::RunAndCompare(argc, argv, {{"BM_ClientJson", "BM_PlainJsonParse", 1.5}}, {}, 9);
+}

@@ -1,0 +1,147 @@
+// The real-time pitch path against its plain form: the same voice decisions, every pitch
+// within a cent, on sung recordings and on frames of other lengths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PlainPitch.h"
+#include "SungVoice.h"
+#include "TestSupport.h"
+#include "support/TempDir.h"
+#include "tunejudge/CPitchTracker.h"
+#include "tunejudge/Dsp.h"
+#include "tunejudge/Engine.h"
+
+using namespace tjtest;
+
+namespace {
+
+double cents(float a, float b) { return std::fabs(1200.0 * std::log2(static_cast<double>(a) / b)); }
+
+const sungvoice::Recording& recording() {
+  static const sungvoice::Recording r = [] {
+    testsupport::TempDir dir("tunejudge-voice");
+    return sungvoice::sing(sungvoice::shortLines(), dir.path());
+  }();
+  return r;
+}
+
+TEST(PitchPath, SungFramesMatchThePlainPathWithinACent) {
+  initEngine();
+  const sungvoice::Recording& r = recording();
+  ASSERT_EQ(r.error, "") << "espeak-ng and sox come with scripts/install-deps";
+  const size_t frames = r.samples.size() / sungvoice::kFrame;
+  ASSERT_GT(frames, 40u);
+  size_t voiced = 0, near = 0;
+  for (size_t k = 0; k < frames; ++k) {
+    const float* x = &r.samples[k * sungvoice::kFrame];
+    const int voice = TJE_bfDetectSingingVoice(x, sungvoice::kFrame, sungvoice::kRate);
+    ASSERT_EQ(voice, plainpitch::detectVoice(x, sungvoice::kFrame, sungvoice::kRate)) << "frame " << k;
+    // Every frame through the tracker, voiced or not.
+    const float hz = TJE_frTrackPitch(x, sungvoice::kFrame, sungvoice::kRate, 2);
+    const float plain = plainpitch::trackPitch(x, sungvoice::kFrame, sungvoice::kRate);
+    EXPECT_LE(cents(hz, plain), 1.0) << "frame " << k << ": " << hz << " Hz, plainly " << plain << " Hz";
+    voiced += voice;
+    if (r.knownHz[k] > 0.0f && cents(hz, r.knownHz[k]) < 50.0) ++near;
+  }
+  EXPECT_GT(voiced, frames / 2);
+  EXPECT_GT(near, frames / 3) << "the recordings are sung on their measured pitch";
+}
+
+TEST(PitchPath, FramesOfOtherLengthsOneAfterAnother) {
+  initEngine();
+  const std::vector<float> sung = recording().samples;
+  ASSERT_GT(sung.size(), 4000u);
+  auto part = [&sung](size_t from, size_t n) {
+    return std::vector<float>(sung.begin() + from, sung.begin() + from + n);
+  };
+  std::vector<float> swept(1500);
+  for (size_t i = 0; i < swept.size(); ++i)
+    swept[i] = static_cast<float>(60.0 * std::sin(2.0 * M_PI * (150.0 + 0.2 * i) * i / 11025));
+  const std::vector<float> loud = sine(180.0, 3.0e4, 551);
+  struct Case {
+    const char* name;
+    std::vector<float> frame;
+  } cases[] = {
+      {"a long sung stretch", part(1000, 3000)}, {"a few samples", part(2000, 7)},
+      {"a short sung frame", part(1200, 120)},   {"a sweep", swept},
+      {"a frame of 17 samples", part(3000, 17)}, {"noise", noise(40.0, 800, 5)},
+      {"zeros", std::vector<float>(551, 0.0f)},  {"a loud tone", loud},
+      {"a sung frame", part(551 * 3, 551)},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.frame.size());
+    const float hz = TJE_frTrackPitch(c.frame.data(), n, 11025, 2);
+    EXPECT_LE(cents(hz, plainpitch::trackPitch(c.frame.data(), n, 11025)), 1.0) << c.name;
+    EXPECT_EQ(TJE_bfDetectSingingVoice(c.frame.data(), n, 11025), plainpitch::detectVoice(c.frame.data(), n, 11025))
+        << c.name;
+  }
+}
+
+TEST(PitchPath, PreFilterMatchesThePlainFilter) {
+  // Whole recordings too: quiet runs long enough for the gating between the tones.
+  std::vector<float> x = recording().samples;
+  const std::vector<float> quiet = noise(1.0, 6000, 9);
+  x.insert(x.begin() + 5000, quiet.begin(), quiet.end());
+  plainpitch::Settings narrow;
+  narrow.lowHz = 150;
+  narrow.highHz = 600;
+  // The plug-in's band, another one, and the first again.
+  for (const plainpitch::Settings& s : {plainpitch::Settings(), narrow, plainpitch::Settings()}) {
+    EvalParams p = defaultParams("/nonexistent-tunejudge-folder/");
+    p.nLowFreq = s.lowHz;
+    p.nHighFreq = s.highHz;
+    TJE_Init(&p);
+    for (const int n : {1, 100, 551, static_cast<int>(x.size())}) {
+      std::vector<float> fast(x.begin(), x.begin() + n), plain = fast;
+      const float mean = static_cast<float>(tj::mean(fast.data(), fast.size()));
+      ASSERT_EQ(tj::preFilter(fast.data(), n, 11025, mean), 1);
+      plainpitch::preFilter(plain.data(), n, 11025, mean, s);
+      EXPECT_EQ(fast, plain) << n << " samples, " << s.lowHz << " to " << s.highHz << " Hz";
+    }
+  }
+}
+
+TEST(PitchPath, StepByStepMatchesThePlainTracker) {
+  const std::vector<float>& x = recording().samples;
+  ASSERT_GT(x.size(), 2000u);
+  // With four-float vectors, and with eight where the processor has them.
+  for (const bool wide : {false, true}) {
+    if (wide && !tj::CPitchTracker::hasWideVectors()) continue;
+    SCOPED_TRACE(wide ? "eight floats a vector" : "four floats a vector");
+    tj::CPitchTracker fast(wide);
+    plainpitch::Tracker plain;
+    // Single steps, then the rest in one call, so its blocks start off their usual places.
+    std::vector<float> values(x.size());
+    size_t i = 0;
+    for (; i < 1005; ++i) {
+      float d = 0.0f, dn = 0.0f, value = 0.0f;
+      int lag = 0;
+      const float v = fast.processSample(&x[i], &d, &dn, &lag, &value);
+      const plainpitch::Step p = plain.processSample(x[i]);
+      ASSERT_EQ(lag, p.lag) << "sample " << i;
+      ASSERT_EQ(v, value);
+      ASSERT_NEAR(value, p.value, std::fabs(p.value) * 6e-4) << "sample " << i;
+      ASSERT_NEAR(dn, p.dn, std::fabs(p.dn) * 1e-5 + 1e-9) << "sample " << i;
+      ASSERT_NEAR(d, p.d, std::fabs(p.d) * 1e-5 + 1e-6) << "sample " << i;
+    }
+    fast.processSamples(&x[i], static_cast<int>(x.size() - i), &values[i]);
+    for (; i < x.size(); ++i) {
+      const float p = plain.processSample(x[i]).value;
+      ASSERT_NEAR(values[i], p, std::fabs(p) * 6e-4) << "sample " << i;
+    }
+    // After a reset nothing of the run before is left.
+    fast.reset();
+    plainpitch::Tracker fresh;
+    const size_t from = x.size() / 2;
+    fast.processSamples(&x[from], 600, values.data());
+    for (size_t j = 0; j < 600; ++j) {
+      const float p = fresh.processSample(x[from + j]).value;
+      ASSERT_NEAR(values[j], p, std::fabs(p) * 6e-4) << "sample " << j << " after the reset";
+    }
+  }
+}
+
+}  // namespace
