@@ -27,9 +27,8 @@ if(VELA_FUZZ)
   add_link_options(-fsanitize=address)
 endif()
 
-set(VELA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # The script CTest runs to list a test program's suites.
-set(VELA_TEST_SUITES_SCRIPT ${VELA_CMAKE_DIR}/VelaTestSuites.cmake)
+set(VELA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VelaTestSuites.cmake)
 
 # A fast linker where the toolchain has one: mold for GCC, lld for clang.
 find_program(VELA_MOLD mold)
@@ -67,20 +66,6 @@ function(vela_library name kind)
   vela_warnings(${name})
 endfunction()
 
-# Test programs parse GoogleTest and GoogleMock once, from one precompiled header
-# made by a small program compiled with the same flags as theirs.
-function(vela_test_pch name)
-  if(NOT TARGET vela_test_pch)
-    add_executable(vela_test_pch ${VELA_CMAKE_DIR}/pch/TestPch.cpp)
-    set_target_properties(vela_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
-    target_link_libraries(vela_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-    target_precompile_headers(vela_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    vela_warnings(vela_test_pch)
-    vela_test_sanitize(vela_test_pch)
-  endif()
-  target_precompile_headers(${name} REUSE_FROM vela_test_pch)
-endfunction()
-
 # vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY]
 #           [ISOLATED | ISOLATED_SUITES <suite> ...])
 # Each GoogleTest suite of the program is one CTest test (<name>.<Suite>), run in a process
@@ -104,7 +89,6 @@ function(vela_test name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VELA_BIN_DIR}")
   vela_warnings(${name})
   vela_test_sanitize(${name})
-  vela_test_pch(${name})
   set(lock)
   if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
     set(lock display)
