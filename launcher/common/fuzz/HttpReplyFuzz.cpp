@@ -1,7 +1,7 @@
 // Replies as a server sends them, byte for byte, to one exchange of the blocking HTTP
 // client (GET, form POST or multipart POST by the input's length): every exchange ends,
 // the body stays within its buffer with its terminator, the bytes past it are zero, and
-// an exchange that succeeds has a body.
+// an exchange that succeeds has a body, sent as it came when it has no transfer coding.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -92,6 +93,12 @@ class RawServer {
   std::string m_reply;
 };
 
+bool hasTransferCoding(const std::string& headers) {
+  std::string lower(headers);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("transfer-encoding") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,7 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t tail = std::min(GenericHTTPClient::kBodyCapacity - length, static_cast<size_t>(8192));
   for (size_t i = 0; i < tail; ++i)
     if (body[length + i] != '\0') std::abort();
-  // The body's bytes come from the reply.
+  // The body's bytes come from the reply: without a transfer coding they follow the
+  // final response's headers as sent.
   if (length > size) std::abort();
+  const std::string reply(reinterpret_cast<const char*>(data), size);
+  const std::string& headers = client->getResponseHeaders();
+  if (done && !headers.empty() && !hasTransferCoding(headers) &&
+      reply.find(headers + std::string(body, length)) == std::string::npos)
+    std::abort();
   return 0;
 }
