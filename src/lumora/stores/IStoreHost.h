@@ -17,8 +17,9 @@ class IStoreHost {
   // the host is registered.
   virtual const CFrameMedia* media() const = 0;
   // The settings read at start-up (web addresses, the room-logo port, the shop's login
-  // pauses); null when there are none. Read on the main thread when a store is made or an
-  // upload starts.
+  // pauses, in seconds); null when there are none. Called from any thread (the updater's
+  // thread makes its web client with them); the stores read only values that stay as
+  // they were read while the host is registered.
   virtual const _tFrameConfig* config() const = 0;
 
   // The main window, asked on the main thread while a song is dragged. Positions and
