@@ -13,7 +13,7 @@
 #include "vela_boot/MainMgr.h"
 
 // One launcher at a time: an exclusive lock on a file of the program folder, held while
-// the object lives.
+// the object lives; the holder removes the file when it lets go.
 class CInstanceLock {
  public:
   static constexpr const char* kName = "{20EE3E8A-CD42-46b7-98D1-82CAAB428A74}";
@@ -25,11 +25,14 @@ class CInstanceLock {
 
   // False when another holder has the lock of this folder (or the file cannot be made).
   bool acquire(const std::string& folder = getProgramFolder());
+  // Removes the file, then lets go of the lock.
   void release();
   bool held() const { return m_fd >= 0; }
+  const std::string& path() const { return m_path; }
 
  private:
   int m_fd = -1;
+  std::string m_path;  // file-system form
 };
 
 class CLauncherCore : public ILauncherWindow {

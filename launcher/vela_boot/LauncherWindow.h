@@ -2,9 +2,12 @@
 // The launcher's window: a borderless frame shaped by its background picture, with the
 // embedded page, four picture buttons, four status texts, two progress bars and the
 // windowed-mode box; and the application that shows it once per machine user.
+#include <signal.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/evtloopsrc.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -39,6 +42,8 @@ class LauncherWindow : public wxFrame, public ILauncherWindow {
  public:
   enum { kRegisterId = 0, kEnterId = 1, kMinimizeId = 2, kCloseId = 3 };
   static constexpr size_t kMaxNaviUrl = 255;
+  // The status line that also shows the launcher's log lines, such as why an action failed.
+  static constexpr int kMessageLine = 2;
 
   explicit LauncherWindow(tLauncherWindowSetup setup = tLauncherWindowSetup());
   ~LauncherWindow() override;
@@ -72,6 +77,9 @@ class LauncherWindow : public wxFrame, public ILauncherWindow {
     wxSize size;  // wxDefaultSize: its own
   };
   std::vector<Place> places() const;
+
+  // Stops the update manager and asks the window to close, as the close button does.
+  void requestClose();
 
   // The restore after a minimise: background, size, shape and places again.
   void onRestore();
@@ -109,6 +117,27 @@ class LauncherWindow : public wxFrame, public ILauncherWindow {
   wxDECLARE_EVENT_TABLE();
 };
 
+// SIGTERM and SIGINT close the window as its close button does, while the object lives.
+// The handler only writes to a pipe; the event loop reads it and closes the window.
+class CloseOnSignals : public wxEventLoopSourceHandler {
+ public:
+  explicit CloseOnSignals(LauncherWindow* window);
+  ~CloseOnSignals() override;
+  CloseOnSignals(const CloseOnSignals&) = delete;
+  CloseOnSignals& operator=(const CloseOnSignals&) = delete;
+
+  bool installed() const { return m_source != nullptr; }
+
+  void OnReadWaiting() override;
+  void OnWriteWaiting() override {}
+  void OnExceptionWaiting() override {}
+
+ private:
+  wxWeakRef<LauncherWindow> m_window;
+  wxEventLoopSource* m_source = nullptr;
+  struct sigaction m_previous[2] = {};
+};
+
 class LauncherApp : public wxApp {
  public:
   bool OnInit() override;
@@ -116,4 +145,5 @@ class LauncherApp : public wxApp {
 
  private:
   CInstanceLock m_instance;
+  std::unique_ptr<CloseOnSignals> m_signals;
 };

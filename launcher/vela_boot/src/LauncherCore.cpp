@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -34,29 +35,55 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 
 CInstanceLock::~CInstanceLock() { release(); }
 
+namespace {
+
+// Whether the open file is the one at the name.
+bool fileAtName(int fd, const std::string& fsName) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::stat(fsName.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+}  // namespace
+
 bool CInstanceLock::acquire(const std::string& folder) {
   release();
   std::string path = Os::toSlashes(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   path += std::string(kName) + ".lock";
-  const int fd = ::open(Boot::fsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Boot::log("cannot open the launcher's lock file " + path);
-    return false;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  const std::string fsName = Boot::fsPath(path);
+  // A holder that leaves removes the file: a lock taken on a file no longer at its name
+  // is worth nothing, so the file is opened again.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const int fd = ::open(fsName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      Boot::log("cannot open the launcher's lock file " + path);
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return false;
+    }
+    if (fileAtName(fd, fsName)) {
+      m_fd = fd;
+      m_path = fsName;
+      return true;
+    }
     ::close(fd);
-    return false;
   }
-  m_fd = fd;
-  return true;
+  Boot::log("cannot hold the launcher's lock file " + path);
+  return false;
 }
 
 void CInstanceLock::release() {
   if (m_fd < 0) return;
+  // Removed while still locked, and only while it is still this lock's file.
+  if (fileAtName(m_fd, m_path)) ::unlink(m_path.c_str());
   ::flock(m_fd, LOCK_UN);
   ::close(m_fd);
   m_fd = -1;
+  m_path.clear();
 }
 
 CLauncherCore::CLauncherCore(std::string programFolder) : m_programFolder(Os::toSlashes(programFolder)) {

@@ -1,11 +1,15 @@
 #include "vela_boot/LauncherWindow.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/region.h>
 #include <wx/webview.h>
+
+#include <cerrno>
 
 #include "BootFiles.h"
 #include "oskit/Text.h"
@@ -28,6 +32,17 @@ class WebViewPage : public ILauncherPage {
  private:
   wxWebView* m_view;
 };
+
+// The pipe from the signal handler to the event loop; -1 while none is installed.
+int g_signalPipe[2] = {-1, -1};
+const int kQuitSignals[2] = {SIGTERM, SIGINT};
+
+void onQuitSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (g_signalPipe[1] >= 0) (void)!::write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
 
 const wxPoint kWebPos(43, 165);
 const wxSize kWebSize(765, 329);
@@ -63,11 +78,13 @@ wxBEGIN_EVENT_TABLE(LauncherWindow, wxFrame) EVT_LEFT_DOWN(LauncherWindow::onLef
   if (setup.page) m_page = setup.page(this, kWebPos, kWebSize);
   createControls();
   m_core.setWake([] { wxWakeUpIdle(); });
+  Boot::setLogShow(this, [this](const std::string& line) { m_core.setStatusText(kMessageLine, line); });
 }
 
 LauncherWindow::~LauncherWindow() {
   m_core.setWake(nullptr);
   if (m_manager) m_manager->Stop();
+  Boot::clearLogShow(this);
 }
 
 wxBitmap LauncherWindow::picture(const char* name) const {
@@ -249,9 +266,55 @@ void LauncherWindow::onEnter(wxCommandEvent&) {
 
 void LauncherWindow::onMinimize(wxCommandEvent&) { Iconize(true); }
 
-void LauncherWindow::onClose(wxCommandEvent&) {
+void LauncherWindow::onClose(wxCommandEvent&) { requestClose(); }
+
+void LauncherWindow::requestClose() {
   m_manager->Stop();
   Close();
+}
+
+CloseOnSignals::CloseOnSignals(LauncherWindow* window) : m_window(window) {
+  if (g_signalPipe[0] >= 0) {
+    Boot::log("the quit signals are already watched");
+    return;
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Boot::log("no pipe for the quit signals");
+    return;
+  }
+  m_source = wxEventLoopBase::AddSourceForFD(fds[0], this, wxEVENT_SOURCE_INPUT);
+  if (!m_source) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    Boot::log("the event loop cannot watch the quit signals");
+    return;
+  }
+  g_signalPipe[0] = fds[0];
+  g_signalPipe[1] = fds[1];
+  struct sigaction action {};
+  action.sa_handler = onQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int i = 0; i < 2; ++i) ::sigaction(kQuitSignals[i], &action, &m_previous[i]);
+}
+
+CloseOnSignals::~CloseOnSignals() {
+  if (!m_source) return;
+  for (int i = 0; i < 2; ++i) ::sigaction(kQuitSignals[i], &m_previous[i], nullptr);
+  delete m_source;
+  const int fds[2] = {g_signalPipe[0], g_signalPipe[1]};
+  g_signalPipe[1] = -1;
+  g_signalPipe[0] = -1;
+  ::close(fds[1]);
+  ::close(fds[0]);
+}
+
+void CloseOnSignals::OnReadWaiting() {
+  char bytes[64];
+  while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+  }
+  if (m_window && !m_window->IsBeingDeleted()) m_window->requestClose();
 }
 
 bool LauncherApp::OnInit() {
@@ -261,11 +324,13 @@ bool LauncherApp::OnInit() {
   window->Show();
   window->Centre(wxBOTH);
   SetTopWindow(window);
+  m_signals = std::make_unique<CloseOnSignals>(window);
   window->manager()->Start();
   return true;
 }
 
 int LauncherApp::OnExit() {
+  m_signals.reset();
   m_instance.release();
   return wxApp::OnExit();
 }

@@ -310,4 +310,35 @@ TEST(LauncherCore, OneLauncherAtATime) {
   EXPECT_TRUE(third.acquire(elsewhere.path()));
 }
 
+TEST(LauncherCore, TheLockFileGoesWithItsHolder) {
+  testsupport::TempDir dir("vela_boot_lock");
+  const std::string lock = dir.file(std::string(CInstanceLock::kName) + ".lock");
+  {
+    CInstanceLock first;
+    ASSERT_TRUE(first.acquire(dir.path()));
+    EXPECT_EQ(first.path(), lock);
+    CInstanceLock second;
+    EXPECT_FALSE(second.acquire(dir.path()));
+    second.release();
+    EXPECT_TRUE(fs::exists(lock)) << "only the holder removes it";
+    first.release();
+    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_FALSE(first.held());
+    // Taken again, and removed when the holder goes.
+    ASSERT_TRUE(second.acquire(dir.path()));
+    EXPECT_TRUE(fs::exists(lock));
+  }
+  EXPECT_FALSE(fs::exists(lock));
+  // A lock on a file that is no longer at the name does not count: a new file is locked.
+  CInstanceLock third;
+  ASSERT_TRUE(third.acquire(dir.path()));
+  ASSERT_EQ(::unlink(lock.c_str()), 0);
+  CInstanceLock fourth;
+  EXPECT_TRUE(fourth.acquire(dir.path()));
+  third.release();
+  EXPECT_TRUE(fs::exists(lock)) << "the file of another holder stays";
+  fourth.release();
+  EXPECT_FALSE(fs::exists(lock));
+}
+
 }  // namespace

@@ -1,12 +1,16 @@
 // The launcher window on the test display: size, shape, places, the check box, restore
 // and dragging, with the toolkit's own event loop and the pointer of the X server.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -86,11 +90,11 @@ struct WindowFixture {
   RecordingPage* page = nullptr;
   Os::Testing::CTestDisplay display;
 
-  explicit WindowFixture(const std::string& naviUrl = "http://127.0.0.1/news") {
+  explicit WindowFixture(const std::string& naviUrl = "http://127.0.0.1/news", const std::string& settings = "") {
     const std::string pictures = VELA_BOOT_TEST_STAGE_DIR "/media/Launcher/LauncherRes";
     std::filesystem::create_directories(tree.root + "media/Launcher");
     std::filesystem::copy(pictures, tree.root + "media/Launcher/LauncherRes");
-    tree.writeConfig("<Config><Launcher><NaviUrl URL=\"" + naviUrl + "\"/></Launcher></Config>");
+    tree.writeConfig("<Config><Launcher><NaviUrl URL=\"" + naviUrl + "\"/>" + settings + "</Launcher></Config>");
     tLauncherWindowSetup setup;
     setup.programFolder = tree.program;
     setup.page = [this](wxWindow* parent, const wxPoint& pos, const wxSize& size) {
@@ -354,6 +358,82 @@ TEST(LauncherWindow, CloseStopsTheManagerAndCloses) {
   EXPECT_TRUE(pump(3000, [&] { return f.window == nullptr; })) << "closed and gone";
   EXPECT_TRUE(f.closed);
   EXPECT_EQ(f.managerStateAtClose, CMainMgr::eStopped);
+}
+
+TEST(LauncherWindow, AFailedActionShowsWhyInTheWindow) {
+  NEED_DISPLAY();
+  WindowFixture f("http://127.0.0.1/news", "<Register URL=\"ftp://127.0.0.1/reg\"/>");
+  ASSERT_TRUE(f.showAt(40, 40));
+  const wxString before = f.window->statusText(2)->GetLabel();
+  click(f, f.window->control(2));
+  const std::string why = "not an http or https address, not opened: ftp://127.0.0.1/reg?introducer=&subintro=&mac=";
+  EXPECT_TRUE(pump(3000, [&] { return f.window->statusText(2)->GetLabel() == wxString::FromUTF8(why); }))
+      << "was \"" << before << "\", now \"" << f.window->statusText(2)->GetLabel() << "\"";
+  // The same line as on standard error.
+  EXPECT_NE(std::find(boottest::logLines().begin(), boottest::logLines().end(), why), boottest::logLines().end());
+  // The update manager's failures show there too, from its thread.
+  f.window->manager()->Start();
+  EXPECT_TRUE(pump(60000, [&] {
+    return f.window->statusText(2)->GetLabel().StartsWith("version list: request failed: http://localhost/");
+  })) << f.window->statusText(2)->GetLabel();
+}
+
+TEST(LauncherWindow, ATermSignalClosesTheWindowAsCloseDoes) {
+  NEED_DISPLAY();
+  WindowFixture f;
+  ASSERT_TRUE(f.showAt(40, 40));
+  CloseOnSignals signals(f.window);
+  ASSERT_TRUE(signals.installed());
+  f.window->manager()->Start();
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  EXPECT_TRUE(pump(10000, [&] { return f.window == nullptr; })) << "closed and gone";
+  EXPECT_TRUE(f.closed);
+  EXPECT_EQ(f.managerStateAtClose, CMainMgr::eStopped);
+}
+
+// The program itself, from a client tree of its own, ended by a signal while its update
+// run waits for its settings.
+TEST(LauncherProgram, EndsCleanlyOnTermAndInterrupt) {
+  NEED_DISPLAY();
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    boottest::Tree tree;
+    const std::string program = tree.program + "vela_boot";
+    std::filesystem::copy_file(VELA_BOOT_TEST_PROGRAM, program);
+    std::filesystem::create_directories(tree.root + "media/Launcher");
+    std::filesystem::copy(VELA_BOOT_TEST_STAGE_DIR "/media/Launcher/LauncherRes",
+                          tree.root + "media/Launcher/LauncherRes");
+    const std::string lock = tree.program + CInstanceLock::kName + ".lock";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(tree.root.c_str()) != 0) ::_exit(120);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(121);
+    }
+    // Up once its update run has read the version file, which it makes.
+    const bool up = pump(
+        60000, [&] { return std::filesystem::exists(tree.program + "version.dat") && std::filesystem::exists(lock); });
+    EXPECT_TRUE(up);
+    if (up) {
+      EXPECT_EQ(::kill(child, signal), 0);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 6000 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "still running";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+  }
 }
 
 TEST(LauncherWindow, ASecondLauncherEndsAtOnce) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "gui/IGuiMgr.h"
-#include "net/INetGameInfo.h"
 
 namespace Contract {
 
@@ -25,15 +24,5 @@ inline void addApplyById(IGuiRoomManager* manager, int playerId) { manager->remo
 inline void clearFriends(IGuiFriendList* list, int friendId) { list->removeFriend(friendId); }
 inline void setPageCount(IGuiRoomList* list, int roomId) { list->removeRoom(roomId); }
 inline void setPageCount(IGuiGreenRoomList* list, int roomId) { list->removeRoom(roomId); }
-
-// ---- The network plug-in's game data -------------------------------------------------
-// Entries of the current room's microphone queue.
-inline int getRoomUserCount(Net::INetGameInfo* info) { return info->getMicQueueCount(); }
-// The player's position in that queue; the count when he has no entry.
-inline int getRoomUserIndex(Net::INetGameInfo* info, int playerId) { return info->getMicQueueIndex(playerId); }
-// The value kept with the player's entry; 0 without one.
-inline int getRoomUserValue(Net::INetGameInfo* info, int playerId) { return info->getMicQueueValue(playerId); }
-// Whether the machine description changed since the plug-in stored it.
-inline bool isHardwareChanged(Net::INetGameInfo* info) { return info->isKxSoundCard(); }
 
 }  // namespace Contract

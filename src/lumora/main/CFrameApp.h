@@ -23,6 +23,7 @@ namespace Ogre {
 class SceneManager;
 }
 class CCommonMgrFactory;
+class IStoreHost;
 
 namespace Ci {
 class CProfile;
@@ -33,7 +34,8 @@ class CTimerListener : public Co::ITimerListener {
   void onTimer() override;
 };
 
-// One instance per process, registered by the constructor and cleared by the destructor.
+// One instance per process, registered by the constructor and cleared by the destructor;
+// it is the stores' host for as long.
 class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
  public:
   typedef StateMachine::Machine<CStateGameNew> Machine;
@@ -134,6 +136,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   uintptr_t m_hWnd = 0;
   Ogre::SceneManager* m_sceneMgr = nullptr;
   std::unique_ptr<CCommonMgrFactory> m_factory;
+  std::unique_ptr<IStoreHost> m_storeHost;
   std::unique_ptr<Machine> m_machine;
   CFrameMedia m_media;
   _tFrameConfig m_config;

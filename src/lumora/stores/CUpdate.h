@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "lumora/stores/UpdateItemList.h"
+
 class IGuiMgr;
 class CPermissionManagerEx;
 class CSongStorage;
@@ -22,22 +24,6 @@ class CWebApiClient;
 namespace HttpDownloader {
 class IManager;
 }
-
-struct tUpdateItem {
-  enum { kIdle = 0, kCheck = 1, kDownloading = 2, kNothing = 3, kDownloaded = 4 };
-
-  int type = 0;  // the item id, 1 to 5
-  int state = kCheck;
-  std::string url;  // of the version check, with one "%d" for the local version
-  int localVersion = 0;
-  int remoteVersion = 0;
-  std::string downloadUrl;
-  std::string localpath;     // download folder, relative to the configuration folder
-  std::string downloadFile;  // file-system path of the downloaded archive
-  std::string unzippath;     // unpack folder, relative to the configuration folder
-  std::string filename;      // the version file inside the unpack folder
-  std::string md5;
-};
 
 class CUpdate {
  public:

@@ -181,4 +181,24 @@ TEST(Faultpost, AReportThatCannotTakeItsNameFailsClearly) {
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"crash.dmp", "crash.txt"}));
 }
 
+// Help goes to standard output and no dump is read, not even one named like the option.
+TEST(Faultpost, HelpPrintsTheUsageAndTouchesNoDump) {
+  testsupport::TempDir dir("faultpost");
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    dir.write(option, "VELA-CRASHDUMP 1\nreason request\nend\n");
+    const crashtest::Outcome help = crashtest::runChild(FAULTPOST, {option}, dir.path());
+    EXPECT_FALSE(help.signaled);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: faultpost <dump file> [user id]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--help"), std::string::npos) << help.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file(std::string(option) + ".txt")));
+  }
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"--help", "-h"}));
+  // Any other option is a dump's name, as ever.
+  const crashtest::Outcome other = crashtest::runChild(FAULTPOST, {"-x"}, dir.path());
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_TRUE(other.out.empty()) << other.out;
+}
+
 }  // namespace

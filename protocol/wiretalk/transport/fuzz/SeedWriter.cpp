@@ -1,5 +1,5 @@
-// Writes the seed inputs of the frame cutter, HTTP response and auth and
-// channel-list reply fuzzers into <layer>/fuzz/seeds/<target>/ under the given
+// Writes the seed inputs of the frame, frame cutter, HTTP response, record
+// reader and reply fuzzers into <layer>/fuzz/seeds/<target>/ under the given
 // wiretalk folder.
 #include <sys/stat.h>
 
@@ -8,16 +8,24 @@
 #include <vector>
 
 #include "gameserver/GameServerPeer.h"
+#include "wiretalk/testing/FrameBuilder.h"
 
 namespace {
 
+using ac::testing::FrameBuilder;
 using peer::Bytes;
 
 std::string g_root;
 
+// The layer whose fuzz folder holds the target.
+std::string Layer(const std::string& target) {
+  if (target == "wiretalk_frame_fuzzer") return "codec";
+  if (target.find("_replies_") != std::string::npos || target == "wiretalk_record_readers_fuzzer") return "replies";
+  return "transport";
+}
+
 void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
-  const bool reply = target.find("_replies_") != std::string::npos;
-  const std::string seeds = g_root + (reply ? "/replies/fuzz/seeds" : "/transport/fuzz/seeds");
+  const std::string seeds = g_root + "/" + Layer(target) + "/fuzz/seeds";
   const std::string dir = seeds + "/" + target;
   ::mkdir(seeds.c_str(), 0755);
   ::mkdir(dir.c_str(), 0755);
@@ -39,6 +47,8 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+Bytes Body(const FrameBuilder& fields) { return Text(fields.body()); }
+
 // The reply fuzzers' input: uint16 command, uint32 sequence, option byte, body.
 Bytes Reply(uint16_t command, uint32_t sequence, uint8_t options, const Bytes& body) {
   Bytes b;
@@ -47,6 +57,130 @@ Bytes Reply(uint16_t command, uint32_t sequence, uint8_t options, const Bytes& b
   peer::PutU8(b, options);
   b.insert(b.end(), body.begin(), body.end());
   return b;
+}
+
+// The room reply fuzzer's commands start at 950.
+Bytes RoomReply(uint16_t command, uint32_t sequence, uint8_t options, const Bytes& body) {
+  return Reply(uint16_t(command - 950), sequence, options, body);
+}
+
+Bytes UserInfo() { return Join({{0, 0, 0, 0}, peer::UserRecordFields(77, peer::MaximalUserTexts())}); }
+
+// The frame fuzzer's input: a selector byte, then the frame. Bit 7 keeps the
+// length field; the rest picks the type byte (session cipher, fixed key
+// cipher, compressed, lobby tag, room tag).
+void Frames() {
+  const std::string t = "wiretalk_frame_fuzzer";
+  const ac::CipherKey session = ac::KeyFromText("fuzz-session");
+  Bytes chat;
+  peer::PutU32(chat, 12);
+  peer::PutText(chat, "hello");
+  Bytes notice;
+  peer::PutText(notice, "notice");
+  peer::PutU32(notice, 1);
+  peer::PutU32(notice, 30);
+  const Bytes compressed = peer::SealCompressed(peer::PlainTyped(5, 3, UserInfo()));
+  Write(t, "session_chat", Join({{0x80}, peer::SealSession(peer::PlainTyped(7, 4, chat), session)}));
+  Write(t, "session_login",
+        Join({{0x80}, peer::SealSession(peer::PlainTyped(1, 2, peer::LobbyLoginReply("0123456789abcdef")), session)}));
+  Write(t, "fixed_lobby_notice", Join({{0x81}, peer::SealFixed(peer::PlainTyped(41, 0, notice), ac::LobbyFixedKey())}));
+  Write(t, "fixed_room_chat", Join({{0x81}, peer::SealFixed(peer::PlainTyped(1036, 6, chat), ac::RoomFixedKey())}));
+  Write(t, "compressed_user_info", Join({{0x82}, compressed}));
+  Write(t, "compressed_cut", Join({{0x02}, Bytes(compressed.begin(), compressed.begin() + compressed.size() / 2)}));
+  Write(t, "lobby_tag", Join({{0x83}, peer::PlainTyped(41, 0, notice, ac::kLobbyTag)}));
+  Write(t, "room_tag", Join({{0x84}, peer::PlainTyped(1002, 5, {1, 4}, ac::kRoomTag)}));
+  Write(t, "auth", Join({{0x83}, peer::PlainAuth(2, 9, Join({{0, 0, 0, 0}, Text(std::string(2, 0) + "token")}))}));
+}
+
+void RecordReaders() {
+  const std::string t = "wiretalk_record_readers_fuzzer";
+  const Bytes user = peer::UserRecordFields(900, peer::MaximalUserTexts());
+  Bytes extended(user.begin(), user.end() - 1);
+  for (uint8_t b : {1, 3, 4}) peer::PutU8(extended, b);
+  for (uint16_t v : {10, 20, 30, 40}) peer::PutU16(extended, v);
+  FrameBuilder created;
+  created.u32(8).u32(300).str("1.1.1.1").u16(81).str("My room").u8(1).u8(0).u8(1).u8(50).str("2.2.2.2");
+  FrameBuilder listed;
+  listed.u32(5).u8(9).str("10.0.0.7").u16(7001).str("Lobby room").u8(1).u8(2).u8(3).u8(1).str("10.0.0.8");
+  FrameBuilder table;
+  table.u16(1).u16(8);
+  for (const char* cell : {"c0", "11", "c2", "c3", "c4", "-5", "c6", "c7"}) table.str(cell);
+  Write(t, "user_record", Join({{0}, user}));
+  Write(t, "user_record_list", Join({{5}, extended}));
+  Write(t, "create_room_entry", Join({{1}, Body(created)}));
+  Write(t, "room_list_entry", Join({{2}, Body(listed)}));
+  Write(t, "table", Join({{3}, Body(table)}));
+  Write(t, "brackets", Join({{4}, Text("[5,12][7,30]")}));
+  Write(t, "brackets_second_only", Join({{9}, Text("[100,5][3][101,2]")}));
+}
+
+void Lobby() {
+  const std::string t = "wiretalk_lobby_replies_fuzzer";
+  FrameBuilder friends;
+  friends.blob(FrameBuilder().u32(2).u32(1).u32(2).u32(3).u32(4).u32(5).u32(6));
+  FrameBuilder club;
+  {
+    FrameBuilder cells;
+    cells.u16(1).u16(8);
+    for (const char* cell : {"c0", "11", "c2", "c3", "c4", "-5", "c6", "c7"}) cells.str(cell);
+    club.blob(cells);
+  }
+  FrameBuilder info;
+  info.u32(1).u32(2).str(std::string(60, 'n')).u8(1).u32(3).u32(4).u32(5).str("cd").str("sf").u32(6).str("dl");
+  info.str("1").str("intro").str("1.2.3.4").u16(80).str("content").str("ud").str("logo").u32(7).u32(8).u32(9);
+  info.u32(10).u32(77).str("5.6.7.8");
+  FrameBuilder buy;
+  buy.u32(0).u32(10).u32(20).str("[5,12][7,30]").str("2024-05-01");
+  FrameBuilder pack;
+  pack.u32(4).u32(3);
+  for (int i = 0; i < 3; ++i) pack.u32(100 + i).u16(5).u8(1).u32(30).str("2024").u8(1);
+  FrameBuilder created;
+  created.u32(0).u32(8).u32(300).str("1.1.1.1").u16(81).str("My room").u8(1).u8(0).u8(1).u8(50).str("2.2.2.2");
+  FrameBuilder rooms;
+  rooms.u32(3);
+  for (int i = 0; i < 3; ++i) rooms.u32(i).u8(9).str("ip").u16(1).str("n").u8(1).u8(2).u8(3).u8(1).str("ip2");
+  FrameBuilder update;
+  update.u16(2).u32(1).u32(2).u16(3).u32(3).u32(4).u32(5);
+  Write(t, "login", Reply(1, 5, 1, peer::LobbyLoginReply("0123456789abcdef")));
+  Write(t, "user_info", Reply(5, 6, 0, UserInfo()));
+  Write(t, "friend_list", Reply(16, 7, 1, Body(friends)));
+  Write(t, "club_info", Reply(30, 7, 1, Body(club)));
+  Write(t, "room_info", Reply(36, 8, 0, Body(info)));
+  Write(t, "buy_pack", Reply(59, 9, 0, Body(buy)));
+  Write(t, "get_pack", Reply(60, 9, 0, Body(pack)));
+  Write(t, "create_room", Reply(65, 10, 0, Body(created)));
+  Write(t, "room_list_ex", Reply(68, 11, 0, Body(rooms)));
+  Write(t, "room_list_update", Reply(1008, 0, 0, Body(update)));
+}
+
+void Room() {
+  const std::string t = "wiretalk_room_replies_fuzzer";
+  auto allInfo = [](bool full) {
+    FrameBuilder b;
+    b.u16(2).u32(11).u32(12);
+    b.u16(1).u32(21).u16(1).u16(2).u32(22).u16(3).u16(4).u8(5);
+    if (full) b.u32(30);
+    b.u32(31).u16(6).u16(7).u8(1).u32(32).u16(8).u16(9).u8(2).u8(3);
+    if (full) b.u16(1).u32(40).u8(2).str("long text");
+    b.str("1.1.1.1").u16(100).str("2.2.2.2").u16(200);
+    return Body(b);
+  };
+  FrameBuilder members;
+  members.u32(2).u32(1).u32(2).u32(0x103).str("Ann").u32(4).u32(5).u32(6).str(std::string(40, 'z'));
+  FrameBuilder panel;
+  panel.u32(0).u8(1).u8(2).u8(3).u8(4).u8(5).str("Room").str("Notice").u8(6).str("Hi").str("logo").str("pw").u8(7);
+  FrameBuilder income;
+  income.u16(2).u32(1).str("d1").u32(2).str("d2");
+  Write(t, "confirm_token", RoomReply(1001, 3, 1, Body(FrameBuilder().str("roomkey"))));
+  Write(t, "enter", RoomReply(1002, 4, 1, {1, 4}));
+  Write(t, "all_info", RoomReply(1007, 0, 0, allInfo(true)));
+  Write(t, "all_info_short_form", RoomReply(1007, 0, 4, allInfo(false)));
+  Write(t, "score", RoomReply(1026, 0, 0, Body(FrameBuilder().u8(1).u32(5).str("95"))));
+  Write(t, "public_chat", RoomReply(1037, 0, 0, Body(FrameBuilder().u32(1).u32(5).str("hi"))));
+  Write(t, "flower", RoomReply(1049, 5, 1, Body(FrameBuilder().u32(1).u32(2).u32(3).u32(1).u32(4).u32(5))));
+  Write(t, "member_list", RoomReply(1085, 6, 1, Body(members)));
+  Write(t, "panel", RoomReply(1092, 0, 0, Body(panel)));
+  Write(t, "income_rows", RoomReply(1111, 0, 0, Body(income)));
 }
 
 void Cutter() {
@@ -135,6 +269,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_root = argv[1];
+  Frames();
+  RecordReaders();
+  Lobby();
+  Room();
   Cutter();
   Http();
   Auth();

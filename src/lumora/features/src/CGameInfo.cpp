@@ -1,7 +1,7 @@
 #include "lumora/features/CGameInfo.h"
 
-#include "lumora/features/ContractMap.h"
 #include "lumora/frame/ChannelLog.h"
+#include "net/INetGameInfo.h"
 #include "oskit/Clock.h"
 
 CGameInfo::CGameInfo() = default;
@@ -117,23 +117,23 @@ bool CGameInfo::getAvatarPartIds(const Net::_tNetPlayerInfo& player, std::vector
   return true;
 }
 
-int CGameInfo::getRoomUserCount() { return m_netGameInfo ? Contract::getRoomUserCount(m_netGameInfo) : 0; }
+int CGameInfo::getRoomUserCount() { return m_netGameInfo ? m_netGameInfo->getMicQueueCount() : 0; }
 
 int CGameInfo::getRoomUserIndex(int playerId) {
   if (!m_netGameInfo) return 0;
   if (isCurrentSinger(playerId)) return m_singer.songIdx;
-  return Contract::getRoomUserIndex(m_netGameInfo, playerId);
+  return m_netGameInfo->getMicQueueIndex(playerId);
 }
 
 int CGameInfo::getSelfRoomUserValue() {
   if (!m_netGameInfo) return 0;
   if (isCurrentSinger(m_self.idx)) return m_singer.songIdx;
-  return Contract::getRoomUserValue(m_netGameInfo, m_self.idx);
+  return m_netGameInfo->getMicQueueValue(m_self.idx);
 }
 
 bool CGameInfo::isHardwareChanged() {
   // The plug-in may lack its game data; nothing has changed then.
-  return m_netGameInfo ? Contract::isHardwareChanged(m_netGameInfo) : false;
+  return m_netGameInfo ? m_netGameInfo->isKxSoundCard() : false;
 }
 
 void CGameInfo::resetRecvSeqStat() {

@@ -21,6 +21,7 @@
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/ClientMachine.h"
+#include "lumora/stores/IStoreHost.h"
 #include "oskit/Profile.h"
 #include "oskit/Spawn.h"
 #include "oskit/Text.h"
@@ -36,6 +37,23 @@ const int kWindowHeight = 768;
 
 std::wstring widePath(const std::string& utf8) { return Os::utf8ToWide(utf8); }
 
+// The stores' view of the frame: its folders, its settings and its main window.
+class FrameStoreHost : public IStoreHost {
+ public:
+  explicit FrameStoreHost(CFrameApp& app) : m_app(app) {}
+
+  const CFrameMedia* media() const override { return &m_app.media(); }
+  const _tFrameConfig* config() const override { return &m_app.config(); }
+  bool isFullScreen() const override { return m_app.isFullScreen(); }
+  uintptr_t windowId() const override { return m_app.mainWindow().xid(); }
+  bool windowPosition(int& x, int& y) const override { return m_app.mainWindow().screenPosition(x, y); }
+  bool windowSize(int& width, int& height) const override { return m_app.mainWindow().clientSize(width, height); }
+  void moveWindow(int x, int y) override { m_app.mainWindow().move(x, y); }
+
+ private:
+  CFrameApp& m_app;
+};
+
 }  // namespace
 
 void CFrameApp::logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
@@ -48,7 +66,9 @@ void CTimerListener::onTimer() {
   app->render();
 }
 
-CFrameApp::CFrameApp() : m_media(Frame::programFolder()) {}
+CFrameApp::CFrameApp() : m_storeHost(new FrameStoreHost(*this)), m_media(Frame::programFolder()) {
+  StoreHost::set(m_storeHost.get());
+}
 
 CFrameApp::~CFrameApp() {
   _shutdown();
@@ -67,6 +87,7 @@ CFrameApp::~CFrameApp() {
   }
   m_timerListener.reset();
   m_profile.reset();
+  StoreHost::release(m_storeHost.get());
 }
 
 uint32_t CFrameApp::framePeriod(int fps) {

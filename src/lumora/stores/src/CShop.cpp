@@ -13,8 +13,8 @@
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
-#include "lumora/main/CFrameApp.h"
 #include "lumora/stores/CStorageDb.h"
+#include "lumora/stores/IStoreHost.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ CShop::CShop(IGuiMgr* gui, Net::INet* net, CChat* chat, CPlayerMgr* players, con
   m_worker = std::thread(&CShop::workerThread, this);
   m_downloads = HttpDownloader::createDownloadMgr();
   if (!m_downloads) Frame::gameLog().error("create downMgr failed");
-  if (CFrameApp* app = CFrameApp::getSingletonPtr()) applySettings(app->config());
+  if (const _tFrameConfig* config = StoreHost::config()) applySettings(*config);
 }
 
 void CShop::applySettings(const _tFrameConfig& config) {

@@ -11,9 +11,9 @@
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/CFrameApp.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CSongStorageDb.h"
+#include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/SongFiles.h"
 #include "lumora/stores/StorageCommon.h"
 #include "oskit/MainWindow.h"
@@ -35,24 +35,23 @@ const char kSongInUse[] = "这个歌曲正在使用！";
 class FrameDragWindow : public ISongDragWindow {
  public:
   bool isFullScreen() override {
-    CFrameApp* app = CFrameApp::getSingletonPtr();
-    return !app || app->isFullScreen();
+    IStoreHost* host = StoreHost::get();
+    return !host || host->isFullScreen();
   }
   bool cursorPosition(int& x, int& y) override {
-    CFrameApp* app = CFrameApp::getSingletonPtr();
-    if (!app || !app->mainWindow().isCreated()) return false;
+    IStoreHost* host = StoreHost::get();
+    if (!host || host->windowId() == 0) return false;
     if (!m_link) m_link.reset(new Os::CDisplayLink);
     int wx = 0, wy = 0, px = 0, py = 0;
-    if (!app->mainWindow().screenPosition(wx, wy) || !m_link->pointerPosition(app->mainWindow().xid(), px, py))
-      return false;
+    if (!host->windowPosition(wx, wy) || !m_link->pointerPosition(host->windowId(), px, py)) return false;
     x = wx + px;
     y = wy + py;
     return true;
   }
   bool windowRect(Rect& rect) override {
-    CFrameApp* app = CFrameApp::getSingletonPtr();
+    IStoreHost* host = StoreHost::get();
     int x = 0, y = 0, w = 0, h = 0;
-    if (!app || !app->mainWindow().screenPosition(x, y) || !app->mainWindow().clientSize(w, h)) return false;
+    if (!host || !host->windowPosition(x, y) || !host->windowSize(w, h)) return false;
     rect.left = x;
     rect.top = y;
     rect.right = x + w;
@@ -60,7 +59,7 @@ class FrameDragWindow : public ISongDragWindow {
     return true;
   }
   void moveWindow(const Rect& rect) override {
-    if (CFrameApp* app = CFrameApp::getSingletonPtr()) app->mainWindow().move(rect.left, rect.top);
+    if (IStoreHost* host = StoreHost::get()) host->moveWindow(rect.left, rect.top);
   }
 
  private:
@@ -105,11 +104,7 @@ CSongStorage::~CSongStorage() {
   m_requests.clear();
 }
 
-const CFrameMedia* CSongStorage::media() const {
-  if (m_media) return m_media;
-  CFrameApp* app = CFrameApp::getSingletonPtr();
-  return app ? &app->media() : nullptr;
-}
+const CFrameMedia* CSongStorage::media() const { return m_media ? m_media : StoreHost::media(); }
 
 void CSongStorage::loadConfig() {
   if (const CFrameMedia* m = media()) config.load(*m);

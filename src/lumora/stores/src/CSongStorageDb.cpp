@@ -11,7 +11,7 @@
 #include "basekit/CUtility.h"
 #include "basekit/XmlText.h"
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/CFrameApp.h"
+#include "lumora/stores/IStoreHost.h"
 #include "oskit/Text.h"
 #include "StoreRun.h"
 
@@ -65,8 +65,7 @@ std::string quotedName(const std::string& name) {
 
 CSongStorageDb::CSongStorageDb(CSongStorage* owner, const std::string& databasePath)
     : m_owner(owner), m_databasePath(databasePath) {
-  CFrameApp* app = CFrameApp::getSingletonPtr();
-  _setPaths(app ? &app->media() : nullptr);
+  _setPaths(StoreHost::media());
 }
 
 CSongStorageDb::CSongStorageDb(CSongStorage* owner, const std::string& databasePath, const CFrameMedia& media)

@@ -13,7 +13,7 @@
 
 #include "basekit/XmlText.h"
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/CFrameApp.h"
+#include "lumora/stores/IStoreHost.h"
 #include "oskit/Text.h"
 #include "StoreRun.h"
 
@@ -42,7 +42,7 @@ bool readFile(const std::string& path, std::string& content) {
 }  // namespace
 
 CStorageDb::CStorageDb() {
-  if (CFrameApp* app = CFrameApp::getSingletonPtr()) _setPaths(app->media());
+  if (const CFrameMedia* media = StoreHost::media()) _setPaths(*media);
 }
 
 CStorageDb::CStorageDb(const CFrameMedia& media) { _setPaths(media); }

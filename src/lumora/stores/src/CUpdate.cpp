@@ -1,34 +1,27 @@
 #include "lumora/stores/CUpdate.h"
 
-#include <tinyxml.h>
-
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "HttpDownloader.h"
-#include "basekit/XmlText.h"
 #include "common/Unzipper.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
-#include "lumora/main/CFrameApp.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CWebApiClient.h"
 #include "lumora/stores/DownloadMgrSource.h"
-#include "lumora/stores/StorageCommon.h"
-#include "oskit/Path.h"
+#include "lumora/stores/IStoreHost.h"
 #include "oskit/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kLoadError[] = "Load setting xml is error:";
 
 void logError(const std::string& text) { Frame::gameLog().error(text); }
 
@@ -37,11 +30,6 @@ std::string joinRelative(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
   return a + "/" + b;
-}
-
-bool isRegularFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 }  // namespace
@@ -53,8 +41,7 @@ CUpdate::CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* 
 CUpdate::CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
                  const CFrameMedia* media, Options options)
     : m_gui(gui), m_permissions(permissions), m_songs(songs), m_store(store), m_shop(shop), m_media(media) {
-  if (!m_media)
-    if (CFrameApp* app = CFrameApp::getSingletonPtr()) m_media = &app->media();
+  if (!m_media) m_media = StoreHost::media();
   if (m_media) m_configFolder = m_media->path(CFrameMedia::DirConfig);
   if (options.startThread) m_thread = std::thread(&CUpdate::threadProc, this);
 }
@@ -296,70 +283,24 @@ bool CUpdate::unpack(const tUpdateItem& item, const std::string& folder) {
 // ---- Files -------------------------------------------------------------------------------
 
 std::string CUpdate::configPath(const std::string& relative) const {
-  if (m_configFolder.empty()) return std::string();
-  const std::string rel = Os::toSlashes(Os::gbkToUtf8(relative));
-  if (!relative.empty() && rel.empty()) return std::string();  // not GBK
-  // Only "." parts: the folder itself.
-  if (rel.find_first_not_of("./") == std::string::npos && rel.find("..") == std::string::npos &&
-      (rel.empty() || rel[0] != '/'))
-    return m_configFolder;
-  const std::optional<std::string> inside = Os::resolveInside(m_configFolder, rel);
-  return inside ? *inside : std::string();
+  return UpdateItemList::configPath(m_configFolder, relative);
 }
 
 std::string CUpdate::versionPath(const tUpdateItem& item) const {
-  return configPath(joinRelative(item.unzippath, item.filename));
+  return UpdateItemList::versionPath(m_configFolder, item);
 }
 
 void CUpdate::loadItemList(const std::string& path) {
-  TiXmlDocument doc;
-  if (!isRegularFile(path)) {
-    logError(kLoadError + path);
-    return;
-  }
-  // A parse error ends the list where it was found: the element it cut is not taken.
-  const bool whole = Co::loadXmlFile(path, doc);
-  if (!whole) logError(kLoadError + path);
-  const TiXmlElement* root = doc.RootElement();
-  if (!root) return;
-  const TiXmlElement* last = nullptr;
-  for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) last = e;
-  const TiXmlElement* first = root->FirstChildElement("Item");
-  for (const TiXmlElement* e = first; e; e = e->NextSiblingElement()) {
-    if (!whole && e == last) break;
-    tUpdateItem item;
-    item.type = leadingInt(e->Attribute("type"));
-    if (const char* v = e->Attribute("url")) item.url = v;
-    if (const char* v = e->Attribute("localpath")) item.localpath = v;
-    if (const char* v = e->Attribute("unzippath")) item.unzippath = v;
-    if (const char* v = e->Attribute("filename")) item.filename = v;
-    // The folders and the version file of an item stay inside the configuration folder.
-    if (configPath(item.localpath).empty() || configPath(item.unzippath).empty() || item.filename.empty() ||
-        versionPath(item).empty()) {
-      logError("Update item path leaves the configuration folder: " + item.localpath + " " + item.unzippath + " " +
-               item.filename);
-      continue;
-    }
-    item.localVersion = readItemVersion(versionPath(item));
-    std::lock_guard<std::mutex> hold(m_itemLock);
-    m_items.insert(std::make_pair(item.type, item));  // the first item of a type is kept
-  }
+  UpdateItemList::readItemList(
+      path, m_configFolder,
+      [this](const tUpdateItem& item) {
+        std::lock_guard<std::mutex> hold(m_itemLock);
+        m_items.insert(std::make_pair(item.type, item));  // the first item of a type is kept
+      },
+      logError);
 }
 
-int CUpdate::readItemVersion(const std::string& path) {
-  if (!isRegularFile(path)) {
-    logError(kLoadError + path);
-    return 0;
-  }
-  TiXmlDocument doc;
-  if (!Co::loadXmlFile(path, doc)) {
-    logError(kLoadError + path);
-    return 0;
-  }
-  const TiXmlElement* root = doc.RootElement();
-  const TiXmlElement* version = root ? root->FirstChildElement("version") : nullptr;
-  return version ? leadingInt(version->Attribute("property")) : 0;
-}
+int CUpdate::readItemVersion(const std::string& path) { return UpdateItemList::readItemVersion(path, logError); }
 
 // ---- The frame thread ----------------------------------------------------------------------
 

@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "lumora/frame/ChannelLog.h"
-#include "lumora/main/CFrameApp.h"
+#include "lumora/frame/FrameConfig.h"
 #include "lumora/main/ClientMachine.h"
+#include "lumora/stores/IStoreHost.h"
 #include "oskit/Internet.h"
 #include "oskit/Path.h"
 #include "oskit/Text.h"
@@ -45,7 +46,7 @@ bool CUploadHttp::upload(const std::string& path, const std::string& host, const
   m_fileName = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
   m_host = host;
   m_object = object;
-  if (CFrameApp* app = CFrameApp::getSingletonPtr()) m_port = app->config().usRoomLogoPort;
+  if (const _tFrameConfig* config = StoreHost::config()) m_port = config->usRoomLogoPort;
   {
     std::lock_guard<std::mutex> hold(m_lock);
     m_busy = true;

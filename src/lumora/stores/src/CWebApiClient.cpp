@@ -13,7 +13,7 @@
 #include "basekit/XmlText.h"
 #include "common/GenericHTTPClient.h"
 #include "lumora/frame/FrameConfig.h"
-#include "lumora/main/CFrameApp.h"
+#include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/StorageCommon.h"
 #include "lumora/stores/WebAnswer.h"
 
@@ -78,7 +78,7 @@ tWebAddresses tWebAddresses::from(const _tFrameConfig& c) {
 }
 
 CWebApiClient::CWebApiClient() : m_http(new GenericHTTPClient()) {
-  if (CFrameApp* app = CFrameApp::getSingletonPtr()) m_addresses = tWebAddresses::from(app->config());
+  if (const _tFrameConfig* config = StoreHost::config()) m_addresses = tWebAddresses::from(*config);
 }
 
 CWebApiClient::CWebApiClient(const tWebAddresses& addresses)

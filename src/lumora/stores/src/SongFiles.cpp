@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/CFrameApp.h"
+#include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/StorageCommon.h"
 #include "oskit/Path.h"
 #include "oskit/Text.h"
@@ -32,8 +32,8 @@ std::string songFilePath(const CFrameMedia& media, const std::string& name) {
 }
 
 std::string songFilePath(const std::string& name) {
-  CFrameApp* app = CFrameApp::getSingletonPtr();
-  return app ? songFilePath(app->media(), name) : std::string();
+  const CFrameMedia* media = StoreHost::media();
+  return media ? songFilePath(*media, name) : std::string();
 }
 
 bool deleteSongFile(const CFrameMedia& media, const std::string& name) {

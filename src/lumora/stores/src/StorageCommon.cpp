@@ -1,9 +1,6 @@
 #include "lumora/stores/StorageCommon.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "basekit/CUtility.h"
 #include "lumora/frame/ChannelLog.h"
@@ -55,15 +52,6 @@ std::wstring storedToWide(const std::string& utf8) {
   std::wstring out;
   Co::CUtility::utf2wc(utf8.c_str(), out);
   return out;
-}
-
-int leadingInt(const char* text) {
-  if (!text) return 0;
-  errno = 0;
-  const long v = std::strtol(text, nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
 }
 
 void logStoreError(const std::string& label, const std::string& message) {

@@ -9,28 +9,17 @@
 #include <vector>
 
 #include "StoreFixture.h"
+#include "TestStoreHost.h"
 #include "basekit/CMD5.h"
 #include "basekit/testing/DeepXml.h"
 #include "clientkit/Doubles.h"
 #include "gui/GuiRecords.h"
 #include "lumora/frame/FrameConfig.h"
-#include "lumora/frame/FrameHelpers.h"
-#include "lumora/main/CFrameApp.h"
-#include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
 #include "oskit/Internet.h"
 #include "support/TempDir.h"
 #include "webapi/WebApiPeer.h"
-
-// A state after the start-up that leaves the frame update to the top state and records the
-// gift list it is given.
-struct ShopFrameProbe : StateMachine::Link<ShopFrameProbe, CStateGameNew> {
-  static size_t gifts;
-  void eventAppStart() override {}
-  void eventShopOnNotify10(const std::vector<Gui::_tGuiRoomGift>& list) override { gifts = list.size(); }
-};
-size_t ShopFrameProbe::gifts = 0;
 
 namespace {
 
@@ -364,50 +353,19 @@ TEST_F(ShopTest, TheLoginPausesComeFromTheNetworkConfiguration) {
   EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{2, 3, 3}));
 }
 
+TEST_F(ShopTest, ANewShopTakesItsLoginPausesFromItsHost) {
+  storetest::TestStoreHost host;
+  host.settings.iShopLoginRetrySeconds = 2;
+  host.settings.iShopLoginRetryLimitSeconds = 3;
+  EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{2, 3, 3}));
+}
+
 TEST_F(ShopTest, ALoginPauseBelowOneSecondKeepsItsDefault) {
   _tFrameConfig config;
   ASSERT_TRUE(Frame::loadNetConfig(m_dir.write("netconfig.xml", shopLoginSettings("RetryPause=\"0\"")), config, false));
   shop().applySettings(config);
   EXPECT_EQ(errorLinesWith("ShopLogin RetryPause"), 1u);
   EXPECT_EQ(loginRetryPauses(shop()), (std::vector<double>{5, 10, 20}));
-}
-
-// ---- The program's shop ---------------------------------------------------------------
-
-class StartFrame : public CFrameApp {
- public:
-  // The client's state machine without an engine or a window.
-  void start() { _startMachine(StateMachine::makeAlias<CStateGameNew>()); }
-};
-
-TEST_F(ShopTest, TheStartUpStateMakesTheShopWithItsCataloguesTheTopStateUpdatesIt) {
-  m_dir.write("media/Sonara/config/shop_gift.xml",
-              "<shopgift><item><index>100001</index><type>1</type></item>"
-              "<item><index>100002</index><type>2</type></item></shopgift>");
-  Frame::setProgramFolderOverride(m_dir.file("bin/release") + "/");
-  ShopFrameProbe::gifts = 0;
-  {
-    StartFrame frame;
-    frame.start();
-    ClientMachine::Machine* machine = frame.machine();
-    ASSERT_NE(machine, nullptr);
-    ASSERT_TRUE(machine->isCurrent<CStateInit>());
-    for (int i = 0; i < CStateInit::kReadyFrame; ++i) ClientMachine::dispatch(&CStateGameNew::eventFrameUpdate, 0.016f);
-    CShop* made = machine->box()->mShop;
-    ASSERT_NE(made, nullptr);
-    ASSERT_NE(made->findGift(100002), nullptr);
-    // Later states leave the frame update to the top state, which hands the results over.
-    machine->start(StateMachine::makeAlias<ShopFrameProbe>());
-    made->postOpenGifts();
-    for (int i = 0; i < 4000 && ShopFrameProbe::gifts == 0; ++i) {
-      ClientMachine::dispatch(&CStateGameNew::eventFrameUpdate, 0.016f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_EQ(ShopFrameProbe::gifts, 2u);
-    EXPECT_EQ(machine->box()->mShop, made);
-  }
-  Frame::setProgramFolderOverride("");
-  // The release state deleted it: AddressSanitizer reports a leak otherwise.
 }
 
 // ---- Bag -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestStoreHost.h"
 #include "basekit/testing/DeepXml.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
@@ -183,6 +184,20 @@ TEST_F(StorageDbTest, ANewFileGetsBothTablesAndTheEightStatements) {
   EXPECT_EQ(update->type(9), "DATETIME");
   EXPECT_EQ(update->type(26), "INTEGER");
   EXPECT_EQ(c.declared("InsertItem")->type(10), "DATETIME");
+}
+
+TEST_F(StorageDbTest, WithoutFoldersOfItsOwnTheDatabaseTakesItsHosts) {
+  {
+    CStorageDb db;
+    EXPECT_TRUE(db.databasePath().empty());
+  }
+  storetest::TestStoreHost host;
+  host.folders = m_media.get();
+  CStorageDb db;
+  EXPECT_EQ(db.databasePath(), dbPath());
+  EXPECT_EQ(db.catalogPath(), catalogPath());
+  ASSERT_EQ(db.open(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dbPath()));
 }
 
 TEST_F(StorageDbTest, ExistingTablesAreUsedAsTheyAre) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestStoreHost.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CUploadHttp.h"
 #include "oskit/Internet.h"
@@ -195,6 +196,16 @@ TEST_F(UploadHttpTest, NoServer) {
   ASSERT_TRUE(uploadAndReport(m_dir.write("icon.png", "PNG")));
   EXPECT_EQ(g_reports, std::vector<std::string>{kFailure});
   EXPECT_TRUE(logged("上传文件：初始化连接失败！"));
+}
+
+TEST_F(UploadHttpTest, AnUploadGoesToItsHostsRoomLogoPort) {
+  reply("0");
+  m_upload.setPort(static_cast<uint16_t>(closedPort()));
+  storetest::TestStoreHost host;
+  host.settings.usRoomLogoPort = static_cast<uint16_t>(m_peer.port());
+  ASSERT_TRUE(uploadAndReport(m_dir.write("icon.png", "PNG")));
+  EXPECT_EQ(g_reports, std::vector<std::string>{kSuccess});
+  EXPECT_EQ(m_peer.requests("/roomlogo.aspx").size(), 1u);
 }
 
 TEST_F(UploadHttpTest, OneUploadAtATimeEachOutcomeReportedOnce) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestStoreHost.h"
 #include "basekit/CBase64.h"
 #include "common/GenericHTTPClient.h"
 #include "lumora/frame/FrameConfig.h"
@@ -88,6 +89,21 @@ void serve(peer::ScriptedHttpPeer& p, const std::string& path, const AnswerCase&
   else
     r.body = c.body;
   p.script(path, r);
+}
+
+TEST_F(WebApiClientTest, AClientWithoutAddressesTakesItsHostsSettings) {
+  EXPECT_TRUE(CWebApiClient().addresses().loginShop.empty());
+  EXPECT_TRUE(CWebApiClient().addresses().goodsList.empty());
+  storetest::TestStoreHost host;
+  host.settings.strLoginShop = m_peer.url("/shop/login");
+  host.settings.strGetMsgNum = m_peer.url("/msg/count");
+  CWebApiClient client;
+  EXPECT_EQ(client.addresses().loginShop, m_peer.url("/shop/login"));
+  EXPECT_EQ(client.addresses().getMsgNum, m_peer.url("/msg/count"));
+  EXPECT_EQ(client.addresses().goodsList, FRAME_DEFAULT_GOODS_LIST);
+  serve(m_peer, "/shop/login", {"token", peer::webAnswer("T0k"), 1});
+  EXPECT_EQ(client.loginShop(), 1);
+  EXPECT_EQ(client.getToken(), "T0k");
 }
 
 TEST_F(WebApiClientTest, LoginAnswers) {
