@@ -89,6 +89,9 @@ function(vela_test name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VELA_BIN_DIR}")
   vela_warnings(${name})
   vela_test_sanitize(${name})
+  # Test sources are compiled eight to a unit: most of their time goes to parsing the
+  # same headers (OGRE, CEGUI, GoogleTest, the fixtures) again.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   set(lock)
   if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
     set(lock display)
