@@ -67,7 +67,7 @@ function(vela_library name kind)
 endfunction()
 
 # vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY]
-#           [ISOLATED | ISOLATED_SUITES <suite> ...])
+#           [ISOLATED | ISOLATED_SUITES <suite> ...] [SEPARATE_SOURCES])
 # Each GoogleTest suite of the program is one CTest test (<name>.<Suite>), run in a process
 # of its own; the suites are listed at test time so sanitizer builds stay fast to link.
 # Cases that need a process each (state that lives once per process, such as the
@@ -81,7 +81,7 @@ function(vela_test name)
     return()
   endif()
   # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
-  cmake_parse_arguments(ARG "DISPLAY;ISOLATED" "" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;ISOLATED;SEPARATE_SOURCES" "" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
@@ -90,8 +90,13 @@ function(vela_test name)
   vela_warnings(${name})
   vela_test_sanitize(${name})
   # Test sources are compiled eight to a unit: most of their time goes to parsing the
-  # same headers (OGRE, CEGUI, GoogleTest, the fixtures) again.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # same headers (OGRE, CEGUI, GoogleTest, the fixtures) again. SEPARATE_SOURCES keeps
+  # a unit per source for programs whose sources share file-local names.
+  if(NOT ARG_SEPARATE_SOURCES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Fixtures in unnamed namespaces are fine in a unit of several sources.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(lock)
   if(ARG_DISPLAY OR "gl" IN_LIST ARG_LABEL)
     set(lock display)
