@@ -1,11 +1,6 @@
 // Replies as a server sends them, byte for byte, to one download: every attempt ends
 // (finished or given up), and a finished file holds exactly the bytes announced.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,78 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "oskit/Internet.h"
 #include "oskit/Registry.h"
+#include "support/ScriptedServer.h"
 #include "vela_fetch/CManagerImpl.h"
 
 namespace {
-
-// A loopback server that answers every connection with the current reply and closes.
-class RawServer {
- public:
-  RawServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      std::abort();
-    m_port = ntohs(a.sin_port);
-    std::thread([this] { serve(); }).detach();  // lives as long as the process
-  }
-
-  int port() const { return m_port; }
-  void setReply(std::string reply) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_reply = std::move(reply);
-  }
-
- private:
-  void serve() {
-    for (;;) {
-      const int fd = ::accept(m_listen, nullptr, nullptr);
-      if (fd < 0) continue;
-      readRequest(fd);
-      std::string reply;
-      {
-        std::lock_guard<std::mutex> hold(m_lock);
-        reply = m_reply;
-      }
-      for (size_t sent = 0; sent < reply.size();) {
-        const ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::shutdown(fd, SHUT_WR);
-      ::close(fd);
-    }
-  }
-
-  // Up to the blank line, so that closing sends no reset over unread bytes.
-  static void readRequest(int fd) {
-    std::string got;
-    char piece[4096];
-    while (got.find("\r\n\r\n") == std::string::npos && got.size() < 65536) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) return;
-      const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
-      if (n <= 0) return;
-      got.append(piece, static_cast<size_t>(n));
-    }
-  }
-
-  int m_listen = -1;
-  int m_port = 0;
-  std::mutex m_lock;
-  std::string m_reply;
-};
 
 struct Scratch {
   std::string dir;
@@ -104,7 +36,7 @@ struct Scratch {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static RawServer server;
+  static testsupport::ScriptedServer server(testsupport::ScriptedServer::Read::Head);
   static Scratch scratch;
   static const bool timeouts = [] {
     Os::setInternetTimeouts({2000, 2});

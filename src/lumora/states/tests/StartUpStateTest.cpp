@@ -13,6 +13,7 @@
 #include "lumora/main/CFrameApp.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CShop.h"
+#include "lumora/stores/tests/StoreFixture.h"
 #include "support/TempDir.h"
 
 // A state after the start-up that leaves the frame update to the top state and records the
@@ -26,16 +27,6 @@ size_t ShopFrameProbe::gifts = 0;
 
 namespace {
 
-std::string hex(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const unsigned char c : text) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 class StartFrame : public CFrameApp {
  public:
   // The client's state machine without an engine or a window.
@@ -45,17 +36,7 @@ class StartFrame : public CFrameApp {
 TEST(StartUpStateTest, TheStartUpStateMakesTheShopWithItsCataloguesTheTopStateUpdatesIt) {
   testsupport::TempDir dir{"startup"};
   ASSERT_TRUE(dir.ok());
-  dir.write("bin/release/.keep", "");
-  dir.write("media/Sonara/Media.dog",
-            hex("<?xml version=\"1.0\"?><Media><Dir>"
-                "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
-                "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/></Dir><File>"
-                "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
-                "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
-                "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
-                "<FileUserCfgSongEx Name=\"songsex.xml\"/></File></Media>"));
-  for (const char* folder : {"userdata/config", "userdata/song", "goods", "config"})
-    std::filesystem::create_directories(dir.file(std::string("media/Sonara/") + folder));
+  storetest::writeClientTree(dir);
   dir.write("media/Sonara/config/shop_gift.xml",
             "<shopgift><item><index>100001</index><type>1</type></item>"
             "<item><index>100002</index><type>2</type></item></shopgift>");

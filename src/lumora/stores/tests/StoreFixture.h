@@ -25,23 +25,29 @@ inline std::string hex(const std::string& text) {
   return out;
 }
 
+// The client tree in the folder: the program folder bin/release, the media table and the
+// folders it names under media/Sonara.
+inline void writeClientTree(const testsupport::TempDir& dir) {
+  dir.write("bin/release/.keep", "");
+  dir.write("media/Sonara/Media.dog",
+            hex("<?xml version=\"1.0\"?><Media><Dir>"
+                "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
+                "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/></Dir><File>"
+                "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
+                "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
+                "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
+                "<FileUserCfgSongEx Name=\"songsex.xml\"/></File></Media>"));
+  std::filesystem::create_directories(dir.file("media/Sonara/userdata/config"));
+  std::filesystem::create_directories(dir.file("media/Sonara/userdata/song"));
+  std::filesystem::create_directories(dir.file("media/Sonara/goods"));
+  std::filesystem::create_directories(dir.file("media/Sonara/config"));
+}
+
 class StoreFixture : public ::testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(m_dir.ok());
-    m_dir.write("bin/release/.keep", "");
-    m_dir.write("media/Sonara/Media.dog",
-                hex("<?xml version=\"1.0\"?><Media><Dir>"
-                    "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
-                    "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/></Dir><File>"
-                    "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
-                    "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
-                    "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
-                    "<FileUserCfgSongEx Name=\"songsex.xml\"/></File></Media>"));
-    std::filesystem::create_directories(m_dir.file("media/Sonara/userdata/config"));
-    std::filesystem::create_directories(m_dir.file("media/Sonara/userdata/song"));
-    std::filesystem::create_directories(m_dir.file("media/Sonara/goods"));
-    std::filesystem::create_directories(m_dir.file("media/Sonara/config"));
+    writeClientTree(m_dir);
     m_media.reset(new CFrameMedia(m_dir.file("bin/release")));
     ASSERT_TRUE(m_media->loaded());
   }
