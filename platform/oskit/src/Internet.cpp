@@ -32,6 +32,7 @@ std::string trimmed(const char* begin, const char* end) {
 struct ExchangeState {
   CInternetReply reply;
   bool headersIn = false;
+  bool atStatusLine = true;  // the next header line opens a response (first, or after a blank line)
   const CInternetRequest* request = nullptr;
   curl_slist* headerList = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -47,8 +48,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* st = static_cast<ExchangeState*>(user);
   const size_t n = size * count;
   const char* end = data + n;
-  if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
-    // A new response (after 1xx or a redirect): start its headers afresh.
+  const bool statusLine = st->atStatusLine && n >= 5 && strncasecmp(data, "HTTP/", 5) == 0;
+  st->atStatusLine = false;
+  if (statusLine) {
+    // A new response (after 1xx or a redirect): start its headers afresh. A header line
+    // that merely starts with "HTTP/" is a header like any other.
     st->reply.rawHeaders.clear();
     st->reply.contentLength = -1;
     st->reply.contentRange.clear();
@@ -58,6 +62,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   }
   st->reply.rawHeaders.append(data, n);
   if ((n == 2 && data[0] == '\r') || (n == 1 && data[0] == '\n')) {
+    st->atStatusLine = true;
     if (st->reply.status >= 200) st->headersIn = true;
     return n;
   }

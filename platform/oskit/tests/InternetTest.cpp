@@ -111,6 +111,28 @@ TEST_F(InternetTest, BlockingGetDeliversBodyStatusAndHeaders) {
   EXPECT_FALSE(seen[0].hasHeader("Range"));
 }
 
+TEST_F(InternetTest, HeaderStartingWithHttpKeepsTheResponsesHeaders) {
+  peer::HttpReply r;
+  r.body = "payload";
+  r.headers = {{"X-First", "1"}, {"HTTP/1.1", "not a status line"}, {"Content-Range", "bytes 0-6/7"}};
+  m_peer.script("/odd", r);
+
+  CInternetRequest req;
+  req.url = m_peer.url("/odd");
+  std::string got;
+  CInternetReply reply;
+  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
+    got.append(d, n);
+    return true;
+  }));
+  EXPECT_EQ(got, "payload");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.contentLength, 7);
+  EXPECT_EQ(reply.contentRange, "bytes 0-6/7");
+  EXPECT_EQ(reply.rawHeaders.compare(0, 15, "HTTP/1.1 200 OK"), 0);
+  EXPECT_NE(reply.rawHeaders.find("X-First: 1\r\n"), std::string::npos);
+}
+
 TEST_F(InternetTest, BodyWholeAndStreamedAnnounceTheirLength) {
   m_peer.script("/up", peer::HttpReply{});
   const std::string payload = patterned(70000);
