@@ -61,8 +61,8 @@ bool background(const std::string& folder) {
   return save(s, folder + "background.png");
 }
 
-// One picture of a button: a rounded face with a mark.
-bool face(const std::string& path, int w, int h, Rgb fill, Rgb mark, int kind) {
+// One picture of a button: a rounded face with a mark, or with its word when it has one.
+bool face(const std::string& path, int w, int h, Rgb fill, Rgb mark, int kind, const char* word) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(s);
   roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 4.0);
@@ -72,7 +72,14 @@ bool face(const std::string& path, int w, int h, Rgb fill, Rgb mark, int kind) {
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
   cairo_set_line_width(cr, 2);
-  if (kind == 0) {  // a cross
+  if (word) {  // the word, centred
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, h * 0.5);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, word, &ext);
+    cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
+    cairo_show_text(cr, word);
+  } else if (kind == 0) {  // a cross
     cairo_move_to(cr, w * 0.3, h * 0.3);
     cairo_line_to(cr, w * 0.7, h * 0.7);
     cairo_move_to(cr, w * 0.7, h * 0.3);
@@ -93,7 +100,7 @@ bool face(const std::string& path, int w, int h, Rgb fill, Rgb mark, int kind) {
   return save(s, path);
 }
 
-bool button(const std::string& folder, const char* name, int w, int h, int kind) {
+bool button(const std::string& folder, const char* name, int w, int h, int kind, const char* word = nullptr) {
   const struct {
     const char* state;
     Rgb fill, mark;
@@ -104,7 +111,7 @@ bool button(const std::string& folder, const char* name, int w, int h, int kind)
       {"Disabled", {0.35, 0.35, 0.35}, {0.60, 0.60, 0.60}},
   };
   bool ok = true;
-  for (const auto& st : states) ok = face(folder + name + st.state + ".png", w, h, st.fill, st.mark, kind) && ok;
+  for (const auto& st : states) ok = face(folder + name + st.state + ".png", w, h, st.fill, st.mark, kind, word) && ok;
   return ok;
 }
 
@@ -147,8 +154,9 @@ int main(int argc, char** argv) {
   bool ok = background(folder);
   ok = button(folder, "close", 20, 20, 0) && ok;
   ok = button(folder, "min", 20, 20, 1) && ok;
-  ok = button(folder, "reg", 120, 36, 2) && ok;
-  ok = button(folder, "enter", 120, 36, 3) && ok;
+  // Cairo takes UTF-8; plain literals of the tree are GBK.
+  ok = button(folder, "reg", 120, 36, 2, u8"注册") && ok;
+  ok = button(folder, "enter", 120, 36, 3, u8"进入游戏") && ok;
   ok = check(folder + "check0.png", {0.75, 0.75, 0.75}, false) && ok;
   ok = check(folder + "check01.png", {0.95, 0.95, 0.55}, false) && ok;
   ok = check(folder + "check1.png", {0.30, 0.90, 0.30}, true) && ok;
