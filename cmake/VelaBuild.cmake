@@ -50,6 +50,9 @@ endfunction()
 # Warnings on our own code only.
 function(vela_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VELA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # vela_library(<name> SHARED|STATIC|MODULE SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
