@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "PackageWriter.h"
 #include "ScratchDir.h"
+#include "songpack/testing/PackageWriter.h"
 #include "tunejudge/SongPackage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses: the bytes as a container, or as the decoded package in either form.
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string container = rest;
-  if (data[0] % 3 == 1) container = tjtest::markedContainer(rest);
-  if (data[0] % 3 == 2) container = tjtest::unmarkedContainer(rest);
+  if (data[0] % 3 == 1) container = songpacktest::markedContainer(rest);
+  if (data[0] % 3 == 2) container = songpacktest::unmarkedContainer(rest);
 
   const std::string path = fuzzscratch::file("song.dat");
   const std::string midi = fuzzscratch::file("song.mid");

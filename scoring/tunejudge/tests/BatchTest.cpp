@@ -9,15 +9,16 @@
 #include <utility>
 
 #include "MidiFixtures.h"
-#include "PackageWriter.h"
 #include "TestSupport.h"
 #include "oskit/Text.h"
+#include "songpack/testing/PackageWriter.h"
 #include "tunejudge/Batch.h"
 #include "tunejudge/Compare.h"
 #include "tunejudge/Engine.h"
 #include "tunejudge/Features.h"
 
 using namespace tjtest;
+using namespace songpacktest;
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "MidiFixtures.h"
-#include "PackageWriter.h"
 #include "TestSupport.h"
+#include "songpack/testing/PackageWriter.h"
 #include "tunejudge/Features.h"
 #include "tunejudge/SongPackage.h"
 
 using namespace tjtest;
+using namespace songpacktest;
 namespace fs = std::filesystem;
 
 namespace {

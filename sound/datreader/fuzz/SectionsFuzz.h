@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "DatReader.h"
-#include "PackageWriter.h"
 #include "ScratchDir.h"
 #include "TuneJudge.h"
 #include "datreader/SongSections.h"
+#include "songpack/testing/PackageWriter.h"
 
 namespace datreaderfuzz {
 
@@ -32,11 +32,11 @@ inline void check(const std::string& lyric, const std::string& pitch) {
   if (pitch.compare(0, pitchRead.size(), pitchRead) != 0) std::abort();
   if (song.sentenceEnds.size() > 1023) std::abort();
 
-  tjtest::SongPackage p;
+  songpacktest::SongPackage p;
   p.sectionA = lyric;
   p.sectionB = pitch;
   const std::string path = fuzzscratch::file("song.dat");
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << tjtest::markedContainer(p.decoded());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << songpacktest::markedContainer(p.decoded());
   if (InitDATInfo(path.c_str(), 0) != 0) std::abort();
   const _tDatLyricWord* words = nullptr;
   const _tDatPitchGroup* groups = nullptr;

@@ -10,7 +10,7 @@
 #include "datreader/SongSections.h"
 #include "oskit/Text.h"
 #include "oskit/Trace.h"
-#include "tunejudge/SongPackage.h"
+#include "songpack/SongPackage.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ DATREADER_API int InitDATInfo(const char* path, int) {
     Os::trace("datreader: %s cannot be opened\n", path);
     return -1;
   }
-  // The package reader of the evaluation engine: the lyric is section A, the pitch section B.
-  tj::SongPackageReader reader;
-  tj::SongPackageHeader header{};
+  // The song package: the lyric is section A, the pitch section B.
+  songpack::SongPackageReader reader;
+  songpack::SongPackageHeader header{};
   std::vector<uint8_t> lyric, pitch;
   if (reader.decodeSongPackage(path, false, path, &header, &lyric, &pitch) != 0 ||
       std::strncmp(header.magic, "TJESONGDAT", sizeof header.magic) != 0) {

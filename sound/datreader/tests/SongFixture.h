@@ -3,18 +3,18 @@
 #include <fstream>
 #include <string>
 
-#include "PackageWriter.h"
 #include "datreader/SongSections.h"
+#include "songpack/testing/PackageWriter.h"
 
 namespace datreadertest {
 
 inline std::string packageBytes(const std::string& lyric, const std::string& pitch, bool marked = true,
                                 const std::string& version = "1.0") {
-  tjtest::SongPackage p;
+  songpacktest::SongPackage p;
   p.version = version;
   p.sectionA = lyric;
   p.sectionB = pitch;
-  return marked ? tjtest::markedContainer(p.decoded()) : tjtest::unmarkedContainer(p.decoded());
+  return marked ? songpacktest::markedContainer(p.decoded()) : songpacktest::unmarkedContainer(p.decoded());
 }
 
 inline void writePackage(const std::string& path, const datreader::SongSections& song, bool marked = true) {

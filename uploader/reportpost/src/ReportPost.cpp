@@ -21,7 +21,7 @@
 
 #include "oskit/Path.h"
 #include "oskit/Text.h"
-#include "wiretalk/stream/BinaryStream.h"
+#include "fieldstream/BinaryStream.h"
 
 namespace reportpost {
 

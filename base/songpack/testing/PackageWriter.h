@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "tunejudge/SongPackage.h"
+#include "songpack/SongPackage.h"
 
-namespace tjtest {
+namespace songpacktest {
 
 struct SongPackage {
   std::string magic = "TJESONGDAT";
@@ -18,7 +18,7 @@ struct SongPackage {
 
   // Header, then A, B and C one after another.
   std::string decoded() const {
-    tj::SongPackageHeader h{};
+    songpack::SongPackageHeader h{};
     std::memcpy(h.magic, magic.data(), std::min(magic.size(), sizeof h.magic));
     std::memcpy(h.version, version.data(), std::min(version.size(), sizeof h.version));
     uint32_t at = sizeof h;
@@ -41,7 +41,7 @@ inline std::string encipherPayload(const std::string& plain, const std::vector<u
   std::string out = plain;
   const size_t range = limit ? std::min(limit, out.size()) : out.size();
   const size_t whole = range / 8 * 8;
-  const tj::BlowfishCipher cipher(key.data(), key.size());
+  const songpack::BlowfishCipher cipher(key.data(), key.size());
   if (whole) cipher.encipher(reinterpret_cast<uint8_t*>(&out[0]), whole);
   if (range == out.size()) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(whole), out.end());
   return out;
@@ -49,18 +49,18 @@ inline std::string encipherPayload(const std::string& plain, const std::vector<u
 
 // The marked form: marker, two blanks, the 12-digit version field at byte 16, zeros to 128.
 inline std::string markedContainer(const std::string& payload, const std::string& digits = "000000000001",
-                                   const tj::PackageSettings& s = tj::packageSettings()) {
-  std::string head(tj::kClearHeaderBytes, '\0');
+                                   const songpack::PackageSettings& s = songpack::packageSettings()) {
+  std::string head(songpack::kClearHeaderBytes, '\0');
   head.replace(0, s.marker.size(), s.marker);
   size_t place = 1;
   while (place < s.marker.size()) place <<= 1;
   for (size_t i = s.marker.size(); i < place; ++i) head[i] = ' ';
   head.replace(place, digits.size(), digits);
-  return head + encipherPayload(payload, s.packageKey, tj::kCipheredPayload);
+  return head + encipherPayload(payload, s.packageKey, songpack::kCipheredPayload);
 }
 
-inline std::string unmarkedContainer(const std::string& payload, const tj::PackageSettings& s = tj::packageSettings()) {
+inline std::string unmarkedContainer(const std::string& payload, const songpack::PackageSettings& s = songpack::packageSettings()) {
   return encipherPayload(payload, s.legacyKey(), 0);
 }
 
-}  // namespace tjtest
+}  // namespace songpacktest

@@ -1,8 +1,8 @@
 // Blowfish's initial P array and S boxes: the hexadecimal digits of the fraction of pi,
 // 32 bits a word, P first, then the four S boxes.
-#include "tunejudge/SongPackage.h"
+#include "songpack/SongPackage.h"
 
-namespace tj {
+namespace songpack {
 
 const uint32_t BlowfishCipher::kInitialP[18] = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822, 0x299F31D0, 0x082EFA98, 0xEC4E6C89, 0x452821E6,
@@ -136,4 +136,4 @@ const uint32_t BlowfishCipher::kInitialS[4][256] = {
     },
 };
 
-}  // namespace tj
+}  // namespace songpack

@@ -1,5 +1,7 @@
 // Song packages: the Blowfish container, the decoded package and its reader.
-#include "tunejudge/SongPackage.h"
+#include "songpack/SongPackage.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,9 +12,25 @@
 #include <thread>
 
 #include "oskit/Profile.h"
-#include "tunejudge/Engine.h"
+#include "oskit/Text.h"
 
-namespace tj {
+namespace songpack {
+
+namespace {
+
+std::string fsPath(const std::string& gbk) { return Os::gbkToUtf8(gbk); }
+
+// The folder of the library (or program) this code is built into, in GBK, ending in "/".
+std::string ownFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return std::string();
+  std::string file = info.dli_fname;
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return Os::utf8ToGbk(file.substr(0, slash + 1));
+}
+
+}  // namespace
 
 // ---- Blowfish ----
 
@@ -329,4 +347,4 @@ int SongPackageReader::decodeSongPackage(const std::string& containerGbk, bool w
   return 0;
 }
 
-}  // namespace tj
+}  // namespace songpack

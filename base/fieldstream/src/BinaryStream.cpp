@@ -1,4 +1,4 @@
-#include "wiretalk/stream/BinaryStream.h"
+#include "fieldstream/BinaryStream.h"
 
 #include <algorithm>
 #include <cstring>
