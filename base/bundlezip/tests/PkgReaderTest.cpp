@@ -301,7 +301,9 @@ TEST(PkgReaderInput, HostilePackagesFailWithTheirReason) {
       EXPECT_EQ(top->pkg_file_read(buf, sizeof buf), -1);  // and stays failed
     }
     pkg_dirent st{};
-    if (top->pkg_file_stat(&st)) EXPECT_LE(total, static_cast<int64_t>(st.d_size));
+    if (top->pkg_file_stat(&st)) {
+      EXPECT_LE(total, static_cast<int64_t>(st.d_size));
+    }
     EXPECT_TRUE(logged(c.reason)) << (g_lines.empty() ? "no line" : g_lines.back());
   }
   Bundle::setLogSink(nullptr);

@@ -270,7 +270,9 @@ TEST_F(VideoFramesTest, TheCurrentSingersHeaderIsTakenWholeAndOthersGiveTheirLev
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (m_impl->singerUserId() != c.singer) ASSERT_TRUE(m_av->singerOpenVideo(c.singer));
+    if (m_impl->singerUserId() != c.singer) {
+      ASSERT_TRUE(m_av->singerOpenVideo(c.singer));
+    }
     m_listener.userLevels.clear();
     _tAvAudioHeader header = singerHeader(41);
     const _tAvAudioHeader original = header;

@@ -15,7 +15,7 @@ namespace {
 template <size_t N>
 void copyText(char (&dst)[N], const char* src) {
   std::memset(dst, 0, N);
-  if (src) std::strncpy(dst, src, N - 1);
+  if (src) std::memcpy(dst, src, strnlen(src, N - 1));
 }
 
 // A text field that may lack its terminator, as a string.

@@ -108,7 +108,9 @@ TEST_F(ActorGl, AnEntryOfThreeRunsPlaysThreeTimes) {
     if (after > before + 0.5f || (i == 0 && c.getLastPlayed() == "a")) {
       ++starts;
       // A repeat starts only with under 0.1 s left of the run before.
-      if (i > 0) EXPECT_LT(left, 0.1f + 0.051f);
+      if (i > 0) {
+        EXPECT_LT(left, 0.1f + 0.051f);
+      }
     }
     left = after;
   }

@@ -11,6 +11,10 @@ using namespace lenstest;
 // is allocated before its values are.
 static std::atomic<size_t> g_largestNew{0};
 
+// The replaced operators pair malloc with free; GCC sees only the default pairing of
+// new and delete and warns at every inlined call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t n) {
   size_t seen = g_largestNew.load();
   while (n > seen && !g_largestNew.compare_exchange_weak(seen, n)) {
@@ -20,6 +24,7 @@ void* operator new(size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

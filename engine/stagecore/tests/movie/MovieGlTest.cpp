@@ -107,7 +107,9 @@ TEST_F(MovieGl, PlaysInOverlayAndStopsAtItsEnd) {
       app->render();
       EXPECT_GT(engine_test::litShare(app->getRenderWnd()), 0.5) << "the panel shows the video at " << s.at;
       std::vector<unsigned char> pixels = engine_test::grab(app->getRenderWnd());
-      if (s.at == 1.0) EXPECT_NE(pixels, previous) << "frame 10 differs from frame 0";
+      if (s.at == 1.0) {
+        EXPECT_NE(pixels, previous) << "frame 10 differs from frame 0";
+      }
       previous.swap(pixels);
     }
   }

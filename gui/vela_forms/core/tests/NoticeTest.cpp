@@ -250,7 +250,9 @@ TEST_F(Ticker, APassEndsOnceThePositionExceedsItsLength) {
   for (int step = 0; step < 200 && ticker->showing(); ++step) {
     previous = ticker->position();
     ticker->updateNotice(0.1f);
-    if (ticker->showing()) EXPECT_LE(previous, ticker->passLength());
+    if (ticker->showing()) {
+      EXPECT_LE(previous, ticker->passLength());
+    }
   }
   EXPECT_FALSE(ticker->showing());
   EXPECT_GT(previous, ticker->passLength());

@@ -253,7 +253,9 @@ TEST_F(WindowWrapper, RefreshBringsTheFirstTopChildToTheFront) {
   EXPECT_TRUE(text->isInFront(*label));
   for (size_t i = 0; i < w->getChildCount(); ++i) {
     CEGUI::Window* other = w->getChildAtIdx(i);
-    if (other != text && other != label) EXPECT_TRUE(label->isInFront(*other)) << other->getName();
+    if (other != text && other != label) {
+      EXPECT_TRUE(label->isInFront(*other)) << other->getName();
+    }
   }
 }
 

@@ -126,7 +126,9 @@ TEST_F(DownloadUtilTest, OutcomesGoToTheListenerOrTheCurrentState) {
     EXPECT_EQ(outcomes(), std::vector<std::string>{line(c.listener ? "listener" : "state", c.result, n, local, c.text)});
     EXPECT_EQ(m_util.pendingCount(), 0u);
     EXPECT_EQ(testsupport::readFile(local), c.result == 2 ? body : std::string());
-    if (!c.digest.empty()) EXPECT_EQ(m_peer.requests(remote).size(), c.result == 2 ? 1u : 10u);
+    if (!c.digest.empty()) {
+      EXPECT_EQ(m_peer.requests(remote).size(), c.result == 2 ? 1u : 10u);
+    }
   }
 }
 

@@ -134,7 +134,9 @@ tSongInfo record(int id) {
 void insert(CSongStorageDb& db, const tSongInfo& s, bool withStats = true) {
   sqlite3xx::transaction tx(*db.getConnection(), "batch_trans");
   ASSERT_EQ(db.songTable().insertRow(tx, s), 0);
-  if (withStats) ASSERT_EQ(db.songExTable().insertRowNotCommit(tx, CDbSongExTable::emptyRow(s.song_id)), 0);
+  if (withStats) {
+    ASSERT_EQ(db.songExTable().insertRowNotCommit(tx, CDbSongExTable::emptyRow(s.song_id)), 0);
+  }
   tx.commit();
 }
 
