@@ -309,8 +309,12 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
     // The system menu's marquee enabled its window again.
     EXPECT_FALSE(menu->getCeguiWindow()->isDisabled());
     menu->getCeguiWindow()->setEnabled(false);
-    if (calls == 1) EXPECT_TRUE(card->isVisible());
-    if (calls == 2) EXPECT_FALSE(card->isVisible());
+    if (calls == 1) {
+      EXPECT_TRUE(card->isVisible());
+    }
+    if (calls == 2) {
+      EXPECT_FALSE(card->isVisible());
+    }
   }
   EXPECT_EQ(gTickElapsed, 0.0f);
 }
@@ -395,8 +399,12 @@ TEST_F(GuiMgr, EveryAccessorCreatesOnceAndRunsNoSetUpAgain) {
     const Gui::CStandInLog* log = dynamic_cast<const Gui::CStandInLog*>(m_mgr->window(id));
     const size_t calls = log ? log->calls().size() : 0;
     EXPECT_EQ(fetch(id), first) << id;
-    if (log) EXPECT_EQ(log->calls().size(), calls) << id;
-    if (id != 65) EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
+    if (log) {
+      EXPECT_EQ(log->calls().size(), calls) << id;
+    }
+    if (id != 65) {
+      EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
+    }
   }
   // The standard windows are registered with the root under their layout names and wired.
   for (const CGuiFormMgr::Row& row : CGuiFormMgr::table()) {
