@@ -154,3 +154,8 @@ bool CMainMgr::removeFolder(const std::string& folder) {
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return removeTree(dir);
 }
+
+void CMainMgr::removeUpdateFolders() {
+  removeFolder(m_clientRoot + "Update/");
+  removeFolder(m_programFolder + "Update/");
+}

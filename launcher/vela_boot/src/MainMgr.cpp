@@ -63,21 +63,46 @@ CMainMgr::CMainMgr(std::string configPath, std::string programFolder)
       m_updateAddress(VELA_BOOT_UPDATE_IP) {
   if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
   m_clientRoot = Boot::normalisedFolder(m_programFolder + "../../");
+  m_versions.setPath(versionFilePath());
   m_bundleIndex = createBundleIndex();
   if (!m_configPath.empty()) loadConfig();
 }
 
 CMainMgr::CMainMgr(ILauncherWindow* window, std::string programFolder, Options options)
     : CMainMgr(window ? window->getConfigPath() : std::string(), std::move(programFolder)) {
-  m_window = window;
-  m_options = std::move(options);
-  if (m_options.candidates.empty()) m_options.candidates.push_back(VELA_BOOT_FILE_SERVER);
-  m_pinger.setCandidates(m_options.candidates);
+  m_run.setWindow(window, std::move(options));
 }
 
 CMainMgr::~CMainMgr() {
   Stop();
   if (m_bundleIndex) destroyBundleIndex(m_bundleIndex);
+}
+
+void CMainMgr::Start() { m_run.Start(); }
+
+void CMainMgr::Stop() { m_run.Stop(); }
+
+std::string CMainMgr::fillUrlFormat(const std::string& format, const std::string& host, int64_t id) {
+  struct Slot {
+    size_t at;
+    size_t length;
+    std::string text;
+  };
+  std::vector<Slot> slots;
+  const size_t s = format.find("%s");
+  if (s != std::string::npos) slots.push_back({s, 2, host});
+  const size_t d = format.find("%lld");
+  if (d != std::string::npos) slots.push_back({d, 4, std::to_string(id)});
+  if (slots.size() == 2 && slots[1].at < slots[0].at) std::swap(slots[0], slots[1]);
+  std::string out;
+  size_t from = 0;
+  for (const Slot& slot : slots) {
+    out.append(format, from, slot.at - from);
+    out += slot.text;
+    from = slot.at + slot.length;
+  }
+  out.append(format, from, std::string::npos);
+  return out;
 }
 
 void CMainMgr::loadConfig() {

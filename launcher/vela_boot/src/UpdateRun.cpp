@@ -1,18 +1,20 @@
-// The update run: the state thread and its steps.
+#include "vela_boot/UpdateRun.h"
+
 #include <sys/stat.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "BootFiles.h"
 #include "HttpDownloader.h"
 #include "basekit/CMD5.h"
+#include "common/LauncherPaths.h"
 #include "oskit/Clock.h"
 #include "vela_boot/BootLog.h"
-#include "vela_boot/MainMgr.h"
 
 namespace {
 
@@ -27,38 +29,27 @@ bool isFolder(const std::string& narrow) {
 }  // namespace
 
 ILauncherWindow::~ILauncherWindow() = default;
+IUpdateHost::~IUpdateHost() = default;
 
-std::string CMainMgr::fillUrlFormat(const std::string& format, const std::string& host, int64_t id) {
-  struct Slot {
-    size_t at;
-    size_t length;
-    std::string text;
-  };
-  std::vector<Slot> slots;
-  const size_t s = format.find("%s");
-  if (s != std::string::npos) slots.push_back({s, 2, host});
-  const size_t d = format.find("%lld");
-  if (d != std::string::npos) slots.push_back({d, 4, std::to_string(id)});
-  if (slots.size() == 2 && slots[1].at < slots[0].at) std::swap(slots[0], slots[1]);
-  std::string out;
-  size_t from = 0;
-  for (const Slot& slot : slots) {
-    out.append(format, from, slot.at - from);
-    out += slot.text;
-    from = slot.at + slot.length;
-  }
-  out.append(format, from, std::string::npos);
-  return out;
+CUpdateRun::CUpdateRun(IUpdateHost& host, CVersionFile& versions) : m_host(host), m_versions(versions) {}
+
+CUpdateRun::~CUpdateRun() { Stop(); }
+
+void CUpdateRun::setWindow(ILauncherWindow* window, Options options) {
+  m_window = window;
+  m_options = std::move(options);
+  if (m_options.candidates.empty()) m_options.candidates.push_back(VELA_BOOT_FILE_SERVER);
+  m_pinger.setCandidates(m_options.candidates);
 }
 
-bool CMainMgr::isDigestText(const std::string& digest) {
+bool CUpdateRun::isDigestText(const std::string& digest) {
   if (digest.size() != 32) return false;
   for (unsigned char c : digest)
     if (!std::isxdigit(c)) return false;
   return true;
 }
 
-bool CMainMgr::fileMatchesDigest(const std::string& path, const std::string& digest) {
+bool CUpdateRun::fileMatchesDigest(const std::string& path, const std::string& digest) {
   if (!isDigestText(digest)) return false;
   std::ifstream in(Boot::fsPath(path), std::ios::binary);
   if (!in) return false;
@@ -76,19 +67,19 @@ bool CMainMgr::fileMatchesDigest(const std::string& path, const std::string& dig
   return true;
 }
 
-void CMainMgr::status(int line, const std::string& text) {
+void CUpdateRun::status(int line, const std::string& text) {
   if (m_window) m_window->setStatusText(line, text);
 }
 
-void CMainMgr::progress(int bar, float percent) {
+void CUpdateRun::progress(int bar, float percent) {
   if (m_window) m_window->setProgress(bar, percent);
 }
 
-void CMainMgr::enableEnter(bool on) {
+void CUpdateRun::enableEnter(bool on) {
   if (m_window) m_window->enableControl(kEnterButton, on);
 }
 
-void CMainMgr::Start() {
+void CUpdateRun::Start() {
   if (m_started) return;  // once in the manager's life
   m_downloader = HttpDownloader::createDownloadMgr();
   if (!m_downloader) {
@@ -99,10 +90,10 @@ void CMainMgr::Start() {
   m_started = true;
   m_pinger.pingAll(3000);
   m_state = eReadVersion;
-  if (!m_thread.joinable() && m_options.startThread) m_thread = std::thread(&CMainMgr::threadProc, this);
+  if (!m_thread.joinable() && m_options.startThread) m_thread = std::thread(&CUpdateRun::threadProc, this);
 }
 
-void CMainMgr::Stop() {
+void CUpdateRun::Stop() {
   std::lock_guard<std::mutex> hold(m_stateLock);
   m_state = eStopped;
   if (m_thread.joinable()) {
@@ -122,7 +113,7 @@ void CMainMgr::Stop() {
   }
 }
 
-void CMainMgr::threadProc() {
+void CUpdateRun::threadProc() {
   if (!m_downloader) return;
   enableEnter(false);
   while (!m_stop) {
@@ -130,7 +121,7 @@ void CMainMgr::threadProc() {
   }
 }
 
-bool CMainMgr::tick() {
+bool CUpdateRun::tick() {
   const _eState current = m_state;
   runStep();
   if (current == eFinished) return false;
@@ -142,7 +133,7 @@ bool CMainMgr::tick() {
   return true;
 }
 
-void CMainMgr::runStep() {
+void CUpdateRun::runStep() {
   switch (m_state.load()) {
     case eReadVersion: readLocalVersion(); break;
     case eResolveHosts: resolveHosts(); break;
@@ -154,7 +145,7 @@ void CMainMgr::runStep() {
   }
 }
 
-void CMainMgr::showTaskStatus() {
+void CUpdateRun::showTaskStatus() {
   const int index = m_index;
   if (m_packages.empty() || index < 0 || !m_downloader) return;
   HttpDownloader::_tTaskState task;
@@ -184,15 +175,15 @@ void CMainMgr::showTaskStatus() {
   }
 }
 
-void CMainMgr::readLocalVersion() {
-  readVersionFile();
-  status(0, kVersionPrefix + m_clientVersionText);
+void CUpdateRun::readLocalVersion() {
+  m_versions.read();
+  status(0, kVersionPrefix + m_versions.clientVersionText());
   status(1, "检测当前更新...");
   status(3, "0%");
   progress(0, 0);
   progress(1, 0);
   m_state = eResolveHosts;
-  const tIntroducer introducer = readIntroducer();
+  const tIntroducer introducer = m_host.readIntroducer();
   if (m_window) {
     m_window->setIntroducer(introducer.name);
     m_window->setSubIntroducer(introducer.subName);
@@ -200,13 +191,13 @@ void CMainMgr::readLocalVersion() {
   }
 }
 
-void CMainMgr::resolveHosts() {
-  if (!m_window || !resolveServers()) return;  // tried again on the next tick
+void CUpdateRun::resolveHosts() {
+  if (!m_window || !m_host.resolveServers()) return;  // tried again on the next tick
   m_state = eQueryVersions;
 }
 
-void CMainMgr::queryServerVersions() {
-  switch (CVersionQuery::instance().query(versionListUrl(), m_packages)) {
+void CUpdateRun::queryServerVersions() {
+  switch (CVersionQuery::instance().query(m_host.versionListUrl(), m_packages)) {
     case CVersionQuery::kPackages: m_state = eNextPackage; break;
     case CVersionQuery::kNothingNewer:
       status(1, "当前为最新版本！");
@@ -224,7 +215,7 @@ void CMainMgr::queryServerVersions() {
   }
 }
 
-void CMainMgr::failPackage(const std::string& why) {
+void CUpdateRun::failPackage(const std::string& why) {
   Boot::log("update: " + why + "; the update run ends, nothing of it is recorded");
   status(1, kDownloadFailed);
   status(3, "");
@@ -232,7 +223,7 @@ void CMainMgr::failPackage(const std::string& why) {
   m_state = eFinished;
 }
 
-void CMainMgr::startNextPackage() {
+void CUpdateRun::startNextPackage() {
   if (m_packages.empty()) return;
   const int next = m_index + 1;
   if (next >= static_cast<int>(m_packages.size())) {
@@ -249,7 +240,7 @@ void CMainMgr::startNextPackage() {
     return;
   }
   tPackageFolders folders;
-  if (!packageFolders(info, folders)) {
+  if (!m_host.packageFolders(info, folders)) {
     failPackage("package " + info.PkgName + " refused");
     return;
   }
@@ -260,36 +251,38 @@ void CMainMgr::startNextPackage() {
   m_index = next;
   m_packageFile = folders.file;
   m_failureLogged = false;
-  status(0, kVersionPrefix + m_clientVersionText);
+  status(0, kVersionPrefix + m_versions.clientVersionText());
   status(1, "下载中...");
   status(2, info.PkgName);
   m_downloader->addTask(info.Url, m_packageFile, info.SevMD5);
   m_state = eDownloadPackage;
 }
 
-void CMainMgr::removeUpdateFolders() {
-  removeFolder(m_clientRoot + "Update/");
-  removeFolder(m_programFolder + "Update/");
+void CUpdateRun::saveVersionFile(int index) {
+  const int count = static_cast<int>(m_packages.size());
+  if (index == -1) index = count - 1;
+  if (index < 0 || index >= count) return;
+  m_versions.save(m_packages[static_cast<size_t>(index)]);
 }
 
-bool CMainMgr::installPackage(const tVersionInfo& info, const tPackageFolders& folders) {
+bool CUpdateRun::installPackage(const tVersionInfo& info, const tPackageFolders& folders) {
   bool ok = false;
   if (!fileMatchesDigest(folders.file, info.SevMD5)) {
     Boot::log("update: " + folders.file + " does not match its SevMD5 " + info.SevMD5);
   } else if (!ensureFolder(folders.extract) || !m_unzipper.unzip(folders.file, folders.extract)) {
     Boot::log("update: cannot extract " + folders.file + " into " + folders.extract);
-  } else if (!isFolder(m_clientRoot)) {
-    Boot::log("update: the client folder " + m_clientRoot + " does not exist");
-  } else if (!installFolder(folders.extract, m_clientRoot, false, "", "")) {
+  } else if (!isFolder(m_host.clientRoot())) {
+    Boot::log("update: the client folder " + m_host.clientRoot() + " does not exist");
+  } else if (!m_host.installFolder(folders.extract, m_host.clientRoot(), false, "", "")) {
     Boot::log("update: the installation of " + folders.file + " stopped");
   } else {
     ok = true;
   }
-  removeUpdateFolders();
+  m_host.removeUpdateFolders();
   return ok;
 }
 
-void CMainMgr::pollPackage() {
+void CUpdateRun::pollPackage() {
   if (m_packages.empty() || !m_downloader) return;
   const int index = m_index;
   const tVersionInfo& info = m_packages[static_cast<size_t>(index)];
@@ -310,7 +303,7 @@ void CMainMgr::pollPackage() {
   if (task.bytesTotal == 0 || task.bytesDone != task.bytesTotal || task.state != HttpDownloader::TS_FINISHED) return;
   status(1, "下载完成，正在安装...");
   tPackageFolders folders;
-  if (!packageFolders(info, folders) || !installPackage(info, folders)) {
+  if (!m_host.packageFolders(info, folders) || !installPackage(info, folders)) {
     failPackage("package " + info.PkgName + " was not installed");
     return;
   }
@@ -322,7 +315,7 @@ void CMainMgr::pollPackage() {
   m_state = eNextPackage;
 }
 
-void CMainMgr::finish() {
+void CUpdateRun::finish() {
   enableEnter(m_updated);
   progress(0, 0);
   progress(1, 0);

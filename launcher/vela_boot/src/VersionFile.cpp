@@ -1,3 +1,5 @@
+#include "vela_boot/VersionFile.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include "common/NetHelpers.h"
 #include "oskit/Profile.h"
 #include "vela_boot/BootLog.h"
-#include "vela_boot/MainMgr.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ struct Fd {
 
 }  // namespace
 
-bool CMainMgr::readVersionFile() {
+bool CVersionFile::read() {
   uint16_t version[4] = {1, 0, 0, 0};
   int64_t* const fields[] = {nullptr, &m_lastPackageId, &m_goodZip, &m_giftZip, &m_clintZip};
-  Fd file{::open(Boot::fsPath(versionFilePath()).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)};
+  Fd file{::open(Boot::fsPath(m_path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644)};
   struct stat st {};
   if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && st.st_size > 7) {
     for (size_t i = 0; i < 5; ++i) {
@@ -52,17 +53,13 @@ bool CMainMgr::readVersionFile() {
       }
     }
   }
-  if (file.fd < 0) Boot::log("cannot open " + versionFilePath());
+  if (file.fd < 0) Boot::log("cannot open " + m_path);
   std::copy(version, version + 4, m_clientVersion);
   versionToText(m_clientVersionText, '.', m_clientVersion);
   return file.fd >= 0;
 }
 
-void CMainMgr::saveVersionFile(int index) {
-  const int count = static_cast<int>(m_packages.size());
-  if (index == -1) index = count - 1;
-  if (index < 0 || index >= count) return;
-  const tVersionInfo& record = m_packages[static_cast<size_t>(index)];
+void CVersionFile::save(const tVersionInfo& record) {
   if (record.VerID > m_lastPackageId) {
     m_lastPackageId = record.VerID;
     m_clientVersionText = record.VerNum;
@@ -81,12 +78,12 @@ void CMainMgr::saveVersionFile(int index) {
   std::copy(version, version + 4, m_clientVersion);
 
   // Rewritten in place: a longer file keeps the bytes past the forty.
-  Fd file{::open(Boot::fsPath(versionFilePath()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)};
+  Fd file{::open(Boot::fsPath(m_path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)};
   if (file.fd < 0) {
-    Boot::log("cannot write " + versionFilePath() + ", the versions stay in memory");
+    Boot::log("cannot write " + m_path + ", the versions stay in memory");
     return;
   }
-  unsigned char bytes[kVersionFileSize];
+  unsigned char bytes[kSize];
   uint64_t packed = 0;
   for (int k = 3; k >= 0; --k) packed = packed << 16 | version[k];
   putLe64(bytes, packed);
@@ -95,11 +92,11 @@ void CMainMgr::saveVersionFile(int index) {
   putLe64(bytes + 24, static_cast<uint64_t>(m_giftZip));
   putLe64(bytes + 32, static_cast<uint64_t>(m_clintZip));
   if (::pwrite(file.fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-    Boot::log("cannot write " + versionFilePath());
+    Boot::log("cannot write " + m_path);
 }
 
-tIntroducer CMainMgr::readIntroducer() const {
-  const Os::CProfile profile(Boot::fsPath(introducerPath()));
+tIntroducer CVersionFile::readIntroducer(const std::string& path) {
+  const Os::CProfile profile(Boot::fsPath(path));
   tIntroducer out;
   char buf[kIntroducerSize];
   profile.getString("Introducer", "Name", "", buf, sizeof buf);
