@@ -34,7 +34,7 @@ class VELA_FORMS_API IGuiRoomList {
   virtual void showSearchResult(const int& result, const std::vector<std::string>& keys) = 0;
   virtual void clearRooms() = 0;
   virtual void removeRoom(int roomId) = 0;
-  virtual void setLoaded(bool loaded) = 0;
+  virtual void setShowGenderColumns(bool show) = 0;
   virtual void showWindow() = 0;
   virtual void hide() = 0;
   virtual void setBusy(bool busy) = 0;
@@ -42,7 +42,7 @@ class VELA_FORMS_API IGuiRoomList {
   virtual void disableAll() = 0;
   virtual void enableAll() = 0;
   virtual void setItemEnabled(int index, bool enabled) = 0;
-  virtual void notifyRefresh() = 0;
+  virtual void refresh() = 0;
   virtual void notifyClose() = 0;
 
   // The window's groups by id; passed empty with a search by room ids.
@@ -71,7 +71,7 @@ class VELA_FORMS_API IGuiGreenRoomList {
   virtual void disableAll() = 0;
   virtual void enableAll() = 0;
   virtual void setButtonEnabled(int n, bool enabled) = 0;
-  virtual void notifyRefresh() = 0;
+  virtual void refresh() = 0;
   virtual void notifyClose() = 0;
 
   class VELA_FORMS_API IListener {
@@ -86,7 +86,7 @@ class VELA_FORMS_API IGuiGreenRoomList {
 
 class VELA_FORMS_API IGuiCreateGreenRoom {
   VELA_GUI_INTERFACE(IGuiCreateGreenRoom);
-  virtual void setPassword(const std::string& password) = 0;
+  virtual void setRoomName(const std::string& name) = 0;
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void setModeEnabled(bool enabled) = 0;
@@ -98,10 +98,10 @@ class VELA_FORMS_API IGuiCreateGreenRoom {
   struct VELA_FORMS_API _tCreateInfo {
     VELA_GUI_SPECIAL_MEMBERS(_tCreateInfo);
     ~_tCreateInfo();
+    std::string roomName;
     std::string password;
-    std::string name;
-    bool flag1 = false;
-    bool flag2 = false;
+    bool switchA = false;
+    bool switchB = false;
     int mode = 0;
   };
 
@@ -114,8 +114,8 @@ class VELA_FORMS_API IGuiCreateGreenRoom {
 
 class VELA_FORMS_API IGuiLobbyCtrl {
   VELA_GUI_INTERFACE(IGuiLobbyCtrl);
-  virtual void activate() = 0;
-  virtual void clickButton(int index) = 0;
+  virtual void enableButtons() = 0;
+  virtual void reset(int page) = 0;
   virtual void setMissionButtonPlain(bool plain) = 0;
   virtual void setBusy(bool busy) = 0;
   virtual void setWaiting(bool waiting) = 0;
@@ -133,7 +133,7 @@ class VELA_FORMS_API IGuiMyInfo : public IGuiBasePublic {
   VELA_GUI_INTERFACE(IGuiMyInfo);
   virtual void setMyInfo(const Gui::_tGuiMyInfo& info) = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  virtual void setAvatarImage(const std::string& image) = 0;
+  virtual void setCrownTooltip(const std::string& text) = 0;
   virtual void setOnlineTime(int seconds) = 0;
 
   class VELA_FORMS_API IListener {
@@ -147,7 +147,7 @@ class VELA_FORMS_API IGuiRankingList {
   virtual void show() = 0;
   virtual void addGiftRank(const Gui::_tGuiRankingListGiftItem& item) = 0;
   virtual void clear() = 0;
-  virtual void refresh() = 0;
+  virtual void showList() = 0;
   virtual void hide() = 0;
 
   class VELA_FORMS_API IListener {

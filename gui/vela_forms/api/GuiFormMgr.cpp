@@ -509,7 +509,7 @@ void CGuiFormMgr::buildSpeakerSend(Window* window) { static_cast<CGuiFormSpeaker
 
 void CGuiFormMgr::refreshRoomList(Window* window) {
   CGuiFormRoomList* list = static_cast<CGuiFormRoomList*>(window);
-  list->notifyRefresh();
+  list->refresh();
   list->clearRooms();
   list->show();
 }
@@ -567,7 +567,7 @@ void CGuiFormMgr::loadOwnPhrases(Window* window) {
 
 void CGuiFormMgr::refreshGreenRoomList(Window* window) {
   CGuiFormGreenRoomList* list = static_cast<CGuiFormGreenRoomList*>(window);
-  list->notifyRefresh();
+  list->refresh();
   list->clearRooms();
   list->show();
 }

@@ -20,9 +20,7 @@ inline void clearMembers(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr
 inline void addMemberById(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
 inline void clearApplies(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberApply& apply) { manager->addApply(apply); }
 inline void addApplyById(IGuiRoomManager* manager, int playerId) { manager->removeApply(playerId); }
-// The lists' removal of one row by id: "clearFriends" and "setPageCount" with an id.
+// The friend list's removal of one row by id: "clearFriends" with an id.
 inline void clearFriends(IGuiFriendList* list, int friendId) { list->removeFriend(friendId); }
-inline void setPageCount(IGuiRoomList* list, int roomId) { list->removeRoom(roomId); }
-inline void setPageCount(IGuiGreenRoomList* list, int roomId) { list->removeRoom(roomId); }
 
 }  // namespace Contract

@@ -60,7 +60,7 @@ class CRoomData : public TSearchRow<Gui::_tGuiRoomInfo> {
   void add(IGuiRoomList& view) const { view.addRoom(record); }
   void addFront(IGuiRoomList& view) const { add(view); }
   void placeAfter(IGuiRoomList& view, int) const { add(view); }
-  static void remove(IGuiRoomList& view, int id) { Contract::setPageCount(&view, id); }
+  static void remove(IGuiRoomList& view, int id) { view.removeRoom(id); }
   void refresh(IGuiRoomList& view) const { add(view); }
   static void nothingFound(IGuiRoomList& view, const _tRoomSearchCondition& condition) {
     view.showSearchResult(condition.lobby, condition.keys);
@@ -77,7 +77,7 @@ class CGreenRoomData : public TSearchRow<Gui::_tGuiRoomInfo> {
   void add(IGuiGreenRoomList& view) const { view.addRoom(record); }
   void addFront(IGuiGreenRoomList& view) const { add(view); }
   void placeAfter(IGuiGreenRoomList& view, int) const { add(view); }
-  static void remove(IGuiGreenRoomList& view, int id) { Contract::setPageCount(&view, id); }
+  static void remove(IGuiGreenRoomList& view, int id) { view.removeRoom(id); }
   void refresh(IGuiGreenRoomList& view) const { add(view); }
   static void nothingFound(IGuiGreenRoomList& view, const _tGreenRoomSearchCondition& condition) {
     view.showSearchResult(condition.lobby, std::vector<std::string>{condition.key});

@@ -424,7 +424,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   m_mgr->getRoomList();
   m_mgr->getRoomList();
   EXPECT_EQ(rooms.refreshes, 1);
-  EXPECT_EQ(as<CGuiFormRoomList>(8)->calls(), (std::vector<std::string>{"notifyRefresh", "clearRooms", "show"}));
+  EXPECT_EQ(as<CGuiFormRoomList>(8)->calls(), (std::vector<std::string>{"refresh", "clearRooms", "show"}));
   // The chat: edit, views, then the default font.
   IGuiChat* chat = m_mgr->getChat();
   EXPECT_EQ(as<CGuiFormChat>(5)->calls(), (std::vector<std::string>{"createEdit", "createViews", "setFont"}));

@@ -100,7 +100,7 @@ class PlainMyInfo : public IGuiMyInfo {
  public:
   void setMyInfo(const Gui::_tGuiMyInfo&) override {}
   void setMoney(int gold, int silver) override { m_money = gold * 1000 + silver; }
-  void setAvatarImage(const std::string&) override {}
+  void setCrownTooltip(const std::string&) override {}
   void setOnlineTime(int) override {}
   int m_money = 0;
 };

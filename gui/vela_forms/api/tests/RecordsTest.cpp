@@ -99,7 +99,7 @@ const DefaultCase kDefaults[] = {
     {"create info two empty texts, false, false, 0",
      [] {
        return overDirtyBytes<IGuiCreateGreenRoom::_tCreateInfo>([](const IGuiCreateGreenRoom::_tCreateInfo& c) {
-         return c.password.empty() && c.name.empty() && !c.flag1 && !c.flag2 && c.mode == 0;
+         return c.roomName.empty() && c.password.empty() && !c.switchA && !c.switchB && c.mode == 0;
        });
      }},
     {"menu entry id 0, enabled",

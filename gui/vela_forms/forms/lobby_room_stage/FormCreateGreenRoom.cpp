@@ -9,7 +9,7 @@ void CGuiFormCreateGreenRoom::setListener(void* listener) {
 
 void CGuiFormCreateGreenRoom::onTimer(float elapsed) { noteTimer(elapsed); }
 
-void CGuiFormCreateGreenRoom::setPassword(const std::string& /*password*/) {}
+void CGuiFormCreateGreenRoom::setRoomName(const std::string& /*name*/) {}
 void CGuiFormCreateGreenRoom::show() {}
 void CGuiFormCreateGreenRoom::hide() {}
 void CGuiFormCreateGreenRoom::setModeEnabled(bool /*enabled*/) {}

@@ -20,7 +20,7 @@ class VELA_FORMS_API CGuiFormCreateGreenRoom : public Gui::Core::Form,
   IGuiCreateGreenRoom::IListener* listener() const { return m_listener; }
   virtual void onTimer(float elapsed);
 
-  void setPassword(const std::string& password) override;
+  void setRoomName(const std::string& name) override;
   void show() override;
   void hide() override;
   void setModeEnabled(bool enabled) override;

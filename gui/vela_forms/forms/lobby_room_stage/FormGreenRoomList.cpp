@@ -21,8 +21,8 @@ void CGuiFormGreenRoomList::setWaiting(bool /*waiting*/) {}
 void CGuiFormGreenRoomList::disableAll() {}
 void CGuiFormGreenRoomList::enableAll() {}
 void CGuiFormGreenRoomList::setButtonEnabled(int /*n*/, bool /*enabled*/) {}
-void CGuiFormGreenRoomList::notifyRefresh() {
-  note("notifyRefresh");
+void CGuiFormGreenRoomList::refresh() {
+  note("refresh");
   if (m_listener) m_listener->onRefresh();
 }
 void CGuiFormGreenRoomList::notifyClose() {

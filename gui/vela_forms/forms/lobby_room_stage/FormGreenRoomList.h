@@ -32,7 +32,7 @@ class VELA_FORMS_API CGuiFormGreenRoomList : public Gui::Core::Form,
   void disableAll() override;
   void enableAll() override;
   void setButtonEnabled(int n, bool enabled) override;
-  void notifyRefresh() override;
+  void refresh() override;
   void notifyClose() override;
 
  private:

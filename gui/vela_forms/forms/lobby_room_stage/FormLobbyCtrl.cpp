@@ -7,8 +7,8 @@ void CGuiFormLobbyCtrl::setListener(void* listener) { m_listener = static_cast<I
 
 void CGuiFormLobbyCtrl::onTimer(float elapsed) { noteTimer(elapsed); }
 
-void CGuiFormLobbyCtrl::activate() {}
-void CGuiFormLobbyCtrl::clickButton(int /*index*/) {}
+void CGuiFormLobbyCtrl::enableButtons() {}
+void CGuiFormLobbyCtrl::reset(int /*page*/) {}
 void CGuiFormLobbyCtrl::setMissionButtonPlain(bool /*plain*/) {}
 void CGuiFormLobbyCtrl::setBusy(bool /*busy*/) {}
 void CGuiFormLobbyCtrl::setWaiting(bool /*waiting*/) {}

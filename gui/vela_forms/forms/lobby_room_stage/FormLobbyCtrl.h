@@ -20,8 +20,8 @@ class VELA_FORMS_API CGuiFormLobbyCtrl : public Gui::Core::Form,
   IGuiLobbyCtrl::IListener* listener() const { return m_listener; }
   virtual void onTimer(float elapsed);
 
-  void activate() override;
-  void clickButton(int index) override;
+  void enableButtons() override;
+  void reset(int page) override;
   void setMissionButtonPlain(bool plain) override;
   void setBusy(bool busy) override;
   void setWaiting(bool waiting) override;

@@ -9,5 +9,5 @@ void CGuiFormMyInfo::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) { no
 
 void CGuiFormMyInfo::setMyInfo(const Gui::_tGuiMyInfo& /*info*/) {}
 void CGuiFormMyInfo::setMoney(int /*gold*/, int /*silver*/) {}
-void CGuiFormMyInfo::setAvatarImage(const std::string& /*image*/) {}
+void CGuiFormMyInfo::setCrownTooltip(const std::string& /*text*/) {}
 void CGuiFormMyInfo::setOnlineTime(int /*seconds*/) {}

@@ -22,7 +22,7 @@ class VELA_FORMS_API CGuiFormMyInfo : public Gui::Core::Form,
 
   void setMyInfo(const Gui::_tGuiMyInfo& info) override;
   void setMoney(int gold, int silver) override;
-  void setAvatarImage(const std::string& image) override;
+  void setCrownTooltip(const std::string& text) override;
   void setOnlineTime(int seconds) override;
 
  private:

@@ -10,5 +10,5 @@ void CGuiFormRankingList::setListener(void* listener) {
 void CGuiFormRankingList::show() { note("show"); }
 void CGuiFormRankingList::addGiftRank(const Gui::_tGuiRankingListGiftItem& /*item*/) {}
 void CGuiFormRankingList::clear() {}
-void CGuiFormRankingList::refresh() {}
+void CGuiFormRankingList::showList() {}
 void CGuiFormRankingList::hide() {}

@@ -22,7 +22,7 @@ class VELA_FORMS_API CGuiFormRankingList : public Gui::Core::Form,
   void show() override;
   void addGiftRank(const Gui::_tGuiRankingListGiftItem& item) override;
   void clear() override;
-  void refresh() override;
+  void showList() override;
   void hide() override;
 
  private:

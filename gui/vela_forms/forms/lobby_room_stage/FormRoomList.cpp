@@ -18,7 +18,7 @@ void CGuiFormRoomList::addRoom(const Gui::_tGuiRoomInfo& /*room*/) {}
 void CGuiFormRoomList::showSearchResult(const int& /*result*/, const std::vector<std::string>& /*keys*/) {}
 void CGuiFormRoomList::clearRooms() { note("clearRooms"); }
 void CGuiFormRoomList::removeRoom(int /*roomId*/) {}
-void CGuiFormRoomList::setLoaded(bool /*loaded*/) {}
+void CGuiFormRoomList::setShowGenderColumns(bool /*show*/) {}
 void CGuiFormRoomList::showWindow() {}
 void CGuiFormRoomList::hide() {}
 void CGuiFormRoomList::setBusy(bool /*busy*/) {}
@@ -26,8 +26,8 @@ void CGuiFormRoomList::setWaiting(bool /*waiting*/) {}
 void CGuiFormRoomList::disableAll() {}
 void CGuiFormRoomList::enableAll() {}
 void CGuiFormRoomList::setItemEnabled(int /*index*/, bool /*enabled*/) {}
-void CGuiFormRoomList::notifyRefresh() {
-  note("notifyRefresh");
+void CGuiFormRoomList::refresh() {
+  note("refresh");
   if (m_listener) m_listener->onRefresh();
 }
 void CGuiFormRoomList::notifyClose() {

@@ -29,7 +29,7 @@ class VELA_FORMS_API CGuiFormRoomList : public Gui::Core::Form,
   void showSearchResult(const int& result, const std::vector<std::string>& keys) override;
   void clearRooms() override;
   void removeRoom(int roomId) override;
-  void setLoaded(bool loaded) override;
+  void setShowGenderColumns(bool show) override;
   void showWindow() override;
   void hide() override;
   void setBusy(bool busy) override;
@@ -37,7 +37,7 @@ class VELA_FORMS_API CGuiFormRoomList : public Gui::Core::Form,
   void disableAll() override;
   void enableAll() override;
   void setItemEnabled(int index, bool enabled) override;
-  void notifyRefresh() override;
+  void refresh() override;
   void notifyClose() override;
 
  private:
