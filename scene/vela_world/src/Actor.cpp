@@ -3,18 +3,14 @@
 #include <exception>
 #include <random>
 
-#include <OgreEntity.h>
 #include <OgreException.h>
-#include <OgreSceneNode.h>
-#include <OgreSkeletonInstance.h>
 #include <OgreStringConverter.h>
 
-#include "ActorMgr.h"
+#include "AvatarBones.h"
+#include "IActorHost.h"
 #include "ResLoader.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
-#include "StageMgr.h"
 #include "stagecore/IAvatarSystem.h"
 
 namespace {
@@ -37,7 +33,7 @@ CActorState::RandomSource& randomSource() {
 }
 
 boost::shared_ptr<CResAvatar> description(CActor* actor) {
-  return actor->getScene()->getResMgr()->getResAvatarMgr()->getResAvatar(actor->getAvatarName(), true);
+  return actor->getHost()->getResMgr()->getResAvatarMgr()->getResAvatar(actor->getAvatarName(), true);
 }
 
 }  // namespace
@@ -81,22 +77,12 @@ CActorDresser::CActorDresser(Ci::IAvatarState* avatar, CActor* actor) : m_actor(
   }
 }
 
-bool CActorDresser::hasBone(Ci::IAvatarState* avatar, const std::string& bone) {
-  Ogre::SceneNode* node = avatar ? avatar->getOgreSceneNode() : nullptr;
-  if (!node) return false;
-  for (unsigned short i = 0; i < node->numAttachedObjects(); ++i) {
-    Ogre::Entity* entity = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i));
-    if (entity && entity->getSkeleton() && entity->getSkeleton()->hasBone(bone)) return true;
-  }
-  return false;
-}
-
 Ogre::SceneNode* CActorDresser::addDecoration(const _tAvatarDecoration& decoration) {
   // A bone link the skeleton lacks would raise while the frame renders.
   const std::map<std::string, std::string>& aliases =
-      m_actor->getScene()->getResMgr()->getResAvatarMgr()->getAvatarBonealiasMap();
+      m_actor->getHost()->getResMgr()->getResAvatarMgr()->getAvatarBonealiasMap();
   std::map<std::string, std::string>::const_iterator alias = aliases.find(decoration.link);
-  if (alias != aliases.end() && !hasBone(m_avatar, alias->second)) {
+  if (alias != aliases.end() && !scene::hasBone(m_avatar, alias->second)) {
     if (m_missingBones.insert(alias->second).second)
       logError("avatar name:" + m_actor->getAvatarName() + " no bone " + alias->second + " for the link " +
                decoration.link);
@@ -245,9 +231,8 @@ void CActorState::update() {
 }
 
 void CActorState::resetWayPath() {
-  CScene* scene = m_actor->getScene();
-  boost::shared_ptr<CResStage> stage =
-      scene->getResMgr()->getResStageMgr()->getStage(scene->getStageMgr()->getStageName());
+  IActorHost* host = m_actor->getHost();
+  boost::shared_ptr<CResStage> stage = host->getResMgr()->getResStageMgr()->getStage(host->getStageName());
   if (!stage || stage->wayPoints.segs.empty() || !stage->wayPoints.segs[0]) return;
   m_waySeg = *stage->wayPoints.segs[0];
   m_wayIndex = 0;
@@ -255,10 +240,10 @@ void CActorState::resetWayPath() {
 
 // ---- actor
 
-CActor::CActor(const std::string& avatarName, CScene* scene, const std::vector<uint32_t>& parts,
+CActor::CActor(const std::string& avatarName, IActorHost* host, const std::vector<uint32_t>& parts,
                const std::vector<uint32_t>& decorations)
-    : m_scene(scene),
-      m_avatar(scene->getActorMgr()->getAvatarSystem()->createAvatar()),
+    : m_host(host),
+      m_avatar(host->getAvatarSystem()->createAvatar()),
       m_dresser(nullptr),
       m_controller(nullptr),
       m_avatarName(avatarName),
@@ -271,7 +256,7 @@ CActor::CActor(const std::string& avatarName, CScene* scene, const std::vector<u
 CActor::~CActor() {
   delete m_dresser;
   delete m_controller;
-  if (Ci::IAvatarSystem* system = m_scene->getActorMgr()->getAvatarSystem()) system->destroyAvatar(m_avatar);
+  if (Ci::IAvatarSystem* system = m_host->getAvatarSystem()) system->destroyAvatar(m_avatar);
 }
 
 void CActor::start() {
@@ -281,10 +266,10 @@ void CActor::start() {
 }
 
 void CActor::playAction(std::string type) {
-  if (m_scene->appliedFlags().actor) m_controller->playAnimUnit(type);
+  if (m_host->showsActor()) m_controller->playAnimUnit(type);
 }
 
 void CActor::updateSingPhase(int phase, int poor) {
-  if (m_scene->appliedFlags().actor && m_controller->isRunning() && m_controller->getCueDriven() == 0)
+  if (m_host->showsActor() && m_controller->isRunning() && m_controller->getCueDriven() == 0)
     m_controller->setPhase(phase, poor);
 }

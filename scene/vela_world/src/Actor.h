@@ -15,7 +15,7 @@ class IAvatarState;
 namespace Ogre {
 class SceneNode;
 }
-class CScene;
+class IActorHost;
 class CActor;
 
 // Puts the parts, the basic skin and the decorations on the avatar when made.
@@ -28,8 +28,6 @@ class CActorDresser {
   // The decoration's node; null when it cannot be added (no factory, the factory
   // refused, or its link names a bone the avatar's skeleton lacks).
   Ogre::SceneNode* addDecoration(const _tAvatarDecoration& decoration);
-  // Whether a skeleton of the avatar's entities has the bone.
-  static bool hasBone(Ci::IAvatarState* avatar, const std::string& bone);
 
  private:
 
@@ -103,7 +101,8 @@ class CActorState {
 
 class CActor {
  public:
-  CActor(const std::string& avatarName, CScene* scene, const std::vector<uint32_t>& parts,
+  // An avatar of the host's avatar system.
+  CActor(const std::string& avatarName, IActorHost* host, const std::vector<uint32_t>& parts,
          const std::vector<uint32_t>& decorations);
   ~CActor();
   CActor(const CActor&) = delete;
@@ -114,7 +113,7 @@ class CActor {
   void playAction(std::string type);
   void updateSingPhase(int phase, int poor);
 
-  CScene* getScene() const { return m_scene; }
+  IActorHost* getHost() const { return m_host; }
   Ci::IAvatarState* getAvatar() const { return m_avatar; }
   CActorDresser* getDresser() const { return m_dresser; }
   CActorState* getController() const { return m_controller; }
@@ -124,7 +123,7 @@ class CActor {
   bool isStarted() const { return m_started; }
 
  private:
-  CScene* m_scene;
+  IActorHost* m_host;
   Ci::IAvatarState* m_avatar;
   CActorDresser* m_dresser;
   CActorState* m_controller;

@@ -6,15 +6,16 @@
 #include <OgreSceneManager.h>
 
 #include "Actor.h"
+#include "AvatarSystemConfig.h"
 #include "DecorationFactory.h"
+#include "IActorHost.h"
 #include "PaperDoll.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
 
-CActorMgr::CActorMgr(CScene* scene)
-    : m_scene(scene),
+CActorMgr::CActorMgr(IActorHost* host)
+    : m_host(host),
       m_dollMe(nullptr),
       m_dollMirror(nullptr),
       m_avatarSystem(nullptr),
@@ -28,11 +29,11 @@ CActorMgr::CActorMgr(CScene* scene)
 CActorMgr::~CActorMgr() {}
 
 void CActorMgr::create() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (!sm || !sm->hasSceneNode("scenenode_main")) return;
-  if (!m_dollMe) m_dollMe = new CPaperDollMe(m_scene);
+  if (!m_dollMe) m_dollMe = new CPaperDollMe(m_host);
   _initDoll(m_dollMe);
-  if (!m_dollMirror) m_dollMirror = new CPaperDollMirror(m_scene);
+  if (!m_dollMirror) m_dollMirror = new CPaperDollMirror(m_host);
   _initDoll(m_dollMirror);
   if (!m_avatarSystem) _createAvatarSystem();
   if (!m_listening) {
@@ -63,20 +64,13 @@ void CActorMgr::_releaseDoll(CPaperDoll* doll) {
   delete doll;
 }
 
-void CActorMgr::configAvatarSystem(Ci::IAvatarSystem* system, const CResAvatarMgr& avatars) {
-  for (const std::string& part : avatars.getAvatarPartList()) system->configPartName(part);
-  for (const auto& alias : avatars.getAvatarBonealiasMap()) system->configBoneAlias(alias.first, alias.second);
-  system->configAABoxAlias("centertop", "center", "centerbottom");
-  system->configUserLink("barycenter");
-}
-
 void CActorMgr::_createAvatarSystem() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   m_avatarSystem = CreateAvatarSystem(sm, sm->getSceneNode("scenenode_main"), "avatar");
-  configAvatarSystem(m_avatarSystem, *m_scene->getResMgr()->getResAvatarMgr());
-  if (!m_entityFactory) m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_scene);
-  if (!m_effectFactory) m_effectFactory = new CDecorationFactoryPUEffect(m_scene);
-  if (!m_nodeFactory) m_nodeFactory = new CDecorationFactorySceneNode(m_scene);
+  scene::configAvatarSystem(m_avatarSystem, *m_host->getResMgr()->getResAvatarMgr());
+  if (!m_entityFactory) m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_host);
+  if (!m_effectFactory) m_effectFactory = new CDecorationFactoryPUEffect(m_host);
+  if (!m_nodeFactory) m_nodeFactory = new CDecorationFactorySceneNode(m_host);
   m_avatarSystem->registerDecorationFactory("entity", m_entityFactory);
   m_avatarSystem->registerDecorationFactory("pueffect", m_effectFactory);
   m_avatarSystem->registerDecorationFactory("cameranode", m_nodeFactory);
@@ -87,7 +81,7 @@ void CActorMgr::_createAvatarSystem() {
 
 void CActorMgr::destroy() {
   if (m_listening) {
-    if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->removeRenderQueueListener(this);
+    if (Ogre::SceneManager* sm = m_host->getSceneMgr()) sm->removeRenderQueueListener(this);
     m_listening = false;
   }
   destroyAllActors();
@@ -109,7 +103,7 @@ void CActorMgr::destroy() {
 
 void CActorMgr::update(float seconds) {
   for (CActor* actor : m_actors) {
-    if (!m_scene->appliedFlags().actor || !actor->getController()->isRunning()) continue;
+    if (!m_host->showsActor() || !actor->getController()->isRunning()) continue;
     try {
       actor->getController()->update();
     } catch (const std::exception& e) {
@@ -135,7 +129,7 @@ void CActorMgr::update(float seconds) {
 CActor* CActorMgr::createActor(const std::string& avatar, const std::vector<uint32_t>& parts,
                                const std::vector<uint32_t>& decorations) {
   if (!m_avatarSystem) return nullptr;
-  CActor* actor = new CActor(avatar, m_scene, parts, decorations);
+  CActor* actor = new CActor(avatar, m_host, parts, decorations);
   m_actors.insert(actor);
   return actor;
 }

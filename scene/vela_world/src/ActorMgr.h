@@ -10,11 +10,10 @@
 namespace Ci {
 class IAvatarSystem;
 }
-class CResAvatarMgr;
+class IActorHost;
 class CPaperDoll;
 class CPaperDollMe;
 class CPaperDollMirror;
-class CScene;
 class CActor;
 class CDecorationFactoryEntity;
 class CDecorationFactoryPUEffect;
@@ -23,7 +22,8 @@ class CDecorationListener;
 
 class CActorMgr : public Ogre::RenderQueueListener {
  public:
-  explicit CActorMgr(CScene* scene);
+  // The actors, the dolls and the decoration factories are made on the host.
+  explicit CActorMgr(IActorHost* host);
   // Frees the set, not the actors: destroy does that.
   ~CActorMgr() override;
   CActorMgr(const CActorMgr&) = delete;
@@ -41,9 +41,6 @@ class CActorMgr : public Ogre::RenderQueueListener {
   void renderQueueStarted(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& skip) override;
   void renderQueueEnded(Ogre::uint8, const Ogre::String&, bool&) override {}
 
-  // Body slots, bone aliases, box links and "barycenter", as the avatar manager lists them.
-  static void configAvatarSystem(Ci::IAvatarSystem* system, const CResAvatarMgr& avatars);
-
   Ci::IAvatarSystem* getAvatarSystem() const { return m_avatarSystem; }
   CPaperDollMe* getDollMe() const { return m_dollMe; }
   CPaperDollMirror* getDollMirror() const { return m_dollMirror; }
@@ -57,7 +54,7 @@ class CActorMgr : public Ogre::RenderQueueListener {
   void _initDoll(CPaperDoll* doll);
   void _releaseDoll(CPaperDoll* doll);
 
-  CScene* m_scene;
+  IActorHost* m_host;
   CPaperDollMe* m_dollMe;
   CPaperDollMirror* m_dollMirror;
   Ci::IAvatarSystem* m_avatarSystem;

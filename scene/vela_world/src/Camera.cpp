@@ -10,8 +10,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "Actor.h"
-#include "Scene.h"
+#include "ICameraHost.h"
 #include "stagecore/IAvatarSystem.h"
 
 namespace {
@@ -20,44 +19,12 @@ const char* const kTrackAnim = "anim_camtrack";
 
 }  // namespace
 
-// The stage camera is placed by its own position and orientation, as the cameras of
-// the mirror copy them; OGRE marks that API deprecated in favour of nodes.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-namespace scene {
-
-void setCameraPosition(Ogre::Camera* camera, const Ogre::Vector3& position) {
-  if (camera) camera->setPosition(position);
-}
-
-Ogre::Vector3 getCameraPosition(const Ogre::Camera* camera) {
-  return camera ? camera->getPosition() : Ogre::Vector3::ZERO;
-}
-
-void cameraLookAt(Ogre::Camera* camera, const Ogre::Vector3& target) {
-  if (camera) camera->lookAt(target);
-}
-
-void setCameraTracking(Ogre::Camera* camera, Ogre::SceneNode* node, const Ogre::Vector3& offset) {
-  if (!camera) return;
-  if (node) {
-    camera->setAutoTracking(true, node, offset);
-    return;
-  }
-  // OGRE keeps the offset when tracking goes off: clear it first.
-  if (camera->getAutoTrackTarget()) camera->setAutoTracking(true, camera->getAutoTrackTarget(), Ogre::Vector3::ZERO);
-  camera->setAutoTracking(false);
-}
-
-}  // namespace scene
-#pragma GCC diagnostic pop
-
 // ---- base
 
 const char* const ICamera_Base::kTypes[7] = {"notrackfix", "notrackmove", "trackfix",    "trackmove",
                                              "trackanim",  "trackavatar", "movetoavatar"};
 
-ICamera_Base::ICamera_Base(CScene* scene) : m_scene(scene), m_camera(nullptr), m_info(nullptr), m_active(false) {}
+ICamera_Base::ICamera_Base(ICameraHost* host) : m_host(host), m_camera(nullptr), m_info(nullptr), m_active(false) {}
 
 ICamera_Base::~ICamera_Base() { delete m_info; }
 
@@ -68,14 +35,14 @@ void ICamera_Base::start(Ogre::Camera* camera, const _tCameraInfo& info) {
   m_active = true;
 }
 
-ICamera_Base* ICamera_Base::create(const std::string& type, CScene* scene) {
-  if (type == "notrackfix") return new CCamera_NoTrackFix(scene);
-  if (type == "notrackmove") return new CCamera_NoTrackMove(scene);
-  if (type == "trackfix") return new CCamera_TrackFix(scene);
-  if (type == "trackmove") return new CCamera_TrackMove(scene);
-  if (type == "trackanim") return new CCamera_TrackAnim(scene);
-  if (type == "trackavatar") return new CCamera_TrackAvatar(scene);
-  if (type == "movetoavatar") return new CCamera_MoveToAvatar(scene);
+ICamera_Base* ICamera_Base::create(const std::string& type, ICameraHost* host) {
+  if (type == "notrackfix") return new CCamera_NoTrackFix(host);
+  if (type == "notrackmove") return new CCamera_NoTrackMove(host);
+  if (type == "trackfix") return new CCamera_TrackFix(host);
+  if (type == "trackmove") return new CCamera_TrackMove(host);
+  if (type == "trackanim") return new CCamera_TrackAnim(host);
+  if (type == "trackavatar") return new CCamera_TrackAvatar(host);
+  if (type == "movetoavatar") return new CCamera_MoveToAvatar(host);
   return nullptr;
 }
 
@@ -85,10 +52,7 @@ void ICamera_Base::_countDown(float seconds) {
   if (m_info->time <= 0) m_active = false;
 }
 
-Ci::IAvatarState* ICamera_Base::_singerAvatar() const {
-  CActor* actor = m_scene ? m_scene->getCurrentActor() : nullptr;
-  return actor ? actor->getAvatar() : nullptr;
-}
+Ci::IAvatarState* ICamera_Base::_singerAvatar() const { return m_host ? m_host->getSingerAvatar() : nullptr; }
 
 Ogre::SceneNode* ICamera_Base::_singerNode() const {
   Ci::IAvatarState* avatar = _singerAvatar();
@@ -96,7 +60,7 @@ Ogre::SceneNode* ICamera_Base::_singerNode() const {
 }
 
 Ogre::SceneNode* ICamera_Base::_makeNode() const {
-  Ogre::SceneManager* sm = m_scene ? m_scene->getSceneMgr() : nullptr;
+  Ogre::SceneManager* sm = m_host ? m_host->getSceneMgr() : nullptr;
   if (!sm) return nullptr;
   Ogre::SceneNode* parent =
       sm->hasSceneNode("scenenode_temp") ? sm->getSceneNode("scenenode_temp") : sm->getRootSceneNode();
@@ -105,7 +69,7 @@ Ogre::SceneNode* ICamera_Base::_makeNode() const {
 
 void ICamera_Base::_destroyNode(Ogre::SceneNode*& node) const {
   if (!node) return;
-  if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->destroySceneNode(node);
+  if (Ogre::SceneManager* sm = m_host->getSceneMgr()) sm->destroySceneNode(node);
   node = nullptr;
 }
 
@@ -127,7 +91,7 @@ void CCamera_NoTrackFix::start(Ogre::Camera* camera, const _tCameraInfo& info) {
   scene::cameraLookAt(m_camera, info.lookat);
 }
 
-CCamera_TrackFix::CCamera_TrackFix(CScene* scene) : ICamera_Base(scene), m_node(_makeNode()) {}
+CCamera_TrackFix::CCamera_TrackFix(ICameraHost* host) : ICamera_Base(host), m_node(_makeNode()) {}
 
 CCamera_TrackFix::~CCamera_TrackFix() {
   _detach(m_node);
@@ -146,8 +110,8 @@ void CCamera_TrackFix::stop() {
   _detach(m_node);
 }
 
-CCamera_TrackAnim::CCamera_TrackAnim(CScene* scene)
-    : ICamera_Base(scene), m_node(_makeNode()), m_animation(nullptr), m_state(nullptr) {}
+CCamera_TrackAnim::CCamera_TrackAnim(ICameraHost* host)
+    : ICamera_Base(host), m_node(_makeNode()), m_animation(nullptr), m_state(nullptr) {}
 
 CCamera_TrackAnim::~CCamera_TrackAnim() {
   stop();
@@ -159,7 +123,7 @@ void CCamera_TrackAnim::start(Ogre::Camera* camera, const _tCameraInfo& info) {
   ICamera_Base::start(camera, info);
   if (Ogre::SceneNode* singer = _singerNode()) scene::setCameraTracking(m_camera, singer, info.offset);
   _attach(m_node);
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (!sm || !m_node) return;
   float length = 0;
   for (const _tCameraKeyframe& key : info.keyframes) length = std::max(length, key.time);
@@ -180,7 +144,7 @@ void CCamera_TrackAnim::update(float seconds) {
 }
 
 void CCamera_TrackAnim::stop() {
-  Ogre::SceneManager* sm = m_scene ? m_scene->getSceneMgr() : nullptr;
+  Ogre::SceneManager* sm = m_host ? m_host->getSceneMgr() : nullptr;
   if (m_state) {
     m_state->setEnabled(false);
     if (sm) sm->destroyAnimationState(kTrackAnim);
@@ -194,8 +158,8 @@ void CCamera_TrackAnim::stop() {
   _detach(m_node);
 }
 
-CCamera_TrackAvatar::CCamera_TrackAvatar(CScene* scene)
-    : ICamera_Base(scene),
+CCamera_TrackAvatar::CCamera_TrackAvatar(ICameraHost* host)
+    : ICamera_Base(host),
       m_avatar(nullptr),
       m_node(nullptr),
       m_base(Ogre::Vector3::ZERO),

@@ -5,6 +5,7 @@
 
 #include <OgreVector.h>
 
+#include "CameraPlacement.h"
 #include "SceneTypes.h"
 
 namespace Ogre {
@@ -16,20 +17,11 @@ class SceneNode;
 namespace Ci {
 class IAvatarState;
 }
-class CScene;
-
-// The camera's own placement (it may hang below a node).
-namespace scene {
-void setCameraPosition(Ogre::Camera* camera, const Ogre::Vector3& position);
-Ogre::Vector3 getCameraPosition(const Ogre::Camera* camera);
-void cameraLookAt(Ogre::Camera* camera, const Ogre::Vector3& target);
-// Off with a null node.
-void setCameraTracking(Ogre::Camera* camera, Ogre::SceneNode* node, const Ogre::Vector3& offset);
-}  // namespace scene
+class ICameraHost;
 
 class ICamera_Base {
  public:
-  explicit ICamera_Base(CScene* scene);
+  explicit ICamera_Base(ICameraHost* host);
   virtual ~ICamera_Base();
   ICamera_Base(const ICamera_Base&) = delete;
   ICamera_Base& operator=(const ICamera_Base&) = delete;
@@ -45,7 +37,7 @@ class ICamera_Base {
   const _tCameraInfo* getInfo() const { return m_info; }
 
   // The object of a type name, or null for a name outside the seven kinds.
-  static ICamera_Base* create(const std::string& type, CScene* scene);
+  static ICamera_Base* create(const std::string& type, ICameraHost* host);
   static const char* const kTypes[7];
 
  protected:
@@ -60,7 +52,7 @@ class ICamera_Base {
   void _attach(Ogre::SceneNode* node);
   void _detach(Ogre::SceneNode* node);
 
-  CScene* m_scene;
+  ICameraHost* m_host;
   Ogre::Camera* m_camera;
   _tCameraInfo* m_info;
   bool m_active;
@@ -68,7 +60,7 @@ class ICamera_Base {
 
 class CCamera_NoTrackFix : public ICamera_Base {
  public:
-  explicit CCamera_NoTrackFix(CScene* scene) : ICamera_Base(scene) {}
+  explicit CCamera_NoTrackFix(ICameraHost* host) : ICamera_Base(host) {}
   void start(Ogre::Camera* camera, const _tCameraInfo& info) override;
   void update(float seconds) override { _countDown(seconds); }
 };
@@ -76,20 +68,20 @@ class CCamera_NoTrackFix : public ICamera_Base {
 // Leaves the stage camera as it is and never ends.
 class CCamera_NoTrackMove : public ICamera_Base {
  public:
-  explicit CCamera_NoTrackMove(CScene* scene) : ICamera_Base(scene) {}
+  explicit CCamera_NoTrackMove(ICameraHost* host) : ICamera_Base(host) {}
   void update(float) override {}
 };
 
 class CCamera_TrackMove : public ICamera_Base {
  public:
-  explicit CCamera_TrackMove(CScene* scene) : ICamera_Base(scene) {}
+  explicit CCamera_TrackMove(ICameraHost* host) : ICamera_Base(host) {}
   void update(float) override {}
 };
 
 // Placed at the description's position, hung on a node of its own, turned towards the singer.
 class CCamera_TrackFix : public ICamera_Base {
  public:
-  explicit CCamera_TrackFix(CScene* scene);
+  explicit CCamera_TrackFix(ICameraHost* host);
   ~CCamera_TrackFix() override;
   void start(Ogre::Camera* camera, const _tCameraInfo& info) override;
   void stop() override;
@@ -103,7 +95,7 @@ class CCamera_TrackFix : public ICamera_Base {
 // Its node flown along the key frames by "anim_camtrack", the camera turned towards the singer.
 class CCamera_TrackAnim : public ICamera_Base {
  public:
-  explicit CCamera_TrackAnim(CScene* scene);
+  explicit CCamera_TrackAnim(ICameraHost* host);
   ~CCamera_TrackAnim() override;
   void start(Ogre::Camera* camera, const _tCameraInfo& info) override;
   void stop() override;
@@ -121,7 +113,7 @@ class CCamera_TrackAnim : public ICamera_Base {
 // Follows a "cameranode" decoration on the singer's "badorm" link.
 class CCamera_TrackAvatar : public ICamera_Base {
  public:
-  explicit CCamera_TrackAvatar(CScene* scene);
+  explicit CCamera_TrackAvatar(ICameraHost* host);
   ~CCamera_TrackAvatar() override;
   void start(Ogre::Camera* camera, const _tCameraInfo& info) override;
   void stop() override;
@@ -143,7 +135,7 @@ class CCamera_TrackAvatar : public ICamera_Base {
 
 class CCamera_MoveToAvatar : public CCamera_TrackAvatar {
  public:
-  explicit CCamera_MoveToAvatar(CScene* scene) : CCamera_TrackAvatar(scene), m_start(Ogre::Vector3::ZERO) {}
+  explicit CCamera_MoveToAvatar(ICameraHost* host) : CCamera_TrackAvatar(host), m_start(Ogre::Vector3::ZERO) {}
   void start(Ogre::Camera* camera, const _tCameraInfo& info) override;
   void update(float seconds) override;
 

@@ -6,15 +6,16 @@
 #include <OgreViewport.h>
 
 #include "Camera.h"
+#include "CameraPlacement.h"
+#include "ICameraHost.h"
 #include "OrbitCamera.h"
-#include "Scene.h"
 #include "SceneResource.h"
 #include "stagecore/CoreApp.h"
 
 // ---- director
 
-CCameraDirector::CCameraDirector(CScene* scene, Ogre::Camera* stageCamera)
-    : m_scene(scene), m_running(false), m_stageCamera(stageCamera), m_current(nullptr) {
+CCameraDirector::CCameraDirector(ICameraHost* host, Ogre::Camera* stageCamera)
+    : m_host(host), m_running(false), m_stageCamera(stageCamera), m_current(nullptr) {
   for (const char* type : ICamera_Base::kTypes) m_cache[type] = nullptr;
 }
 
@@ -44,7 +45,7 @@ void CCameraDirector::update(float seconds) {
 }
 
 ICamera_Base* CCameraDirector::pickCamera() {
-  const CResCamera* cameras = m_scene->getResMgr()->getResCamera().get();
+  const CResCamera* cameras = m_host->getResMgr()->getResCamera().get();
   const unsigned int n = cameras ? cameras->getCameraNum() : 0;
   if (n == 0) return nullptr;
   // The first and the last description come up half as often as the others.
@@ -57,15 +58,15 @@ ICamera_Base* CCameraDirector::pickCamera() {
   if (!info) return nullptr;
   Cache::iterator entry = m_cache.find(info->type);
   if (entry == m_cache.end()) return nullptr;
-  if (!entry->second) entry->second = ICamera_Base::create(info->type, m_scene);
+  if (!entry->second) entry->second = ICamera_Base::create(info->type, m_host);
   entry->second->start(m_stageCamera, *info);
   return entry->second;
 }
 
 // ---- manager
 
-CCameraMgr::CCameraMgr(CScene* scene)
-    : m_scene(scene),
+CCameraMgr::CCameraMgr(ICameraHost* host)
+    : m_host(host),
       m_running(false),
       m_stageCamera(nullptr),
       m_mode(MODE_DIRECTOR),
@@ -79,13 +80,13 @@ CCameraMgr::~CCameraMgr() {
 }
 
 void CCameraMgr::create() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (sm && !m_stageCamera) {
     m_stageCamera = sm->createCamera("camera_stage");
     m_stageCamera->setNearClipDistance(1.0f);
     scene::setCameraPosition(m_stageCamera, Ogre::Vector3(0, 12, 100));
     scene::cameraLookAt(m_stageCamera, Ogre::Vector3(0, 8, 0));
-    Ogre::Viewport* viewport = m_scene->getApp() ? m_scene->getApp()->getViewport() : nullptr;
+    Ogre::Viewport* viewport = m_host->getApp() ? m_host->getApp()->getViewport() : nullptr;
     if (viewport) {
       m_viewportCamera = viewport->getCamera();
       viewport->setCamera(m_stageCamera);
@@ -97,7 +98,7 @@ void CCameraMgr::create() {
   delete m_freeCamera;
   m_freeCamera = new COrbitCamera(m_stageCamera);
   delete m_director;
-  m_director = new CCameraDirector(m_scene, m_stageCamera);
+  m_director = new CCameraDirector(m_host, m_stageCamera);
 }
 
 void CCameraMgr::start() {
@@ -136,10 +137,10 @@ void CCameraMgr::destroy() {
   m_freeCamera = nullptr;
   if (!m_stageCamera) return;
   // The viewport would keep drawing through a destroyed camera.
-  Ogre::Viewport* viewport = m_scene->getApp() ? m_scene->getApp()->getViewport() : nullptr;
+  Ogre::Viewport* viewport = m_host->getApp() ? m_host->getApp()->getViewport() : nullptr;
   if (viewport && viewport->getCamera() == m_stageCamera) viewport->setCamera(m_viewportCamera);
   m_viewportCamera = nullptr;
-  if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->destroyCamera(m_stageCamera);
+  if (Ogre::SceneManager* sm = m_host->getSceneMgr()) sm->destroyCamera(m_stageCamera);
   m_stageCamera = nullptr;
 }
 

@@ -10,7 +10,7 @@ class Camera;
 namespace OIS {
 class MouseEvent;
 }
-class CScene;
+class ICameraHost;
 class ICamera_Base;
 class COrbitCamera;
 
@@ -19,7 +19,7 @@ class CCameraDirector {
   typedef std::map<std::string, ICamera_Base*> Cache;
 
   // Not running, no camera; the cache holds the seven type names without objects.
-  CCameraDirector(CScene* scene, Ogre::Camera* stageCamera);
+  CCameraDirector(ICameraHost* host, Ogre::Camera* stageCamera);
   // Stops the current camera, then stops and deletes every cached one.
   ~CCameraDirector();
   CCameraDirector(const CCameraDirector&) = delete;
@@ -39,7 +39,7 @@ class CCameraDirector {
   Ogre::Camera* getStageCamera() const { return m_stageCamera; }
 
  private:
-  CScene* m_scene;
+  ICameraHost* m_host;
   bool m_running;
   Ogre::Camera* m_stageCamera;
   ICamera_Base* m_current;
@@ -50,7 +50,7 @@ class CCameraMgr {
  public:
   enum { MODE_FREE = 0, MODE_DIRECTOR = 1 };
 
-  explicit CCameraMgr(CScene* scene);
+  explicit CCameraMgr(ICameraHost* host);
   ~CCameraMgr();
   CCameraMgr(const CCameraMgr&) = delete;
   CCameraMgr& operator=(const CCameraMgr&) = delete;
@@ -72,7 +72,7 @@ class CCameraMgr {
   CCameraDirector* getDirector() const { return m_director; }
 
  private:
-  CScene* m_scene;
+  ICameraHost* m_host;
   bool m_running;
   Ogre::Camera* m_stageCamera;
   int m_mode;

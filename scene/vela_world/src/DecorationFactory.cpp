@@ -14,8 +14,8 @@
 #include <OgreSkeletonInstance.h>
 #include <OgreStringConverter.h>
 
+#include "ISceneEngine.h"
 #include "ParticleMgr.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "stagecore/Avatar.h"
@@ -34,9 +34,9 @@ std::string what(const std::exception& e) {
 }
 
 // Gives the number after "decoration" back to the pool.
-void freeNumber(CScene* scene, const std::string& name) {
+void freeNumber(ISceneEngine* engine, const std::string& name) {
   if (name.compare(0, 10, kPrefix) != 0) return;
-  scene->getUniqueId()->freeUniqueId(std::atoi(name.c_str() + 10));
+  engine->getUniqueId()->freeUniqueId(std::atoi(name.c_str() + 10));
 }
 
 bool endsWithMesh(const std::string& file) {
@@ -53,16 +53,16 @@ Ogre::Vector3 parseVector(const std::string& text) {
 
 }  // namespace
 
-CDecorationFactoryEntity::CDecorationFactoryEntity(Ci::IAvatarSystem* system, CScene* scene)
-    : m_system(system), m_scene(scene) {
+CDecorationFactoryEntity::CDecorationFactoryEntity(Ci::IAvatarSystem* system, ISceneEngine* engine)
+    : m_system(system), m_engine(engine) {
   m_name = "entity";
 }
 
 Ogre::SceneNode* CDecorationFactoryEntity::createDecoration(const std::vector<std::string>& params) {
   if (params.size() != 3) return nullptr;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (!sm) return nullptr;
-  Ci::CUniqueId* ids = m_scene->getUniqueId();
+  Ci::CUniqueId* ids = m_engine->getUniqueId();
   const int first = ids->genUniqueId();
   std::string mesh = params[0];
   if (!endsWithMesh(mesh)) mesh += ".mesh";
@@ -87,13 +87,13 @@ Ogre::SceneNode* CDecorationFactoryEntity::createDecoration(const std::vector<st
 
 void CDecorationFactoryEntity::destroyDecoration(Ogre::SceneNode* node) {
   if (!node) return;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   while (node->numAttachedObjects() > 0) {
     Ogre::MovableObject* object = node->detachObject(static_cast<unsigned short>(0));
-    freeNumber(m_scene, object->getName());
+    freeNumber(m_engine, object->getName());
     sm->destroyMovableObject(object);
   }
-  freeNumber(m_scene, node->getName());
+  freeNumber(m_engine, node->getName());
   sm->destroySceneNode(node);
 }
 
@@ -102,15 +102,15 @@ void CDecorationFactoryEntity::castShadows(Ogre::SceneNode* node, bool cast) {
   for (unsigned short i = 0; i < node->numAttachedObjects(); ++i) node->getAttachedObject(i)->setCastShadows(cast);
 }
 
-CDecorationFactoryPUEffect::CDecorationFactoryPUEffect(CScene* scene) : m_scene(scene) { m_name = "pueffect"; }
+CDecorationFactoryPUEffect::CDecorationFactoryPUEffect(ISceneEngine* engine) : m_engine(engine) { m_name = "pueffect"; }
 
 Ogre::SceneNode* CDecorationFactoryPUEffect::createDecoration(const std::vector<std::string>& params) {
   if (params.size() != 3) return nullptr;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (!sm) return nullptr;
-  ParticleUniverse::ParticleSystem* system = m_scene->getParticleMgr()->createSystem(params[0]);
+  ParticleUniverse::ParticleSystem* system = m_engine->getParticleMgr()->createSystem(params[0]);
   if (!system) return nullptr;  // logged by the particle manager
-  const int number = m_scene->getUniqueId()->genUniqueId();
+  const int number = m_engine->getUniqueId()->genUniqueId();
   Ogre::SceneNode* node = nullptr;
   try {
     node = sm->createSceneNode(kPrefix + std::to_string(number));
@@ -130,7 +130,7 @@ Ogre::SceneNode* CDecorationFactoryPUEffect::createDecoration(const std::vector<
       node->removeAndDestroyAllChildren();
       sm->destroySceneNode(node);
     }
-    m_scene->getUniqueId()->freeUniqueId(number);
+    m_engine->getUniqueId()->freeUniqueId(number);
     return nullptr;
   }
   return node;
@@ -138,7 +138,7 @@ Ogre::SceneNode* CDecorationFactoryPUEffect::createDecoration(const std::vector<
 
 void CDecorationFactoryPUEffect::destroyDecoration(Ogre::SceneNode* node) {
   if (!node) return;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   ParticleUniverse::ParticleSystemManager* manager = ParticleUniverse::ParticleSystemManager::getSingletonPtr();
   while (node->numChildren() > 0) {
     Ogre::SceneNode* child = static_cast<Ogre::SceneNode*>(node->getChild(0));
@@ -153,19 +153,21 @@ void CDecorationFactoryPUEffect::destroyDecoration(Ogre::SceneNode* node) {
     node->removeChild(child);
     sm->destroySceneNode(child);
   }
-  freeNumber(m_scene, node->getName());
+  freeNumber(m_engine, node->getName());
   sm->destroySceneNode(node);
 }
 
-CDecorationFactorySceneNode::CDecorationFactorySceneNode(CScene* scene) : m_scene(scene) { m_name = "cameranode"; }
+CDecorationFactorySceneNode::CDecorationFactorySceneNode(ISceneEngine* engine) : m_engine(engine) {
+  m_name = "cameranode";
+}
 
 Ogre::SceneNode* CDecorationFactorySceneNode::createDecoration(const std::vector<std::string>&) {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   return sm ? sm->createSceneNode() : nullptr;
 }
 
 void CDecorationFactorySceneNode::destroyDecoration(Ogre::SceneNode* node) {
-  if (node) m_scene->getSceneMgr()->destroySceneNode(node);
+  if (node) m_engine->getSceneMgr()->destroySceneNode(node);
 }
 
 void CDecorationListener::onAttachDecoration(Ci::CAvatar* avatar, const std::string& link, Ogre::SceneNode* node) {

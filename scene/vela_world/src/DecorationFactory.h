@@ -12,38 +12,38 @@ class IAvatarSystem;
 namespace Ogre {
 class SceneNode;
 }
-class CScene;
+class ISceneEngine;
 
 class CDecorationFactoryEntity : public Ci::IDecorationFactory {
  public:
-  CDecorationFactoryEntity(Ci::IAvatarSystem* system, CScene* scene);
+  CDecorationFactoryEntity(Ci::IAvatarSystem* system, ISceneEngine* engine);
   Ogre::SceneNode* createDecoration(const std::vector<std::string>& params) override;
   void destroyDecoration(Ogre::SceneNode* node) override;
   void castShadows(Ogre::SceneNode* node, bool cast) override;
 
  private:
   Ci::IAvatarSystem* m_system;
-  CScene* m_scene;
+  ISceneEngine* m_engine;
 };
 
 class CDecorationFactoryPUEffect : public Ci::IDecorationFactory {
  public:
-  explicit CDecorationFactoryPUEffect(CScene* scene);
+  explicit CDecorationFactoryPUEffect(ISceneEngine* engine);
   Ogre::SceneNode* createDecoration(const std::vector<std::string>& params) override;
   void destroyDecoration(Ogre::SceneNode* node) override;
 
  private:
-  CScene* m_scene;
+  ISceneEngine* m_engine;
 };
 
 class CDecorationFactorySceneNode : public Ci::IDecorationFactory {
  public:
-  explicit CDecorationFactorySceneNode(CScene* scene);
+  explicit CDecorationFactorySceneNode(ISceneEngine* engine);
   Ogre::SceneNode* createDecoration(const std::vector<std::string>& params) override;
   void destroyDecoration(Ogre::SceneNode* node) override;
 
  private:
-  CScene* m_scene;
+  ISceneEngine* m_engine;
 };
 
 class CDecorationListener : public Ci::IDecorationListener {

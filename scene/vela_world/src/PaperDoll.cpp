@@ -15,12 +15,12 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
-#include "Actor.h"
-#include "ActorMgr.h"
+#include "AvatarBones.h"
+#include "AvatarSystemConfig.h"
 #include "DecorationFactory.h"
+#include "ISceneEngine.h"
 #include "OrbitCamera.h"
 #include "ResLoader.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "stagecore/CeguiCompat.h"
@@ -44,8 +44,8 @@ CEGUI::Window* findWindow(const std::string& name) {
 
 }  // namespace
 
-CPaperDoll::CPaperDoll(const std::string& name, CScene* scene)
-    : m_scene(scene),
+CPaperDoll::CPaperDoll(const std::string& name, ISceneEngine* engine)
+    : m_engine(engine),
       m_initialised(false),
       m_name(name),
       m_textureName(name + "_texture"),
@@ -70,14 +70,14 @@ CPaperDoll::~CPaperDoll() {
 std::string CPaperDoll::imageProperty() const { return "set:" + m_name + " image:" + m_name; }
 
 void CPaperDoll::init() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (!sm || m_avatarSystem) return;
   m_node = sm->getRootSceneNode()->createChildSceneNode(m_name);
   m_node->setVisible(false, true);
   m_avatarSystem = CreateAvatarSystem(sm, m_node, m_name);
-  CActorMgr::configAvatarSystem(m_avatarSystem, *m_scene->getResMgr()->getResAvatarMgr());
-  m_effectFactory = new CDecorationFactoryPUEffect(m_scene);
-  m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_scene);
+  scene::configAvatarSystem(m_avatarSystem, *m_engine->getResMgr()->getResAvatarMgr());
+  m_effectFactory = new CDecorationFactoryPUEffect(m_engine);
+  m_entityFactory = new CDecorationFactoryEntity(m_avatarSystem, m_engine);
   m_avatarSystem->registerDecorationFactory("pueffect", m_effectFactory);
   m_avatarSystem->registerDecorationFactory("entity", m_entityFactory);
   m_listener = new CDecorationListener();
@@ -86,7 +86,7 @@ void CPaperDoll::init() {
 }
 
 void CPaperDoll::createTexture() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (!sm) return;
   if (!m_texture && !Ogre::Root::getSingleton().getRenderSystem()) {
     logError("CPaperDoll: " + m_name + " has no render texture without a render system");
@@ -109,7 +109,7 @@ void CPaperDoll::createTexture() {
 }
 
 void CPaperDoll::createImageset() {
-  Ci::CCoreApp* app = m_scene->getApp();
+  Ci::CCoreApp* app = m_engine->getApp();
   CEGUI::OgreRenderer* renderer = app && app->getUiMgr() ? app->getUiMgr()->getGuiRenderer() : nullptr;
   if (!renderer || !m_texture || !CEGUI::ImageManager::getSingletonPtr()) return;
   const CEGUI::String name(m_name);
@@ -133,7 +133,7 @@ void CPaperDoll::show(const std::string& window, const std::string& avatar, cons
   if (!m_avatarSystem) return;
   m_avatarName = avatar;
   m_avatar = m_avatarSystem->createAvatar();
-  boost::shared_ptr<CResAvatar> res = m_scene->getResMgr()->getResAvatarMgr()->getResAvatar(avatar, true);
+  boost::shared_ptr<CResAvatar> res = m_engine->getResMgr()->getResAvatarMgr()->getResAvatar(avatar, true);
   if (!res) return;
   for (uint32_t id : parts) {
     if (const _tAvatarPart* part = res->getPart(id)) _setSkin(part->part, part->file);
@@ -188,7 +188,7 @@ void CPaperDoll::_setSkin(const std::string& part, const std::string& file) {
 
 void CPaperDoll::setPart(uint32_t id) {
   if (!m_avatar) return;
-  boost::shared_ptr<CResAvatar> res = m_scene->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatarName, true);
+  boost::shared_ptr<CResAvatar> res = m_engine->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatarName, true);
   const _tAvatarPart* part = res ? res->getPart(id) : nullptr;
   if (part) _setSkin(part->part, part->file);
 }
@@ -196,9 +196,9 @@ void CPaperDoll::setPart(uint32_t id) {
 void CPaperDoll::addDecoration(const _tAvatarDecoration& decoration) {
   if (!m_avatar) return;
   // A bone link the skeleton lacks would raise while the frame renders.
-  const std::map<std::string, std::string>& aliases = m_scene->getResMgr()->getResAvatarMgr()->getAvatarBonealiasMap();
+  const std::map<std::string, std::string>& aliases = m_engine->getResMgr()->getResAvatarMgr()->getAvatarBonealiasMap();
   std::map<std::string, std::string>::const_iterator alias = aliases.find(decoration.link);
-  if (alias != aliases.end() && !CActorDresser::hasBone(m_avatar, alias->second)) {
+  if (alias != aliases.end() && !scene::hasBone(m_avatar, alias->second)) {
     if (m_missingBones.insert(alias->second).second)
       logError("CPaperDoll: " + m_name + " avatar name:" + m_avatarName + " no bone " + alias->second +
                " for the link " + decoration.link);
@@ -221,7 +221,7 @@ void CPaperDoll::addDecoration(const _tAvatarDecoration& decoration) {
 
 void CPaperDoll::playUnit(const std::string& type) {
   if (!m_avatar) return;
-  boost::shared_ptr<CResAvatar> res = m_scene->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatarName, true);
+  boost::shared_ptr<CResAvatar> res = m_engine->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatarName, true);
   if (!res) return;
   const CResAvatar::PlayAnimUnitList* units = res->getPlayAnimUnitList(type);
   if (!units || units->empty() || !units->front() || units->front()->empty() || !units->front()->front()) return;
@@ -258,7 +258,7 @@ void CPaperDoll::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
 }
 
 void CPaperDoll::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (m_avatar && sm) sm->getRootSceneNode()->setVisible(false, true);
 }
 
@@ -271,7 +271,7 @@ void CPaperDoll::release() {
   m_guiTexture = nullptr;
   delete m_orbit;
   m_orbit = nullptr;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (m_camera && sm) sm->destroyCamera(m_camera);
   m_camera = nullptr;
   DestroyAvatarSystem(m_avatarSystem);
@@ -289,10 +289,10 @@ void CPaperDoll::release() {
   m_texture.reset();
 }
 
-CPaperDollMe::CPaperDollMe(CScene* scene) : CPaperDoll("paperdoll_me", scene) { setTextureName("OgreRttTex"); }
+CPaperDollMe::CPaperDollMe(ISceneEngine* engine) : CPaperDoll("paperdoll_me", engine) { setTextureName("OgreRttTex"); }
 CPaperDollMe::~CPaperDollMe() {}
 
-CPaperDollMirror::CPaperDollMirror(CScene* scene) : CPaperDoll("paperdoll_mirror", scene) {
+CPaperDollMirror::CPaperDollMirror(ISceneEngine* engine) : CPaperDoll("paperdoll_mirror", engine) {
   setTextureName("OgreRttTexMirror");
 }
 CPaperDollMirror::~CPaperDollMirror() {}

@@ -23,7 +23,7 @@ namespace Ci {
 class IAvatarSystem;
 class IAvatarState;
 }  // namespace Ci
-class CScene;
+class ISceneEngine;
 class COrbitCamera;
 class CDecorationFactoryPUEffect;
 class CDecorationFactoryEntity;
@@ -34,7 +34,7 @@ class CPaperDoll : public Ogre::RenderTargetListener {
   static const int kTextureWidth = 512;
   static const int kTextureHeight = 1024;
 
-  CPaperDoll(const std::string& name, CScene* scene);
+  CPaperDoll(const std::string& name, ISceneEngine* engine);
   ~CPaperDoll() override;
   CPaperDoll(const CPaperDoll&) = delete;
   CPaperDoll& operator=(const CPaperDoll&) = delete;
@@ -83,7 +83,7 @@ class CPaperDoll : public Ogre::RenderTargetListener {
   void _setSkin(const std::string& part, const std::string& file);
   void _unbind();
 
-  CScene* m_scene;
+  ISceneEngine* m_engine;
   bool m_initialised;
   std::string m_name;
   std::string m_textureName;
@@ -107,13 +107,13 @@ class CPaperDoll : public Ogre::RenderTargetListener {
 // "paperdoll_me", drawn into "OgreRttTex".
 class CPaperDollMe : public CPaperDoll {
  public:
-  explicit CPaperDollMe(CScene* scene);
+  explicit CPaperDollMe(ISceneEngine* engine);
   ~CPaperDollMe() override;
 };
 
 // "paperdoll_mirror", drawn into "OgreRttTexMirror".
 class CPaperDollMirror : public CPaperDoll {
  public:
-  explicit CPaperDollMirror(CScene* scene);
+  explicit CPaperDollMirror(ISceneEngine* engine);
   ~CPaperDollMirror() override;
 };

@@ -5,7 +5,7 @@
 #include <OgreRoot.h>
 #include <OgreScriptCompiler.h>
 
-#include "Scene.h"
+#include "ISceneEngine.h"
 #include "SceneLog.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "stagecore/UniqueId.h"
@@ -42,7 +42,7 @@ bool parseScript(const std::string& templateName) {
 
 }  // namespace
 
-CParticleMgr::CParticleMgr(CScene* scene) : m_scene(scene), m_switchedOff(false) {}
+CParticleMgr::CParticleMgr(ISceneEngine* engine) : m_engine(engine), m_switchedOff(false) {}
 
 CParticleMgr::~CParticleMgr() {
   for (_tStageParticle* p : m_stageParticles) delete p;
@@ -51,8 +51,8 @@ CParticleMgr::~CParticleMgr() {
 ParticleUniverse::ParticleSystem* CParticleMgr::createSystem(const std::string& templateName) {
   registerPatterns();
   // "_" keeps "fire1" with 2 and "fire" with 12 apart.
-  const std::string name = templateName + "_" + std::to_string(m_scene->getUniqueId()->genUniqueId());
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  const std::string name = templateName + "_" + std::to_string(m_engine->getUniqueId()->genUniqueId());
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   ParticleUniverse::ParticleSystemManager* manager = ParticleUniverse::ParticleSystemManager::getSingletonPtr();
   if (!manager || !sm) {
     logError("CParticleMgr::createSystem() no scene manager for the particle system " + name);
@@ -88,7 +88,7 @@ ParticleUniverse::ParticleSystem* CParticleMgr::createStageParticle(const _tPart
 }
 
 void CParticleMgr::destroyAll() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   ParticleUniverse::ParticleSystemManager* manager = ParticleUniverse::ParticleSystemManager::getSingletonPtr();
   for (_tStageParticle* p : m_stageParticles) {
     if (manager) manager->destroyParticleSystem(p->name, sm);

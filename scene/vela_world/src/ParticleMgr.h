@@ -10,7 +10,7 @@
 namespace ParticleUniverse {
 class ParticleSystem;
 }
-class CScene;
+class ISceneEngine;
 
 struct _tStageParticle {
   std::map<std::string, std::string> events;  // event -> action
@@ -20,7 +20,7 @@ struct _tStageParticle {
 
 class CParticleMgr {
  public:
-  explicit CParticleMgr(CScene* scene);
+  explicit CParticleMgr(ISceneEngine* engine);
   ~CParticleMgr();
   CParticleMgr(const CParticleMgr&) = delete;
   CParticleMgr& operator=(const CParticleMgr&) = delete;
@@ -43,7 +43,7 @@ class CParticleMgr {
   const std::vector<_tStageParticle*>& getStageParticles() const { return m_stageParticles; }
 
  private:
-  CScene* m_scene;
+  ISceneEngine* m_engine;
   bool m_switchedOff;
   std::vector<_tStageParticle*> m_stageParticles;
 };

@@ -9,7 +9,6 @@
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
 
-#include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "XmlRead.h"
@@ -17,11 +16,9 @@
 using scene::loadDocument;
 using scene::readXyz;
 
-CResLoader::CResLoader(CScene* scene) : m_scene(scene), m_resMgr(nullptr) {}
+CResLoader::CResLoader() : m_resMgr(nullptr) {}
 
 CResLoader::~CResLoader() {}
-
-std::string CResLoader::getConfigFolder() const { return m_scene ? m_scene->getConfigFolder() : m_configFolder; }
 
 std::string CResLoader::joinPath(const std::string& folder, const std::string& name) {
   std::string rest = name;

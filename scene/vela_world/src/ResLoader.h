@@ -6,25 +6,24 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
-class CScene;
 class CResMgr;
 class CResAvatar;
 class TiXmlElement;
 
 class CResLoader {
  public:
-  explicit CResLoader(CScene* scene);
+  CResLoader();
   ~CResLoader();
   CResLoader(const CResLoader&) = delete;
   CResLoader& operator=(const CResLoader&) = delete;
 
   // The store the readers fill; set by the store that owns the loader.
   void setResMgr(CResMgr* mgr) { m_resMgr = mgr; }
-  // The folder read from while no scene gives one.
+  // The folder the readers read from; the scene sets its configuration folder.
   void setConfigFolder(const std::string& folder) { m_configFolder = folder; }
-  std::string getConfigFolder() const;
+  std::string getConfigFolder() const { return m_configFolder; }
 
   // The readers of the fixed-name files return false when the file cannot be loaded.
   bool _loadAvatarConfig();
@@ -57,7 +56,6 @@ class CResLoader {
  private:
   void _readParts(const TiXmlElement* avatar, CResAvatar& res);
 
-  CScene* m_scene;
   CResMgr* m_resMgr;
   std::string m_configFolder;
   std::vector<std::string> m_avatarFiles;

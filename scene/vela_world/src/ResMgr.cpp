@@ -5,7 +5,7 @@
 
 CResMgr::CResMgr(CScene* scene)
     : m_scene(scene),
-      m_loader(new CResLoader(scene)),
+      m_loader(new CResLoader()),
       m_avatarMgr(new CResAvatarMgr(m_loader.get())),
       m_stageMgr(new CResStageMgr()),
       m_camera(new CResCamera()),

@@ -13,7 +13,7 @@
 #include "OrbitCamera.h"
 #include "PaperDoll.h"
 #include "ParticleMgr.h"
-#include "particlefx/ParticleSystem.h"
+#include "ResLoader.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "Stage.h"
@@ -22,6 +22,7 @@
 #include "StageRenderTarget.h"
 #include "ToolsMgr.h"
 #include "oskit/Path.h"
+#include "particlefx/ParticleSystem.h"
 #include "stagecore/UniqueId.h"
 
 ISceneListener::ISceneListener() {}
@@ -90,6 +91,7 @@ void CScene::_construct(const std::string& programFile) {
   m_toolsFolder = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
   m_uniqueId = new Ci::CUniqueId();
   m_resMgr = new CResMgr(this);
+  m_resMgr->getResLoader()->setConfigFolder(m_configFolder);
   m_stageRenderTarget = new CStageRenderTarget(this);
   m_toolsMgr = new CToolsMgr(this);
   m_stageMgr = new CStageMgr(this);
@@ -226,6 +228,15 @@ void CScene::_startCameras() {
 }
 
 CActor* CScene::getCurrentActor() const { return m_actorMgr->getCurrentActor(); }
+
+Ci::IAvatarState* CScene::getSingerAvatar() const {
+  CActor* actor = getCurrentActor();
+  return actor ? actor->getAvatar() : nullptr;
+}
+
+Ci::IAvatarSystem* CScene::getAvatarSystem() const { return m_actorMgr->getAvatarSystem(); }
+
+const std::string& CScene::getStageName() const { return m_stageMgr->getStageName(); }
 
 CActor* CScene::_shownActor() const { return m_applied.actor ? m_actorMgr->getCurrentActor() : nullptr; }
 void CScene::onDebugKey(uint32_t key) {

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "IActorHost.h"
+#include "ICameraHost.h"
+#include "IRenderTargetHost.h"
 #include "ISceneBase.h"
+#include "IStageHost.h"
+#include "IToolsHost.h"
 
 namespace Ogre {
 class SceneManager;
@@ -21,7 +26,13 @@ class CPaperDoll;
 class CStageRenderTarget;
 class CToolsMgr;
 
-class CScene : public ISceneBase {
+// The hub of the scene: it owns the managers and answers what their objects ask upward.
+class CScene : public ISceneBase,
+               public IActorHost,
+               public ICameraHost,
+               public IStageHost,
+               public IRenderTargetHost,
+               public IToolsHost {
  public:
   struct ShowFlags {
     bool particles = true;
@@ -79,23 +90,28 @@ class CScene : public ISceneBase {
   bool isStartPending() const { return m_startPending; }
   const ShowFlags& appliedFlags() const { return m_applied; }
   const ShowFlags& pendingFlags() const { return m_pending; }
-  Ci::CCoreApp* getApp() const { return m_app; }
-  Ogre::SceneManager* getSceneMgr() const { return m_sceneMgr; }
-  Ci::CUniqueId* getUniqueId() const { return m_uniqueId; }
-  CParticleMgr* getParticleMgr() const { return m_particleMgr; }
-  CStageMgr* getStageMgr() const { return m_stageMgr; }
-  CActorMgr* getActorMgr() const { return m_actorMgr; }
-  CCameraMgr* getCameraMgr() const { return m_cameraMgr; }
-  CStageRenderTarget* getStageRenderTarget() const { return m_stageRenderTarget; }
+  Ci::CCoreApp* getApp() const override { return m_app; }
+  Ogre::SceneManager* getSceneMgr() const override { return m_sceneMgr; }
+  Ci::CUniqueId* getUniqueId() const override { return m_uniqueId; }
+  CParticleMgr* getParticleMgr() const override { return m_particleMgr; }
+  CStageMgr* getStageMgr() const override { return m_stageMgr; }
+  CActorMgr* getActorMgr() const override { return m_actorMgr; }
+  CCameraMgr* getCameraMgr() const override { return m_cameraMgr; }
+  CStageRenderTarget* getStageRenderTarget() const override { return m_stageRenderTarget; }
   CToolsMgr* getToolsMgr() const { return m_toolsMgr; }
   // Before the singer is destroyed outside leaveStage: the director's current camera
   // stops and the gift-effect cache empties, both of which point into the singer.
-  void forgetSinger();
+  void forgetSinger() override;
   CActor* getCurrentActor() const;
+  Ci::IAvatarState* getSingerAvatar() const override;
+  Ci::IAvatarSystem* getAvatarSystem() const override;
+  const std::string& getStageName() const override;
+  bool showsActor() const override { return m_applied.actor; }
+  bool showsParticles() const override { return m_applied.particles; }
   const std::string& getMediaFolder() const { return m_mediaFolder; }
   const std::string& getConfigFolder() const { return m_configFolder; }
   // The program's folder: "toolsconfig.xml" lies there.
-  const std::string& getToolsFolder() const { return m_toolsFolder; }
+  const std::string& getToolsFolder() const override { return m_toolsFolder; }
 
   // The media and configuration folders of a program file: its folder joined with
   // "../../media/Sonara" and then "config", normalised.

@@ -10,8 +10,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "IStageHost.h"
 #include "ParticleMgr.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
 #include "StageMirror.h"
@@ -34,13 +34,13 @@ void destroyNode(Ogre::SceneManager* sm, Ogre::SceneNode* node) {
 
 }  // namespace
 
-CStage::CStage(CScene* scene, const std::string& name, bool mirrorOn)
-    : m_started(false), m_name(name), m_scene(scene), m_rootNode(nullptr), m_mirror(nullptr), m_mirrorOn(mirrorOn) {}
+CStage::CStage(IStageHost* host, const std::string& name, bool mirrorOn)
+    : m_started(false), m_name(name), m_host(host), m_rootNode(nullptr), m_mirror(nullptr), m_mirrorOn(mirrorOn) {}
 
 CStage::~CStage() { delete m_mirror; }
 
 Ogre::SceneNode* CStage::_makeRoot() const {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (!sm || !sm->hasSceneNode("scenenode_main")) return nullptr;
   return sm->getSceneNode("scenenode_main")->createChildSceneNode();
 }
@@ -48,8 +48,8 @@ Ogre::SceneNode* CStage::_makeRoot() const {
 void CStage::start() {
   stop();
   if (m_started) return;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
-  boost::shared_ptr<CResStage> res = m_scene->getResMgr()->getResStageMgr()->getStage(m_name);
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
+  boost::shared_ptr<CResStage> res = m_host->getResMgr()->getResStageMgr()->getStage(m_name);
   if (!res) {
     logError("CStage::start() the stage table has no stage " + m_name);
     return;
@@ -79,7 +79,7 @@ void CStage::start() {
     }
   }
 
-  CParticleMgr* particles = m_scene->getParticleMgr();
+  CParticleMgr* particles = m_host->getParticleMgr();
   for (const _tParticleUniverseCfg* cfg : res->particles) {
     try {
       ParticleUniverse::ParticleSystem* system = particles->createStageParticle(*cfg);
@@ -95,7 +95,7 @@ void CStage::start() {
     }
   }
   particles->fireEvent("stage_create");
-  if (!m_scene->appliedFlags().particles) particles->setEnabled(false);
+  if (!m_host->showsParticles()) particles->setEnabled(false);
 
   sm->setAmbientLight(res->ambient);
   for (size_t i = 0; i < res->lights.size(); ++i) {
@@ -115,27 +115,27 @@ void CStage::start() {
       logError("CStage::start() cannot build the light " + name + ": " + what(e));
     }
   }
-  m_mirror = new CStageMirror(m_scene, this, m_mirrorOn);
-  m_mirror->build();
+  m_mirror = new CStageMirror(m_host, m_name, m_mirrorOn);
+  m_mirror->build(m_entities);
 }
 
 void CStage::stop() {
   if (!m_started) return;
   m_started = false;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (m_mirror) m_mirror->release();
   delete m_mirror;
   m_mirror = nullptr;
   for (Ogre::Light* light : m_lights) sm->destroyLight(light);
   m_lights.clear();
-  m_scene->getParticleMgr()->destroyAll();
+  m_host->getParticleMgr()->destroyAll();
   _dropRoots();
   for (Ogre::Entity* entity : m_entities) sm->destroyEntity(entity);
   m_entities.clear();
 }
 
 void CStage::_dropRoots() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   for (Ogre::SceneNode* node : m_oldRoots) destroyNode(sm, node);
   m_oldRoots.clear();
   destroyNode(sm, m_rootNode);
@@ -149,7 +149,7 @@ void CStage::playParticleAt(const std::string& templateName, float x, float y, f
     // The earlier root keeps its nodes; stop removes it with the new one.
     if (m_rootNode) m_oldRoots.push_back(m_rootNode);
     m_rootNode = root;
-    ParticleUniverse::ParticleSystem* system = m_scene->getParticleMgr()->createSystem(templateName);
+    ParticleUniverse::ParticleSystem* system = m_host->getParticleMgr()->createSystem(templateName);
     if (!system) return;  // logged by the particle manager
     Ogre::SceneNode* node = m_rootNode->createChildSceneNode();
     node->setPosition(x, y, z);

@@ -9,12 +9,12 @@ class Entity;
 class Light;
 class SceneNode;
 }  // namespace Ogre
-class CScene;
+class IStageHost;
 class CStageMirror;
 
 class CStage {
  public:
-  CStage(CScene* scene, const std::string& name, bool mirrorOn);
+  CStage(IStageHost* host, const std::string& name, bool mirrorOn);
   // Frees only the lists: callers stop the stage first.
   ~CStage();
   CStage(const CStage&) = delete;
@@ -45,7 +45,7 @@ class CStage {
 
   bool m_started;
   std::string m_name;
-  CScene* m_scene;
+  IStageHost* m_host;
   Ogre::SceneNode* m_rootNode;
   CStageMirror* m_mirror;
   std::vector<Ogre::SceneNode*> m_oldRoots;  // roots replaced by playParticleAt

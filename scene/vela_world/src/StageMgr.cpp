@@ -2,14 +2,14 @@
 
 #include "Stage.h"
 
-CStageMgr::CStageMgr(CScene* scene) : m_scene(scene), m_stage(nullptr), m_mirrorOn(true) {}
+CStageMgr::CStageMgr(IStageHost* host) : m_host(host), m_stage(nullptr), m_mirrorOn(true) {}
 
 CStageMgr::~CStageMgr() { destroyStage(); }
 
 bool CStageMgr::loadStage(const std::string& name) {
   destroyStage();
   m_stageName = name;
-  m_stage = new CStage(m_scene, name, m_mirrorOn);
+  m_stage = new CStage(m_host, name, m_mirrorOn);
   return true;
 }
 

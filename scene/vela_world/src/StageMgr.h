@@ -2,12 +2,12 @@
 // The scene's one current stage.
 #include <string>
 
-class CScene;
+class IStageHost;
 class CStage;
 
 class CStageMgr {
  public:
-  explicit CStageMgr(CScene* scene);
+  explicit CStageMgr(IStageHost* host);
   ~CStageMgr();
   CStageMgr(const CStageMgr&) = delete;
   CStageMgr& operator=(const CStageMgr&) = delete;
@@ -23,7 +23,7 @@ class CStageMgr {
   const std::string& getStageName() const { return m_stageName; }
 
  private:
-  CScene* m_scene;
+  IStageHost* m_host;
   CStage* m_stage;
   bool m_mirrorOn;
   std::string m_stageName;

@@ -21,11 +21,10 @@
 #include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 
-#include "Camera.h"
-#include "Scene.h"
+#include "CameraPlacement.h"
+#include "ISceneEngine.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
-#include "Stage.h"
 
 namespace {
 
@@ -47,35 +46,35 @@ Ogre::RenderTarget* targetOf(const Ogre::TexturePtr& texture) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-CStageMirror::CStageMirror(CScene* scene, CStage* stage, bool enabled)
-    : m_built(false), m_enabled(enabled), m_scene(scene), m_stage(stage), m_active(false) {}
+CStageMirror::CStageMirror(ISceneEngine* engine, const std::string& stageName, bool enabled)
+    : m_built(false), m_enabled(enabled), m_engine(engine), m_stageName(stageName), m_active(false) {}
 
 CStageMirror::~CStageMirror() {}
 
 Ogre::Camera* CStageMirror::_stageCamera() const {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   return sm && sm->hasCamera("camera_stage") ? sm->getCamera("camera_stage") : nullptr;
 }
 
-void CStageMirror::build() {
+void CStageMirror::build(const std::vector<Ogre::Entity*>& stageEntities) {
   release();
   if (m_built) return;
   m_built = true;
-  boost::shared_ptr<CResStage> res = m_scene->getResMgr()->getResStageMgr()->getStage(m_stage->getName());
+  boost::shared_ptr<CResStage> res = m_engine->getResMgr()->getResStageMgr()->getStage(m_stageName);
   if (!res || res->mirrorMeshes.empty()) {
     m_active = false;
     return;
   }
   Ogre::Camera* stageCamera = _stageCamera();
   if (!stageCamera) {
-    logError("CStageMirror::build() no camera_stage for the mirror of " + m_stage->getName());
+    logError("CStageMirror::build() no camera_stage for the mirror of " + m_stageName);
     return;
   }
   m_active = true;
   for (size_t i = 0; i < res->mirrorMeshes.size(); ++i) {
     _tMirrorSurface surface;
     try {
-      _buildSurface(res->mirrorMeshes[i], i, stageCamera, surface);
+      _buildSurface(res->mirrorMeshes[i], i, stageCamera, stageEntities, surface);
     } catch (const std::exception& e) {
       logError("CStageMirror::build() no mirror on " + res->mirrorMeshes[i] + ": " + what(e));
       _releaseSurface(surface);
@@ -86,13 +85,13 @@ void CStageMirror::build() {
 }
 
 void CStageMirror::_buildSurface(const std::string& mesh, size_t i, Ogre::Camera* stageCamera,
-                                 _tMirrorSurface& surface) {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
-  const std::string& stageName = m_stage->getName();
+                                 const std::vector<Ogre::Entity*>& stageEntities, _tMirrorSurface& surface) {
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
+  const std::string& stageName = m_stageName;
   const std::string number = std::to_string(i);
 
   // Only a mesh the stage built reflects.
-  for (Ogre::Entity* entity : m_stage->getEntities())
+  for (Ogre::Entity* entity : stageEntities)
     if (entity->getName() == mesh) surface.entity = entity;
   if (!surface.entity) OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "not an entity of the stage", "CStageMirror");
   if (surface.entity->getNumSubEntities() == 0)
@@ -160,7 +159,7 @@ void CStageMirror::_buildSurface(const std::string& mesh, size_t i, Ogre::Camera
 }
 
 void CStageMirror::_releaseSurface(_tMirrorSurface& surface) {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   // Set once the clone exists.
   if (!surface.mirrorMaterial.empty())
     Ogre::MaterialManager::getSingleton().remove(surface.mirrorMaterial, surface.materialGroup);
@@ -249,13 +248,13 @@ void CStageMirror::setEnabled(bool on) {
 
 void CStageMirror::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   if (!m_enabled || !m_active) return;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (sm && sm->hasSceneNode("scenenode_main")) sm->getSceneNode("scenenode_main")->setVisible(true, true);
 }
 
 void CStageMirror::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   if (!m_enabled || !m_active) return;
-  if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->getRootSceneNode()->setVisible(false, true);
+  if (Ogre::SceneManager* sm = m_engine->getSceneMgr()) sm->getRootSceneNode()->setVisible(false, true);
 }
 
 #pragma GCC diagnostic pop

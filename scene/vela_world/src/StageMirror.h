@@ -13,8 +13,7 @@ class Camera;
 class Entity;
 class MovablePlane;
 }  // namespace Ogre
-class CScene;
-class CStage;
+class ISceneEngine;
 
 struct _tMirrorSurface {
   Ogre::Vector3 normal = Ogre::Vector3::UNIT_Y;
@@ -33,13 +32,14 @@ class CStageMirror : public Ogre::RenderTargetListener {
  public:
   static const int kTextureSize = 512;
 
-  CStageMirror(CScene* scene, CStage* stage, bool enabled);
+  CStageMirror(ISceneEngine* engine, const std::string& stageName, bool enabled);
   ~CStageMirror() override;
   CStageMirror(const CStageMirror&) = delete;
   CStageMirror& operator=(const CStageMirror&) = delete;
 
-  // One surface per mirror mesh; a surface that cannot be built is logged and left out.
-  void build();
+  // One surface per mirror mesh of the stage's entities; a surface that cannot be built
+  // is logged and left out.
+  void build(const std::vector<Ogre::Entity*>& stageEntities);
   // Removes what build made, the surfaces that were built.
   void release();
   // The reflection cameras follow the stage camera.
@@ -56,15 +56,16 @@ class CStageMirror : public Ogre::RenderTargetListener {
 
  private:
   // Builds surface i of the mesh into `surface`; throws what OGRE throws.
-  void _buildSurface(const std::string& mesh, size_t i, Ogre::Camera* stageCamera, _tMirrorSurface& surface);
+  void _buildSurface(const std::string& mesh, size_t i, Ogre::Camera* stageCamera,
+                     const std::vector<Ogre::Entity*>& stageEntities, _tMirrorSurface& surface);
   void _releaseSurface(_tMirrorSurface& surface);
   void _apply(_tMirrorSurface& surface);
   Ogre::Camera* _stageCamera() const;
 
   bool m_built;
   bool m_enabled;
-  CScene* m_scene;
-  CStage* m_stage;
+  ISceneEngine* m_engine;
+  std::string m_stageName;
   bool m_active;
   std::vector<_tMirrorSurface> m_surfaces;
 };

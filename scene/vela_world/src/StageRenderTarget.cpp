@@ -13,11 +13,9 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
-#include "Actor.h"
-#include "Scene.h"
+#include "IRenderTargetHost.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
-#include "StageMgr.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
@@ -51,7 +49,7 @@ Ogre::RenderTarget* glowMap(Ogre::Viewport* viewport) {
 
 // ---- glow listener
 
-CGlowRenderTarget::CGlowRenderTarget(CScene* scene) : m_scene(scene), m_hidden(nullptr) {}
+CGlowRenderTarget::CGlowRenderTarget(IRenderTargetHost* host) : m_host(host), m_hidden(nullptr) {}
 
 CGlowRenderTarget::~CGlowRenderTarget() {}
 
@@ -70,16 +68,14 @@ void CGlowRenderTarget::detach(Ogre::Viewport* viewport) {
 
 void CGlowRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   m_hidden = nullptr;
-  CActor* actor = m_scene->getCurrentActor();
-  Ci::IAvatarState* avatar = actor ? actor->getAvatar() : nullptr;
+  Ci::IAvatarState* avatar = m_host->getSingerAvatar();
   if (!avatar || !avatar->getOgreSceneNode()) return;
   m_hidden = avatar->getOgreSceneNode();
   m_hidden->setVisible(false, true);
 }
 
 void CGlowRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
-  CActor* actor = m_scene->getCurrentActor();
-  Ci::IAvatarState* avatar = actor ? actor->getAvatar() : nullptr;
+  Ci::IAvatarState* avatar = m_host->getSingerAvatar();
   // The singer of the pre-update only: a singer made in between was never hidden.
   if (avatar && m_hidden && avatar->getOgreSceneNode() == m_hidden) m_hidden->setVisible(true, true);
   m_hidden = nullptr;
@@ -99,7 +95,7 @@ CStagePostEffects::CStagePostEffects(Ogre::Viewport* viewport)
 
 CStagePostEffects::~CStagePostEffects() { teardown(); }
 
-void CStagePostEffects::setup(CScene* scene) {
+void CStagePostEffects::setup(IRenderTargetHost* host) {
   teardown();
   if (m_setUp) return;
   m_setUp = true;
@@ -109,7 +105,7 @@ void CStagePostEffects::setup(CScene* scene) {
     if (name != "Ogre/Scene") m_names.insert(name);
   }
   m_manager = new Ci::CPostEffectManager(m_viewport);
-  m_glow = new CGlowRenderTarget(scene);
+  m_glow = new CGlowRenderTarget(host);
 }
 
 void CStagePostEffects::teardown() {
@@ -152,8 +148,8 @@ void CStagePostEffects::glowOff() {
 
 // ---- stage render target
 
-CStageRenderTarget::CStageRenderTarget(CScene* scene)
-    : m_scene(scene), m_bound(false), m_camera(nullptr), m_window(nullptr), m_postEffects(nullptr) {}
+CStageRenderTarget::CStageRenderTarget(IRenderTargetHost* host)
+    : m_host(host), m_bound(false), m_camera(nullptr), m_window(nullptr), m_postEffects(nullptr) {}
 
 CStageRenderTarget::~CStageRenderTarget() { unbind(); }
 
@@ -162,9 +158,9 @@ Ogre::Viewport* CStageRenderTarget::getViewport() const { return m_postEffects ?
 void CStageRenderTarget::bind(const std::string& name) {
   unbind();
   if (m_bound) return;
-  Ci::CCoreApp* app = m_scene->getApp();
+  Ci::CCoreApp* app = m_host->getApp();
   Ogre::RenderWindow* renderWindow = app ? app->getRenderWnd() : nullptr;
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   CEGUI::Window* window = CEGUI::System::getSingletonPtr() ? Ci::CeguiCompat::findWindow(CEGUI::String(name)) : nullptr;
   if (!window) {
     logError("CStageRenderTarget::bind() no GUI window " + name);
@@ -198,9 +194,8 @@ void CStageRenderTarget::bind(const std::string& name) {
   viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
   renderWindow->addListener(this);
   m_postEffects = new CStagePostEffects(viewport);
-  m_postEffects->setup(m_scene);
-  boost::shared_ptr<CResStage> stage =
-      m_scene->getResMgr()->getResStageMgr()->getStage(m_scene->getStageMgr()->getStageName());
+  m_postEffects->setup(m_host);
+  boost::shared_ptr<CResStage> stage = m_host->getResMgr()->getResStageMgr()->getStage(m_host->getStageName());
   if (stage && stage->glow) m_postEffects->setGlow(stage->glow->bright, stage->glow->sharp, stage->glow->blur);
 }
 
@@ -210,7 +205,7 @@ void CStageRenderTarget::unbind() {
   if (m_postEffects) m_postEffects->teardown();
   delete m_postEffects;
   m_postEffects = nullptr;
-  Ci::CCoreApp* app = m_scene->getApp();
+  Ci::CCoreApp* app = m_host->getApp();
   if (Ogre::RenderWindow* renderWindow = app ? app->getRenderWnd() : nullptr) {
     renderWindow->removeListener(this);
     if (renderWindow->hasViewportWithZOrder(kZOrder)) renderWindow->removeViewport(kZOrder);
@@ -220,12 +215,12 @@ void CStageRenderTarget::unbind() {
 }
 
 void CStageRenderTarget::_showMain() {
-  Ogre::SceneManager* sm = m_scene->getSceneMgr();
+  Ogre::SceneManager* sm = m_host->getSceneMgr();
   if (sm && sm->hasSceneNode("scenenode_main")) sm->getSceneNode("scenenode_main")->setVisible(true, true);
 }
 
 void CStageRenderTarget::_hideAll() {
-  if (Ogre::SceneManager* sm = m_scene->getSceneMgr()) sm->getRootSceneNode()->setVisible(false, true);
+  if (Ogre::SceneManager* sm = m_host->getSceneMgr()) sm->getRootSceneNode()->setVisible(false, true);
 }
 
 void CStageRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) { _showMain(); }

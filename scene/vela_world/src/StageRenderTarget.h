@@ -17,12 +17,12 @@ class Viewport;
 namespace Ci {
 class CPostEffectManager;
 }
-class CScene;
+class IRenderTargetHost;
 
 // Hides the singer while the glow compositor's "glowMap" renders.
 class CGlowRenderTarget : public Ogre::RenderTargetListener {
  public:
-  explicit CGlowRenderTarget(CScene* scene);
+  explicit CGlowRenderTarget(IRenderTargetHost* host);
   ~CGlowRenderTarget() override;
   CGlowRenderTarget(const CGlowRenderTarget&) = delete;
   CGlowRenderTarget& operator=(const CGlowRenderTarget&) = delete;
@@ -36,7 +36,7 @@ class CGlowRenderTarget : public Ogre::RenderTargetListener {
   void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
 
  private:
-  CScene* m_scene;
+  IRenderTargetHost* m_host;
   Ogre::SceneNode* m_hidden;  // the singer node hidden by the last pre-update
 };
 
@@ -50,7 +50,7 @@ class CStagePostEffects {
   CStagePostEffects& operator=(const CStagePostEffects&) = delete;
 
   // Collects the compositor names and makes the post-effect manager; no effect yet.
-  void setup(CScene* scene);
+  void setup(IRenderTargetHost* host);
   void teardown();
   void glowOn();
   void glowOff();
@@ -82,7 +82,7 @@ class CStageRenderTarget : public Ogre::RenderTargetListener {
  public:
   static const int kZOrder = 5;
 
-  explicit CStageRenderTarget(CScene* scene);
+  explicit CStageRenderTarget(IRenderTargetHost* host);
   ~CStageRenderTarget() override;
   CStageRenderTarget(const CStageRenderTarget&) = delete;
   CStageRenderTarget& operator=(const CStageRenderTarget&) = delete;
@@ -107,7 +107,7 @@ class CStageRenderTarget : public Ogre::RenderTargetListener {
   void _showMain();
   void _hideAll();
 
-  CScene* m_scene;
+  IRenderTargetHost* m_host;
   bool m_bound;
   Ogre::Camera* m_camera;
   CEGUI::Window* m_window;

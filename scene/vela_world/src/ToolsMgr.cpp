@@ -10,9 +10,9 @@
 #include "Actor.h"
 #include "ActorMgr.h"
 #include "CameraMgr.h"
+#include "IToolsHost.h"
 #include "ParticleMgr.h"
 #include "ResLoader.h"
-#include "Scene.h"
 #include "SceneLog.h"
 #include "Stage.h"
 #include "StageMgr.h"
@@ -69,7 +69,7 @@ std::string avatarElement(const char* name, const char* action, const std::vecto
 
 // ---- configuration
 
-CToolsConfig::CToolsConfig(CScene* scene) : m_scene(scene) {}
+CToolsConfig::CToolsConfig(IToolsHost* host) : m_host(host) {}
 
 CToolsConfig::~CToolsConfig() { _clear(); }
 
@@ -78,7 +78,7 @@ void CToolsConfig::_clear() {
   m_avatars.clear();
 }
 
-std::string CToolsConfig::path() const { return CResLoader::joinPath(m_scene->getToolsFolder(), kFile); }
+std::string CToolsConfig::path() const { return CResLoader::joinPath(m_host->getToolsFolder(), kFile); }
 
 std::string CToolsConfig::defaultDocument() {
   return "<Tools>\n<CurStage Name=\"stage0012\"/>\n<CurAvatar Name=\"xiawa\"/>\n<AvatarList Name=\"xiawa\">\n" +
@@ -89,7 +89,7 @@ std::string CToolsConfig::defaultDocument() {
 bool CToolsConfig::load() {
   if (!readFile()) return false;
   refresh();
-  m_stageNames = m_scene->getResMgr()->getResStageMgr()->getStageNames();
+  m_stageNames = m_host->getResMgr()->getResStageMgr()->getStageNames();
   return true;
 }
 
@@ -161,7 +161,7 @@ void CToolsConfig::refresh() {
   m_units.clear();
   m_parts.clear();
   m_decorations.clear();
-  boost::shared_ptr<CResAvatar> res = m_scene->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatar, true);
+  boost::shared_ptr<CResAvatar> res = m_host->getResMgr()->getResAvatarMgr()->getResAvatar(m_avatar, true);
   if (!res) return;
   m_units = res->getPlayAnimUnitMap();
   m_parts = res->getPartMap();
@@ -225,7 +225,8 @@ void CToolsConfig::removeDecoration(_tToolsAvatar* record, uint32_t id) {
 
 // ---- tool
 
-CToolsMgr::CToolsMgr(CScene* scene) : m_config(new CToolsConfig(scene)), m_scene(scene), m_loaded(false), m_active(false) {}
+CToolsMgr::CToolsMgr(IToolsHost* host)
+    : m_config(new CToolsConfig(host)), m_host(host), m_loaded(false), m_active(false) {}
 
 CToolsMgr::~CToolsMgr() {
   deactivate();
@@ -273,7 +274,7 @@ void CToolsMgr::execCommand(const std::vector<std::string>& words) {
       applyCurrent();
     }
   } else if (command == "fire_event") {
-    m_scene->fireParticleEvent(argument);
+    m_host->getParticleMgr()->fireEvent(argument);
   } else if (command == "delete") {
     _delete(argument);
   } else if (command == "add") {
@@ -289,8 +290,8 @@ void CToolsMgr::applyCurrent() {
 }
 
 void CToolsMgr::_restartController() {
-  CActor* actor = m_scene->getCurrentActor();
-  if (!actor || !m_scene->appliedFlags().actor) return;
+  CActor* actor = m_host->getActorMgr()->getCurrentActor();
+  if (!actor || !m_host->showsActor()) return;
   CActorState* controller = actor->getController();
   if (controller->getMode() != 2) controller->halt();
   controller->run();
@@ -298,51 +299,50 @@ void CToolsMgr::_restartController() {
 }
 
 void CToolsMgr::_switchCameras() {
-  if (m_scene->getCameraMgr()->isRunning()) m_scene->getCameraMgr()->switchMode();
+  if (m_host->getCameraMgr()->isRunning()) m_host->getCameraMgr()->switchMode();
 }
 
 void CToolsMgr::loadStage(const std::string& stage, const std::string& avatar, const std::string& unit,
                           const std::vector<uint32_t>& parts, const std::vector<uint32_t>& decorations) {
-  m_scene->getStageMgr()->loadStage(stage);
-  CActorMgr* actors = m_scene->getActorMgr();
-  m_scene->forgetSinger();
+  m_host->getStageMgr()->loadStage(stage);
+  CActorMgr* actors = m_host->getActorMgr();
+  m_host->forgetSinger();
   actors->destroyAllActors();
   CActor* actor = actors->createActor(avatar, parts, decorations);
   actors->setCurrentActor(actor);
   actors->startActors();
-  if (CStage* current = m_scene->getStageMgr()->getStage()) current->start();
+  if (CStage* current = m_host->getStageMgr()->getStage()) current->start();
   if (actor) actor->playAction(unit);
   _restartController();
-  m_scene->getCameraMgr()->start();
+  m_host->getCameraMgr()->start();
 }
 
 void CToolsMgr::_delete(const std::string& what) {
   if (what == "wutai") {
-    m_scene->getStageMgr()->destroyStage();
+    m_host->getStageMgr()->destroyStage();
   } else if (what == "avatar") {
-    m_scene->forgetSinger();
-    m_scene->getActorMgr()->destroyAllActors();
+    m_host->forgetSinger();
+    m_host->getActorMgr()->destroyAllActors();
     _switchCameras();
   } else if (what == "action") {
-    CActor* actor = m_scene->getCurrentActor();
-    if (actor && m_scene->appliedFlags().actor && actor->getController()->getMode() != 2)
-      actor->getController()->halt();
+    CActor* actor = m_host->getActorMgr()->getCurrentActor();
+    if (actor && m_host->showsActor() && actor->getController()->getMode() != 2) actor->getController()->halt();
   }
 }
 
 void CToolsMgr::_add(const std::string& what) {
   const _tToolsAvatar* record = m_config->current();
   if (what == "wutai") {
-    m_scene->getStageMgr()->loadStage(m_config->getCurrentStage());
+    m_host->getStageMgr()->loadStage(m_config->getCurrentStage());
   } else if (what == "avatar") {
     if (!record) return;
-    CActorMgr* actors = m_scene->getActorMgr();
-    m_scene->forgetSinger();
+    CActorMgr* actors = m_host->getActorMgr();
+    m_host->forgetSinger();
     actors->destroyAllActors();
     actors->setCurrentActor(actors->createActor(m_config->getCurrentAvatar(), record->parts, record->decorations));
     _switchCameras();
   } else if (what == "action") {
-    CActor* actor = m_scene->getCurrentActor();
+    CActor* actor = m_host->getActorMgr()->getCurrentActor();
     if (!actor || !record) return;
     actor->playAction(record->action);
     _restartController();
@@ -351,7 +351,7 @@ void CToolsMgr::_add(const std::string& what) {
 
 void CToolsMgr::activate() {
   if (m_active) return;
-  m_scene->getStageRenderTarget()->bind("FrameLogin");
+  m_host->getStageRenderTarget()->bind("FrameLogin");
   CEGUI::Window* panel =
       CEGUI::System::getSingletonPtr() ? Ci::CeguiCompat::findWindow(CEGUI::String("FormLoginPanel")) : nullptr;
   if (panel)
@@ -363,7 +363,7 @@ void CToolsMgr::activate() {
 
 void CToolsMgr::deactivate() {
   if (!m_active) return;
-  m_scene->getStageRenderTarget()->unbind();
+  m_host->getStageRenderTarget()->unbind();
   CEGUI::Window* panel =
       CEGUI::System::getSingletonPtr() ? Ci::CeguiCompat::findWindow(CEGUI::String("FormLoginPanel")) : nullptr;
   if (panel) panel->show();

@@ -8,7 +8,7 @@
 
 #include "SceneResource.h"
 
-class CScene;
+class IToolsHost;
 
 struct _tToolsAvatar {
   std::string skin;  // written back unchanged
@@ -22,7 +22,7 @@ class CToolsConfig {
  public:
   typedef std::map<std::string, _tToolsAvatar*> AvatarMap;
 
-  explicit CToolsConfig(CScene* scene);
+  explicit CToolsConfig(IToolsHost* host);
   ~CToolsConfig();
   CToolsConfig(const CToolsConfig&) = delete;
   CToolsConfig& operator=(const CToolsConfig&) = delete;
@@ -59,7 +59,7 @@ class CToolsConfig {
  private:
   void _clear();
 
-  CScene* m_scene;
+  IToolsHost* m_host;
   std::string m_stage;
   std::string m_avatar;
   AvatarMap m_avatars;
@@ -71,7 +71,7 @@ class CToolsConfig {
 
 class CToolsMgr {
  public:
-  explicit CToolsMgr(CScene* scene);
+  explicit CToolsMgr(IToolsHost* host);
   // Gives the login screen back, then deletes the configuration.
   virtual ~CToolsMgr();
   CToolsMgr(const CToolsMgr&) = delete;
@@ -102,7 +102,7 @@ class CToolsMgr {
   void _switchCameras();
 
   CToolsConfig* m_config;
-  CScene* m_scene;
+  IToolsHost* m_host;
   bool m_loaded;
   bool m_active;
 };
