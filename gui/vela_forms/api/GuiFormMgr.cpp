@@ -82,8 +82,6 @@
 #include "vela_forms/shell/FormSystemMenu.h"
 #include "vela_forms/shell/FormTip.h"
 
-float gTickElapsed = 0;
-
 using Gui::Core::Window;
 namespace Compat = Ci::CeguiCompat;
 namespace Names = Gui::Core::Names;

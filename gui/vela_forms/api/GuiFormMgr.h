@@ -11,6 +11,7 @@
 
 #include "gui/IGuiMgr.h"
 #include "vela_forms/api/IGuiBase.h"
+#include "vela_forms/shell/TickElapsed.h"
 
 namespace Gui {
 namespace Core {
@@ -22,10 +23,6 @@ class CGuiWndNotice;
 class CGuiInputSystem;
 class CGuiFormFPS;
 class CGuiConsole;
-
-// Seconds gathered towards the next 0.2-second tick; the count-down ticks read the
-// tick's length from it while the tick runs.
-VELA_FORMS_API extern float gTickElapsed;
 
 class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
  public:

@@ -1,8 +1,6 @@
 #include "vela_forms/shell/CtrlMenuList.h"
 
-#include "vela_forms/shell/FormMenu.h"
-
-CGuiCtrlMenuList::CGuiCtrlMenuList(CGuiFormMenu* form) : m_form(form) {}
+CGuiCtrlMenuList::CGuiCtrlMenuList(IOwner* form) : m_form(form) {}
 
 CGuiCtrlMenuList::~CGuiCtrlMenuList() = default;
 

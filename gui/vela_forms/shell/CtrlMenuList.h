@@ -1,13 +1,20 @@
 #pragma once
 // The rows of the pop-up menu: a click on a row reports the entry's id and closes the
 // menu; a double click only selects.
+#include "gui/IGuiShellWindows.h"
 #include "vela_forms/core/ListCtrl.h"
-
-class CGuiFormMenu;
 
 class VELA_FORMS_API CGuiCtrlMenuList : public Gui::Core::ListCtrl {
  public:
-  explicit CGuiCtrlMenuList(CGuiFormMenu* form);
+  // What the list asks of its menu.
+  class IOwner {
+   public:
+    virtual ~IOwner() = default;
+    virtual IGuiMenu::IListener* listener() const = 0;
+    virtual void closeMenu() = 0;
+  };
+
+  explicit CGuiCtrlMenuList(IOwner* form);
   ~CGuiCtrlMenuList() override;
 
   void onMouseButtonDown(CEGUI::MouseButton button) override;
@@ -15,5 +22,5 @@ class VELA_FORMS_API CGuiCtrlMenuList : public Gui::Core::ListCtrl {
   void onItemDoubleClicked(int index) override;
 
  private:
-  CGuiFormMenu* m_form;
+  IOwner* m_form;
 };

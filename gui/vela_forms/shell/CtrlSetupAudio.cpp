@@ -4,7 +4,6 @@
 
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
-#include "vela_forms/shell/FormSetup.h"
 #include "vela_forms/shell/SetupLists.h"
 
 namespace {
@@ -16,7 +15,7 @@ const char* const kStopTest = "结束测试";
 
 }  // namespace
 
-CGuiCtrlSetupAudio::CGuiCtrlSetupAudio(CGuiFormSetup* owner) : m_owner(owner) {}
+CGuiCtrlSetupAudio::CGuiCtrlSetupAudio(ISetupOwner* owner) : m_owner(owner) {}
 CGuiCtrlSetupAudio::~CGuiCtrlSetupAudio() = default;
 
 IGuiSetup::IListener* CGuiCtrlSetupAudio::listener() const { return m_owner ? m_owner->listener() : nullptr; }

@@ -7,12 +7,12 @@
 
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
-class CGuiFormSetup;
 
 class VELA_FORMS_API CGuiCtrlSetupAudio : public Gui::Core::Form {
  public:
-  explicit CGuiCtrlSetupAudio(CGuiFormSetup* owner);
+  explicit CGuiCtrlSetupAudio(ISetupOwner* owner);
   ~CGuiCtrlSetupAudio() override;
 
   void onAttached() override;
@@ -60,7 +60,7 @@ class VELA_FORMS_API CGuiCtrlSetupAudio : public Gui::Core::Form {
   void fillList(CEGUI::Combobox* combo, const std::vector<std::string>& names, std::string& remembered);
   void deviceListError();
 
-  CGuiFormSetup* m_owner;
+  ISetupOwner* m_owner;
   float m_reverbMix = 0;
   float m_reverbTime = 0;
   CEGUI::Slider* m_sliders[6] = {};

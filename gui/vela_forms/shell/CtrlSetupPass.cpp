@@ -18,7 +18,7 @@ bool typable(const std::string& gbk) {
 
 }  // namespace
 
-CGuiCtrlSetupPass::CGuiCtrlSetupPass(CGuiFormSetup* owner) : m_owner(owner) {}
+CGuiCtrlSetupPass::CGuiCtrlSetupPass(ISetupOwner* owner) : m_owner(owner) {}
 CGuiCtrlSetupPass::~CGuiCtrlSetupPass() = default;
 
 void CGuiCtrlSetupPass::setMessage(const char* gbk) {

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
-class CGuiFormSetup;
 
 class VELA_FORMS_API CGuiCtrlSetupPass : public Gui::Core::Form {
  public:
   static const int MinPasswordBytes = 6;
   static const int MaxPasswordBytes = 15;
 
-  explicit CGuiCtrlSetupPass(CGuiFormSetup* owner);
+  explicit CGuiCtrlSetupPass(ISetupOwner* owner);
   ~CGuiCtrlSetupPass() override;
 
   // Result: empty (no change asked), "error" (the reason stands in "/Label5") or the new
@@ -35,7 +35,7 @@ class VELA_FORMS_API CGuiCtrlSetupPass : public Gui::Core::Form {
   void setMessage(const char* gbk);
 
   int m_reserved = 0;
-  CGuiFormSetup* m_owner;
+  ISetupOwner* m_owner;
   std::vector<CEGUI::String> m_names;
   CEGUI::String m_accepted[3];
 };

@@ -4,9 +4,8 @@
 
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
-#include "vela_forms/shell/FormSetup.h"
 
-CGuiCtrlSetupProfile::CGuiCtrlSetupProfile(CGuiFormSetup* owner) : m_owner(owner) {}
+CGuiCtrlSetupProfile::CGuiCtrlSetupProfile(ISetupOwner* owner) : m_owner(owner) {}
 CGuiCtrlSetupProfile::~CGuiCtrlSetupProfile() = default;
 
 void CGuiCtrlSetupProfile::setProfile(const CEGUI::String& sex, const CEGUI::String& nickname,

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
-class CGuiFormSetup;
 
 class VELA_FORMS_API CGuiCtrlSetupProfile : public Gui::Core::Form {
  public:
   static const int MaxNicknameBytes = 15;
   static const int MinNicknameBytes = 4;
 
-  explicit CGuiCtrlSetupProfile(CGuiFormSetup* owner);
+  explicit CGuiCtrlSetupProfile(ISetupOwner* owner);
   ~CGuiCtrlSetupProfile() override;
 
   void setProfile(const CEGUI::String& sex, const CEGUI::String& nickname, const CEGUI::String& userNumber);
@@ -26,6 +26,6 @@ class VELA_FORMS_API CGuiCtrlSetupProfile : public Gui::Core::Form {
   void onEditChanged(int index, const CEGUI::String& text) override;
 
  private:
-  CGuiFormSetup* m_owner;
+  ISetupOwner* m_owner;
   std::string m_nickname;
 };

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "vela_forms/core/Log.h"
-#include "vela_forms/shell/FormSetup.h"
 #include "vela_forms/shell/SetupLists.h"
 
 namespace {
@@ -20,7 +19,7 @@ int presetOf(const CEGUI::ListboxItem* item) {
 
 }  // namespace
 
-CGuiCtrlSetupShow::CGuiCtrlSetupShow(CGuiFormSetup* owner) : m_owner(owner) {}
+CGuiCtrlSetupShow::CGuiCtrlSetupShow(ISetupOwner* owner) : m_owner(owner) {}
 CGuiCtrlSetupShow::~CGuiCtrlSetupShow() = default;
 
 CEGUI::Combobox* CGuiCtrlSetupShow::presets() const {

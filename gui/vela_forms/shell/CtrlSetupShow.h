@@ -5,12 +5,12 @@
 
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
-class CGuiFormSetup;
 
 class VELA_FORMS_API CGuiCtrlSetupShow : public Gui::Core::Form {
  public:
-  explicit CGuiCtrlSetupShow(CGuiFormSetup* owner);
+  explicit CGuiCtrlSetupShow(ISetupOwner* owner);
   ~CGuiCtrlSetupShow() override;
 
   void onAttached() override;
@@ -30,7 +30,7 @@ class VELA_FORMS_API CGuiCtrlSetupShow : public Gui::Core::Form {
   void enableBox(int n, bool enabled);
 
   int m_spare = 0;
-  CGuiFormSetup* m_owner;
+  ISetupOwner* m_owner;
   // As the last setStageSet gave them.
   bool m_lastParticle = false, m_lastGift = false, m_lastActor = true, m_lastStage = true;
   uint8_t m_lastPreset = 0;

@@ -4,10 +4,9 @@
 
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
-#include "vela_forms/shell/FormSetup.h"
 #include "vela_forms/shell/SetupLists.h"
 
-CGuiCtrlSetupVideo::CGuiCtrlSetupVideo(CGuiFormSetup* owner)
+CGuiCtrlSetupVideo::CGuiCtrlSetupVideo(ISetupOwner* owner)
     : m_owner(owner), m_previewWindow("VideoSetupRenderTarget"), m_placeholder("set:Skin_Stage image:stage0006") {}
 CGuiCtrlSetupVideo::~CGuiCtrlSetupVideo() = default;
 

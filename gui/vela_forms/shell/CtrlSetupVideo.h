@@ -4,12 +4,12 @@
 #include "gui/GuiContract.h"
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
-class CGuiFormSetup;
 
 class VELA_FORMS_API CGuiCtrlSetupVideo : public Gui::Core::Form {
  public:
-  explicit CGuiCtrlSetupVideo(CGuiFormSetup* owner);
+  explicit CGuiCtrlSetupVideo(ISetupOwner* owner);
   ~CGuiCtrlSetupVideo() override;
 
   void onAttached() override;
@@ -34,7 +34,7 @@ class VELA_FORMS_API CGuiCtrlSetupVideo : public Gui::Core::Form {
   bool evCameraChosen(const CEGUI::EventArgs& args);
   CEGUI::Combobox* cameras() const;
 
-  CGuiFormSetup* m_owner;
+  ISetupOwner* m_owner;
   CEGUI::String m_previewWindow;
   CEGUI::String m_placeholder;
   int m_selected = 0;

@@ -4,10 +4,12 @@
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/CtrlMenuList.h"
 
-class CGuiCtrlMenuList;
-
-class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, public IGuiMenu {
+class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form,
+                                    public IGuiBase,
+                                    public IGuiMenu,
+                                    private CGuiCtrlMenuList::IOwner {
  public:
   // The menu's width and the height of one entry, in pixels.
   static const int Width = 102;
@@ -19,7 +21,7 @@ class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, pub
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
-  IGuiMenu::IListener* listener() const { return m_listener; }
+  IGuiMenu::IListener* listener() const override { return m_listener; }
 
   void show(const std::vector<_tMenuInfo>& entries) override;
 
@@ -28,7 +30,7 @@ class VELA_FORMS_API CGuiFormMenu : public Gui::Core::Form, public IGuiBase, pub
   void onMouseButtonDown(CEGUI::MouseButton button) override;
 
   // Ends the modal state, hides the menu and clears the selection.
-  void closeMenu();
+  void closeMenu() override;
   CGuiCtrlMenuList* list() const { return m_list; }
 
  private:

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/shell/CountDown.h"
+#include "vela_forms/shell/TickElapsed.h"
 
 namespace {
 

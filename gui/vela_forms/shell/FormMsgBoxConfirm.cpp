@@ -1,8 +1,8 @@
 #include "vela_forms/shell/FormMsgBoxConfirm.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/shell/CountDown.h"
+#include "vela_forms/shell/TickElapsed.h"
 
 namespace {
 

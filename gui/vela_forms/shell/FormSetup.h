@@ -5,6 +5,7 @@
 #include "gui/IGuiShellWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/shell/SetupOwner.h"
 
 class CGuiCtrlSetupProfile;
 class CGuiCtrlSetupAudio;
@@ -12,7 +13,7 @@ class CGuiCtrlSetupVideo;
 class CGuiCtrlSetupPass;
 class CGuiCtrlSetupShow;
 
-class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, public IGuiSetup {
+class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, public IGuiSetup, private ISetupOwner {
  public:
   // Page numbers of show and the radio buttons.
   enum Page { ProfilePage = 0, AudioPage, VideoPage, PasswordPage, DisplayPage, PageCount };
@@ -24,8 +25,8 @@ class VELA_FORMS_API CGuiFormSetup : public Gui::Core::Form, public IGuiBase, pu
 
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
-  IGuiMgr* guiMgr() const { return m_mgr; }
-  IGuiSetup::IListener* listener() const { return m_listener; }
+  IGuiMgr* guiMgr() const override { return m_mgr; }
+  IGuiSetup::IListener* listener() const override { return m_listener; }
   CGuiCtrlSetupProfile* profilePage() const { return m_profile; }
   CGuiCtrlSetupAudio* audioPage() const { return m_audio; }
   CGuiCtrlSetupVideo* videoPage() const { return m_video; }

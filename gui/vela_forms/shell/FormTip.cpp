@@ -1,7 +1,7 @@
 #include "vela_forms/shell/FormTip.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/shell/TickElapsed.h"
 
 CGuiFormTip::CGuiFormTip() = default;
 CGuiFormTip::~CGuiFormTip() = default;

@@ -1,0 +1,3 @@
+#include "vela_forms/shell/TickElapsed.h"
+
+float gTickElapsed = 0;
