@@ -393,10 +393,10 @@ struct VELA_FORMS_API _tGuiFriendInfo {
   int id = 0;
   std::string name;
   bool flag = false;
-  int value1 = -1;
-  int value2 = -1;
-  std::string text1;
-  std::string text2;
+  int lobby = -1;  // online from 1 on
+  int room = -1;
+  std::string lobbyName;
+  std::string roomName;
 };
 
 struct VELA_FORMS_API _tGuiBlackInfo {
@@ -411,32 +411,32 @@ struct VELA_FORMS_API _tEmailMsg {
   VELA_GUI_SPECIAL_MEMBERS(_tEmailMsg);
   ~_tEmailMsg();
   int id = 0;
-  int value1 = 0;
-  int value2 = 0;
-  std::string title;
-  std::string text;
+  int receiverId = 0;
+  int senderId = 0;
+  std::string subject;
+  std::string time;
   std::string receiver;
   std::string sender;
-  std::string body;
+  std::string content;
 };
 
 struct VELA_FORMS_API _tEmailList {
   VELA_GUI_SPECIAL_MEMBERS(_tEmailList);
   ~_tEmailList();
   int id = 0;
-  std::string text1;
-  std::string text2;
-  std::string text3;
-  bool flag = false;
+  std::string subject;
+  std::string time;
+  std::string correspondent;  // name and "(id)"
+  bool unread = false;
 };
 
 struct VELA_FORMS_API _tEmailSend {
   VELA_GUI_SPECIAL_MEMBERS(_tEmailSend);
   ~_tEmailSend();
   int receiverId = 0;
-  std::string text1;
-  std::string text2;
-  std::string text3;
+  std::string receiverName;  // the composer leaves it empty
+  std::string subject;
+  std::string content;
 };
 
 struct VELA_FORMS_API _tShopItem {
@@ -489,11 +489,11 @@ struct _tItemBuyInfo {
   _tItemBuyInfo() = default;
   _tItemBuyInfo(const _tItemBuyInfo&) = default;
   VELA_FORMS_API _tItemBuyInfo& operator=(const _tItemBuyInfo&);
-  int value1 = 0;
-  int value2 = 0;
-  int value3 = 0;
-  int value4 = 0;
-  int value5 = 0;
+  int goodsId = 0;
+  int gold = 0;
+  int silver = 0;
+  int days = 0;
+  int count = 0;
 };
 
 struct VELA_FORMS_API _tGuiRoomGift {
@@ -518,12 +518,12 @@ struct VELA_FORMS_API _GiftStatInfo {
 struct VELA_FORMS_API _GiftStatItemInfo {
   VELA_GUI_SPECIAL_MEMBERS(_GiftStatItemInfo);
   ~_GiftStatItemInfo();
-  std::string playerName;
-  int playerId = 0;
-  int giftId = 0;
-  std::string giftName;
-  int count = 0;
-  std::string text;
+  std::string text1;
+  int key = 0;
+  int amount = 0;  // summed per key; the lines stand in falling amount
+  std::string text2;
+  int value = 0;
+  std::string text3;
 };
 
 // A stamp of the stamp box: the catalogue entry.
@@ -533,10 +533,10 @@ struct VELA_FORMS_API _tStampItem {
   int id = 0;
   std::string name;
   std::string picture;
-  int value1 = 0;
-  int value2 = 0;
-  int value3 = 0;
-  int value4 = 0;
+  int gold = 0;
+  int silver = 0;
+  int minutes = 0;
+  int kind = 0;  // 1 to 5
 };
 
 // The stamp shown on a player in the room lists (stamp ids 300001 to 399999).

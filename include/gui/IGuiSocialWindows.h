@@ -26,17 +26,17 @@ class VELA_FORMS_API IGuiChat {
   virtual void clean(int channel) = 0;
   virtual void cleanFirst(int channel) = 0;
   // The index of the sheet shown.
-  virtual int getEdit() = 0;
+  virtual int getChannel() = 0;
   virtual void createEdit(Ci::CUiMgr* uiMgr) = 0;
   virtual void createViews(Ci::CUiMgr* uiMgr) = 0;
   virtual void setFont(const Gui::_tChatFont& font) = 0;
   // The input's current colour text.
-  virtual const std::string& getFont() = 0;
+  virtual const std::string& getFontColour() = 0;
   virtual void setFontColour(const std::string& colour) = 0;
   virtual void addTarget(const int& id, const std::string& name) = 0;
   virtual void renameTarget(const int& id, const std::string& name) = 0;
   virtual void removeTarget(const int& id) = 0;
-  virtual bool setTargetState(const int& id, const bool& flag) = 0;
+  virtual bool setTargetEnabled(const int& id, const bool& enabled) = 0;
   virtual void addAndSelectTarget(const int& id, const std::string& name) = 0;
   virtual void resetTarget(bool selectEveryone) = 0;
   virtual void insertEditImage(const std::string& imageset, const std::string& image, const std::string& file) = 0;
@@ -44,7 +44,8 @@ class VELA_FORMS_API IGuiChat {
   virtual void insertEditText(const std::string& text) = 0;
   virtual std::string getEditText() = 0;
   virtual std::string getEditPlainText() = 0;
-  virtual void replaceLawlessWord(const std::string& text) = 0;
+  // Writes the filtered text back over the input.
+  virtual void setEditText(const std::string& text) = 0;
   virtual void showSendError(unsigned kind) = 0;
   virtual void setNewMessageFlag(bool shown) = 0;
   virtual void setMailCount(int count, int ignored) = 0;
@@ -59,7 +60,7 @@ class VELA_FORMS_API IGuiChat {
     virtual void onClickedBtnFaces() = 0;
     virtual void onClickedBtnPhrase() = 0;
     virtual void onSelectTarget(int id) = 0;
-    virtual void onSelectLink(std::string link) = 0;
+    virtual void onClickedLink(std::string link) = 0;
     virtual void onClickedBtnSpeaker() = 0;
   };
 };
@@ -145,8 +146,9 @@ class VELA_FORMS_API IGuiPhrase {
 
 class VELA_FORMS_API IGuiAddPhrase {
   VELA_GUI_INTERFACE(IGuiAddPhrase);
-  virtual void show(int index) = 0;
-  virtual void hide() = 0;
+  // Makes the player the owner of the editor's phrases and refills them.
+  virtual void setUser(int playerId) = 0;
+  virtual void show() = 0;
   // Reads the user's own phrases from the settings file.
   virtual void loadPhrases(const std::string& path) = 0;
 
@@ -160,7 +162,8 @@ class VELA_FORMS_API IGuiSpeaker {
  public:
   VELA_GUI_SPECIAL_MEMBERS(IGuiSpeaker);
   virtual void createView(Ci::CUiMgr* uiMgr) = 0;
-  virtual void setSettingsLocked(bool locked) = 0;
+  // "/Button1" (the settings button) is disabled while true.
+  virtual void setSettingsDisabled(bool disabled) = 0;
   virtual ~IGuiSpeaker();
   virtual void insertBeginRow() = 0;
   virtual void insertLink(const std::string& text1, const std::string& text2, const std::string& text3,
@@ -202,9 +205,12 @@ class VELA_FORMS_API IGuiSpeakerSend {
   virtual void insertImageAni(const std::string& imageset, const std::string& image, const std::string& frames) = 0;
   virtual void insertText(const std::string& text) = 0;
   virtual void setFontColour(const std::string& colour) = 0;
-  virtual std::string getNetMessage() = 0;
-  virtual std::string getShowContent() = 0;
-  virtual void replaceLawlessWord(const std::string& text) = 0;
+  // The input's chat markup.
+  virtual std::string getEditText() = 0;
+  // The input's visible text.
+  virtual std::string getEditPlainText() = 0;
+  // Writes the filtered text back over the input.
+  virtual void setEditText(const std::string& text) = 0;
   virtual void setRemaining(int characters, int emoticons) = 0;
   virtual void close() = 0;
 
@@ -233,26 +239,27 @@ class VELA_FORMS_API IGuiFriendList {
   virtual void setVisible(bool visible) = 0;
   virtual bool isVisible() = 0;
   virtual void addFriend(const Gui::_tGuiFriendInfo& info) = 0;
-  virtual void removeFriend(int id) = 0;
+  virtual void deleteFriend(int id) = 0;
   virtual void addBlack(const Gui::_tGuiBlackInfo& info) = 0;
-  virtual void removeBlack(int id) = 0;
+  virtual void deleteBlack(int id) = 0;
   virtual void setFriendCount(int online, int total) = 0;
   virtual bool isBlack(int id) = 0;
   virtual void clearAll() = 0;
-  virtual void notifyOpened() = 0;
-  virtual void notifyClosed() = 0;
+  // Report the listener's onShow and onHide.
+  virtual void notifyShown() = 0;
+  virtual void notifyHidden() = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
     virtual void onFriendMenu(int id) = 0;
     virtual void onBlackMenu(int id) = 0;
     virtual void onFriendRowButton(int value1, int value2) = 0;
-    virtual void onBlackRowText(int id) = 0;
+    virtual void onBlackTextButton(int id) = 0;
     virtual void onSearch(std::string text) = 0;
     virtual void onAddBlack(std::string idText) = 0;
     virtual void onChatTo(int id) = 0;
-    virtual void onOpened() = 0;
-    virtual void onClosed() = 0;
+    virtual void onShow() = 0;
+    virtual void onHide() = 0;
   };
 };
 
@@ -274,18 +281,22 @@ class VELA_FORMS_API IGuiEmail {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual const int& getBoxKind() = 0;
-  virtual void clearSelection() = 0;
+  // Clears the marks; the next show starts on the inbox.
+  virtual void reset() = 0;
   virtual void reply(const Gui::_tEmailMsg& mail) = 0;
-  virtual void deleteEmails(int value1, int value2, int value3) = 0;
-  virtual void setPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) = 0;
+  // Hands the marked mails to the listener's onDeleteEmails.
+  virtual void requestDelete(int value1, int value2, int value3) = 0;
+  virtual void setEmailPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) = 0;
   virtual void showEmail(const Gui::_tEmailMsg& mail, bool sent) = 0;
-  virtual void resetWrite(bool keep, int ignored) = 0;
-  virtual void setEmailState(bool flag, int kind, int value1, int value2, int state) = 0;
+  // The result of a send.
+  virtual void sendResult(bool keep, int ignored) = 0;
+  // The result of a deletion.
+  virtual void deleteResult(bool flag, int kind, int value1, int value2, int state) = 0;
   virtual void refreshList() = 0;
   virtual void writeTo(int id, const std::string& name) = 0;
   virtual void addReceiver(int id, const std::string& name) = 0;
   virtual void selectBox(const int& kind) = 0;
-  virtual void createEdit(Ci::CUiMgr* uiMgr) = 0;
+  virtual void createEditor(Ci::CUiMgr* uiMgr) = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
@@ -322,12 +333,13 @@ class VELA_FORMS_API IGuiGifts : public IGuiBasePublic {
   VELA_GUI_INTERFACE(IGuiGifts);
   virtual void show() = 0;
   virtual void setMyInfo(const Gui::_tGuiMyInfo& info) = 0;
-  virtual void setMyImage(const std::string& image) = 0;
+  virtual void setBadgeTooltip(const std::string& text) = 0;
   virtual void setOnlineTime(int seconds) = 0;
   virtual void setMoney(int gold, int silver) = 0;
   virtual void addReceiver(int id, const std::string& name) = 0;
   virtual void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, int value) = 0;
-  virtual bool isShown() = 0;
+  // True while the gift list's tab is the one chosen.
+  virtual bool isGiftSheetActive() = 0;
   virtual void setGiftImage(int id, const std::string& imageset) = 0;
   virtual void setBusy(bool busy) = 0;
   virtual void setWaiting(bool waiting) = 0;
@@ -349,7 +361,8 @@ class VELA_FORMS_API IGuiGiveGifts {
   VELA_GUI_INTERFACE(IGuiGiveGifts);
   virtual void setPosition(const CEGUI::UVector2& position) = 0;
   virtual void hide() = 0;
-  virtual void setGiftId(int giftId) = 0;
+  // The receiver of the gift.
+  virtual void setPlayerId(int playerId) = 0;
   virtual void setGiftImage(int id, const std::string& imageset) = 0;
   virtual void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, bool flag) = 0;
 
@@ -378,10 +391,11 @@ class VELA_FORMS_API IGuiGiftStat {
   virtual void hide() = 0;
   virtual void setSentStat(const std::vector<Gui::_GiftStatInfo>& stats) = 0;
   virtual void setReceivedStat(const std::vector<Gui::_GiftStatInfo>& stats) = 0;
-  virtual void addStatItem(const std::string& playerName, int playerId, int giftId, const std::string& giftName,
-                           int count, const std::string& text) = 0;
+  // Fills one line in field order; lines of one key add up their amounts.
+  virtual void addStatItem(const std::string& text1, int key, int amount, const std::string& text2, int value,
+                           const std::string& text3) = 0;
   // Copies the window's statistics lines out into items.
-  virtual void setStatItems(std::vector<Gui::_GiftStatItemInfo>& items) = 0;
+  virtual void getStatItems(std::vector<Gui::_GiftStatItemInfo>& items) = 0;
   virtual void clear() = 0;
   virtual void clearStatItems() = 0;
 
@@ -401,37 +415,39 @@ class VELA_FORMS_API IGuiShop {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void showTip(const std::string& text) = 0;
-  virtual void setGender(bool male) = 0;
+  virtual void setModelGender(bool male) = 0;
   virtual void openPack() = 0;
   virtual void showCart() = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  virtual void setGoodsPage(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
-  virtual void updateGoods(const Gui::_tShopItem& goods) = 0;
-  virtual void setGoodsPage2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
-  virtual void updateGoods2(const Gui::_tShopItem& goods) = 0;
-  virtual void setGoodsImage(int id, const std::string& imageset) = 0;
+  // A page of goods for the grid.
+  virtual void addItem(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
+  virtual void updateItem(const Gui::_tShopItem& goods) = 0;
+  virtual void addItem2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
+  virtual void updateItem2(const Gui::_tShopItem& goods) = 0;
+  virtual void setItemImage(int id, const std::string& imageset) = 0;
   virtual void clearCart(bool flag, int ignored) = 0;
   virtual void resetGiveItem() = 0;
   virtual void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
                            const std::string& picture) = 0;
   // The cart look-up: fills info for the goods and answers whether the cart holds them.
-  virtual bool refreshList(int goodsId, Gui::_tItemBuyInfo* info) = 0;
+  virtual bool getCartItem(int goodsId, Gui::_tItemBuyInfo* info) = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
     virtual void onQueryGoods(int page, int sheet, int value1, int value2, int sort, std::string filter,
                               int value3) = 0;
     virtual void onTryOn(int value1, int value2, int value3, int value4) = 0;
-    virtual void onBuy(int value1, int value2, const std::string& receiver, int value3, int value4, int value5,
-                       int value6, const std::string& message) = 0;
-    virtual void onPresent(int value1, int value2, int value3, int value4, int value5, int value6, int value7) = 0;
-    virtual void onQueryItemType(int itemId) = 0;
-    virtual void onClose() = 0;
+    // A present from the item sending dialog.
+    virtual void onBuyItem(int value1, int value2, const std::string& receiver, int value3, int value4, int value5,
+                           int value6, const std::string& message) = 0;
+    virtual void onAddToCart(int value1, int value2, int value3, int value4, int value5, int value6, int value7) = 0;
+    virtual void onRemoveFromCart(int itemId) = 0;
+    virtual void onCartCleared() = 0;
     virtual void onBuyCart(const std::vector<Gui::_tItemBuyInfo>* cart) = 0;
     virtual void onRotateAvatar(bool direction, float angle) = 0;
     virtual void onResetAvatar() = 0;
-    virtual void onShow() = 0;
-    virtual void onChangeGender(bool male) = 0;
+    virtual void onOpenPack() = 0;
+    virtual void onChangeModel(bool male) = 0;
     virtual void onClickedBtnRecharge() = 0;
   };
 };
@@ -450,15 +466,16 @@ class VELA_FORMS_API IGuiPack {
   VELA_GUI_INTERFACE(IGuiPack);
   virtual void show() = 0;
   virtual void hide() = 0;
-  virtual void queryPage() = 0;
+  // Sends the last bag query again.
+  virtual void requery() = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  virtual void setPage(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  virtual void setItems(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem(const Gui::_tPackItem& item) = 0;
-  virtual void setPage2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  virtual void setItems2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem2(const Gui::_tPackItem& item) = 0;
   virtual void setItemImage(int id, const std::string& imageset) = 0;
-  virtual void refreshPage(int ignored1, int ignored2) = 0;
-  virtual void requery() = 0;
+  virtual void refreshAfterRemove(int ignored1, int ignored2) = 0;
+  virtual void queryCurrentPage() = 0;
   virtual void queryItem(int itemId) = 0;
 
   class VELA_FORMS_API IListener {
@@ -471,7 +488,7 @@ class VELA_FORMS_API IGuiPack {
     virtual void onUseItem() = 0;
     virtual void onSaveAvatar() = 0;
     virtual void onClickedBtnRecharge() = 0;
-    virtual void onRestoreAvatar() = 0;
+    virtual void onOpenShop() = 0;
   };
 };
 
@@ -480,7 +497,7 @@ class VELA_FORMS_API IGuiStampBox : public IGuiBasePublic {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void setStamps(const std::vector<Gui::_tStampItem>& stamps) = 0;
-  virtual void reserved(int stampId, const std::string& pictureFile) = 0;
+  virtual void setItemImage(int stampId, const std::string& pictureFile) = 0;
   virtual void setTarget(int playerId) = 0;
 
   class VELA_FORMS_API IListener {
@@ -504,14 +521,15 @@ class VELA_FORMS_API IGuiEditAvatar {
     virtual void onConfirm(const std::string& nickname) = 0;
     virtual void onCancel() = 0;
     virtual void onRotateAvatar(int direction, float angle) = 0;
-    virtual void onSelectSex(int index) = 0;
+    virtual void onSelectPart(int itemId) = 0;
   };
 };
 
 // Player card tooltip.
 class VELA_FORMS_API IGuiToolTip {
   VELA_GUI_INTERFACE(IGuiToolTip);
-  virtual void requestPlayerInfo(int playerId) = 0;
+  // Asks the listener for the player's record.
+  virtual void requestInfo(int playerId) = 0;
   virtual void setPlayerInfo(const Gui::_tGuiPlayerInfo& info) = 0;
 
   class VELA_FORMS_API IListener {
@@ -525,7 +543,8 @@ class VELA_FORMS_API IGuiToolTip {
 // Item card tooltip.
 class VELA_FORMS_API IGuiToolTipItems {
   VELA_GUI_INTERFACE(IGuiToolTipItems);
-  virtual void requestItemInfo(int itemId) = 0;
+  // Asks the listener for the item's record.
+  virtual void requestInfo(int itemId) = 0;
   virtual void setItemInfo(const Gui::_tItemInfo& info) = 0;
 
   class VELA_FORMS_API IListener {

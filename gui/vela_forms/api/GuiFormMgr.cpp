@@ -512,7 +512,7 @@ void CGuiFormMgr::refreshRoomList(Window* window) {
   list->show();
 }
 
-void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpened(); }
+void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpen(); }
 
 void CGuiFormMgr::loadFaces(Window* window) { static_cast<CGuiFormFaces*>(window)->load(slashed(m_dataDir)); }
 
@@ -549,14 +549,14 @@ void CGuiFormMgr::loadChatSettings(Window* window) {
   set->setAutoBack(flagText(autoBack));
 }
 
-void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyOpened(); }
+void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyShown(); }
 void CGuiFormMgr::showShopMoney(Window* window) { static_cast<CGuiFormShop*>(window)->setMoney(m_gold, m_silver); }
 void CGuiFormMgr::showPackMoney(Window* window) { static_cast<CGuiFormPack*>(window)->setMoney(m_gold, m_silver); }
 
 void CGuiFormMgr::buildEmail(Window* window) {
   CGuiFormEmail* email = static_cast<CGuiFormEmail*>(window);
-  email->clearSelection();
-  email->createEdit(m_uiMgr);
+  email->reset();
+  email->createEditor(m_uiMgr);
 }
 
 void CGuiFormMgr::loadOwnPhrases(Window* window) {

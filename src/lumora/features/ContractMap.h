@@ -8,19 +8,5 @@
 namespace Contract {
 
 // ---- Window contract ---------------------------------------------------------------
-// The title bar's mode picks which entries it shows.
-inline void setEntryVisible(IGuiSystemMenu* menu, const int& mode) { menu->setMode(mode); }
-// Ends the title bar's drag, closing what it opened.
-inline void closeMenu(IGuiSystemMenu* menu) { menu->cancelDrag(); }
-// The member page's row operations of the room manager: "clearMembers" adds a row,
-// "addMember" with an id removes one; the same for the application page.
-inline void clearMembers(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
-  manager->addMember(member);
-}
-inline void addMemberById(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
-inline void clearApplies(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberApply& apply) { manager->addApply(apply); }
-inline void addApplyById(IGuiRoomManager* manager, int playerId) { manager->removeApply(playerId); }
-// The friend list's removal of one row by id: "clearFriends" with an id.
-inline void clearFriends(IGuiFriendList* list, int friendId) { list->removeFriend(friendId); }
 
 }  // namespace Contract

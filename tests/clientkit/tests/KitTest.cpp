@@ -48,11 +48,11 @@ TEST(ClientKitTest, AnswersAreSettablePerOperation) {
   EXPECT_FALSE(gui.isVisible());
   EXPECT_EQ(gui.getModalCount(), 0);
   chat.answer("getEditPlainText", std::string("typed"));
-  chat.answer("getFont", std::string("FF00FF00"));
+  chat.answer("getFontColour", std::string("FF00FF00"));
   gui.answer("isVisible", true);
   gui.answer("getModalCount", 2);
   EXPECT_EQ(gui.getChat()->getEditPlainText(), "typed");
-  EXPECT_EQ(gui.getChat()->getFont(), "FF00FF00");
+  EXPECT_EQ(gui.getChat()->getFontColour(), "FF00FF00");
   EXPECT_TRUE(gui.isVisible());
   EXPECT_EQ(gui.getModalCount(), 2);
 

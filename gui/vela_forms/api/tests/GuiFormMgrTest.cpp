@@ -122,7 +122,7 @@ struct ChatListener : IGuiChat::IListener {
   void onClickedBtnFaces() override {}
   void onClickedBtnPhrase() override {}
   void onSelectTarget(int) override {}
-  void onSelectLink(std::string) override {}
+  void onClickedLink(std::string) override {}
   void onClickedBtnSpeaker() override {}
 };
 
@@ -429,7 +429,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   IGuiChat* chat = m_mgr->getChat();
   EXPECT_EQ(as<CGuiFormChat>(5)->calls(), (std::vector<std::string>{"createEdit", "createViews", "setFont"}));
   EXPECT_EQ(as<CGuiFormChat>(5)->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
-  EXPECT_EQ(chat->getFont(), "FFFFFFFF");
+  EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
   m_mgr->getShop();
   m_mgr->setMoney(5, 5);

@@ -78,7 +78,7 @@ const DefaultCase kDefaults[] = {
     {"friend values -1",
      [] {
        return overDirtyBytes<Gui::_tGuiFriendInfo>(
-           [](const Gui::_tGuiFriendInfo& f) { return f.id == 0 && f.value1 == -1 && f.value2 == -1 && !f.flag; });
+           [](const Gui::_tGuiFriendInfo& f) { return f.id == 0 && f.lobby == -1 && f.room == -1 && !f.flag; });
      }},
     {"shop item page 1, no price",
      [] {

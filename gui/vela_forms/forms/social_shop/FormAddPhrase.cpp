@@ -5,6 +5,6 @@ CGuiFormAddPhrase::~CGuiFormAddPhrase() = default;
 
 void CGuiFormAddPhrase::setListener(void* listener) { m_listener = static_cast<IGuiAddPhrase::IListener*>(listener); }
 
-void CGuiFormAddPhrase::show(int /*index*/) {}
-void CGuiFormAddPhrase::hide() {}
+void CGuiFormAddPhrase::setUser(int /*playerId*/) {}
+void CGuiFormAddPhrase::show() {}
 void CGuiFormAddPhrase::loadPhrases(const std::string& path) { note("loadPhrases " + path); }

@@ -19,8 +19,8 @@ class VELA_FORMS_API CGuiFormAddPhrase : public Gui::Core::Form,
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiAddPhrase::IListener* listener() const { return m_listener; }
 
-  void show(int index) override;
-  void hide() override;
+  void setUser(int playerId) override;
+  void show() override;
   void loadPhrases(const std::string& path) override;
 
  private:

@@ -19,7 +19,7 @@ void CGuiFormChat::insertText(int /*channel*/, const std::string& /*text*/, cons
 void CGuiFormChat::insertEndRow(int /*channel*/) {}
 void CGuiFormChat::clean(int /*channel*/) {}
 void CGuiFormChat::cleanFirst(int /*channel*/) {}
-int CGuiFormChat::getEdit() { return 0; }
+int CGuiFormChat::getChannel() { return 0; }
 void CGuiFormChat::createEdit(Ci::CUiMgr* uiMgr) {
   note("createEdit");
   m_uiMgr = uiMgr;
@@ -32,12 +32,12 @@ void CGuiFormChat::setFont(const Gui::_tChatFont& font) {
   note("setFont");
   m_font = font;
 }
-const std::string& CGuiFormChat::getFont() { return m_font.colour; }
+const std::string& CGuiFormChat::getFontColour() { return m_font.colour; }
 void CGuiFormChat::setFontColour(const std::string& /*colour*/) {}
 void CGuiFormChat::addTarget(const int& /*id*/, const std::string& /*name*/) {}
 void CGuiFormChat::renameTarget(const int& /*id*/, const std::string& /*name*/) {}
 void CGuiFormChat::removeTarget(const int& /*id*/) {}
-bool CGuiFormChat::setTargetState(const int& /*id*/, const bool& /*flag*/) { return false; }
+bool CGuiFormChat::setTargetEnabled(const int& /*id*/, const bool& /*enabled*/) { return false; }
 void CGuiFormChat::addAndSelectTarget(const int& /*id*/, const std::string& /*name*/) {}
 void CGuiFormChat::resetTarget(bool /*selectEveryone*/) {}
 void CGuiFormChat::insertEditImage(const std::string& /*imageset*/, const std::string& /*image*/,
@@ -47,7 +47,7 @@ void CGuiFormChat::insertEditImageAni(const std::string& /*imageset*/, const std
 void CGuiFormChat::insertEditText(const std::string& /*text*/) {}
 std::string CGuiFormChat::getEditText() { return std::string(); }
 std::string CGuiFormChat::getEditPlainText() { return std::string(); }
-void CGuiFormChat::replaceLawlessWord(const std::string& /*text*/) {}
+void CGuiFormChat::setEditText(const std::string& /*text*/) {}
 void CGuiFormChat::showSendError(unsigned /*kind*/) {}
 void CGuiFormChat::setNewMessageFlag(bool /*shown*/) {}
 void CGuiFormChat::setMailCount(int /*count*/, int /*ignored*/) {}

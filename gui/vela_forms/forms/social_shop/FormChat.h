@@ -28,16 +28,16 @@ class VELA_FORMS_API CGuiFormChat : public Gui::Core::Form, public IGuiBase, pub
   void insertEndRow(int channel) override;
   void clean(int channel) override;
   void cleanFirst(int channel) override;
-  int getEdit() override;
+  int getChannel() override;
   void createEdit(Ci::CUiMgr* uiMgr) override;
   void createViews(Ci::CUiMgr* uiMgr) override;
   void setFont(const Gui::_tChatFont& font) override;
-  const std::string& getFont() override;
+  const std::string& getFontColour() override;
   void setFontColour(const std::string& colour) override;
   void addTarget(const int& id, const std::string& name) override;
   void renameTarget(const int& id, const std::string& name) override;
   void removeTarget(const int& id) override;
-  bool setTargetState(const int& id, const bool& flag) override;
+  bool setTargetEnabled(const int& id, const bool& enabled) override;
   void addAndSelectTarget(const int& id, const std::string& name) override;
   void resetTarget(bool selectEveryone) override;
   void insertEditImage(const std::string& imageset, const std::string& image, const std::string& file) override;
@@ -45,7 +45,7 @@ class VELA_FORMS_API CGuiFormChat : public Gui::Core::Form, public IGuiBase, pub
   void insertEditText(const std::string& text) override;
   std::string getEditText() override;
   std::string getEditPlainText() override;
-  void replaceLawlessWord(const std::string& text) override;
+  void setEditText(const std::string& text) override;
   void showSendError(unsigned kind) override;
   void setNewMessageFlag(bool shown) override;
   void setMailCount(int count, int ignored) override;

@@ -10,19 +10,19 @@ void CGuiFormEmail::onTimer(float elapsed) { noteTimer(elapsed); }
 void CGuiFormEmail::show() {}
 void CGuiFormEmail::hide() {}
 const int& CGuiFormEmail::getBoxKind() { return m_boxKind; }
-void CGuiFormEmail::clearSelection() { note("clearSelection"); }
+void CGuiFormEmail::reset() { note("reset"); }
 void CGuiFormEmail::reply(const Gui::_tEmailMsg& /*mail*/) {}
-void CGuiFormEmail::deleteEmails(int /*value1*/, int /*value2*/, int /*value3*/) {}
-void CGuiFormEmail::setPage(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tEmailList>& /*lines*/,
-                            int /*kind*/) {}
+void CGuiFormEmail::requestDelete(int /*value1*/, int /*value2*/, int /*value3*/) {}
+void CGuiFormEmail::setEmailPage(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tEmailList>& /*lines*/,
+                                 int /*kind*/) {}
 void CGuiFormEmail::showEmail(const Gui::_tEmailMsg& /*mail*/, bool /*sent*/) {}
-void CGuiFormEmail::resetWrite(bool /*keep*/, int /*ignored*/) {}
-void CGuiFormEmail::setEmailState(bool /*flag*/, int /*kind*/, int /*value1*/, int /*value2*/, int /*state*/) {}
+void CGuiFormEmail::sendResult(bool /*keep*/, int /*ignored*/) {}
+void CGuiFormEmail::deleteResult(bool /*flag*/, int /*kind*/, int /*value1*/, int /*value2*/, int /*state*/) {}
 void CGuiFormEmail::refreshList() {}
 void CGuiFormEmail::writeTo(int /*id*/, const std::string& /*name*/) {}
 void CGuiFormEmail::addReceiver(int /*id*/, const std::string& /*name*/) {}
 void CGuiFormEmail::selectBox(const int& /*kind*/) {}
-void CGuiFormEmail::createEdit(Ci::CUiMgr* uiMgr) {
-  note("createEdit");
+void CGuiFormEmail::createEditor(Ci::CUiMgr* uiMgr) {
+  note("createEditor");
   m_uiMgr = uiMgr;
 }

@@ -24,18 +24,18 @@ class VELA_FORMS_API CGuiFormEmail : public Gui::Core::Form,
   void show() override;
   void hide() override;
   const int& getBoxKind() override;
-  void clearSelection() override;
+  void reset() override;
   void reply(const Gui::_tEmailMsg& mail) override;
-  void deleteEmails(int value1, int value2, int value3) override;
-  void setPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) override;
+  void requestDelete(int value1, int value2, int value3) override;
+  void setEmailPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) override;
   void showEmail(const Gui::_tEmailMsg& mail, bool sent) override;
-  void resetWrite(bool keep, int ignored) override;
-  void setEmailState(bool flag, int kind, int value1, int value2, int state) override;
+  void sendResult(bool keep, int ignored) override;
+  void deleteResult(bool flag, int kind, int value1, int value2, int state) override;
   void refreshList() override;
   void writeTo(int id, const std::string& name) override;
   void addReceiver(int id, const std::string& name) override;
   void selectBox(const int& kind) override;
-  void createEdit(Ci::CUiMgr* uiMgr) override;
+  void createEditor(Ci::CUiMgr* uiMgr) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

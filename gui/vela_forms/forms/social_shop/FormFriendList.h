@@ -22,14 +22,14 @@ class VELA_FORMS_API CGuiFormFriendList : public Gui::Core::Form,
   void setVisible(bool visible) override;
   bool isVisible() override;
   void addFriend(const Gui::_tGuiFriendInfo& info) override;
-  void removeFriend(int id) override;
+  void deleteFriend(int id) override;
   void addBlack(const Gui::_tGuiBlackInfo& info) override;
-  void removeBlack(int id) override;
+  void deleteBlack(int id) override;
   void setFriendCount(int online, int total) override;
   bool isBlack(int id) override;
   void clearAll() override;
-  void notifyOpened() override;
-  void notifyClosed() override;
+  void notifyShown() override;
+  void notifyHidden() override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

@@ -9,8 +9,8 @@ void CGuiFormGiftStat::show() {}
 void CGuiFormGiftStat::hide() {}
 void CGuiFormGiftStat::setSentStat(const std::vector<Gui::_GiftStatInfo>& /*stats*/) {}
 void CGuiFormGiftStat::setReceivedStat(const std::vector<Gui::_GiftStatInfo>& /*stats*/) {}
-void CGuiFormGiftStat::addStatItem(const std::string& /*playerName*/, int /*playerId*/, int /*giftId*/,
-                                   const std::string& /*giftName*/, int /*count*/, const std::string& /*text*/) {}
-void CGuiFormGiftStat::setStatItems(std::vector<Gui::_GiftStatItemInfo>& /*items*/) {}
+void CGuiFormGiftStat::addStatItem(const std::string& /*text1*/, int /*key*/, int /*amount*/,
+                                   const std::string& /*text2*/, int /*value*/, const std::string& /*text3*/) {}
+void CGuiFormGiftStat::getStatItems(std::vector<Gui::_GiftStatItemInfo>& /*items*/) {}
 void CGuiFormGiftStat::clear() {}
 void CGuiFormGiftStat::clearStatItems() {}

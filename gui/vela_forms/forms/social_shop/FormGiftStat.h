@@ -23,9 +23,9 @@ class VELA_FORMS_API CGuiFormGiftStat : public Gui::Core::Form,
   void hide() override;
   void setSentStat(const std::vector<Gui::_GiftStatInfo>& stats) override;
   void setReceivedStat(const std::vector<Gui::_GiftStatInfo>& stats) override;
-  void addStatItem(const std::string& playerName, int playerId, int giftId, const std::string& giftName, int count,
-                   const std::string& text) override;
-  void setStatItems(std::vector<Gui::_GiftStatItemInfo>& items) override;
+  void addStatItem(const std::string& text1, int key, int amount, const std::string& text2, int value,
+                   const std::string& text3) override;
+  void getStatItems(std::vector<Gui::_GiftStatItemInfo>& items) override;
   void clear() override;
   void clearStatItems() override;
 

@@ -11,12 +11,12 @@ void CGuiFormGifts::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) { not
 
 void CGuiFormGifts::show() {}
 void CGuiFormGifts::setMyInfo(const Gui::_tGuiMyInfo& /*info*/) {}
-void CGuiFormGifts::setMyImage(const std::string& /*image*/) {}
+void CGuiFormGifts::setBadgeTooltip(const std::string& /*text*/) {}
 void CGuiFormGifts::setOnlineTime(int /*seconds*/) {}
 void CGuiFormGifts::setMoney(int /*gold*/, int /*silver*/) {}
 void CGuiFormGifts::addReceiver(int /*id*/, const std::string& /*name*/) {}
 void CGuiFormGifts::setGifts(const std::vector<Gui::_tGuiRoomGift>& /*gifts*/, int /*value*/) {}
-bool CGuiFormGifts::isShown() { return false; }
+bool CGuiFormGifts::isGiftSheetActive() { return false; }
 void CGuiFormGifts::setGiftImage(int /*id*/, const std::string& /*imageset*/) {}
 void CGuiFormGifts::setBusy(bool /*busy*/) {}
 void CGuiFormGifts::setWaiting(bool /*waiting*/) {}

@@ -23,12 +23,12 @@ class VELA_FORMS_API CGuiFormGifts : public Gui::Core::Form,
 
   void show() override;
   void setMyInfo(const Gui::_tGuiMyInfo& info) override;
-  void setMyImage(const std::string& image) override;
+  void setBadgeTooltip(const std::string& text) override;
   void setOnlineTime(int seconds) override;
   void setMoney(int gold, int silver) override;
   void addReceiver(int id, const std::string& name) override;
   void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, int value) override;
-  bool isShown() override;
+  bool isGiftSheetActive() override;
   void setGiftImage(int id, const std::string& imageset) override;
   void setBusy(bool busy) override;
   void setWaiting(bool waiting) override;

@@ -7,6 +7,6 @@ void CGuiFormGiveGifts::setListener(void* listener) { m_listener = static_cast<I
 
 void CGuiFormGiveGifts::setPosition(const CEGUI::UVector2& /*position*/) {}
 void CGuiFormGiveGifts::hide() {}
-void CGuiFormGiveGifts::setGiftId(int /*giftId*/) {}
+void CGuiFormGiveGifts::setPlayerId(int /*playerId*/) {}
 void CGuiFormGiveGifts::setGiftImage(int /*id*/, const std::string& /*imageset*/) {}
 void CGuiFormGiveGifts::setGifts(const std::vector<Gui::_tGuiRoomGift>& /*gifts*/, bool /*flag*/) {}

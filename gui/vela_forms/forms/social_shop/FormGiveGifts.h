@@ -21,7 +21,7 @@ class VELA_FORMS_API CGuiFormGiveGifts : public Gui::Core::Form,
 
   void setPosition(const CEGUI::UVector2& position) override;
   void hide() override;
-  void setGiftId(int giftId) override;
+  void setPlayerId(int playerId) override;
   void setGiftImage(int id, const std::string& imageset) override;
   void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, bool flag) override;
 

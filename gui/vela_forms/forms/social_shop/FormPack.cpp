@@ -15,19 +15,19 @@ void CGuiFormPack::show() {
   showModal();
 }
 void CGuiFormPack::hide() {}
-void CGuiFormPack::queryPage() {}
+void CGuiFormPack::requery() {}
 void CGuiFormPack::setMoney(int gold, int silver) {
   note("setMoney");
   setText(0, Ci::CUtility::fmtAsCeguiString("%d", gold));
   setText(1, Ci::CUtility::fmtAsCeguiString("%d", silver));
 }
-void CGuiFormPack::setPage(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tPackItem>& /*items*/) {}
+void CGuiFormPack::setItems(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tPackItem>& /*items*/) {}
 void CGuiFormPack::updateItem(const Gui::_tPackItem& /*item*/) {}
-void CGuiFormPack::setPage2(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tPackItem>& /*items*/) {}
+void CGuiFormPack::setItems2(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tPackItem>& /*items*/) {}
 void CGuiFormPack::updateItem2(const Gui::_tPackItem& /*item*/) {}
 void CGuiFormPack::setItemImage(int /*id*/, const std::string& /*imageset*/) {}
-void CGuiFormPack::refreshPage(int /*ignored1*/, int /*ignored2*/) {}
-void CGuiFormPack::requery() {}
+void CGuiFormPack::refreshAfterRemove(int /*ignored1*/, int /*ignored2*/) {}
+void CGuiFormPack::queryCurrentPage() {}
 void CGuiFormPack::queryItem(int itemId) {
   note("queryItem");
   if (m_listener) m_listener->onQueryItem(itemId);

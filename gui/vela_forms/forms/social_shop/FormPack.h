@@ -19,15 +19,15 @@ class VELA_FORMS_API CGuiFormPack : public Gui::Core::Form, public IGuiBase, pub
 
   void show() override;
   void hide() override;
-  void queryPage() override;
+  void requery() override;
   void setMoney(int gold, int silver) override;
-  void setPage(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) override;
+  void setItems(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) override;
   void updateItem(const Gui::_tPackItem& item) override;
-  void setPage2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) override;
+  void setItems2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) override;
   void updateItem2(const Gui::_tPackItem& item) override;
   void setItemImage(int id, const std::string& imageset) override;
-  void refreshPage(int ignored1, int ignored2) override;
-  void requery() override;
+  void refreshAfterRemove(int ignored1, int ignored2) override;
+  void queryCurrentPage() override;
   void queryItem(int itemId) override;
 
  private:

@@ -13,7 +13,7 @@ IGuiShop::IListener* CGuiFormShop::getListener() { return m_listener; }
 void CGuiFormShop::show() {}
 void CGuiFormShop::hide() {}
 void CGuiFormShop::showTip(const std::string& /*text*/) {}
-void CGuiFormShop::setGender(bool /*male*/) {}
+void CGuiFormShop::setModelGender(bool /*male*/) {}
 void CGuiFormShop::openPack() {}
 void CGuiFormShop::showCart() {}
 void CGuiFormShop::setMoney(int gold, int silver) {
@@ -21,13 +21,13 @@ void CGuiFormShop::setMoney(int gold, int silver) {
   setText(0, Ci::CUtility::fmtAsCeguiString("%d", gold));
   setText(1, Ci::CUtility::fmtAsCeguiString("%d", silver));
 }
-void CGuiFormShop::setGoodsPage(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tShopItem>& /*goods*/) {}
-void CGuiFormShop::updateGoods(const Gui::_tShopItem& /*goods*/) {}
-void CGuiFormShop::setGoodsPage2(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tShopItem>& /*goods*/) {}
-void CGuiFormShop::updateGoods2(const Gui::_tShopItem& /*goods*/) {}
-void CGuiFormShop::setGoodsImage(int /*id*/, const std::string& /*imageset*/) {}
+void CGuiFormShop::addItem(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tShopItem>& /*goods*/) {}
+void CGuiFormShop::updateItem(const Gui::_tShopItem& /*goods*/) {}
+void CGuiFormShop::addItem2(int /*page*/, int /*pageCount*/, const std::vector<Gui::_tShopItem>& /*goods*/) {}
+void CGuiFormShop::updateItem2(const Gui::_tShopItem& /*goods*/) {}
+void CGuiFormShop::setItemImage(int /*id*/, const std::string& /*imageset*/) {}
 void CGuiFormShop::clearCart(bool /*flag*/, int /*ignored*/) {}
 void CGuiFormShop::resetGiveItem() {}
 void CGuiFormShop::addCartItem(int /*id*/, const std::string& /*name*/, int /*gold*/, int /*silver*/, int /*days*/,
                                int /*count*/, const std::string& /*picture*/) {}
-bool CGuiFormShop::refreshList(int /*goodsId*/, Gui::_tItemBuyInfo* /*info*/) { return false; }
+bool CGuiFormShop::getCartItem(int /*goodsId*/, Gui::_tItemBuyInfo* /*info*/) { return false; }

@@ -21,20 +21,20 @@ class VELA_FORMS_API CGuiFormShop : public Gui::Core::Form, public IGuiBase, pub
   void show() override;
   void hide() override;
   void showTip(const std::string& text) override;
-  void setGender(bool male) override;
+  void setModelGender(bool male) override;
   void openPack() override;
   void showCart() override;
   void setMoney(int gold, int silver) override;
-  void setGoodsPage(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override;
-  void updateGoods(const Gui::_tShopItem& goods) override;
-  void setGoodsPage2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override;
-  void updateGoods2(const Gui::_tShopItem& goods) override;
-  void setGoodsImage(int id, const std::string& imageset) override;
+  void addItem(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override;
+  void updateItem(const Gui::_tShopItem& goods) override;
+  void addItem2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override;
+  void updateItem2(const Gui::_tShopItem& goods) override;
+  void setItemImage(int id, const std::string& imageset) override;
   void clearCart(bool flag, int ignored) override;
   void resetGiveItem() override;
   void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
                    const std::string& picture) override;
-  bool refreshList(int goodsId, Gui::_tItemBuyInfo* info) override;
+  bool getCartItem(int goodsId, Gui::_tItemBuyInfo* info) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

@@ -9,7 +9,7 @@ void CGuiFormSpeaker::createView(Ci::CUiMgr* uiMgr) {
   note("createView");
   m_uiMgr = uiMgr;
 }
-void CGuiFormSpeaker::setSettingsLocked(bool /*locked*/) {}
+void CGuiFormSpeaker::setSettingsDisabled(bool /*disabled*/) {}
 void CGuiFormSpeaker::insertBeginRow() {}
 void CGuiFormSpeaker::insertLink(const std::string& /*text1*/, const std::string& /*text2*/,
                                  const std::string& /*text3*/, const std::string& /*text4*/,

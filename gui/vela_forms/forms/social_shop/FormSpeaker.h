@@ -21,7 +21,7 @@ class VELA_FORMS_API CGuiFormSpeaker : public Gui::Core::Form,
   Ci::CUiMgr* uiMgr() const { return m_uiMgr; }
 
   void createView(Ci::CUiMgr* uiMgr) override;
-  void setSettingsLocked(bool locked) override;
+  void setSettingsDisabled(bool disabled) override;
   void insertBeginRow() override;
   void insertLink(const std::string& text1, const std::string& text2, const std::string& text3,
                   const std::string& text4, const std::string& text5, const std::string& text6) override;

@@ -22,8 +22,8 @@ void CGuiFormSpeakerSend::insertImageAni(const std::string& /*imageset*/, const 
                                          const std::string& /*frames*/) {}
 void CGuiFormSpeakerSend::insertText(const std::string& /*text*/) {}
 void CGuiFormSpeakerSend::setFontColour(const std::string& /*colour*/) {}
-std::string CGuiFormSpeakerSend::getNetMessage() { return std::string(); }
-std::string CGuiFormSpeakerSend::getShowContent() { return std::string(); }
-void CGuiFormSpeakerSend::replaceLawlessWord(const std::string& /*text*/) {}
+std::string CGuiFormSpeakerSend::getEditText() { return std::string(); }
+std::string CGuiFormSpeakerSend::getEditPlainText() { return std::string(); }
+void CGuiFormSpeakerSend::setEditText(const std::string& /*text*/) {}
 void CGuiFormSpeakerSend::setRemaining(int /*characters*/, int /*emoticons*/) {}
 void CGuiFormSpeakerSend::close() {}

@@ -29,9 +29,9 @@ class VELA_FORMS_API CGuiFormSpeakerSend : public Gui::Core::Form,
   void insertImageAni(const std::string& imageset, const std::string& image, const std::string& frames) override;
   void insertText(const std::string& text) override;
   void setFontColour(const std::string& colour) override;
-  std::string getNetMessage() override;
-  std::string getShowContent() override;
-  void replaceLawlessWord(const std::string& text) override;
+  std::string getEditText() override;
+  std::string getEditPlainText() override;
+  void setEditText(const std::string& text) override;
   void setRemaining(int characters, int emoticons) override;
   void close() override;
 

@@ -8,5 +8,5 @@ void CGuiFormStampBox::setListener(void* listener) { m_listener = static_cast<IG
 void CGuiFormStampBox::show() {}
 void CGuiFormStampBox::hide() {}
 void CGuiFormStampBox::setStamps(const std::vector<Gui::_tStampItem>& /*stamps*/) {}
-void CGuiFormStampBox::reserved(int /*stampId*/, const std::string& /*pictureFile*/) {}
+void CGuiFormStampBox::setItemImage(int /*stampId*/, const std::string& /*pictureFile*/) {}
 void CGuiFormStampBox::setTarget(int /*playerId*/) {}

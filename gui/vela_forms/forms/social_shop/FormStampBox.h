@@ -22,7 +22,7 @@ class VELA_FORMS_API CGuiFormStampBox : public Gui::Core::Form,
   void show() override;
   void hide() override;
   void setStamps(const std::vector<Gui::_tStampItem>& stamps) override;
-  void reserved(int stampId, const std::string& pictureFile) override;
+  void setItemImage(int stampId, const std::string& pictureFile) override;
   void setTarget(int playerId) override;
 
  private:

@@ -19,7 +19,7 @@ class VELA_FORMS_API CGuiFormToolTip : public Gui::Core::Tooltip,
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiToolTip::IListener* listener() const { return m_listener; }
 
-  void requestPlayerInfo(int playerId) override;
+  void requestInfo(int playerId) override;
   void setPlayerInfo(const Gui::_tGuiPlayerInfo& info) override;
 
  private:

@@ -8,5 +8,5 @@ void CGuiFormToolTipItems::setListener(void* listener) {
   setChildrenMousePassThrough();
 }
 
-void CGuiFormToolTipItems::requestItemInfo(int /*itemId*/) {}
+void CGuiFormToolTipItems::requestInfo(int /*itemId*/) {}
 void CGuiFormToolTipItems::setItemInfo(const Gui::_tItemInfo& /*info*/) {}

@@ -19,7 +19,7 @@ class VELA_FORMS_API CGuiFormToolTipItems : public Gui::Core::Tooltip,
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiToolTipItems::IListener* listener() const { return m_listener; }
 
-  void requestItemInfo(int itemId) override;
+  void requestInfo(int itemId) override;
   void setItemInfo(const Gui::_tItemInfo& info) override;
 
  private:

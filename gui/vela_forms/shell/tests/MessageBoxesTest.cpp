@@ -37,7 +37,7 @@ struct PackListener : IGuiPack::IListener, CallLog {
   void onUseItem() override {}
   void onSaveAvatar() override {}
   void onClickedBtnRecharge() override {}
-  void onRestoreAvatar() override {}
+  void onOpenShop() override {}
 };
 
 // The count-down text of the message box after a number of seconds left.

@@ -41,7 +41,7 @@ Gui::_tGuiFriendInfo buddy(int id, const std::string& name, bool black = false, 
   f.id = id;
   f.name = name;
   f.flag = black;
-  f.value1 = online;
+  f.lobby = online;
   return f;
 }
 
@@ -107,8 +107,8 @@ TEST_F(SearchRowsTest, AFriendSearchMatchesIdsAndNames) {
   EXPECT_FALSE(friends.isVisible(8));
   EXPECT_FALSE(friends.isVisible(33));
   // Rows are walked by id: 7 refreshed, 8 and 33 removed, 5120 refreshed.
-  EXPECT_EQ(log.lines({"IGuiFriendList"}), (Lines{"IGuiFriendList.addFriend({})", "IGuiFriendList.removeFriend(8)",
-                                                  "IGuiFriendList.removeFriend(33)", "IGuiFriendList.addFriend({})"}));
+  EXPECT_EQ(log.lines({"IGuiFriendList"}), (Lines{"IGuiFriendList.addFriend({})", "IGuiFriendList.deleteFriend(8)",
+                                                  "IGuiFriendList.deleteFriend(33)", "IGuiFriendList.addFriend({})"}));
 }
 
 TEST_F(SearchRowsTest, ARoomSearchThatMatchesNothingHidesEveryRoomAndReportsOnce) {

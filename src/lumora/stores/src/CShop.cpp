@@ -296,10 +296,10 @@ int CShop::postDeleteMail(int kind, int value, const std::vector<int>& ids) {
 
 void CShop::postSendMail(const Gui::_tEmailSend& mail) {
   tShopReqSendMail* r = new tShopReqSendMail;
-  r->title = mail.text1;
-  r->content = mail.text2;
+  r->title = mail.receiverName;
+  r->content = mail.subject;
   r->receiverId = std::to_string(mail.receiverId);
-  r->receiverName = mail.text3;
+  r->receiverName = mail.content;
   post(r, 32);
 }
 

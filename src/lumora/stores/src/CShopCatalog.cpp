@@ -283,7 +283,7 @@ void CShop::deliverPictures() {
     if (picture.state == 1 && m_gui && checkFile(picture.path, "")) {
       switch (picture.kind) {
         case 0:
-          if (IGuiShop* shop = m_gui->getShop()) shop->setGoodsImage(it->first, picture.path);
+          if (IGuiShop* shop = m_gui->getShop()) shop->setItemImage(it->first, picture.path);
           break;
         case 1:
           if (IGuiPack* pack = m_gui->getPack()) pack->setItemImage(it->first, picture.path);
@@ -294,7 +294,7 @@ void CShop::deliverPictures() {
           if (IGuiGiveGifts* give = m_gui->getGiveGifts()) give->setGiftImage(it->first, picture.path);
           break;
         case 4:
-          if (IGuiStampBox* stamps = m_gui->getStampBox()) stamps->reserved(it->first, picture.path);
+          if (IGuiStampBox* stamps = m_gui->getStampBox()) stamps->setItemImage(it->first, picture.path);
           break;
         default:
           break;

@@ -55,11 +55,11 @@ void CShop::checkCartCoins(const std::vector<Gui::_tItemBuyInfo>& cart) {
   long long gold = 0, silver = 0;
   std::vector<Net::_tNetGoodsItem> goods;
   for (const Gui::_tItemBuyInfo& line : cart) {
-    gold += line.value2;
-    silver += line.value3;
+    gold += line.gold;
+    silver += line.silver;
     Net::_tNetGoodsItem item;
-    item.goodsId = line.value1;
-    item.count = line.value5;
+    item.goodsId = line.goodsId;
+    item.count = line.count;
     goods.push_back(item);
   }
   if (gold > m_gold) {
@@ -78,8 +78,8 @@ void CShop::onCartFacts(tShopRequest* request) {
   IGuiShop* shop = m_gui ? m_gui->getShop() : nullptr;
   if (!shop) return;
   Gui::_tItemBuyInfo inCart;
-  const bool cartHolds = shop->refreshList(r->itemId, &inCart);
-  const long long wanted = static_cast<long long>(r->count) + (cartHolds ? inCart.value5 : 0);
+  const bool cartHolds = shop->getCartItem(r->itemId, &inCart);
+  const long long wanted = static_cast<long long>(r->count) + (cartHolds ? inCart.count : 0);
   if (wanted > kCartLimit) {
     shop->showTip("此商品购买数量已超过购买上限。");
     return;

@@ -289,10 +289,10 @@ void CShop::onStampList(tShopRequest*) {
     stamp.id = s.id;
     stamp.name = s.name;
     stamp.picture = catalogPicture(s.id, s.picName, s.picUrl, 4);
-    stamp.value1 = s.gold;
-    stamp.value2 = s.silver;
-    stamp.value3 = s.time;
-    stamp.value4 = s.type;
+    stamp.gold = s.gold;
+    stamp.silver = s.silver;
+    stamp.minutes = s.time;
+    stamp.kind = s.type;
     list.push_back(stamp);
   }
   ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify34, list);
@@ -314,10 +314,10 @@ void CShop::onMailList(tShopRequest* request) {
   for (const tWebMailLine& mail : r->out.lines) {
     Gui::_tEmailList line;
     line.id = atoi(mail.id.c_str());
-    line.text1 = mailTitle(mail.title);
-    line.text2 = mail.createTime;
-    line.text3 = request->type == 29 ? mail.peer : party(mail.peerInfo.name, mail.peer);
-    line.flag = mail.readTime.empty();
+    line.subject = mailTitle(mail.title);
+    line.time = mail.createTime;
+    line.correspondent = request->type == 29 ? mail.peer : party(mail.peerInfo.name, mail.peer);
+    line.unread = mail.readTime.empty();
     lines.push_back(line);
   }
   const int page = pages > 0 ? atoi(r->page.c_str()) + 1 : 0;
@@ -332,13 +332,13 @@ void CShop::onReadMail(tShopRequest* request) {
   tShopReqReadMail* r = static_cast<tShopReqReadMail*>(request);
   Gui::_tEmailMsg mail;
   mail.id = atoi(r->mail.id.c_str());
-  mail.value1 = atoi(r->mail.receiver.c_str());
-  mail.value2 = atoi(r->mail.sender.c_str());
-  mail.title = mailTitle(r->mail.title);
-  mail.text = r->mail.createTime;
+  mail.receiverId = atoi(r->mail.receiver.c_str());
+  mail.senderId = atoi(r->mail.sender.c_str());
+  mail.subject = mailTitle(r->mail.title);
+  mail.time = r->mail.createTime;
   mail.receiver = party(r->receiver.name, r->mail.receiver);
   mail.sender = party(r->sender.name, r->mail.sender);
-  mail.body = r->mail.content;
+  mail.content = r->mail.content;
   ClientMachine::dispatch(&CStateGameNew::eventShopOnReadMail, mail);
   postQueryMailCount();
 }

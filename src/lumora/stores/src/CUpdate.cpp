@@ -342,7 +342,7 @@ void CUpdate::reload(int id) {
                              Frame::joinPath(m_configFolder, "shop_gift_prop.xml"),
                              Frame::joinPath(m_configFolder, "stamp_items.xml"));
         IGuiGifts* gifts = m_gui ? m_gui->getGifts() : nullptr;
-        if (gifts && gifts->isShown())
+        if (gifts && gifts->isGiftSheetActive())
           m_shop->postOpenGifts();
         else
           m_shop->postOpenGiftStat();

@@ -124,11 +124,11 @@ namespace {
 class CartShopWindow : public kit::RecIGuiShop {
  public:
   using RecIGuiShop::RecIGuiShop;
-  bool refreshList(int goodsId, Gui::_tItemBuyInfo* info) override {
-    RecIGuiShop::refreshList(goodsId, info);
+  bool getCartItem(int goodsId, Gui::_tItemBuyInfo* info) override {
+    RecIGuiShop::getCartItem(goodsId, info);
     auto it = cart.find(goodsId);
     if (it == cart.end()) return false;
-    if (info) info->value5 = it->second;
+    if (info) info->count = it->second;
     return true;
   }
   std::map<int, int> cart;
@@ -500,16 +500,16 @@ TEST_F(ShopResultsTest, MailLinesNameTheOtherPartyAndTheUntitled) {
   EXPECT_EQ(take(), (Lines{"MailListInbox(1,1,2)"}));
   ASSERT_EQ(m_events.mails.size(), 2u);
   EXPECT_EQ(m_events.mails[0].id, 5);
-  EXPECT_EQ(m_events.mails[0].text1, "hello");
-  EXPECT_EQ(m_events.mails[0].text3, "系统(10000)");
-  EXPECT_FALSE(m_events.mails[0].flag);
-  EXPECT_EQ(m_events.mails[1].text1, "无主题邮件");
-  EXPECT_EQ(m_events.mails[1].text2, "2012-01-01");
-  EXPECT_EQ(m_events.mails[1].text3, "阿明(42)");
-  EXPECT_TRUE(m_events.mails[1].flag);
+  EXPECT_EQ(m_events.mails[0].subject, "hello");
+  EXPECT_EQ(m_events.mails[0].correspondent, "系统(10000)");
+  EXPECT_FALSE(m_events.mails[0].unread);
+  EXPECT_EQ(m_events.mails[1].subject, "无主题邮件");
+  EXPECT_EQ(m_events.mails[1].time, "2012-01-01");
+  EXPECT_EQ(m_events.mails[1].correspondent, "阿明(42)");
+  EXPECT_TRUE(m_events.mails[1].unread);
   // The system box names the bare sender id.
   deliver(inbox, 29, 1);
-  EXPECT_EQ(m_events.mails[1].text3, "42");
+  EXPECT_EQ(m_events.mails[1].correspondent, "42");
 
   tShopReqReadMail read;
   read.mail.id = "6";
@@ -521,12 +521,12 @@ TEST_F(ShopResultsTest, MailLinesNameTheOtherPartyAndTheUntitled) {
   read.receiver.name = "我";
   deliver(read, 30, 1);
   EXPECT_EQ(m_events.mail.id, 6);
-  EXPECT_EQ(m_events.mail.value1, 9);
-  EXPECT_EQ(m_events.mail.value2, 42);
-  EXPECT_EQ(m_events.mail.title, "无主题邮件");
+  EXPECT_EQ(m_events.mail.receiverId, 9);
+  EXPECT_EQ(m_events.mail.senderId, 42);
+  EXPECT_EQ(m_events.mail.subject, "无主题邮件");
   EXPECT_EQ(m_events.mail.sender, "阿明(42)");
   EXPECT_EQ(m_events.mail.receiver, "我(9)");
-  EXPECT_EQ(m_events.mail.body, "body");
+  EXPECT_EQ(m_events.mail.content, "body");
 }
 
 TEST_F(ShopResultsTest, AnInboxLineFromTheSystemReachesTheStateNamedThroughTheWorker) {
@@ -547,7 +547,7 @@ TEST_F(ShopResultsTest, AnInboxLineFromTheSystemReachesTheStateNamedThroughTheWo
   }
   EXPECT_EQ(take(), (Lines{"MailListInbox(1,1,1)"}));
   ASSERT_EQ(m_events.mails.size(), 1u);
-  EXPECT_EQ(m_events.mails[0].text3, "系统(10000)");
+  EXPECT_EQ(m_events.mails[0].correspondent, "系统(10000)");
 }
 
 struct SendCase {
@@ -674,7 +674,7 @@ TEST_F(ShopResultsTest, GiftPropsAndStampsListInIdOrder) {
   ASSERT_EQ(m_events.stamps.size(), 1u);
   const Gui::_tStampItem& s = m_events.stamps[0];
   EXPECT_EQ(s.picture, "s.png");
-  EXPECT_EQ(std::vector<int>({s.id, s.value1, s.value2, s.value3, s.value4}),
+  EXPECT_EQ(std::vector<int>({s.id, s.gold, s.silver, s.minutes, s.kind}),
             (std::vector<int>{300001, 1, 2, 3, 4}));
 }
 
@@ -808,11 +808,11 @@ TEST_F(ShopResultsTest, PresentCoinChecks) {
 
 Gui::_tItemBuyInfo cartLine(int item, int gold, int silver, int count) {
   Gui::_tItemBuyInfo line;
-  line.value1 = item;
-  line.value2 = gold;
-  line.value3 = silver;
-  line.value4 = 8;
-  line.value5 = count;
+  line.goodsId = item;
+  line.gold = gold;
+  line.silver = silver;
+  line.days = 8;
+  line.count = count;
   return line;
 }
 

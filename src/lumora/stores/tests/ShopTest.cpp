@@ -596,8 +596,9 @@ TEST_F(ShopCatalogTest, AnEscapedNameIsFetchedDecodedAndStoredAsWritten) {
   r.body = "abc";
   pics.script("/p/Abc.png", r);
   shop().fetchPicture(300009, pics.url("/p/%41bc.png"), md5("abc"), 4);
-  ASSERT_TRUE(framesUntil(shop(), [&] { return m_log2.count("IGuiStampBox", "reserved") == 1; }));
-  EXPECT_EQ(m_log2.of("IGuiStampBox", "reserved")[0].arg<std::string>(1), m_dir.file("media/Sonara/goods/%41bc.png"));
+  ASSERT_TRUE(framesUntil(shop(), [&] { return m_log2.count("IGuiStampBox", "setItemImage") == 1; }));
+  EXPECT_EQ(m_log2.of("IGuiStampBox", "setItemImage")[0].arg<std::string>(1),
+            m_dir.file("media/Sonara/goods/%41bc.png"));
   EXPECT_EQ(storetest::hex(testsupport::readFile(m_dir.file("media/Sonara/goods/%41bc.png"))), storetest::hex("abc"));
 }
 
@@ -609,7 +610,7 @@ TEST_F(ShopCatalogTest, APictureFetchedAgainWithAnotherDigestIsDownloadedAgain) 
   second.body = "two";
   pics.script("/p/x.png", std::vector<peer::HttpReply>{first, second});
   shop().fetchPicture(7, pics.url("/p/x.png"), md5("one"), 0);
-  ASSERT_TRUE(framesUntil(shop(), [&] { return m_log2.count("IGuiShop", "setGoodsImage") == 1; }));
+  ASSERT_TRUE(framesUntil(shop(), [&] { return m_log2.count("IGuiShop", "setItemImage") == 1; }));
   shop().fetchPicture(7, pics.url("/p/x.png"), md5("two"), 1);
   ASSERT_TRUE(framesUntil(shop(), [&] { return m_log2.count("IGuiPack", "setItemImage") == 1; }));
   EXPECT_EQ(pics.requests("/p/x.png").size(), 2u);

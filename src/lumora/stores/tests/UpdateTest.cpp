@@ -538,7 +538,7 @@ TEST_F(UpdateTest, AWholeArchiveReplacesFilesAndKeepsOthers) {
 
 TEST_F(UpdateTest, ReloadsByItemId) {
   RecordingShop& s = shop();
-  m_gui.double_getGifts().answer("isShown", false);
+  m_gui.double_getGifts().answer("isGiftSheetActive", false);
   writeConfig("perm/rightEx.xml", kRights);
   writeConfig("user/goods.xml",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><Good><GoodBas id=\"77\" name=\"hat\" coin=\"5\" "
@@ -580,7 +580,7 @@ TEST_F(UpdateTest, ReloadsByItemId) {
   EXPECT_NE(s.findItem(300001), nullptr);
   EXPECT_EQ(s.posted, (std::vector<int>{11}));
   // ... and the gifts while it is shown.
-  m_gui.double_getGifts().answer("isShown", true);
+  m_gui.double_getGifts().answer("isGiftSheetActive", true);
   u.reload(CUpdate::kGiftCatalogs);
   EXPECT_EQ(s.posted, (std::vector<int>{11, 10}));
 

@@ -277,7 +277,7 @@ void CTransGetSingerMicState4Sth::onEvent(CTransactionEvent& event) {
     case 2: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGetMic, mic); break;
     case 3: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnScore, mic); break;
     case 4:
-      ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGiveupMic, mic, m_experience, m_silver,
+      GameEvents::raise<GameEvents::eventTransSingerMicStateOnGiveupMic>(mic, m_experience, m_silver,
                               m_score);
       break;
     default: Frame::gameLog().error("CTransGetSingerMicState4Sth : unknown kind " + std::to_string(m_kind)); break;

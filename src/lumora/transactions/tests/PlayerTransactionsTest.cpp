@@ -269,7 +269,7 @@ TEST_F(PlayerTx, ALoudspeakerMessageOfAnUnknownSenderIsStillRaised) {
 Gui::_tEmailSend mailTo(int id, const std::string& content) {
   Gui::_tEmailSend mail;
   mail.receiverId = id;
-  mail.text3 = content;
+  mail.content = content;
   return mail;
 }
 

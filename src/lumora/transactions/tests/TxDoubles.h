@@ -83,7 +83,7 @@ class RecRoomManager : public IGuiRoomManager {
     return false;
   }
   void clear() override { record("RoomManager.clear"); }
-  void setSettings(const Gui::_tGuiRoomSet& settings) override { record("RoomManager.setSettings", settings); }
+  void setRoomSet(const Gui::_tGuiRoomSet& settings) override { record("RoomManager.setRoomSet", settings); }
   void addMember(const Gui::_tGuiRoomMemberMgr& member) override { record("RoomManager.addMember", member); }
   void removeMember(int playerId) override { record("RoomManager.removeMember", playerId); }
   void setMemberRole(int playerId, int role) override { record("RoomManager.setMemberRole", playerId, role); }
@@ -95,7 +95,7 @@ class RecRoomManager : public IGuiRoomManager {
   void setRoomTexts(const std::string& notice, const std::string& welcome) override {
     record("RoomManager.setRoomTexts", notice, welcome);
   }
-  void setNoticeText(const std::string& text) override { record("RoomManager.setNoticeText", text); }
+  void setRoomNotice(const std::string& text) override { record("RoomManager.setRoomNotice", text); }
   void setMemberButtonsEnabled(bool button2, bool button3, bool button4) override {
     record("RoomManager.setMemberButtonsEnabled", button2, button3, button4);
   }
@@ -107,28 +107,28 @@ class RecRoomManager : public IGuiRoomManager {
     record("RoomManager.setBlackButtonsEnabled", button2, button3);
   }
   void setIconButtonEnabled(bool enabled) override { record("RoomManager.setIconButtonEnabled", enabled); }
-  void setSettingsControlLocked(int control, bool locked) override {
-    record("RoomManager.setSettingsControlLocked", control, locked);
+  void setRoomSetItemLocked(int control, bool locked) override {
+    record("RoomManager.setRoomSetItemLocked", control, locked);
   }
-  void setMemberActions(bool action1, bool action2, bool action3, bool action4, bool action5) override {
-    record("RoomManager.setMemberActions", action1, action2, action3, action4, action5);
+  void setMemberButtonsLocked(bool action1, bool action2, bool action3, bool action4, bool action5) override {
+    record("RoomManager.setMemberButtonsLocked", action1, action2, action3, action4, action5);
   }
-  void setMemberListLocked(bool locked) override { record("RoomManager.setMemberListLocked", locked); }
-  void setApplyListLocked(bool locked) override { record("RoomManager.setApplyListLocked", locked); }
-  void setNoticeControlLocked(int control, bool locked) override {
-    record("RoomManager.setNoticeControlLocked", control, locked);
+  void setMemberReady(bool locked) override { record("RoomManager.setMemberReady", locked); }
+  void setApplyLocked(bool locked) override { record("RoomManager.setApplyLocked", locked); }
+  void setRoomTextItemLocked(int control, bool locked) override {
+    record("RoomManager.setRoomTextItemLocked", control, locked);
   }
-  void setBlackListLocked(bool locked) override { record("RoomManager.setBlackListLocked", locked); }
-  void showIconPage(bool shown) override { record("RoomManager.showIconPage", shown); }
-  void addIncomeLog(const Gui::_tGuiRoomShareLog& log) override { record("RoomManager.addIncomeLog", log); }
-  void clearIncomeLogs() override { record("RoomManager.clearIncomeLogs"); }
-  void setIncome(int income) override { record("RoomManager.setIncome", income); }
-  void setIncomeButtonEnabled(bool enabled) override { record("RoomManager.setIncomeButtonEnabled", enabled); }
-  void setRoomName(const std::string& name) override { record("RoomManager.setRoomName", name); }
+  void setBlackLocked(bool locked) override { record("RoomManager.setBlackLocked", locked); }
+  void showSharePage(bool shown) override { record("RoomManager.showSharePage", shown); }
+  void addShareLog(const Gui::_tGuiRoomShareLog& log) override { record("RoomManager.addShareLog", log); }
+  void clearShareLogs() override { record("RoomManager.clearShareLogs"); }
+  void setShareIncome(int income) override { record("RoomManager.setShareIncome", income); }
+  void setShareButtonEnabled(bool enabled) override { record("RoomManager.setShareButtonEnabled", enabled); }
+  void setRoomPassword(const std::string& name) override { record("RoomManager.setRoomPassword", name); }
   void setRoomIcon(const std::string& icon) override { record("RoomManager.setRoomIcon", icon); }
-  void setPageEnabled(int page, bool enabled) override { record("RoomManager.setPageEnabled", page, enabled); }
-  void notifyOpened() override { record("RoomManager.notifyOpened"); }
-  void notifyClosed() override { record("RoomManager.notifyClosed"); }
+  void setPageRequest(int page, bool enabled) override { record("RoomManager.setPageRequest", page, enabled); }
+  void notifyShown() override { record("RoomManager.notifyShown"); }
+  void notifyHidden() override { record("RoomManager.notifyHidden"); }
 };
 
 class RecShop : public IGuiShop {
@@ -140,27 +140,27 @@ class RecShop : public IGuiShop {
   void show() override { record("Shop.show"); }
   void hide() override { record("Shop.hide"); }
   void showTip(const std::string& text) override { record("Shop.showTip", text); }
-  void setGender(bool male) override { record("Shop.setGender", male); }
+  void setModelGender(bool male) override { record("Shop.setModelGender", male); }
   void openPack() override { record("Shop.openPack"); }
   void showCart() override { record("Shop.showCart"); }
   void setMoney(int gold, int silver) override { record("Shop.setMoney", gold, silver); }
-  void setGoodsPage(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override {
-    record("Shop.setGoodsPage", page, pageCount, goods);
+  void addItem(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override {
+    record("Shop.addItem", page, pageCount, goods);
   }
-  void updateGoods(const Gui::_tShopItem& goods) override { record("Shop.updateGoods", goods); }
-  void setGoodsPage2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override {
-    record("Shop.setGoodsPage2", page, pageCount, goods);
+  void updateItem(const Gui::_tShopItem& goods) override { record("Shop.updateItem", goods); }
+  void addItem2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) override {
+    record("Shop.addItem2", page, pageCount, goods);
   }
-  void updateGoods2(const Gui::_tShopItem& goods) override { record("Shop.updateGoods2", goods); }
-  void setGoodsImage(int id, const std::string& imageset) override { record("Shop.setGoodsImage", id, imageset); }
+  void updateItem2(const Gui::_tShopItem& goods) override { record("Shop.updateItem2", goods); }
+  void setItemImage(int id, const std::string& imageset) override { record("Shop.setItemImage", id, imageset); }
   void clearCart(bool flag, int ignored) override { record("Shop.clearCart", flag, ignored); }
   void resetGiveItem() override { record("Shop.resetGiveItem"); }
   void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
                    const std::string& picture) override {
     record("Shop.addCartItem", id, name, gold, silver, days, count, picture);
   }
-  bool refreshList(int goodsId, Gui::_tItemBuyInfo* info) override {
-    record("Shop.refreshList", goodsId, info);
+  bool getCartItem(int goodsId, Gui::_tItemBuyInfo* info) override {
+    record("Shop.getCartItem", goodsId, info);
     return false;
   }
 };
@@ -169,15 +169,15 @@ class RecGifts : public IGuiGifts {
  public:
   void show() override { record("Gifts.show"); }
   void setMyInfo(const Gui::_tGuiMyInfo& info) override { record("Gifts.setMyInfo", info); }
-  void setMyImage(const std::string& image) override { record("Gifts.setMyImage", image); }
+  void setBadgeTooltip(const std::string& text) override { record("Gifts.setBadgeTooltip", text); }
   void setOnlineTime(int seconds) override { record("Gifts.setOnlineTime", seconds); }
   void setMoney(int gold, int silver) override { record("Gifts.setMoney", gold, silver); }
   void addReceiver(int id, const std::string& name) override { record("Gifts.addReceiver", id, name); }
   void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, int value) override {
     record("Gifts.setGifts", gifts, value);
   }
-  bool isShown() override {
-    record("Gifts.isShown");
+  bool isGiftSheetActive() override {
+    record("Gifts.isGiftSheetActive");
     return false;
   }
   void setGiftImage(int id, const std::string& imageset) override { record("Gifts.setGiftImage", id, imageset); }
@@ -193,8 +193,8 @@ class RecStampBox : public IGuiStampBox {
   void show() override { record("StampBox.show"); }
   void hide() override { record("StampBox.hide"); }
   void setStamps(const std::vector<Gui::_tStampItem>& stamps) override { record("StampBox.setStamps", stamps); }
-  void reserved(int stampId, const std::string& pictureFile) override {
-    record("StampBox.reserved", stampId, pictureFile);
+  void setItemImage(int stampId, const std::string& pictureFile) override {
+    record("StampBox.setItemImage", stampId, pictureFile);
   }
   void setTarget(int playerId) override { record("StampBox.setTarget", playerId); }
 };
@@ -208,29 +208,29 @@ class RecEmail : public IGuiEmail {
     static std::decay_t<const int&> value{};
     return value;
   }
-  void clearSelection() override { record("Email.clearSelection"); }
+  void reset() override { record("Email.reset"); }
   void reply(const Gui::_tEmailMsg& mail) override { record("Email.reply", mail); }
-  void deleteEmails(int value1, int value2, int value3) override {
-    record("Email.deleteEmails", value1, value2, value3);
+  void requestDelete(int value1, int value2, int value3) override {
+    record("Email.requestDelete", value1, value2, value3);
   }
-  void setPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) override {
-    record("Email.setPage", page, pageCount, lines, kind);
+  void setEmailPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) override {
+    record("Email.setEmailPage", page, pageCount, lines, kind);
   }
   void showEmail(const Gui::_tEmailMsg& mail, bool sent) override { record("Email.showEmail", mail, sent); }
-  void resetWrite(bool keep, int ignored) override { record("Email.resetWrite", keep, ignored); }
-  void setEmailState(bool flag, int kind, int value1, int value2, int state) override {
-    record("Email.setEmailState", flag, kind, value1, value2, state);
+  void sendResult(bool keep, int ignored) override { record("Email.sendResult", keep, ignored); }
+  void deleteResult(bool flag, int kind, int value1, int value2, int state) override {
+    record("Email.deleteResult", flag, kind, value1, value2, state);
   }
   void refreshList() override { record("Email.refreshList"); }
   void writeTo(int id, const std::string& name) override { record("Email.writeTo", id, name); }
   void addReceiver(int id, const std::string& name) override { record("Email.addReceiver", id, name); }
   void selectBox(const int& kind) override { record("Email.selectBox", kind); }
-  void createEdit(Ci::CUiMgr* uiMgr) override { record("Email.createEdit", uiMgr); }
+  void createEditor(Ci::CUiMgr* uiMgr) override { record("Email.createEditor", uiMgr); }
 };
 
 class RecToolTip : public IGuiToolTip {
  public:
-  void requestPlayerInfo(int playerId) override { record("ToolTip.requestPlayerInfo", playerId); }
+  void requestInfo(int playerId) override { record("ToolTip.requestInfo", playerId); }
   void setPlayerInfo(const Gui::_tGuiPlayerInfo& info) override { record("ToolTip.setPlayerInfo", info); }
 };
 

@@ -36,7 +36,7 @@ void TxProbe::eventTransShowPlayerCard(const Net::_tNetPlayerInfo* p) {
 }
 void TxProbe::eventTransGetUserInfo(const Net::_tNetPlayerInfo* p, const Gui::_tEmailSend& mail) {
   note("userInfo(" + (p ? std::to_string(p->idx) : std::string("null")) + "|" + std::to_string(mail.receiverId) + "|" +
-       mail.text3 + ")");
+       mail.content + ")");
 }
 void TxProbe::eventTransSpeaker(int senderId, const std::string& senderName, int lobbyId, const std::string& markup) {
   note("speaker(" + std::to_string(senderId) + "|" + senderName + "|" + std::to_string(lobbyId) + "|" + markup + ")");
