@@ -487,7 +487,7 @@ void CGuiFormMgr::createConsole() {
 
 // ---- extra set-up ------------------------------------------------------------------------------
 
-void CGuiFormMgr::openFriendList(Window* window) { static_cast<CGuiFormFriendList*>(window)->notifyOpened(); }
+void CGuiFormMgr::openFriendList(Window* window) { static_cast<CGuiFormFriendList*>(window)->notifyShown(); }
 
 void CGuiFormMgr::buildChat(Window* window) {
   CGuiFormChat* chat = static_cast<CGuiFormChat*>(window);
@@ -512,7 +512,7 @@ void CGuiFormMgr::refreshRoomList(Window* window) {
   list->show();
 }
 
-void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpen(); }
+void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpened(); }
 
 void CGuiFormMgr::loadFaces(Window* window) { static_cast<CGuiFormFaces*>(window)->load(slashed(m_dataDir)); }
 
@@ -549,7 +549,7 @@ void CGuiFormMgr::loadChatSettings(Window* window) {
   set->setAutoBack(flagText(autoBack));
 }
 
-void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyShown(); }
+void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyOpened(); }
 void CGuiFormMgr::showShopMoney(Window* window) { static_cast<CGuiFormShop*>(window)->setMoney(m_gold, m_silver); }
 void CGuiFormMgr::showPackMoney(Window* window) { static_cast<CGuiFormPack*>(window)->setMoney(m_gold, m_silver); }
 
@@ -727,7 +727,7 @@ void CGuiFormMgr::destroyWindow(GuiWindowId id) {
   Window*& w = slot(id);
   if (!r || !w) return;
   switch (id) {
-    case GuiWnd::FriendList: static_cast<CGuiFormFriendList*>(w)->notifyClosed(); break;
+    case GuiWnd::FriendList: static_cast<CGuiFormFriendList*>(w)->notifyHidden(); break;
     case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->notifyClose(); break;
     case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->notifyClosed(); break;
     case GuiWnd::RoomManager: static_cast<CGuiFormRoomManager*>(w)->notifyClosed(); break;

@@ -277,7 +277,7 @@ void CTransGetSingerMicState4Sth::onEvent(CTransactionEvent& event) {
     case 2: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGetMic, mic); break;
     case 3: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnScore, mic); break;
     case 4:
-      GameEvents::raise<GameEvents::eventTransSingerMicStateOnGiveupMic>(mic, m_experience, m_silver,
+      ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGiveupMic, mic, m_experience, m_silver,
                               m_score);
       break;
     default: Frame::gameLog().error("CTransGetSingerMicState4Sth : unknown kind " + std::to_string(m_kind)); break;
@@ -365,8 +365,8 @@ void CTransPresentGoods::_onResult(CTransactionEvent& event) {
   if (m_players) self = m_players->getSelfInfo();
   Gui::_tEmailSend mail;
   mail.receiverId = m_receiverId;
-  mail.text1 = m_receiverNick;
-  mail.text2 = "收到礼物";
-  mail.text3 = mailText(self.nick, self.idx, m_item.name, m_receiverNick, m_text);
+  mail.receiverName = m_receiverNick;
+  mail.subject = "收到礼物";
+  mail.content = mailText(self.nick, self.idx, m_item.name, m_receiverNick, m_text);
   m_shop->postSendMail(mail);
 }
