@@ -1,0 +1,368 @@
+// The social and shop windows' operations, one table per interface: each case calls an
+// operation by its name on the form the window manager made over the staged layouts and
+// checks what it does (most of these forms are still stand-ins that record or ignore).
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FormsFixture.h"
+#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/forms/social_shop/FormAddPhrase.h"
+#include "vela_forms/forms/social_shop/FormChat.h"
+#include "vela_forms/forms/social_shop/FormEmail.h"
+#include "vela_forms/forms/social_shop/FormFriendList.h"
+#include "vela_forms/forms/social_shop/FormGiftStat.h"
+#include "vela_forms/forms/social_shop/FormGifts.h"
+#include "vela_forms/forms/social_shop/FormGiveGifts.h"
+#include "vela_forms/forms/social_shop/FormPack.h"
+#include "vela_forms/forms/social_shop/FormShop.h"
+#include "vela_forms/forms/social_shop/FormSpeaker.h"
+#include "vela_forms/forms/social_shop/FormSpeakerSend.h"
+#include "vela_forms/forms/social_shop/FormStampBox.h"
+#include "vela_forms/forms/social_shop/FormToolTip.h"
+#include "vela_forms/forms/social_shop/FormToolTipItems.h"
+
+namespace formstest {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SocialSlots : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
+      writeFile(name, testsupport::readFile(dir + name));
+    }
+    closedir(d);
+    m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
+  }
+  void TearDown() override {
+    destroyGui(m_mgr);
+    m_mgr = nullptr;
+    GuiFixture::TearDown();
+  }
+
+  CGuiFormMgr* m_mgr = nullptr;
+  int m_uiMgrToken = 0;
+};
+
+// One operation and the check of what it did.
+struct Case {
+  const char* slot;
+  std::function<void()> run;
+};
+
+void runAll(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    c.run();
+  }
+}
+
+// ---- chat, phrases and loudspeaker ------------------------------------------------------
+
+struct ChatLinks : IGuiChat::IListener {
+  std::vector<std::string> links;
+  bool onSendChat(const Gui::_tGuiChatInfo&) override { return false; }
+  void onClickedBtnFaces() override {}
+  void onClickedBtnPhrase() override {}
+  void onSelectTarget(int) override {}
+  void onClickedLink(std::string link) override { links.push_back(link); }
+  void onClickedBtnSpeaker() override {}
+};
+
+TEST_F(SocialSlots, ChatOperations) {
+  IGuiChat* chat = m_mgr->getChat();
+  CGuiFormChat* form = dynamic_cast<CGuiFormChat*>(chat);
+  ASSERT_NE(form, nullptr);
+  const Calls made = form->calls();
+  runAll({
+      {"getChannel", [&] { EXPECT_EQ(chat->getChannel(), 0); }},
+      {"getFontColour",
+       [&] {
+         // The manager's default font, then a font of another colour.
+         EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
+         Gui::_tChatFont font;
+         font.colour = "FF00FF00";
+         chat->setFont(font);
+         EXPECT_EQ(chat->getFontColour(), "FF00FF00");
+       }},
+      {"setTargetEnabled", [&] { EXPECT_FALSE(chat->setTargetEnabled(-2, true)); }},
+      {"setEditText",
+       [&] {
+         chat->setEditText("filtered");
+         EXPECT_EQ(chat->getEditText(), "");
+       }},
+      {"IListener::onClickedLink",
+       [&] {
+         ChatLinks links;
+         IGuiChat::IListener* listener = &links;
+         listener->onClickedLink("link:http://a");
+         EXPECT_EQ(links.links, Calls{"link:http://a"});
+       }},
+  });
+  // Only the font set above was recorded.
+  Calls expected = made;
+  expected.push_back("setFont");
+  EXPECT_EQ(form->calls(), expected);
+}
+
+TEST_F(SocialSlots, PhraseEditorOperations) {
+  IGuiAddPhrase* editor = m_mgr->getAddPhrase();
+  CGuiFormAddPhrase* form = dynamic_cast<CGuiFormAddPhrase*>(editor);
+  ASSERT_NE(form, nullptr);
+  const Calls made = form->calls();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].compare(0, 12, "loadPhrases "), 0);
+  runAll({
+      {"setUser", [&] { editor->setUser(7); }},
+      {"show", [&] { editor->show(); }},
+  });
+  EXPECT_EQ(form->calls(), made);
+}
+
+TEST_F(SocialSlots, LoudspeakerOperations) {
+  IGuiSpeaker* banner = m_mgr->getSpeaker();
+  IGuiSpeakerSend* composer = m_mgr->getSpeakerSend();
+  CGuiFormSpeaker* bannerForm = dynamic_cast<CGuiFormSpeaker*>(banner);
+  CGuiFormSpeakerSend* composerForm = dynamic_cast<CGuiFormSpeakerSend*>(composer);
+  ASSERT_TRUE(bannerForm && composerForm);
+  runAll({
+      {"IGuiSpeaker::setSettingsDisabled", [&] { banner->setSettingsDisabled(true); }},
+      {"IGuiSpeakerSend::getEditText", [&] { EXPECT_EQ(composer->getEditText(), ""); }},
+      {"IGuiSpeakerSend::getEditPlainText", [&] { EXPECT_EQ(composer->getEditPlainText(), ""); }},
+      {"IGuiSpeakerSend::setEditText", [&] { composer->setEditText("filtered"); }},
+  });
+  EXPECT_EQ(bannerForm->calls(), Calls{"createView"});
+  EXPECT_EQ(composerForm->calls(), Calls{"createEdit"});
+}
+
+// ---- friends and mail -----------------------------------------------------------------------
+
+struct FriendReports : IGuiFriendList::IListener {
+  Calls reports;
+  void onFriendMenu(int) override {}
+  void onBlackMenu(int) override {}
+  void onFriendRowButton(int, int) override {}
+  void onBlackTextButton(int id) override { reports.push_back("onBlackTextButton " + std::to_string(id)); }
+  void onSearch(std::string) override {}
+  void onAddBlack(std::string) override {}
+  void onChatTo(int) override {}
+  void onShow() override { reports.push_back("onShow"); }
+  void onHide() override { reports.push_back("onHide"); }
+};
+
+TEST_F(SocialSlots, FriendListOperations) {
+  FriendReports reports;
+  m_mgr->registerListener(GuiWnd::FriendList, &reports);
+  // The manager reports the new window as shown.
+  IGuiFriendList* list = m_mgr->getFriendList();
+  CGuiFormFriendList* form = dynamic_cast<CGuiFormFriendList*>(list);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->calls(), Calls{"notifyShown"});
+  EXPECT_EQ(reports.reports, Calls{"onShow"});
+  reports.reports.clear();
+  runAll({
+      {"deleteFriend", [&] { list->deleteFriend(8); }},
+      {"deleteBlack", [&] { list->deleteBlack(9); }},
+      {"notifyShown",
+       [&] {
+         list->notifyShown();
+         EXPECT_EQ(reports.reports.back(), "onShow");
+       }},
+      {"notifyHidden",
+       [&] {
+         list->notifyHidden();
+         EXPECT_EQ(reports.reports.back(), "onHide");
+       }},
+      {"IListener::onBlackTextButton",
+       [&] {
+         static_cast<IGuiFriendList::IListener&>(reports).onBlackTextButton(5);
+         EXPECT_EQ(reports.reports.back(), "onBlackTextButton 5");
+       }},
+  });
+  EXPECT_EQ(form->calls(), (Calls{"notifyShown", "notifyShown", "notifyHidden"}));
+}
+
+TEST_F(SocialSlots, MailOperations) {
+  IGuiEmail* mail = m_mgr->getEmail();
+  CGuiFormEmail* form = dynamic_cast<CGuiFormEmail*>(mail);
+  ASSERT_NE(form, nullptr);
+  // The manager resets the new window and has it make its editor.
+  EXPECT_EQ(form->calls(), (Calls{"reset", "createEditor"}));
+  EXPECT_EQ(form->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
+  runAll({
+      {"reset", [&] { mail->reset(); }},
+      {"requestDelete", [&] { mail->requestDelete(1, 3, 0); }},
+      {"setEmailPage", [&] { mail->setEmailPage(1, 3, {Gui::_tEmailList()}, 1); }},
+      {"sendResult", [&] { mail->sendResult(true, 0); }},
+      {"deleteResult", [&] { mail->deleteResult(false, 1, 1, 3, 0); }},
+      {"createEditor", [&] { mail->createEditor(nullptr); }},
+  });
+  EXPECT_EQ(form->calls(), (Calls{"reset", "createEditor", "reset", "createEditor"}));
+  EXPECT_EQ(form->uiMgr(), nullptr);
+}
+
+// ---- gifts, shop and bag ------------------------------------------------------------------
+
+struct ShopReports : IGuiShop::IListener {
+  Calls reports;
+  void onQueryGoods(int, int, int, int, int, std::string, int) override {}
+  void onTryOn(int, int, int, int) override {}
+  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {
+    reports.push_back("onBuyItem");
+  }
+  void onAddToCart(int, int, int, int, int, int, int) override { reports.push_back("onAddToCart"); }
+  void onRemoveFromCart(int) override { reports.push_back("onRemoveFromCart"); }
+  void onCartCleared() override { reports.push_back("onCartCleared"); }
+  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
+  void onRotateAvatar(bool, float) override {}
+  void onResetAvatar() override {}
+  void onOpenPack() override { reports.push_back("onOpenPack"); }
+  void onChangeModel(bool) override { reports.push_back("onChangeModel"); }
+  void onClickedBtnRecharge() override {}
+};
+
+TEST_F(SocialSlots, ShopOperations) {
+  ShopReports reports;
+  m_mgr->registerListener(GuiWnd::Shop, &reports);
+  IGuiShop* shop = m_mgr->getShop();
+  CGuiFormShop* form = dynamic_cast<CGuiFormShop*>(shop);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(shop->getListener(), &reports);
+  const std::vector<Gui::_tShopItem> page(2);
+  runAll({
+      {"setModelGender", [&] { shop->setModelGender(false); }},
+      {"addItem", [&] { shop->addItem(1, 2, page); }},
+      {"updateItem", [&] { shop->updateItem(page[0]); }},
+      {"addItem2", [&] { shop->addItem2(1, 2, page); }},
+      {"updateItem2", [&] { shop->updateItem2(page[1]); }},
+      {"setItemImage", [&] { shop->setItemImage(5, "goods.png"); }},
+      {"getCartItem",
+       [&] {
+         Gui::_tItemBuyInfo info;
+         info.count = 4;
+         EXPECT_FALSE(shop->getCartItem(5, &info));
+         EXPECT_EQ(info.count, 4);
+       }},
+      {"IListener renamed reports",
+       [&] {
+         IGuiShop::IListener* listener = shop->getListener();
+         listener->onBuyItem(1, 2, "7", 1, 30, 10, 0, "7");
+         listener->onAddToCart(1, 2, 3, 4, 5, 6, 7);
+         listener->onRemoveFromCart(1);
+         listener->onCartCleared();
+         listener->onOpenPack();
+         listener->onChangeModel(true);
+         EXPECT_EQ(reports.reports, (Calls{"onBuyItem", "onAddToCart", "onRemoveFromCart", "onCartCleared",
+                                           "onOpenPack", "onChangeModel"}));
+       }},
+  });
+  // Only the money of the creation was recorded; the goods operations report nothing.
+  EXPECT_EQ(form->calls(), Calls{"setMoney"});
+}
+
+struct PackReports : IGuiPack::IListener {
+  Calls reports;
+  void onQueryBag(int, int, int, int, int, std::string, int) override { reports.push_back("onQueryBag"); }
+  void onWearItem(int, int, int) override {}
+  void onQueryItem(int id) override { reports.push_back("onQueryItem " + std::to_string(id)); }
+  void onRotateAvatar(bool, float) override {}
+  void onUseItem() override {}
+  void onSaveAvatar() override {}
+  void onClickedBtnRecharge() override {}
+  void onOpenShop() override { reports.push_back("onOpenShop"); }
+};
+
+TEST_F(SocialSlots, PackOperations) {
+  PackReports reports;
+  m_mgr->registerListener(GuiWnd::Pack, &reports);
+  IGuiPack* pack = m_mgr->getPack();
+  CGuiFormPack* form = dynamic_cast<CGuiFormPack*>(pack);
+  ASSERT_NE(form, nullptr);
+  const std::vector<Gui::_tPackItem> items(1);
+  runAll({
+      {"requery", [&] { pack->requery(); }},
+      {"setItems", [&] { pack->setItems(1, 1, items); }},
+      {"setItems2", [&] { pack->setItems2(1, 1, items); }},
+      {"refreshAfterRemove", [&] { pack->refreshAfterRemove(0, 0); }},
+      {"queryCurrentPage", [&] { pack->queryCurrentPage(); }},
+      {"queryItem passes on to onQueryItem",
+       [&] {
+         pack->queryItem(12);
+         EXPECT_EQ(reports.reports.back(), "onQueryItem 12");
+       }},
+      {"IListener::onOpenShop",
+       [&] {
+         static_cast<IGuiPack::IListener&>(reports).onOpenShop();
+         EXPECT_EQ(reports.reports.back(), "onOpenShop");
+       }},
+  });
+  EXPECT_EQ(form->calls(), (Calls{"setMoney", "queryItem"}));
+  EXPECT_EQ(reports.reports, (Calls{"onQueryItem 12", "onOpenShop"}));
+}
+
+TEST_F(SocialSlots, GiftAndStampOperations) {
+  IGuiGifts* gifts = m_mgr->getGifts();
+  IGuiGiveGifts* give = m_mgr->getGiveGifts();
+  IGuiGiftStat* stat = m_mgr->getGiftStat();
+  IGuiStampBox* stamps = m_mgr->getStampBox();
+  CGuiFormGifts* giftsForm = dynamic_cast<CGuiFormGifts*>(gifts);
+  ASSERT_TRUE(giftsForm && give && stat && stamps);
+  runAll({
+      {"IGuiGifts::setBadgeTooltip", [&] { gifts->setBadgeTooltip("VIP"); }},
+      // The stand-in keeps no sheet yet.
+      {"IGuiGifts::isGiftSheetActive", [&] { EXPECT_FALSE(gifts->isGiftSheetActive()); }},
+      {"IGuiGiveGifts::setPlayerId", [&] { give->setPlayerId(7); }},
+      {"IGuiGiftStat::getStatItems",
+       [&] {
+         std::vector<Gui::_GiftStatItemInfo> items(1);
+         items[0].key = 5;
+         items[0].amount = 9;
+         stat->getStatItems(items);
+         ASSERT_EQ(items.size(), 1u);
+         EXPECT_EQ(items[0].key, 5);
+         EXPECT_EQ(items[0].amount, 9);
+       }},
+      {"IGuiStampBox::setItemImage", [&] { stamps->setItemImage(300001, "stamp.png"); }},
+  });
+  EXPECT_TRUE(giftsForm->calls().empty());
+}
+
+TEST_F(SocialSlots, CardOperations) {
+  IGuiToolTip* player = m_mgr->getToolTip();
+  IGuiToolTipItems* item = m_mgr->getToolTipItems();
+  ASSERT_TRUE(dynamic_cast<CGuiFormToolTip*>(player) && dynamic_cast<CGuiFormToolTipItems*>(item));
+  runAll({
+      {"IGuiToolTip::requestInfo", [&] { player->requestInfo(7); }},
+      {"IGuiToolTipItems::requestInfo", [&] { item->requestInfo(1001); }},
+  });
+}
+
+struct AvatarReports : IGuiEditAvatar::IListener {
+  std::vector<int> parts;
+  void onConfirm(const std::string&) override {}
+  void onCancel() override {}
+  void onRotateAvatar(int, float) override {}
+  void onSelectPart(int itemId) override { parts.push_back(itemId); }
+};
+
+TEST_F(SocialSlots, AvatarEditorReportsThePartPicked) {
+  AvatarReports reports;
+  m_mgr->registerListener(GuiWnd::EditAvatar, &reports);
+  ASSERT_NE(m_mgr->getEditAvatar(), nullptr);
+  static_cast<IGuiEditAvatar::IListener&>(reports).onSelectPart(2001);
+  EXPECT_EQ(reports.parts, std::vector<int>{2001});
+}
+
+}  // namespace
+}  // namespace formstest
