@@ -512,7 +512,7 @@ void CGuiFormMgr::refreshRoomList(Window* window) {
   list->show();
 }
 
-void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpened(); }
+void CGuiFormMgr::openRoomControl(Window* window) { static_cast<CGuiFormRoomControl*>(window)->notifyOpen(); }
 
 void CGuiFormMgr::loadFaces(Window* window) { static_cast<CGuiFormFaces*>(window)->load(slashed(m_dataDir)); }
 
@@ -549,7 +549,7 @@ void CGuiFormMgr::loadChatSettings(Window* window) {
   set->setAutoBack(flagText(autoBack));
 }
 
-void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyOpened(); }
+void CGuiFormMgr::openRoomManager(Window* window) { static_cast<CGuiFormRoomManager*>(window)->notifyShown(); }
 void CGuiFormMgr::showShopMoney(Window* window) { static_cast<CGuiFormShop*>(window)->setMoney(m_gold, m_silver); }
 void CGuiFormMgr::showPackMoney(Window* window) { static_cast<CGuiFormPack*>(window)->setMoney(m_gold, m_silver); }
 
@@ -729,8 +729,8 @@ void CGuiFormMgr::destroyWindow(GuiWindowId id) {
   switch (id) {
     case GuiWnd::FriendList: static_cast<CGuiFormFriendList*>(w)->notifyHidden(); break;
     case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->notifyClose(); break;
-    case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->notifyClosed(); break;
-    case GuiWnd::RoomManager: static_cast<CGuiFormRoomManager*>(w)->notifyClosed(); break;
+    case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->notifyClose(); break;
+    case GuiWnd::RoomManager: static_cast<CGuiFormRoomManager*>(w)->notifyHidden(); break;
     case GuiWnd::GreenRoomList: static_cast<CGuiFormGreenRoomList*>(w)->notifyClose(); break;
     default: break;
   }

@@ -8,13 +8,5 @@
 namespace Contract {
 
 // ---- Window contract ---------------------------------------------------------------
-// The member page's row operations of the room manager: "clearMembers" adds a row,
-// "addMember" with an id removes one; the same for the application page.
-inline void clearMembers(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberMgr& member) {
-  manager->addMember(member);
-}
-inline void addMemberById(IGuiRoomManager* manager, int playerId) { manager->removeMember(playerId); }
-inline void clearApplies(IGuiRoomManager* manager, const Gui::_tGuiRoomMemberApply& apply) { manager->addApply(apply); }
-inline void addApplyById(IGuiRoomManager* manager, int playerId) { manager->removeApply(playerId); }
 
 }  // namespace Contract

@@ -131,10 +131,10 @@ class CMemberManageData : public TSearchRow<Gui::_tGuiRoomMemberMgr> {
   CMemberManageData(const CMemberManageData&) = default;
   CMemberManageData& operator=(const CMemberManageData&) = default;
   bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
-  void add(IGuiRoomManager& view) const { Contract::clearMembers(&view, record); }
+  void add(IGuiRoomManager& view) const { view.addMember(record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }
-  static void remove(IGuiRoomManager& view, int id) { Contract::addMemberById(&view, id); }
+  static void remove(IGuiRoomManager& view, int id) { view.removeMember(id); }
   void refresh(IGuiRoomManager& view) const { add(view); }
   static void nothingFound(IGuiRoomManager&, const std::string&) {}
 };
@@ -146,10 +146,10 @@ class CMemberCheckData : public TSearchRow<Gui::_tGuiRoomMemberApply> {
   CMemberCheckData(const CMemberCheckData&) = default;
   CMemberCheckData& operator=(const CMemberCheckData&) = default;
   bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
-  void add(IGuiRoomManager& view) const { Contract::clearApplies(&view, record); }
+  void add(IGuiRoomManager& view) const { view.addApply(record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }
-  static void remove(IGuiRoomManager& view, int id) { Contract::addApplyById(&view, id); }
+  static void remove(IGuiRoomManager& view, int id) { view.removeApply(id); }
   void refresh(IGuiRoomManager& view) const { add(view); }
   static void nothingFound(IGuiRoomManager&, const std::string&) {}
 };

@@ -28,12 +28,12 @@ void CGuiFormRoomControl::updateMicOrderState(const Gui::_tGuiPlayerInfo& /*play
 void CGuiFormRoomControl::updateMicOrder(const Gui::_tGuiRoomMicInfo& /*mic*/) {}
 void CGuiFormRoomControl::setMicOrderFlag(bool /*queued*/) {}
 void CGuiFormRoomControl::moveMicOrder(int /*id*/, int /*direction*/) {}
-void CGuiFormRoomControl::insertMicOrderAfter(int /*afterId*/, const Gui::_tGuiRoomMicInfo& /*mic*/) {}
-void CGuiFormRoomControl::setSheetButtonsEnabled(bool /*microphone*/, bool /*managers*/) {}
+void CGuiFormRoomControl::insertMicOrder(int /*afterId*/, const Gui::_tGuiRoomMicInfo& /*mic*/) {}
+void CGuiFormRoomControl::setMicButtonsEnabled(bool /*microphone*/, bool /*managers*/) {}
 void CGuiFormRoomControl::hideMemberSheet() {}
 void CGuiFormRoomControl::showMemberSheet() {}
-void CGuiFormRoomControl::setUserStamp(Gui::_tGuiUserStamp /*stamp*/, int /*playerId*/) {}
-void CGuiFormRoomControl::clearUserStamp(int /*playerId*/, int /*list*/) {}
+void CGuiFormRoomControl::setUserImage(Gui::_tGuiUserStamp /*stamp*/, int /*playerId*/) {}
+void CGuiFormRoomControl::clearUserImage(int /*playerId*/, int /*list*/) {}
 void CGuiFormRoomControl::setUserCount(int /*count*/) {}
 void CGuiFormRoomControl::setUserBusy(bool /*busy*/) {}
 void CGuiFormRoomControl::setUserWaiting(bool /*waiting*/) {}
@@ -42,13 +42,13 @@ void CGuiFormRoomControl::setWaiting(bool /*waiting*/) {}
 void CGuiFormRoomControl::disableAll() {}
 void CGuiFormRoomControl::enableAll() {}
 void CGuiFormRoomControl::setUserSheetEnabled(bool /*enabled*/) {}
-void CGuiFormRoomControl::setUserMaskHidden(int /*n*/, bool /*hidden*/) {}
-void CGuiFormRoomControl::notifyOpened() {
-  note("notifyOpened");
-  if (m_listener) m_listener->onOpened();
+void CGuiFormRoomControl::setMaskVisible(int /*n*/, bool /*hidden*/) {}
+void CGuiFormRoomControl::notifyOpen() {
+  note("notifyOpen");
+  if (m_listener) m_listener->onOpen();
 }
-void CGuiFormRoomControl::notifyClosed() {
-  note("notifyClosed");
-  if (m_listener) m_listener->onClosed();
+void CGuiFormRoomControl::notifyClose() {
+  note("notifyClose");
+  if (m_listener) m_listener->onClose();
 }
 void CGuiFormRoomControl::sortMembers(int /*column*/) {}

@@ -39,12 +39,12 @@ class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form,
   void updateMicOrder(const Gui::_tGuiRoomMicInfo& mic) override;
   void setMicOrderFlag(bool queued) override;
   void moveMicOrder(int id, int direction) override;
-  void insertMicOrderAfter(int afterId, const Gui::_tGuiRoomMicInfo& mic) override;
-  void setSheetButtonsEnabled(bool microphone, bool managers) override;
+  void insertMicOrder(int afterId, const Gui::_tGuiRoomMicInfo& mic) override;
+  void setMicButtonsEnabled(bool microphone, bool managers) override;
   void hideMemberSheet() override;
   void showMemberSheet() override;
-  void setUserStamp(Gui::_tGuiUserStamp stamp, int playerId) override;
-  void clearUserStamp(int playerId, int list) override;
+  void setUserImage(Gui::_tGuiUserStamp stamp, int playerId) override;
+  void clearUserImage(int playerId, int list) override;
   void setUserCount(int count) override;
   void setUserBusy(bool busy) override;
   void setUserWaiting(bool waiting) override;
@@ -53,9 +53,9 @@ class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form,
   void disableAll() override;
   void enableAll() override;
   void setUserSheetEnabled(bool enabled) override;
-  void setUserMaskHidden(int n, bool hidden) override;
-  void notifyOpened() override;
-  void notifyClosed() override;
+  void setMaskVisible(int n, bool hidden) override;
+  void notifyOpen() override;
+  void notifyClose() override;
   void sortMembers(int column) override;
 
  private:

@@ -149,7 +149,7 @@ void CTransClickBtnSetPermission::_onRecord(CTransactionEvent& event) {
   if (!Tx::readPlayerAnswer(event, answer) || answer.askedId != m_playerId) return;
   if (!answer.found()) {
     if (m_gui)
-      if (IGuiRoomManager* manager = m_gui->getRoomManager()) manager->setMemberListLocked(true);
+      if (IGuiRoomManager* manager = m_gui->getRoomManager()) manager->setMemberReady(true);
     m_finished = true;
     return;
   }
@@ -204,7 +204,7 @@ void CTransClickMemberMgrItem::onEvent(CTransactionEvent& event) {
   const bool user = refused(20);
   if (!m_gui) return;
   if (IGuiRoomManager* manager = m_gui->getRoomManager())
-    manager->setMemberActions(member, assistant, host, viceOwner, user);
+    manager->setMemberButtonsLocked(member, assistant, host, viceOwner, user);
 }
 
 // ---------------------------------------------------------------------------------------

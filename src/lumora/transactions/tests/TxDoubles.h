@@ -83,7 +83,7 @@ class RecRoomManager : public IGuiRoomManager {
     return false;
   }
   void clear() override { record("RoomManager.clear"); }
-  void setSettings(const Gui::_tGuiRoomSet& settings) override { record("RoomManager.setSettings", settings); }
+  void setRoomSet(const Gui::_tGuiRoomSet& settings) override { record("RoomManager.setRoomSet", settings); }
   void addMember(const Gui::_tGuiRoomMemberMgr& member) override { record("RoomManager.addMember", member); }
   void removeMember(int playerId) override { record("RoomManager.removeMember", playerId); }
   void setMemberRole(int playerId, int role) override { record("RoomManager.setMemberRole", playerId, role); }
@@ -95,7 +95,7 @@ class RecRoomManager : public IGuiRoomManager {
   void setRoomTexts(const std::string& notice, const std::string& welcome) override {
     record("RoomManager.setRoomTexts", notice, welcome);
   }
-  void setNoticeText(const std::string& text) override { record("RoomManager.setNoticeText", text); }
+  void setRoomNotice(const std::string& text) override { record("RoomManager.setRoomNotice", text); }
   void setMemberButtonsEnabled(bool button2, bool button3, bool button4) override {
     record("RoomManager.setMemberButtonsEnabled", button2, button3, button4);
   }
@@ -107,28 +107,28 @@ class RecRoomManager : public IGuiRoomManager {
     record("RoomManager.setBlackButtonsEnabled", button2, button3);
   }
   void setIconButtonEnabled(bool enabled) override { record("RoomManager.setIconButtonEnabled", enabled); }
-  void setSettingsControlLocked(int control, bool locked) override {
-    record("RoomManager.setSettingsControlLocked", control, locked);
+  void setRoomSetItemLocked(int control, bool locked) override {
+    record("RoomManager.setRoomSetItemLocked", control, locked);
   }
-  void setMemberActions(bool action1, bool action2, bool action3, bool action4, bool action5) override {
-    record("RoomManager.setMemberActions", action1, action2, action3, action4, action5);
+  void setMemberButtonsLocked(bool action1, bool action2, bool action3, bool action4, bool action5) override {
+    record("RoomManager.setMemberButtonsLocked", action1, action2, action3, action4, action5);
   }
-  void setMemberListLocked(bool locked) override { record("RoomManager.setMemberListLocked", locked); }
-  void setApplyListLocked(bool locked) override { record("RoomManager.setApplyListLocked", locked); }
-  void setNoticeControlLocked(int control, bool locked) override {
-    record("RoomManager.setNoticeControlLocked", control, locked);
+  void setMemberReady(bool locked) override { record("RoomManager.setMemberReady", locked); }
+  void setApplyLocked(bool locked) override { record("RoomManager.setApplyLocked", locked); }
+  void setRoomTextItemLocked(int control, bool locked) override {
+    record("RoomManager.setRoomTextItemLocked", control, locked);
   }
-  void setBlackListLocked(bool locked) override { record("RoomManager.setBlackListLocked", locked); }
-  void showIconPage(bool shown) override { record("RoomManager.showIconPage", shown); }
-  void addIncomeLog(const Gui::_tGuiRoomShareLog& log) override { record("RoomManager.addIncomeLog", log); }
-  void clearIncomeLogs() override { record("RoomManager.clearIncomeLogs"); }
-  void setIncome(int income) override { record("RoomManager.setIncome", income); }
-  void setIncomeButtonEnabled(bool enabled) override { record("RoomManager.setIncomeButtonEnabled", enabled); }
-  void setRoomName(const std::string& name) override { record("RoomManager.setRoomName", name); }
+  void setBlackLocked(bool locked) override { record("RoomManager.setBlackLocked", locked); }
+  void showSharePage(bool shown) override { record("RoomManager.showSharePage", shown); }
+  void addShareLog(const Gui::_tGuiRoomShareLog& log) override { record("RoomManager.addShareLog", log); }
+  void clearShareLogs() override { record("RoomManager.clearShareLogs"); }
+  void setShareIncome(int income) override { record("RoomManager.setShareIncome", income); }
+  void setShareButtonEnabled(bool enabled) override { record("RoomManager.setShareButtonEnabled", enabled); }
+  void setRoomPassword(const std::string& name) override { record("RoomManager.setRoomPassword", name); }
   void setRoomIcon(const std::string& icon) override { record("RoomManager.setRoomIcon", icon); }
-  void setPageEnabled(int page, bool enabled) override { record("RoomManager.setPageEnabled", page, enabled); }
-  void notifyOpened() override { record("RoomManager.notifyOpened"); }
-  void notifyClosed() override { record("RoomManager.notifyClosed"); }
+  void setPageRequest(int page, bool enabled) override { record("RoomManager.setPageRequest", page, enabled); }
+  void notifyShown() override { record("RoomManager.notifyShown"); }
+  void notifyHidden() override { record("RoomManager.notifyHidden"); }
 };
 
 class RecShop : public IGuiShop {
