@@ -115,7 +115,7 @@ void changeOwner(CThingBase& me, uint32_t idx, const RoomRecord* room) {
   if (room) {
     std::snprintf(user.textI, sizeof user.textI, "%u", room->roomId);
     std::strcpy(user.textJ, "1");
-    std::strncpy(user.textK, room->name, std::min<size_t>(49, sizeof user.textK - 1));
+    std::memcpy(user.textK, room->name, strnlen(room->name, std::min<size_t>(49, sizeof user.textK - 1)));
   }
   data.setPlayerInfo(record);
   Block who(4);
