@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HttpDownloader.h"
+#include "vela_fetch/CTask.h"
 #include "vela_fetch/VelaFetchApi.h"
 
 namespace Os {
@@ -20,8 +21,6 @@ class CInternetSession;
 }
 
 namespace HttpDownloader {
-
-class CTask;
 
 struct _tTransition {
   int state, event, next;
@@ -32,7 +31,7 @@ struct _tTaskRequest {
   int reserved = 0;
 };
 
-class VELA_FETCH_API CManagerImpl : public IManager {
+class VELA_FETCH_API CManagerImpl : public IManager, private ITaskOwner {
  public:
   struct Options {
     std::function<uint32_t()> clock;      // milliseconds; Os::tickCount by default
@@ -66,13 +65,17 @@ class VELA_FETCH_API CManagerImpl : public IManager {
   void tick(float x);
   // One pass of the worker loop (without its sleep); true when it ran a tick.
   bool workerPass();
-  void applyEvent(int& state, int event) const;
+  void applyEvent(int& state, int event) const override;
   const std::vector<_tTransition>& transitions() const { return m_transitions; }
   const Options& options() const { return m_options; }
 
   // Worker side: the session of this manager's transfers.
-  Os::CInternetSession& session();
-  void publishTask(const CTask& task);
+  Os::CInternetSession& session() override;
+  void publishTask(const CTask& task) override;
+  void stallRule(uint32_t& bytes, uint32_t& seconds) const override {
+    bytes = m_options.stallBytes;
+    seconds = m_options.stallSeconds;
+  }
 
  private:
   CTask* acquireTask();

@@ -12,12 +12,26 @@
 #include "vela_fetch/VelaFetchApi.h"
 
 namespace Os {
+class CInternetSession;
 class CInternetTransfer;
 }
 
 namespace HttpDownloader {
 
-class CManagerImpl;
+class CTask;
+
+// What a task asks of the manager that holds it, from the worker thread.
+class VELA_FETCH_API ITaskOwner {
+ public:
+  virtual ~ITaskOwner();
+  // The task state after `event`, by the manager's transition table.
+  virtual void applyEvent(int& state, int event) const = 0;
+  virtual Os::CInternetSession& session() = 0;
+  virtual void publishTask(const CTask& task) = 0;
+  // A body that brings fewer than `bytes` in `seconds` fails its task for good; 0 in
+  // either turns the rule off.
+  virtual void stallRule(uint32_t& bytes, uint32_t& seconds) const = 0;
+};
 
 // MD5 of a file (paths in GBK) as 32 lower-case hexadecimal digits; empty when it
 // cannot be opened.
@@ -72,7 +86,7 @@ class VELA_FETCH_API CTask {
   static constexpr int kMaxAttempts = 10;
   static constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; .NET CLR 2.0.50727)";
 
-  explicit CTask(CManagerImpl& manager);
+  explicit CTask(ITaskOwner& manager);
   virtual ~CTask();
   CTask(const CTask&) = delete;
   CTask& operator=(const CTask&) = delete;
@@ -102,7 +116,7 @@ class VELA_FETCH_API CTask {
   void closeTransfer();
   std::unique_ptr<IReceiver> makeReceiver() const;
 
-  CManagerImpl& m_manager;
+  ITaskOwner& m_manager;
   _tTaskState m_status;
   std::string m_url, m_localPath, m_digest;
   std::mutex m_lock;

@@ -1,7 +1,9 @@
 #pragma once
 // A particle system of the layer: an OGRE ParticleFX system made from a template, with
 // its own movable type, an explicit start and stop, and an enabled switch.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include <OgreParticleSystem.h>
 
@@ -47,16 +49,24 @@ class PARTICLEFX_API ParticleSystem : public Ogre::ParticleSystem {
   Ogre::Real m_sinceStart;
 };
 
-// Makes the layer's systems inside a scene manager; "templateName" names the template.
+// Makes the layer's systems inside a scene manager; "templateName" names the template,
+// found through the lookup its owner hands it.
 class PARTICLEFX_API ParticleSystemFactory : public Ogre::MovableObjectFactory {
  public:
   static const std::string PU_FACTORY_TYPE_NAME;
+  // The template of a name, or null.
+  using TemplateLookup = std::function<Ogre::ParticleSystem*(const std::string& templateName)>;
+
+  explicit ParticleSystemFactory(TemplateLookup findTemplate) : m_findTemplate(std::move(findTemplate)) {}
 
   const Ogre::String& getType() const override { return PU_FACTORY_TYPE_NAME; }
   void destroyInstance(Ogre::MovableObject* obj) override;
 
  protected:
   Ogre::MovableObject* createInstanceImpl(const Ogre::String& name, const Ogre::NameValuePairList* params) override;
+
+ private:
+  TemplateLookup m_findTemplate;
 };
 
 }  // namespace ParticleUniverse

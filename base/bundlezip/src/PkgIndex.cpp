@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "bundlezip/PkgDirent.h"
 #include "bundlezip/PkgLog.h"
 #include "bundlezip/PkgName.h"
 #include "bundlezip/ZipMember.h"

@@ -8,7 +8,6 @@
 
 #include <unzip.h>
 
-#include "bundlezip/BundleStore.h"
 #include "bundlezip/PkgName.h"
 
 namespace Bundle {

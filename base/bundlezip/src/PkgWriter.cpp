@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include "PkgIndex.h"
+#include "bundlezip/PkgDirent.h"
 #include "bundlezip/PkgName.h"
 
 namespace Bundle {

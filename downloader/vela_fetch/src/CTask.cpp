@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "oskit/Internet.h"
-#include "vela_fetch/CManagerImpl.h"
 
 namespace HttpDownloader {
 namespace {
@@ -20,7 +19,9 @@ long long rangeStartOf(const std::string& contentRange) {
 
 }  // namespace
 
-CTask::CTask(CManagerImpl& manager) : m_manager(manager), m_buffer(kReadSize) {}
+ITaskOwner::~ITaskOwner() = default;
+
+CTask::CTask(ITaskOwner& manager) : m_manager(manager), m_buffer(kReadSize) {}
 
 CTask::~CTask() {
   reset();
@@ -201,12 +202,13 @@ void CTask::readBody(float x) {
 }
 
 bool CTask::stalled(uint32_t n) {
-  const CManagerImpl::Options& o = m_manager.options();
-  if (o.stallBytes == 0 || o.stallSeconds == 0) return false;
+  uint32_t stallBytes = 0, stallSeconds = 0;
+  m_manager.stallRule(stallBytes, stallSeconds);
+  if (stallBytes == 0 || stallSeconds == 0) return false;
   m_windowBytes += n;
   const auto now = std::chrono::steady_clock::now();
-  if (now - m_windowStart < std::chrono::seconds(o.stallSeconds)) return false;
-  if (m_windowBytes < o.stallBytes) return true;
+  if (now - m_windowStart < std::chrono::seconds(stallSeconds)) return false;
+  if (m_windowBytes < stallBytes) return true;
   m_windowStart = now;
   m_windowBytes = 0;
   return false;

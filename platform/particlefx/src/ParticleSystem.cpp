@@ -6,8 +6,6 @@
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystemManager.h>
 
-#include "particlefx/ParticleSystemManager.h"
-
 namespace ParticleUniverse {
 
 namespace {
@@ -78,8 +76,7 @@ Ogre::MovableObject* ParticleSystemFactory::createInstanceImpl(const Ogre::Strin
   if (!params || (it = params->find("templateName")) == params->end())
     OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "no template named for particle system " + name,
                 "ParticleSystemFactory::createInstanceImpl");
-  ParticleSystemManager* manager = ParticleSystemManager::getSingletonPtr();
-  Ogre::ParticleSystem* source = manager ? manager->getParticleSystemTemplate(it->second) : nullptr;
+  Ogre::ParticleSystem* source = m_findTemplate ? m_findTemplate(it->second) : nullptr;
   if (!source)
     OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "no particle system template " + it->second,
                 "ParticleSystemFactory::createInstanceImpl");

@@ -62,7 +62,8 @@ class ParticleSystemManager::Link : public Ogre::Plugin {
   ParticleSystemManager* m_manager;
 };
 
-ParticleSystemManager::ParticleSystemManager() {}
+ParticleSystemManager::ParticleSystemManager()
+    : m_factory([this](const std::string& templateName) { return getParticleSystemTemplate(templateName); }) {}
 ParticleSystemManager::~ParticleSystemManager() {}
 
 ParticleSystemManager* ParticleSystemManager::getSingletonPtr() {

@@ -5,7 +5,7 @@
 
 #include "wiretalk/codec/Frame.h"
 #include "wiretalk/replies/Commands.h"
-#include "wiretalk/request/Client.h"
+#include "wiretalk/request/RequestType.h"
 #include "wiretalk/transport/WallClock.h"
 
 namespace ac {
@@ -377,8 +377,7 @@ void Register(NetApp& app, const Row& row, const CatalogueBlock& b, int32_t sequ
 
 }  // namespace
 
-int AdmitCatalogue(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra) {
-  NetApp& app = Client().app;
+int AdmitCatalogue(NetApp& app, int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra) {
   if (!block) return -1;
   if (type == kReqChangeClubInfo || type == kReqChangeClubAssistant) {
     if (!app.lobby().hasSessionKey()) return -1;

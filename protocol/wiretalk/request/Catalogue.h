@@ -158,9 +158,10 @@ class WIRETALK_API ReserveData_SendBroad : public ReserveDataS {
 // Messages are cut to this many bytes before they are framed.
 constexpr uint32_t kMessageCut = 65523;
 
-// Admission: gate, fit of the built frame in the row's buffer, queue.
-// 0 queued; -1 refused.
-WIRETALK_API int AdmitCatalogue(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra = 0);
+// Admission into the queue of `app`: gate, fit of the built frame in the row's buffer,
+// queue. 0 queued; -1 refused.
+WIRETALK_API int AdmitCatalogue(NetApp& app, int32_t type, std::unique_ptr<CatalogueBlock> block,
+                                int32_t extra = 0);
 
 // Network thread: encodes, sends and registers one catalogue request.
 // Returns whether the type belongs to the catalogue (its block is then done).

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "wiretalk/request/Catalogue.h"
+#include "wiretalk/request/Client.h"
 
 namespace ac::args {
 
@@ -43,7 +44,7 @@ inline std::string Cut(const char* text, size_t max) {
 }
 
 inline int Admit(int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra = 0) {
-  return AdmitCatalogue(type, std::move(block), extra);
+  return AdmitCatalogue(Client().app, type, std::move(block), extra);
 }
 
 }  // namespace ac::args

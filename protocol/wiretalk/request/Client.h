@@ -8,31 +8,10 @@
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/codec/Frame.h"
 #include "wiretalk/replies/ReplyContext.h"
+#include "wiretalk/request/RequestType.h"
 #include "wiretalk/transport/NetApp.h"
 
 namespace ac {
-
-// Request types of the queue.
-enum RequestType : int32_t {
-  kReqConnectAuth = 1,
-  kReqDisconnectAuth = 2,
-  kReqIdPassAuth = 3,
-  kReqIdxPassAuth = 4,
-  kReqNewestToken = 5,
-  kReqConnectLobby = 6,
-  kReqDisconnectLobby = 7,
-  kReqConnectChannelList = 8,
-  kReqDisconnectChannelList = 9,
-  kReqLoginLobby = 10,
-  kReqLobbyKeepAlive = 12,
-  kReqChannelList = 23,
-  kReqLobbyOnlineNum = 40,
-  kReqConnectRoomInfo = 58,  // mode 99
-  kReqConnectRoom = 59,      // mode 2
-  kReqDisconnectRoom = 60,
-  kReqConfirmToken = 61,
-  kReqWebPage = 144,
-};
 
 // What every decoder of the client offers its catalogue: the reply interface,
 // the pending map, the token and, for the lobby and room, the tunnel's key.
