@@ -8,6 +8,7 @@
 
 #include <OgreFrameListener.h>
 
+#include "stagecore/CoreOwner.h"
 #include "stagecore/InputListener.h"
 #include "stagecore/StagecoreApi.h"
 
@@ -29,7 +30,7 @@ class CUiMgr;
 class CUniqueId;
 class CMovieMgr;
 
-class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener {
+class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener, public ICoreOwner {
  public:
   CCoreApp();
   virtual ~CCoreApp();
@@ -46,7 +47,7 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   void destroy();
   void render();
 
-  uintptr_t getWindowHandle() const { return m_window; }
+  uintptr_t getWindowHandle() const override { return m_window; }
   uintptr_t getFrameHWnd() const { return m_frameWindow; }
   Ogre::Root* getOgreRoot() const { return m_root; }
   Ogre::RenderWindow* getRenderWnd() const { return m_renderWindow; }
@@ -56,12 +57,12 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   // The movie manager (null before create).
   CMovieMgr* getMovieMgr() const { return m_movieMgr; }
   // The display connection of the engine's own window queries (null before create).
-  const Os::CDisplayLink* getDisplayLink() const { return m_display.get(); }
+  const Os::CDisplayLink* getDisplayLink() const override { return m_display.get(); }
 
   // "cicore_" and a new id in decimal.
-  std::string genUniqueName();
+  std::string genUniqueName() override;
   // Gives the name's id back; throws std::invalid_argument when the rest is no decimal integer.
-  void freeUniqueName(const std::string& name);
+  void freeUniqueName(const std::string& name) override;
 
   void windowResized(bool fullScreen, int width, int height);
   void _onWindowResized();

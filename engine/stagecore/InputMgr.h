@@ -8,18 +8,18 @@
 #include <OIS/OISKeyboard.h>
 #include <OIS/OISMouse.h>
 
+#include "stagecore/CoreOwner.h"
 #include "stagecore/InputListener.h"
 #include "stagecore/StagecoreApi.h"
 
 namespace Ci {
 
-class CCoreApp;
 
 class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListener, public OIS::JoyStickListener {
  public:
   enum { MaxJoySticks = 4 };
 
-  explicit CInputMgr(CCoreApp* owner);
+  explicit CInputMgr(ICoreOwner* owner);
   virtual ~CInputMgr();
 
   // Opens the devices of the X window `window`; events go to `listener`.
@@ -49,7 +49,7 @@ class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListen
 
  private:
   bool m_created;
-  CCoreApp* m_owner;
+  ICoreOwner* m_owner;
   IInputListener* m_listener;
   OIS::InputManager* m_inputSystem;
   OIS::Mouse* m_mouse;

@@ -6,6 +6,7 @@
 
 #include <OgreMaterial.h>
 
+#include "stagecore/CoreOwner.h"
 #include "stagecore/StagecoreApi.h"
 
 namespace Ogre {
@@ -19,11 +20,10 @@ class SceneManager;
 
 namespace Ci {
 
-class CCoreApp;
 
 class STAGECORE_API CMovie {
  public:
-  CMovie(CCoreApp* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file);
+  CMovie(ICoreOwner* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file);
   virtual ~CMovie();
 
   // Shows the clip in a pixel rectangle of a new overlay; nothing while playing.
@@ -44,7 +44,7 @@ class STAGECORE_API CMovie {
   void _update(float);
   void _releaseNames();
 
-  CCoreApp* m_owner;
+  ICoreOwner* m_owner;
   Ogre::TheoraVideoManager* m_videoMgr;
   Ogre::TheoraVideoClip* m_clip;
   std::wstring m_file;
@@ -58,7 +58,7 @@ class STAGECORE_API CMovie {
 
 class STAGECORE_API CMovieMgr {
  public:
-  explicit CMovieMgr(CCoreApp* owner);
+  explicit CMovieMgr(ICoreOwner* owner);
   // Stops and deletes the movies still held.
   virtual ~CMovieMgr();
 
@@ -77,7 +77,7 @@ class STAGECORE_API CMovieMgr {
 
  private:
   std::vector<std::unique_ptr<CMovie>> m_movies;
-  CCoreApp* m_owner;
+  ICoreOwner* m_owner;
   Ogre::TheoraVideoManager* m_videoMgr;
   Ogre::TheoraVideoManager* m_ownVideoMgr;
   Ogre::OverlaySystem* m_ownOverlays;

@@ -8,6 +8,7 @@
 #include <OIS/OISKeyboard.h>
 #include <OIS/OISMouse.h>
 
+#include "stagecore/CoreOwner.h"
 #include "stagecore/StagecoreApi.h"
 
 namespace Ogre {
@@ -19,12 +20,11 @@ class OgreRenderer;
 
 namespace Ci {
 
-class CCoreApp;
 class CUiAniMgr;
 
 class STAGECORE_API CUiMgr {
  public:
-  explicit CUiMgr(CCoreApp* owner);
+  explicit CUiMgr(ICoreOwner* owner);
   virtual ~CUiMgr();
 
   // Starts CEGUI; the GUI event log is truncated. Throws when the log cannot be opened.
@@ -57,7 +57,7 @@ class STAGECORE_API CUiMgr {
  private:
   bool m_created;
   bool m_followSystemCursor;
-  CCoreApp* m_owner;
+  ICoreOwner* m_owner;
   Ogre::RenderWindow* m_renderWindow;
   CEGUI::System* m_system;
   CEGUI::OgreRenderer* m_renderer;

@@ -4,11 +4,10 @@
 
 #include "oskit/MainWindow.h"
 
-#include "stagecore/CoreApp.h"
 
 namespace Ci {
 
-CInputMgr::CInputMgr(CCoreApp* owner)
+CInputMgr::CInputMgr(ICoreOwner* owner)
     : m_created(false),
       m_owner(owner),
       m_listener(nullptr),

@@ -4,7 +4,6 @@
 #include <OgreRenderWindow.h>
 
 #include "basekit/CUtility.h"
-#include "stagecore/CoreApp.h"
 #include "stagecore/UiAniMgr.h"
 #include "stagecore/UiLoggerFix.h"
 
@@ -13,7 +12,7 @@
 
 namespace Ci {
 
-CUiMgr::CUiMgr(CCoreApp* owner)
+CUiMgr::CUiMgr(ICoreOwner* owner)
     : m_created(false),
       m_followSystemCursor(false),
       m_owner(owner),

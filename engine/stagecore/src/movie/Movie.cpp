@@ -13,7 +13,6 @@
 #include <OgreTechnique.h>
 
 #include "basekit/CUtility.h"
-#include "stagecore/CoreApp.h"
 #include "stagecore/TheoraVideo.h"
 
 #include "OwnedList.h"
@@ -43,7 +42,7 @@ void attachOverlays() {
 
 }  // namespace
 
-CMovie::CMovie(CCoreApp* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file)
+CMovie::CMovie(ICoreOwner* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file)
     : m_owner(owner),
       m_videoMgr(videoMgr),
       m_clip(nullptr),
@@ -129,7 +128,7 @@ void CMovie::_update(float) {
   if (left <= static_cast<double>(1e-6f)) stop();
 }
 
-CMovieMgr::CMovieMgr(CCoreApp* owner)
+CMovieMgr::CMovieMgr(ICoreOwner* owner)
     : m_owner(owner), m_videoMgr(nullptr), m_ownVideoMgr(nullptr), m_ownOverlays(nullptr) {}
 
 CMovieMgr::~CMovieMgr() {
