@@ -10,6 +10,8 @@ namespace testsupport {
 class TempDir {
  public:
   explicit TempDir(const std::string& tag = "vela");
+  // The same under `parent`, e.g. memoryParent().
+  TempDir(const std::string& tag, const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -24,6 +26,10 @@ class TempDir {
  private:
   std::string m_path;
 };
+
+// "/dev/shm" where there is such a folder, else the system's temporary folder: for trees
+// written and removed again and again.
+std::string memoryParent();
 
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);

@@ -11,15 +11,11 @@
 #include <memory>
 
 #include "bundlezip/PkgWriter.h"
+#include "support/TempDir.h"
 
 namespace PkgTest {
 
 namespace {
-
-std::string makeWorkDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "bundlefs-XXXXXX").string();
-  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-}
 
 class Engine : public ::testing::Environment {
  public:
@@ -34,8 +30,6 @@ class Engine : public ::testing::Environment {
   void TearDown() override {
     root_.reset();
     logs_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(workDir(), ec);
   }
 
  private:
@@ -47,9 +41,10 @@ const auto* const g_engine = ::testing::AddGlobalTestEnvironment(new Engine);
 
 }  // namespace
 
+// Removed with everything in it when the program ends.
 const std::string& workDir() {
-  static const std::string dir = makeWorkDir();
-  return dir;
+  static const testsupport::TempDir dir("bundlefs");
+  return dir.path();
 }
 
 std::string writePackage(const std::string& file, const std::vector<std::pair<std::string, std::string>>& members) {

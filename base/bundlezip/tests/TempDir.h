@@ -7,21 +7,9 @@
 #include <fstream>
 #include <string>
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bundlezip-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) m_path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(file(name), std::ios::binary) << bytes;
-  }
+#include "support/TempDir.h"
 
- private:
-  std::string m_path;
+class TempDir : public testsupport::TempDir {
+ public:
+  TempDir() : testsupport::TempDir("bundlezip") {}
 };

@@ -20,6 +20,7 @@
 #include "http/ScriptedHttpPeer.h"
 #include "oskit/Internet.h"
 #include "oskit/Registry.h"
+#include "support/TempDir.h"
 #include "vela_fetch/CManagerImpl.h"
 
 namespace fetchtest {
@@ -83,9 +84,8 @@ class FetchTest : public ::testing::Test {
   void SetUp() override {
     m_savedTimeouts = Os::internetTimeouts();
     Os::setInternetTimeouts({2000, 1});
-    std::string pattern = ::testing::TempDir() + "/vela_fetch_XXXXXX";
-    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-    m_dir = pattern;
+    ASSERT_TRUE(m_tmp.ok());
+    m_dir = m_tmp.path();
     Os::setRegistryFile(m_dir + "/registry.ini");
     ASSERT_TRUE(m_peer.running());
   }
@@ -93,8 +93,6 @@ class FetchTest : public ::testing::Test {
   void TearDown() override {
     Os::setRegistryFile("");
     Os::setInternetTimeouts(m_savedTimeouts);
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
   }
 
   std::unique_ptr<CManagerImpl> manual() {
@@ -148,6 +146,7 @@ class FetchTest : public ::testing::Test {
     return names;
   }
 
+  testsupport::TempDir m_tmp{"vela_fetch"};
   std::string m_dir;
   peer::ScriptedHttpPeer m_peer;
   Os::InternetTimeouts m_savedTimeouts;

@@ -9,6 +9,7 @@
 
 #include "common/LauncherPaths.h"
 #include "common/NetHelpers.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,15 +39,15 @@ TEST(LauncherPaths, JoinKeepsExactlyOneSeparator) {
 }
 
 TEST(LauncherPaths, EnsureFolderMakesParents) {
-  std::string dir = ::testing::TempDir() + "/vela_paths_XXXXXX";
-  ASSERT_NE(::mkdtemp(&dir[0]), nullptr);
+  const testsupport::TempDir tmp("vela_paths");
+  ASSERT_TRUE(tmp.ok());
+  const std::string& dir = tmp.path();
   EXPECT_TRUE(ensureFolder(dir + "/a/b/c"));
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/a/b/c"));
   EXPECT_TRUE(ensureFolder(dir + "/a/b/c"));
   { std::ofstream(dir + "/file") << "x"; }
   EXPECT_FALSE(ensureFolder(dir + "/file"));
   EXPECT_FALSE(ensureFolder(""));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LauncherPaths, WideAndNarrowText) {

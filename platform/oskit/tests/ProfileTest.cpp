@@ -18,6 +18,7 @@
 
 #include "oskit/AtomicFile.h"
 #include "oskit/Profile.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -171,11 +172,9 @@ TEST_F(ProfileTest, WritesThatWouldCorruptTheFileAreRefused) {
 class ProfileDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/oskit_profile_dir_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    ASSERT_TRUE(tmp.ok());
+    dir = tmp.path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -186,6 +185,7 @@ class ProfileDirTest : public ::testing::Test {
     for (const std::string& name : names()) n += name.find(".tmp") != std::string::npos;
     return n;
   }
+  testsupport::TempDir tmp{"oskit_profile_dir"};
   std::string dir;
 };
 

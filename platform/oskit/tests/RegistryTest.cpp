@@ -8,12 +8,14 @@
 #include <string>
 
 #include "oskit/Registry.h"
+#include "support/TempDir.h"
 
 namespace {
 
 TEST(Registry, ValuesComeFromTheIniFile) {
-  std::string dir = ::testing::TempDir() + "/vela_registry_XXXXXX";
-  ASSERT_NE(::mkdtemp(&dir[0]), nullptr);
+  const testsupport::TempDir tmp("vela_registry");
+  ASSERT_TRUE(tmp.ok());
+  const std::string& dir = tmp.path();
   const std::string file = dir + "/registry.ini";
   Os::setRegistryFile(file);
   EXPECT_EQ(Os::registryFile(), file);
@@ -34,8 +36,6 @@ TEST(Registry, ValuesComeFromTheIniFile) {
   EXPECT_EQ(out, "untouched");
   Os::setRegistryFile("");
   EXPECT_NE(Os::registryFile(), file);
-  std::remove(file.c_str());
-  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "sqlkit/Sql.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class SqlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sqlkit-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+    ASSERT_TRUE(m_tmp.ok());
+    m_folder = m_tmp.path();
   }
   std::string path(const char* name = "test.db") const { return m_folder + "/" + name; }
 
@@ -39,6 +35,7 @@ class SqlTest : public ::testing::Test {
     return r.size();
   }
 
+  testsupport::TempDir m_tmp{"sqlkit"};
   std::string m_folder;
 };
 

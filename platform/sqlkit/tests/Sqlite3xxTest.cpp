@@ -6,15 +6,15 @@
 #include <string>
 
 #include "sqlkit/sqlite3xx.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class Sqlite3xxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sqlite3xx-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
+    ASSERT_TRUE(m_tmp.ok());
+    m_folder = m_tmp.path();
     m_db.reset(new sqlite3xx::connection(m_folder + "/t.db"));
     sqlite3xx::transaction tx(*m_db, "create");
     tx.exec("create table t ( id INTEGER PRIMARY KEY, name TEXT, price DOUBLE, day DATETIME )");
@@ -23,12 +23,9 @@ class Sqlite3xxTest : public ::testing::Test {
         "INTEGER", sqlite3xx::prepare::treat_direct)("TEXT", sqlite3xx::prepare::treat_direct)(
         "DOUBLE", sqlite3xx::prepare::treat_direct)("DATETIME", sqlite3xx::prepare::treat_direct);
   }
-  void TearDown() override {
-    m_db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
+  void TearDown() override { m_db.reset(); }
 
+  testsupport::TempDir m_tmp{"sqlite3xx"};
   std::string m_folder;
   std::unique_ptr<sqlite3xx::connection> m_db;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TuneJudge.h"
+#include "support/TempDir.h"
 
 namespace tjtest {
 
@@ -52,23 +53,9 @@ inline EvalParams defaultParams(const std::string& dataDir = std::string()) {
 }
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
+class TempDir : public testsupport::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tunejudge-XXXXXX").string();
-    if (mkdtemp(pattern.data())) m_path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
+  TempDir() : testsupport::TempDir("tunejudge") {}
 };
 
 inline void writeText(const std::string& path, const std::string& text) {
@@ -133,6 +120,17 @@ inline std::string pcm16(const std::vector<int>& samples) {
   std::string s;
   for (int v : samples) le16(s, static_cast<unsigned>(v) & 0xFFFF);
   return s;
+}
+
+// Half a second of a 220 Hz sine at 11025 Hz, 16-bit mono: a take the engine tracks.
+inline std::string sineTake() {
+  WavBytes wav;
+  wav.byteRate = 22050;
+  wav.blockAlign = 2;
+  std::vector<int> samples;
+  for (float v : sine(220.0, 3000.0, 5510)) samples.push_back(static_cast<int>(std::lround(v)));
+  wav.data = pcm16(samples);
+  return wav.bytes();
 }
 
 // Engine parameters taken (no training data needed).

@@ -8,11 +8,20 @@
 
 namespace testsupport {
 
-TempDir::TempDir(const std::string& tag) {
+namespace {
+
+std::string systemTemp() {
   std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  const std::string pattern = (base / (tag + "-XXXXXX")).string();
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  return ec ? std::string("/tmp") : base.string();
+}
+
+}  // namespace
+
+TempDir::TempDir(const std::string& tag) : TempDir(tag, systemTemp()) {}
+
+TempDir::TempDir(const std::string& tag, const std::string& parent) {
+  const std::string pattern = (std::filesystem::path(parent) / (tag + "-XXXXXX")).string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (::mkdtemp(buf.data())) m_path = buf.data();
@@ -31,6 +40,11 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
   std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ec);
   std::ofstream(full, std::ios::binary) << bytes;
   return full;
+}
+
+std::string memoryParent() {
+  std::error_code ec;
+  return std::filesystem::is_directory("/dev/shm", ec) ? std::string("/dev/shm") : systemTemp();
 }
 
 std::string readFile(const std::string& path) {

@@ -16,6 +16,7 @@
 
 #include "logserver/LogServerPeer.h"
 #include "oskit/Spawn.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -93,9 +94,8 @@ class ReportPostTest : public ::testing::Test {
   void SetUp() override {
     const char* tmp = std::getenv("TMPDIR");
     m_savedTmp = tmp ? tmp : "";
-    std::string pattern = ::testing::TempDir() + "/vela_reportpost_XXXXXX";
-    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-    m_root = pattern;
+    ASSERT_TRUE(m_dir.ok());
+    m_root = m_dir.path();
     m_program = m_root + "/bin";
     m_logs = m_root + "/logs";
     m_tmp = m_root + "/tmp";
@@ -112,8 +112,6 @@ class ReportPostTest : public ::testing::Test {
       ::unsetenv("TMPDIR");
     else
       ::setenv("TMPDIR", m_savedTmp.c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
   }
 
   int runWith(const std::string& commandLine) { return runWords({commandLine}); }
@@ -133,6 +131,7 @@ class ReportPostTest : public ::testing::Test {
     return names;
   }
 
+  testsupport::TempDir m_dir{"vela_reportpost"};
   std::string m_root, m_program, m_logs, m_tmp, m_savedTmp;
 };
 

@@ -8,23 +8,19 @@
 
 #include "roomlink/data/MngGameDb.h"
 #include "sqlkit/Sql.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class MngGameDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gamedb-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_root = pattern;
+    ASSERT_TRUE(m_tmp.ok());
+    m_root = m_tmp.path();
     std::filesystem::create_directories(m_root + "/Game/bin");
     std::filesystem::create_directories(m_root + "/Game/UserData/config");
   }
-  void TearDown() override {
-    db().close();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
-  }
+  void TearDown() override { db().close(); }
   static ac::CMngGameDb& db() { return ac::CMngGameDb::instance(); }
   std::string directory() const { return m_root + "/Game/bin"; }
   std::string file() const { return m_root + "/Game/UserData/config/ServerData.db"; }
@@ -42,6 +38,7 @@ class MngGameDbTest : public ::testing::Test {
     return std::vector<ac::CMngGameDb::Group>(out, out + count);
   }
 
+  testsupport::TempDir m_tmp{"gamedb"};
   std::string m_root;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "lumora/frame/FrameConfig.h"
+#include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
 
 namespace {
@@ -27,17 +28,16 @@ std::string slurp(const std::string& path) {
 class FrameConfigWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lumora_config_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    ASSERT_TRUE(tmp.ok());
+    dir = tmp.path();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   size_t tempFiles() const {
     size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir))
       n += e.path().filename().string().find(".tmp") != std::string::npos;
     return n;
   }
+  testsupport::TempDir tmp{"lumora_config"};
   std::string dir;
 };
 
