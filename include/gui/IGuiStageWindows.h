@@ -10,45 +10,45 @@
 class VELA_FORMS_API IGuiStage {
   VELA_GUI_INTERFACE(IGuiStage);
   virtual void setMode(int mode, bool flag) = 0;
-  virtual void setJudgement(unsigned kind) = 0;
+  virtual void showGrade(unsigned kind) = 0;
   virtual void setSongProgress(float progress) = 0;
   virtual void startCountdown(float seconds) = 0;
   virtual void updateCountdown(float elapsed) = 0;
-  virtual void setSongName(const std::string& name) = 0;
+  virtual void setTimeText(const std::string& text) = 0;
   virtual void setVolumeLevel(float level) = 0;
   virtual void setScore(int score) = 0;
   virtual void setWaveSentenceLines(const std::vector<int>& xs, int ignored) = 0;
-  virtual void resetPanels() = 0;
+  virtual void showIdlePanel() = 0;
   virtual void setSongInfo(const std::string& song, int unused, const std::string& singer,
                            const std::string& album) = 0;
   virtual void reserved(int value1, int value2) = 0;
-  virtual void setSingerInfo(const std::string& text1, const std::string& text2, const std::string& text3,
-                             const std::string& text4) = 0;
-  virtual void initStageInfo(const Gui::_tGuiInitStage& info) = 0;
+  virtual void showSongInfoAnimation(const std::string& text1, const std::string& text2, const std::string& text3,
+                                     const std::string& text4) = 0;
+  virtual void setPlayerCard(const Gui::_tGuiInitStage& info) = 0;
   virtual void showScoreResult(const Gui::_tSingerScore& score) = 0;
   virtual void showGiftResult(const std::string& text) = 0;
-  virtual void hideScorePanel() = 0;
-  virtual void hideGiftPanel() = 0;
+  virtual void hideScoreResult() = 0;
+  virtual void hideGiftResult() = 0;
   // Fills in each word's width and x; the line's width, or 0 while the lines are off.
   virtual float setFirstLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) = 0;
   virtual float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) = 0;
   virtual void setWaveInfo(const std::vector<Gui::_tGuiWaveInfo>& notes, bool redraw) = 0;
   virtual void setWaveCursor(const Gui::_tGuiLyricCursorInfo& cursor) = 0;
   virtual void setWaveTime(float time) = 0;
-  virtual void setLyricLeadIn(float seconds) = 0;
-  virtual void setLyricCursorTime(float time) = 0;
-  virtual void setLyricCursorLine(bool first) = 0;
-  virtual void clearWaveTrail() = 0;
+  virtual void setLyricTime(float leadIn) = 0;
+  virtual void setLyricCursor(float time) = 0;
+  virtual void setLyricState(bool firstLine) = 0;
+  virtual void clearWaveSentences() = 0;
   virtual void setMicOff(bool off) = 0;
   virtual void setMuted(bool muted) = 0;
   virtual void setMuteTipVisible(bool visible) = 0;
   virtual void setVoiceTrack(bool on) = 0;
   virtual void showJudgement(unsigned kind) = 0;
-  virtual void setNextSinger(int value, int total, int playerId, const std::string& name) = 0;
-  virtual void setQueueCount(int value) = 0;
-  virtual void setCurrentSinger(int value, int total, int playerId, const std::string& name) = 0;
+  virtual void setRoomInfo(int users, int capacity, int roomId, const std::string& roomName) = 0;
+  virtual void setRoomUserCount(int users) = 0;
+  virtual void updateRoomInfo(int users, int capacity, int roomId, const std::string& roomName) = 0;
   virtual void setInfoVisible(bool visible) = 0;
-  virtual void setSettingsPanelVisible(bool visible) = 0;
+  virtual void setRoomSetInfoVisible(bool visible) = 0;
   virtual void startEffects() = 0;
   virtual CGuiAffectorSet* stopEffects() = 0;
   virtual void hideMemberButton() = 0;
@@ -60,18 +60,23 @@ class VELA_FORMS_API IGuiStage {
   virtual void setButtonEnabled(int n, bool enabled) = 0;
   virtual void showStageNotice(std::string text, int seconds) = 0;
   virtual void clearStageNotice() = 0;
-  virtual void startWaveHighlight(int value) = 0;
-  virtual void addWaveHitEffect(int noteIndex, int value) = 0;
+  virtual void enableCursorEffect(int value) = 0;
+  virtual void flashWaveSegment(int index, int value) = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
-    virtual void onClickBtnGetMic() = 0;
-    virtual void onClickBtnOrigin() = 0;
+    // Button1 while not queued: join the microphone queue.
+    virtual void onClickedBtn1() = 0;
+    // Button2: guide vocal or accompaniment.
+    virtual void onClickedBtn2() = 0;
     virtual void onClickedBtn3() = 0;
-    virtual void onClickBtnSingSetting() = 0;
-    virtual void onClickBtnManage() = 0;
-    virtual void onClickBtnLeaveMicOrder() = 0;
-    virtual void onClickBtnQuitRoom() = 0;
+    // Button4: singing settings.
+    virtual void onClickedBtn4() = 0;
+    // Button5: room management.
+    virtual void onClickedBtn5() = 0;
+    // Button1 while queued: leave the queue.
+    virtual void onClickedBtn1Alt() = 0;
+    virtual void onClickedBtnQuitMember() = 0;
   };
 };
 
@@ -80,17 +85,17 @@ class VELA_FORMS_API IGuiSong {
   VELA_GUI_INTERFACE(IGuiSong);
   typedef std::map<int, std::wstring> CategoryTable;
   typedef std::map<int, int> CategoryCounts;
-  virtual void setSongList(int mode, int total, const Gui::_tUISongInfoList* songs) = 0;
-  virtual void setSingerList(int unused, int total, const Gui::_tUISingerInfoList* singers) = 0;
-  virtual int updateSong(int unused, const Gui::_tUISongInfo* song) = 0;
+  virtual void loadSongList(int mode, int total, const Gui::_tUISongInfoList* songs) = 0;
+  virtual void setNameList(int unused, int total, const Gui::_tUISingerInfoList* singers) = 0;
+  virtual int refreshSong(int unused, const Gui::_tUISongInfo* song) = 0;
   virtual void removeSong(int mode, int songId) = 0;
-  virtual void addSong(int mode, const Gui::_tUISongInfo* song) = 0;
-  virtual void initCategories(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
-                              const CategoryTable& table4) = 0;
-  virtual void setCategories(const CategoryCounts& counts1, const CategoryCounts& counts2,
-                             const CategoryCounts& counts3, const CategoryCounts& counts4) = 0;
-  virtual int getCategoryKind() = 0;
-  virtual void setOrderLocked(bool locked) = 0;
+  virtual void addOrUpdateSong(int mode, const Gui::_tUISongInfo* song) = 0;
+  virtual void setCategoryNames(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
+                                const CategoryTable& table4) = 0;
+  virtual void setCategoryCounts(const CategoryCounts& counts1, const CategoryCounts& counts2,
+                                 const CategoryCounts& counts3, const CategoryCounts& counts4) = 0;
+  virtual int getCurrentTab() = 0;
+  virtual void setOrderDisabled(bool disabled) = 0;
   virtual void showModal(int mode) = 0;
   virtual void hide() = 0;
   virtual void setBusy(bool busy) = 0;
@@ -104,9 +109,9 @@ class VELA_FORMS_API IGuiSong {
     virtual void onRequestSongPage(int mode, int first, int end) = 0;
     virtual void onSearchSong(int kind, const std::wstring& name, const std::wstring& singer, int categoryKind,
                               int category3, int category2, int category6, int first, int end) = 0;
-    virtual void onRequestSingerPage(int kind, int first, int end) = 0;
-    virtual void onSearchSingers(int kind, const std::wstring& letter, int first, int end) = 0;
-    virtual void onSelectCategoryKind(int kind) = 0;
+    virtual void onRequestNamePage(int kind, int first, int end) = 0;
+    virtual void onSelectInitial(int kind, const std::wstring& letter, int first, int end) = 0;
+    virtual void onSelectTab(int kind) = 0;
     // 1 makes the window show that the file is missing or broken.
     virtual int onOrderSong(int songId) = 0;
     virtual void onSaveSong(int songId) = 0;
@@ -139,10 +144,11 @@ class VELA_FORMS_API IGuiSongSelect {
 class VELA_FORMS_API IGuiMasterVideo {
   VELA_GUI_INTERFACE(IGuiMasterVideo);
   virtual void setMuted(bool muted) = 0;
-  virtual void setVideoClosed(bool closed, bool flag) = 0;
-  // The name of the video image window.
-  virtual std::string getRenderTargetName() = 0;
-  virtual bool isMuted() = 0;
+  // remember: the user's choice becomes on.
+  virtual void setVideoOn(bool on, bool remember) = 0;
+  // The video switch back on as the user's choice; the result is not used.
+  virtual std::string resetVideo() = 0;
+  virtual bool isVideoOn() = 0;
   virtual void setSinger(const std::string& name, int id) = 0;
   virtual void clearImage() = 0;
   virtual void reserved(int value) = 0;
@@ -161,13 +167,14 @@ class VELA_FORMS_API IGuiMasterVideo {
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
-    virtual void onClickBtnGetVjMic() = 0;
-    virtual void onClickBtnGiveupVjMic() = 0;
-    virtual void onClickBtnMute() = 0;
-    virtual void onClickBtnTakePic() = 0;
-    virtual void onClickBtnVideo() = 0;
-    virtual void onGiveGiftTo(int playerId) = 0;
-    virtual void onShowPlayerInfo(int playerId) = 0;
+    virtual void onClickedBtnGetVjMic() = 0;
+    virtual void onClickedBtnGiveupVjMic() = 0;
+    virtual void onClickedBtnMute() = 0;
+    virtual void onClickedBtnTakePic() = 0;
+    virtual void onClickedBtnVideo() = 0;
+    // The name button of the person shown, and the player menu button.
+    virtual void onSelectPlayer(int playerId) = 0;
+    virtual void onPlayerMenu(int playerId) = 0;
   };
 };
 
@@ -175,14 +182,14 @@ class VELA_FORMS_API IGuiMasterVideo {
 class VELA_FORMS_API IGuiPlayerVideo {
   VELA_GUI_INTERFACE(IGuiPlayerVideo);
   virtual void setMuted(bool muted) = 0;
-  virtual void setVideoClosed(bool closed, bool flag) = 0;
-  virtual std::string getRenderTargetName() = 0;
-  virtual bool isMuted() = 0;
+  virtual void setVideoOn(bool on, bool remember) = 0;
+  virtual std::string resetVideo() = 0;
+  virtual bool isVideoOn() = 0;
   virtual void setPlayer(const std::string& name, int id) = 0;
   virtual void clearImage() = 0;
   virtual void reserved(int value) = 0;
   virtual void setButtonsEnabled(bool b1, bool b2, bool b3, bool b4, bool b5, bool b6) = 0;
-  virtual void setButton9Enabled(bool enabled) = 0;
+  virtual void setGetMicEnabled(bool enabled) = 0;
   virtual void setPlayer2(const std::string& name, int id) = 0;
   virtual void show() = 0;
   virtual void hide() = 0;
@@ -192,13 +199,13 @@ class VELA_FORMS_API IGuiPlayerVideo {
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
-    virtual void onClickBtnGetMic() = 0;
-    virtual void onClickBtnGiveupMic() = 0;
-    virtual void onClickBtnMute() = 0;
-    virtual void onClickBtnTakePic() = 0;
-    virtual void onClickBtnVideo() = 0;
-    virtual void onGiveGiftTo(int playerId) = 0;
-    virtual void onShowPlayerInfo(int playerId) = 0;
+    virtual void onClickedBtnGetMic() = 0;
+    virtual void onClickedBtnGiveupMic() = 0;
+    virtual void onClickedBtnMute() = 0;
+    virtual void onClickedBtnTakePic() = 0;
+    virtual void onClickedBtnVideo() = 0;
+    virtual void onSelectPlayer(int playerId) = 0;
+    virtual void onPlayerMenu(int playerId) = 0;
   };
 };
 

@@ -104,9 +104,9 @@ class CSongStorage : public IGuiSong::IListener {
   void onRequestSongPage(int kind, int first, int end) override;
   void onSearchSong(int kind, const std::wstring& title, const std::wstring& singer, int category, int singerType,
                     int langType, int subType, int first, int end) override;
-  void onRequestSingerPage(int kind, int first, int end) override;
-  void onSearchSingers(int kind, const std::wstring& singer, int first, int end) override;
-  void onSelectCategoryKind(int category) override;  // request 41
+  void onRequestNamePage(int kind, int first, int end) override;
+  void onSelectInitial(int kind, const std::wstring& singer, int first, int end) override;
+  void onSelectTab(int category) override;  // request 41
   int onOrderSong(int song) override;                 // request 43
   void onSaveSong(int song) override;                 // downloadSong, then event 209
   void onCancelSave(int song) override;

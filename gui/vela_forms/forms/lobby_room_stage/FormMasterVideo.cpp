@@ -10,9 +10,9 @@ void CGuiFormMasterVideo::setListener(void* listener) {
 void CGuiFormMasterVideo::onTimer(float elapsed) { noteTimer(elapsed); }
 
 void CGuiFormMasterVideo::setMuted(bool /*muted*/) {}
-void CGuiFormMasterVideo::setVideoClosed(bool /*closed*/, bool /*flag*/) {}
-std::string CGuiFormMasterVideo::getRenderTargetName() { return std::string(); }
-bool CGuiFormMasterVideo::isMuted() { return false; }
+void CGuiFormMasterVideo::setVideoOn(bool /*closed*/, bool /*flag*/) {}
+std::string CGuiFormMasterVideo::resetVideo() { return std::string(); }
+bool CGuiFormMasterVideo::isVideoOn() { return false; }
 void CGuiFormMasterVideo::setSinger(const std::string& /*name*/, int /*id*/) {}
 void CGuiFormMasterVideo::clearImage() {}
 void CGuiFormMasterVideo::reserved(int /*value*/) {}

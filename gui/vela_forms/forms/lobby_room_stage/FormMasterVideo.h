@@ -21,9 +21,9 @@ class VELA_FORMS_API CGuiFormMasterVideo : public Gui::Core::Form,
   virtual void onTimer(float elapsed);
 
   void setMuted(bool muted) override;
-  void setVideoClosed(bool closed, bool flag) override;
-  std::string getRenderTargetName() override;
-  bool isMuted() override;
+  void setVideoOn(bool closed, bool flag) override;
+  std::string resetVideo() override;
+  bool isVideoOn() override;
   void setSinger(const std::string& name, int id) override;
   void clearImage() override;
   void reserved(int value) override;

@@ -10,15 +10,15 @@ void CGuiFormPlayerVideo::setListener(void* listener) {
 void CGuiFormPlayerVideo::onTimer(float elapsed) { noteTimer(elapsed); }
 
 void CGuiFormPlayerVideo::setMuted(bool /*muted*/) {}
-void CGuiFormPlayerVideo::setVideoClosed(bool /*closed*/, bool /*flag*/) {}
-std::string CGuiFormPlayerVideo::getRenderTargetName() { return std::string(); }
-bool CGuiFormPlayerVideo::isMuted() { return false; }
+void CGuiFormPlayerVideo::setVideoOn(bool /*closed*/, bool /*flag*/) {}
+std::string CGuiFormPlayerVideo::resetVideo() { return std::string(); }
+bool CGuiFormPlayerVideo::isVideoOn() { return false; }
 void CGuiFormPlayerVideo::setPlayer(const std::string& /*name*/, int /*id*/) {}
 void CGuiFormPlayerVideo::clearImage() {}
 void CGuiFormPlayerVideo::reserved(int /*value*/) {}
 void CGuiFormPlayerVideo::setButtonsEnabled(bool /*b1*/, bool /*b2*/, bool /*b3*/, bool /*b4*/, bool /*b5*/,
                                             bool /*b6*/) {}
-void CGuiFormPlayerVideo::setButton9Enabled(bool /*enabled*/) {}
+void CGuiFormPlayerVideo::setGetMicEnabled(bool /*enabled*/) {}
 void CGuiFormPlayerVideo::setPlayer2(const std::string& /*name*/, int /*id*/) {}
 void CGuiFormPlayerVideo::show() {}
 void CGuiFormPlayerVideo::hide() {}

@@ -21,14 +21,14 @@ class VELA_FORMS_API CGuiFormPlayerVideo : public Gui::Core::Form,
   virtual void onTimer(float elapsed);
 
   void setMuted(bool muted) override;
-  void setVideoClosed(bool closed, bool flag) override;
-  std::string getRenderTargetName() override;
-  bool isMuted() override;
+  void setVideoOn(bool closed, bool flag) override;
+  std::string resetVideo() override;
+  bool isVideoOn() override;
   void setPlayer(const std::string& name, int id) override;
   void clearImage() override;
   void reserved(int value) override;
   void setButtonsEnabled(bool b1, bool b2, bool b3, bool b4, bool b5, bool b6) override;
-  void setButton9Enabled(bool enabled) override;
+  void setGetMicEnabled(bool enabled) override;
   void setPlayer2(const std::string& name, int id) override;
   void show() override;
   void hide() override;

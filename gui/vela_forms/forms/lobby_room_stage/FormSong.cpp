@@ -7,17 +7,17 @@ void CGuiFormSong::setListener(void* listener) { m_listener = static_cast<IGuiSo
 
 void CGuiFormSong::onTimer(float elapsed) { noteTimer(elapsed); }
 
-void CGuiFormSong::setSongList(int /*mode*/, int /*total*/, const Gui::_tUISongInfoList* /*songs*/) {}
-void CGuiFormSong::setSingerList(int /*unused*/, int /*total*/, const Gui::_tUISingerInfoList* /*singers*/) {}
-int CGuiFormSong::updateSong(int /*unused*/, const Gui::_tUISongInfo* /*song*/) { return 0; }
+void CGuiFormSong::loadSongList(int /*mode*/, int /*total*/, const Gui::_tUISongInfoList* /*songs*/) {}
+void CGuiFormSong::setNameList(int /*unused*/, int /*total*/, const Gui::_tUISingerInfoList* /*singers*/) {}
+int CGuiFormSong::refreshSong(int /*unused*/, const Gui::_tUISongInfo* /*song*/) { return 0; }
 void CGuiFormSong::removeSong(int /*mode*/, int /*songId*/) {}
-void CGuiFormSong::addSong(int /*mode*/, const Gui::_tUISongInfo* /*song*/) {}
-void CGuiFormSong::initCategories(const CategoryTable& /*table1*/, const CategoryTable& /*table2*/,
+void CGuiFormSong::addOrUpdateSong(int /*mode*/, const Gui::_tUISongInfo* /*song*/) {}
+void CGuiFormSong::setCategoryNames(const CategoryTable& /*table1*/, const CategoryTable& /*table2*/,
                                   const CategoryTable& /*table3*/, const CategoryTable& /*table4*/) {}
-void CGuiFormSong::setCategories(const CategoryCounts& /*counts1*/, const CategoryCounts& /*counts2*/,
+void CGuiFormSong::setCategoryCounts(const CategoryCounts& /*counts1*/, const CategoryCounts& /*counts2*/,
                                  const CategoryCounts& /*counts3*/, const CategoryCounts& /*counts4*/) {}
-int CGuiFormSong::getCategoryKind() { return 0; }
-void CGuiFormSong::setOrderLocked(bool /*locked*/) {}
+int CGuiFormSong::getCurrentTab() { return 0; }
+void CGuiFormSong::setOrderDisabled(bool /*locked*/) {}
 void CGuiFormSong::showModal(int /*mode*/) {}
 void CGuiFormSong::hide() {}
 void CGuiFormSong::setBusy(bool /*busy*/) {}

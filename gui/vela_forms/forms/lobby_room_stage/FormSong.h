@@ -17,17 +17,17 @@ class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiBase, pub
   IGuiSong::IListener* listener() const { return m_listener; }
   virtual void onTimer(float elapsed);
 
-  void setSongList(int mode, int total, const Gui::_tUISongInfoList* songs) override;
-  void setSingerList(int unused, int total, const Gui::_tUISingerInfoList* singers) override;
-  int updateSong(int unused, const Gui::_tUISongInfo* song) override;
+  void loadSongList(int mode, int total, const Gui::_tUISongInfoList* songs) override;
+  void setNameList(int unused, int total, const Gui::_tUISingerInfoList* singers) override;
+  int refreshSong(int unused, const Gui::_tUISongInfo* song) override;
   void removeSong(int mode, int songId) override;
-  void addSong(int mode, const Gui::_tUISongInfo* song) override;
-  void initCategories(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
+  void addOrUpdateSong(int mode, const Gui::_tUISongInfo* song) override;
+  void setCategoryNames(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
                       const CategoryTable& table4) override;
-  void setCategories(const CategoryCounts& counts1, const CategoryCounts& counts2, const CategoryCounts& counts3,
+  void setCategoryCounts(const CategoryCounts& counts1, const CategoryCounts& counts2, const CategoryCounts& counts3,
                      const CategoryCounts& counts4) override;
-  int getCategoryKind() override;
-  void setOrderLocked(bool locked) override;
+  int getCurrentTab() override;
+  void setOrderDisabled(bool locked) override;
   void showModal(int mode) override;
   void hide() override;
   void setBusy(bool busy) override;

@@ -21,43 +21,43 @@ class VELA_FORMS_API CGuiFormStage : public Gui::Core::Form,
   virtual void onTimer(float elapsed);
 
   void setMode(int mode, bool flag) override;
-  void setJudgement(unsigned kind) override;
+  void showGrade(unsigned kind) override;
   void setSongProgress(float progress) override;
   void startCountdown(float seconds) override;
   void updateCountdown(float elapsed) override;
-  void setSongName(const std::string& name) override;
+  void setTimeText(const std::string& name) override;
   void setVolumeLevel(float level) override;
   void setScore(int score) override;
   void setWaveSentenceLines(const std::vector<int>& xs, int ignored) override;
-  void resetPanels() override;
+  void showIdlePanel() override;
   void setSongInfo(const std::string& song, int unused, const std::string& singer, const std::string& album) override;
   void reserved(int value1, int value2) override;
-  void setSingerInfo(const std::string& text1, const std::string& text2, const std::string& text3,
+  void showSongInfoAnimation(const std::string& text1, const std::string& text2, const std::string& text3,
                      const std::string& text4) override;
-  void initStageInfo(const Gui::_tGuiInitStage& info) override;
+  void setPlayerCard(const Gui::_tGuiInitStage& info) override;
   void showScoreResult(const Gui::_tSingerScore& score) override;
   void showGiftResult(const std::string& text) override;
-  void hideScorePanel() override;
-  void hideGiftPanel() override;
+  void hideScoreResult() override;
+  void hideGiftResult() override;
   float setFirstLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override;
   float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override;
   void setWaveInfo(const std::vector<Gui::_tGuiWaveInfo>& notes, bool redraw) override;
   void setWaveCursor(const Gui::_tGuiLyricCursorInfo& cursor) override;
   void setWaveTime(float time) override;
-  void setLyricLeadIn(float seconds) override;
-  void setLyricCursorTime(float time) override;
-  void setLyricCursorLine(bool first) override;
-  void clearWaveTrail() override;
+  void setLyricTime(float seconds) override;
+  void setLyricCursor(float time) override;
+  void setLyricState(bool first) override;
+  void clearWaveSentences() override;
   void setMicOff(bool off) override;
   void setMuted(bool muted) override;
   void setMuteTipVisible(bool visible) override;
   void setVoiceTrack(bool on) override;
   void showJudgement(unsigned kind) override;
-  void setNextSinger(int value, int total, int playerId, const std::string& name) override;
-  void setQueueCount(int value) override;
-  void setCurrentSinger(int value, int total, int playerId, const std::string& name) override;
+  void setRoomInfo(int value, int total, int playerId, const std::string& name) override;
+  void setRoomUserCount(int value) override;
+  void updateRoomInfo(int value, int total, int playerId, const std::string& name) override;
   void setInfoVisible(bool visible) override;
-  void setSettingsPanelVisible(bool visible) override;
+  void setRoomSetInfoVisible(bool visible) override;
   void startEffects() override;
   CGuiAffectorSet* stopEffects() override;
   void hideMemberButton() override;
@@ -69,8 +69,8 @@ class VELA_FORMS_API CGuiFormStage : public Gui::Core::Form,
   void setButtonEnabled(int n, bool enabled) override;
   void showStageNotice(std::string text, int seconds) override;
   void clearStageNotice() override;
-  void startWaveHighlight(int value) override;
-  void addWaveHitEffect(int noteIndex, int value) override;
+  void enableCursorEffect(int value) override;
+  void flashWaveSegment(int noteIndex, int value) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

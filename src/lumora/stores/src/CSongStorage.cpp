@@ -344,8 +344,8 @@ void CSongStorage::handle(tSongRequest* request) {
       if (result == 1) {
         m_counts = static_cast<tSongReqCounts*>(request)->counts;
         if (m_gui)
-          m_gui->getSong()->setCategories(m_counts.singerTypeCounts, m_counts.motifCounts, m_counts.langCounts,
-                                          m_counts.recommendCounts);
+          m_gui->getSong()->setCategoryCounts(m_counts.singerTypeCounts, m_counts.motifCounts, m_counts.langCounts,
+                                              m_counts.recommendCounts);
       }
       break;
     case kSongReqOrderSong: {
@@ -394,7 +394,7 @@ void CSongStorage::requestRefreshPages() {
 }
 
 void CSongStorage::requestCategoryCounts() {
-  onSelectCategoryKind(m_gui ? m_gui->getSong()->getCategoryKind() : 0);
+  onSelectTab(m_gui ? m_gui->getSong()->getCurrentTab() : 0);
 }
 
 int CSongStorage::querySongPage(int first, int end, int kind, const std::wstring& title, const std::wstring& singer,
@@ -468,16 +468,16 @@ void CSongStorage::onSearchSong(int kind, const std::wstring& title, const std::
   querySongPage(first, end, kind, title, singer, category, singerType, langType, subType);
 }
 
-void CSongStorage::onRequestSingerPage(int kind, int first, int end) {
+void CSongStorage::onRequestNamePage(int kind, int first, int end) {
   const tSongPage page = m_pages.getPage(kind);
   querySingerPage(first, end, kind, page.category, page.singerType, page.singer);
 }
 
-void CSongStorage::onSearchSingers(int kind, const std::wstring& singer, int first, int end) {
+void CSongStorage::onSelectInitial(int kind, const std::wstring& singer, int first, int end) {
   querySingerPage(first, end, kind, -1, -1, singer);
 }
 
-void CSongStorage::onSelectCategoryKind(int category) {
+void CSongStorage::onSelectTab(int category) {
   tSongReqCounts* r = new tSongReqCounts;
   r->category = category;
   r->counts = m_counts;
@@ -503,8 +503,8 @@ void CSongStorage::onDeleteSong(int song) { deleteSong(song); }
 void CSongStorage::registerGui() {
   if (m_gui) {
     m_gui->registerListener(kSongWindow, static_cast<IGuiSong::IListener*>(this));
-    m_gui->getSong()->initCategories(config.getSingerTypes(), config.getSongMotifs(), config.getLangTypes(),
-                                     config.getSongRecommends());
+    m_gui->getSong()->setCategoryNames(config.getSingerTypes(), config.getSongMotifs(), config.getLangTypes(),
+                                       config.getSongRecommends());
   }
   querySongPage(0, 14, kPageAllSongs, std::wstring(), std::wstring(), -1, -1, -1, -1);
 }

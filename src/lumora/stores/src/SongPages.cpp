@@ -58,7 +58,7 @@ int CSongPageCache::setSongState(int song, int state) {
   const auto it = songs.songs.find(song);
   if (it == songs.songs.end()) return -1;
   it->second.state = state;
-  if (m_gui) m_gui->getSong()->updateSong(kPageAllSongs, &it->second);
+  if (m_gui) m_gui->getSong()->refreshSong(kPageAllSongs, &it->second);
   return 0;
 }
 
@@ -70,7 +70,7 @@ void CSongPageCache::addStorageSong(const Gui::_tUISongInfo& row) {
     it->second = row;
   else
     songs.insert(row);
-  if (m_gui) m_gui->getSong()->addSong(kPageStorageSongs, &songs.songs.find(row.id)->second);
+  if (m_gui) m_gui->getSong()->addOrUpdateSong(kPageStorageSongs, &songs.songs.find(row.id)->second);
 }
 
 void CSongPageCache::removeStorageSong(int song) {
@@ -80,10 +80,10 @@ void CSongPageCache::removeStorageSong(int song) {
 
 void CSongPageCache::showSongPage(int kind) {
   const tSongPage& page = getPage(kind);
-  if (m_gui) m_gui->getSong()->setSongList(kind, page.songTotal, &page.songs);
+  if (m_gui) m_gui->getSong()->loadSongList(kind, page.songTotal, &page.songs);
 }
 
 void CSongPageCache::showSingerPage(int kind) {
   const tSongPage& page = getPage(kind);
-  if (m_gui) m_gui->getSong()->setSingerList(kind, page.singerTotal, &page.singers);
+  if (m_gui) m_gui->getSong()->setNameList(kind, page.singerTotal, &page.singers);
 }

@@ -70,7 +70,7 @@ TEST_F(SongPageTest, SongStateOnTheAllSongsPage) {
   ASSERT_EQ(m_log.count("IGuiSong"), 1u);
   const kit::Call c = m_log.of("IGuiSong")[0];
   // The window's redraw of one row.
-  EXPECT_EQ(c.op, "updateSong");
+  EXPECT_EQ(c.op, "refreshSong");
   EXPECT_EQ(c.arg<int>(0), 1);
   EXPECT_EQ(c.arg<const Gui::_tUISongInfo*>(1)->id, 7);
   EXPECT_EQ(c.arg<const Gui::_tUISongInfo*>(1)->state, 1000);
@@ -92,7 +92,7 @@ TEST_F(SongPageTest, StorageSongsJoinAndLeavePageZero) {
   EXPECT_EQ(songs.order, (std::vector<int>{3, 4}));
   EXPECT_EQ(songs.songs.at(3).text1, L"newer");
   EXPECT_TRUE(m_pages.getPage(1).songs.order.empty());
-  const auto adds = m_log.of("IGuiSong", "addSong");
+  const auto adds = m_log.of("IGuiSong", "addOrUpdateSong");
   ASSERT_EQ(adds.size(), 3u);
   EXPECT_EQ(adds[0].arg<int>(0), 0);
   EXPECT_EQ(adds[2].arg<const Gui::_tUISongInfo*>(1)->text1, L"newer");
@@ -117,11 +117,11 @@ TEST_F(SongPageTest, ShowingAPage) {
   m_pages.showSingerPage(3);
   const auto calls = m_log.of("IGuiSong");
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].op, "setSongList");
+  EXPECT_EQ(calls[0].op, "loadSongList");
   EXPECT_EQ(calls[0].arg<int>(0), 0);
   EXPECT_EQ(calls[0].arg<int>(1), 12);
   EXPECT_EQ(calls[0].arg<const Gui::_tUISongInfoList*>(2), &songs.songs);
-  EXPECT_EQ(calls[1].op, "setSingerList");
+  EXPECT_EQ(calls[1].op, "setNameList");
   EXPECT_EQ(calls[1].arg<int>(0), 3);
   EXPECT_EQ(calls[1].arg<int>(1), 2);
   EXPECT_EQ(calls[1].arg<const Gui::_tUISingerInfoList*>(2), &singers.singers);

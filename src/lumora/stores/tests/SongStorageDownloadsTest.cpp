@@ -156,7 +156,7 @@ TEST_F(SongDownloadTest, BothFilesFinishedMarkTheSongDownloaded) {
   EXPECT_EQ(m_lib->getSongRecord(1).State, 1);
   std::vector<int> shown;
   ASSERT_TRUE(framesUntil([&] {
-    for (const kit::Call& c : m_log.of("IGuiSong", "updateSong"))
+    for (const kit::Call& c : m_log.of("IGuiSong", "refreshSong"))
       shown.push_back(c.arg<const Gui::_tUISongInfo*>(1)->state);
     m_log.clear();
     return !g_events.empty() && m_lib->requestCount() == 0;
@@ -334,7 +334,7 @@ class SongProgressTest : public SongDownloadTest {
     m_log.clear();
     m_lib->update(0.016f);
     std::vector<int> shown;
-    for (const kit::Call& c : m_log.of("IGuiSong", "updateSong"))
+    for (const kit::Call& c : m_log.of("IGuiSong", "refreshSong"))
       shown.push_back(c.arg<const Gui::_tUISongInfo*>(1)->state);
     return shown;
   }

@@ -181,7 +181,7 @@ TEST_F(SongLibraryTest, RequestsAreHandledInPostingOrderOnePerFrame) {
   make();
   EXPECT_EQ(m_lib->querySongPage(0, 14, 1, L"song 1", L"", -1, -1, -1, -1), 0);
   EXPECT_EQ(m_lib->querySongPage(0, 14, 1, L"song 2", L"", -1, -1, -1, -1), 0);
-  m_lib->onSelectCategoryKind(3);
+  m_lib->onSelectTab(3);
   EXPECT_EQ(m_lib->querySingerPage(0, 9, 3, -1, -1, L"B"), 0);
   const int unknown = m_lib->post(new tSongRequest, 99);
   m_lib->onSaveSong(2);
@@ -196,10 +196,11 @@ TEST_F(SongLibraryTest, RequestsAreHandledInPostingOrderOnePerFrame) {
     m_lib->update(0.016f);
     EXPECT_EQ(m_lib->requestCount(), left - 1);
     for (const kit::Call& c : m_log.of("IGuiSong"))
-      shown.push_back(c.op == "setCategories" ? c.op : c.op + " " + std::to_string(c.arg<int>(0)));
+      shown.push_back(c.op == "setCategoryCounts" ? c.op : c.op + " " + std::to_string(c.arg<int>(0)));
   }
   // The unknown kind and the download start show nothing here.
-  EXPECT_EQ(shown, (std::vector<std::string>{"setSongList 1", "setSongList 1", "setCategories", "setSingerList 3"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"loadSongList 1", "loadSongList 1", "setCategoryCounts", "setNameList 3"}));
   // The second search was shown last: page 1 holds its result.
   const Gui::_tUISongInfoList& songs = *m_lib->getSongList(1);
   ASSERT_FALSE(songs.order.empty());
@@ -216,7 +217,7 @@ TEST_F(SongLibraryTest, RegisterGuiShowsTheFirstPageOfAllSongs) {
   ASSERT_EQ(gui.size(), 1u);
   EXPECT_EQ(gui[0].arg<unsigned short>(0), 28);
   EXPECT_EQ(gui[0].arg<void*>(1), static_cast<IGuiSong::IListener*>(m_lib.get()));
-  const auto names = m_log.of("IGuiSong", "initCategories");
+  const auto names = m_log.of("IGuiSong", "setCategoryNames");
   ASSERT_EQ(names.size(), 1u);
   typedef IGuiSong::CategoryTable T;
   // Singer types, motifs, languages, recommended.
@@ -226,7 +227,7 @@ TEST_F(SongLibraryTest, RegisterGuiShowsTheFirstPageOfAllSongs) {
   EXPECT_EQ(names[0].arg<T>(3), (T{{4, L"rec"}}));
   EXPECT_EQ(m_lib->config.getSongLevels(), (T{{5, L"level"}}));
   ASSERT_TRUE(settle());
-  const auto pages = m_log.of("IGuiSong", "setSongList");
+  const auto pages = m_log.of("IGuiSong", "loadSongList");
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].arg<int>(0), 1);
   EXPECT_EQ(pages[0].arg<int>(1), total([](const songcatalog::Song& s) { return s.state >= 0; }));
@@ -247,12 +248,12 @@ TEST_F(SongLibraryTest, TheWindowsPagingRepeatsTheStoredQuery) {
   writeCatalogue();
   make();
   m_lib->onSearchSong(1, L"song", L"singer 1", 3, 2, -1, -1, 0, 14);
-  m_lib->onSearchSingers(3, L"B", 0, 9);
+  m_lib->onSelectInitial(3, L"B", 0, 9);
   ASSERT_TRUE(settle());
   m_lib->onRequestSongPage(1, 1, 3);
-  m_lib->onRequestSingerPage(3, 1, 9);
+  m_lib->onRequestNamePage(3, 1, 9);
   ASSERT_TRUE(settle());
-  const auto pages = m_log.of("IGuiSong", "setSongList");
+  const auto pages = m_log.of("IGuiSong", "loadSongList");
   ASSERT_EQ(pages.size(), 2u);
   const int matching = total([](const songcatalog::Song& s) {
     return s.state >= 0 && s.singertype == 2 && s.singer.find("singer 1") != std::string::npos;
@@ -267,12 +268,12 @@ TEST_F(SongLibraryTest, AfterASongListUpdateThePagesAndCountsAreRenewed) {
   make();
   m_lib->querySongPage(14, 28, 1, L"", L"", -1, -1, -1, -1);
   m_lib->querySongPage(0, 14, 0, L"", L"", -1, -1, -1, -1);
-  m_lib->onSelectCategoryKind(3);
+  m_lib->onSelectTab(3);
   ASSERT_TRUE(settle());
   const int all = total([](const songcatalog::Song& s) { return s.state >= 0; });
   const int stored = total([](const songcatalog::Song& s) { return s.state == 1000; });
   EXPECT_EQ(m_lib->getSongList(0)->order.size(), size_t(stored));
-  const auto before = m_log.of("IGuiSong", "setCategories");
+  const auto before = m_log.of("IGuiSong", "setCategoryCounts");
   ASSERT_EQ(before.size(), 1u);
   EXPECT_EQ(before[0].arg<IGuiSong::CategoryCounts>(0).at(-1), all);
 
@@ -287,9 +288,9 @@ TEST_F(SongLibraryTest, AfterASongListUpdateThePagesAndCountsAreRenewed) {
   }
   m_log.clear();
   m_lib->requestRefreshPages();
-  m_lib->onSelectCategoryKind(3);
+  m_lib->onSelectTab(3);
   ASSERT_TRUE(settle());
-  const auto pages = m_log.of("IGuiSong", "setSongList");
+  const auto pages = m_log.of("IGuiSong", "loadSongList");
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].arg<int>(0), 1);
   EXPECT_EQ(pages[0].arg<int>(1), all + 2);
@@ -298,7 +299,7 @@ TEST_F(SongLibraryTest, AfterASongListUpdateThePagesAndCountsAreRenewed) {
   // The stored ranges: 14 rows from row 14 of all songs, the first 14 downloaded ones.
   EXPECT_EQ(m_lib->getSongList(1)->order.size(), 14u);
   EXPECT_EQ(m_lib->getSongList(0)->order.size(), 12u);
-  const auto counts = m_log.of("IGuiSong", "setCategories");
+  const auto counts = m_log.of("IGuiSong", "setCategoryCounts");
   ASSERT_EQ(counts.size(), 1u);
   const IGuiSong::CategoryCounts singerTypes = counts[0].arg<IGuiSong::CategoryCounts>(0);
   EXPECT_EQ(singerTypes.at(-1), all + 2);
@@ -446,7 +447,7 @@ TEST_F(SongLibraryTest, DeletingSongs) {
   EXPECT_EQ(m_lib->getSongList(0)->songs.count(8), 0u);
   EXPECT_EQ(m_lib->getSongList(1)->songs.at(8).state, 0);
   EXPECT_EQ(m_log.lines({"IGuiSong"}),
-            (std::vector<std::string>{"IGuiSong.updateSong(1, {})", "IGuiSong.removeSong(0, 8)"}));
+            (std::vector<std::string>{"IGuiSong.refreshSong(1, {})", "IGuiSong.removeSong(0, 8)"}));
   // A song that is not there changes nothing.
   m_log.clear();
   m_lib->onDeleteSong(999);
@@ -512,10 +513,10 @@ TEST_F(SongLibraryTest, DestroyingTheLibraryEndsItsWorker) {
 TEST_F(SongLibraryTest, CategoryCountsOfTheShownCategory) {
   writeCatalogue();
   make();
-  m_gui.double_getSong().answer("getCategoryKind", 6);
+  m_gui.double_getSong().answer("getCurrentTab", 6);
   m_lib->requestCategoryCounts();
   ASSERT_TRUE(settle());
-  const auto counts = m_log.of("IGuiSong", "setCategories");
+  const auto counts = m_log.of("IGuiSong", "setCategoryCounts");
   ASSERT_EQ(counts.size(), 1u);
   typedef IGuiSong::CategoryCounts C;
   // Singer types, motifs, languages, recommended: only the motifs were counted.

@@ -610,7 +610,7 @@ TEST_F(UpdateTest, SongListReloadsPostTheirRequestsInOrder) {
   u.reload(CUpdate::kSongListEx);
   EXPECT_EQ(songs.kinds(), (std::vector<int>{37, 39, 41, 38, 39}));
   // The song window's category is the one counted.
-  EXPECT_EQ(m_calls.count("IGuiSong", "getCategoryKind"), 1u);
+  EXPECT_EQ(m_calls.count("IGuiSong", "getCurrentTab"), 1u);
   m_update.reset();
 }
 
