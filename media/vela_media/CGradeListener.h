@@ -4,16 +4,17 @@
 #include <deque>
 #include <mutex>
 
-#include "AvOwner.h"
 #include "IAv.h"
 #include "IAvSound.h"
 #include "StreamHub.h"
 
 namespace Av {
 
+class CAvImpl;
+
 class CGradeListener : public IAvGradeListener {
  public:
-  explicit CGradeListener(IAvOwner* owner) : mOwner(owner) {}
+  explicit CGradeListener(CAvImpl* owner) : mOwner(owner) {}
   void onRealTimeGrade(const _tAvGradeRecord* record) override;
   void onTotalGrade(const float* score) override;
   void onNetSingerLevel(int level) override;
@@ -45,7 +46,7 @@ class CGradeListener : public IAvGradeListener {
     return true;
   }
 
-  IAvOwner* mOwner;
+  CAvImpl* mOwner;
   std::deque<_tRealTimeGrade> mRealTimeGradeDeque;
   std::mutex mRealTimeGradeLock;
   std::deque<_tSentenceGrade> mSentenceGradeDeque;

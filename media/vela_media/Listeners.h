@@ -6,7 +6,6 @@
 #include <mutex>
 #include <utility>
 
-#include "AvOwner.h"
 #include "IAv.h"
 #include "IAvSound.h"
 #include "IVideoSetting.h"
@@ -17,6 +16,8 @@ class Image;
 }
 
 namespace Av {
+
+class CAvImpl;
 
 struct _tVideoSize {
   int width;
@@ -40,7 +41,7 @@ class CFrameQueue {
  public:
   static constexpr int kImageCount = 6;
 
-  CFrameQueue(IAvOwner* owner, const _tVideoSize& size);
+  CFrameQueue(CAvImpl* owner, const _tVideoSize& size);
   ~CFrameQueue();
   CFrameQueue(const CFrameQueue&) = delete;
   CFrameQueue& operator=(const CFrameQueue&) = delete;
@@ -56,7 +57,7 @@ class CFrameQueue {
   bool takeOldest(Ogre::Image*& image, int& user);
   void giveBack(Ogre::Image* image);
 
-  IAvOwner* mOwner;
+  CAvImpl* mOwner;
   _tVideoSize mSize;
   int mFrameBytes;
 
@@ -71,7 +72,7 @@ class CFrameQueue {
 // status changes, levels and the header of every audio packet.
 class CVideoListener : public IAvStatusListener, public CFrameQueue {
  public:
-  CVideoListener(IAvOwner* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
+  CVideoListener(CAvImpl* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
   void onAvStatusChanged(int user, bool audio, bool video) override;
   void onLocalFrame(const void* data, int size) override { onUserFrame(0, data, size); }
   void onUserFrame(int user, const void* data, int size) override;
@@ -100,7 +101,7 @@ class CVideoListener : public IAvStatusListener, public CFrameQueue {
 // Levels of the microphone test from the sound engine's mixing thread.
 class CMicValueListener : public IMicValueListener {
  public:
-  explicit CMicValueListener(IAvOwner* owner) : mOwner(owner) {}
+  explicit CMicValueListener(CAvImpl* owner) : mOwner(owner) {}
   void onMicValue(int level) override {
     std::lock_guard<std::mutex> lock(mMicValueLock);
     mMicValueDeque.push_back(level);
@@ -113,7 +114,7 @@ class CMicValueListener : public IMicValueListener {
   }
 
  private:
-  IAvOwner* mOwner;
+  CAvImpl* mOwner;
   std::mutex mMicValueLock;
   std::deque<int> mMicValueDeque;
 };
@@ -121,7 +122,7 @@ class CMicValueListener : public IMicValueListener {
 // The local camera preview from the camera plug-in's capture thread.
 class CSetupVideoListener : public ICameraOutput, public CFrameQueue {
  public:
-  CSetupVideoListener(IAvOwner* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
+  CSetupVideoListener(CAvImpl* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
   void onFrame(const void* frame, int size) override;
   void drain();
 };

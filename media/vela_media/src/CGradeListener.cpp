@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CAvImpl.h"
 #include "oskit/Clock.h"
 #include "oskit/Trace.h"
 

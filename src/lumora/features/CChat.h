@@ -3,16 +3,18 @@
 // chat target. Until the chat windows exist, prompts go to the game log.
 #include <string>
 
+#include "lumora/stores/StorePeers.h"
+
 class IGuiMgr;
 
-class CChat {
+class CChat : public IStoreChat {
  public:
   explicit CChat(IGuiMgr* gui = nullptr) : m_gui(gui) {}
   virtual ~CChat() = default;
 
   // "[系统提示] " and the formatted text on a chat channel; the text is cut to 1023 bytes.
   // Returns the formatted length; nothing is shown when it is 0.
-  int showSystemPrompt(int channel, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  int showSystemPrompt(int channel, const char* format, ...) override __attribute__((format(printf, 3, 4)));
   // The same in the lobby message panel.
   int showLobbySystemPrompt(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "lumora/stores/StorePeers.h"
 #include "net/NetRecords.h"
 
 namespace Net {
 class INetGameInfo;
 }
 
-class CGameInfo {
+class CGameInfo : public IStoreGameInfo {
  public:
   CGameInfo();
   virtual ~CGameInfo();
@@ -29,7 +30,7 @@ class CGameInfo {
   // Clears the in-queue flag, the rooms, the friend requests, the room players and friends.
   void clearLobbyData();
 
-  Net::_tNetPlayerInfo* getSelfInfo() { return &m_self; }
+  Net::_tNetPlayerInfo* getSelfInfo() override { return &m_self; }
   bool isSelf(int playerId) const { return playerId == m_self.idx; }
   void setSelfInfo(const Net::_tNetPlayerInfo& info) { m_self = info; }
   Net::_tNetLobbyInfo* getLobbyInfo() { return &m_lobby; }
@@ -37,13 +38,13 @@ class CGameInfo {
   // The current room; its id is 0 outside the rooms.
   Net::_tNetRoomInfo* getRoomInfo() { return &m_room; }
   void setRoomInfo(const Net::_tNetRoomInfo& room) { m_room = room; }
-  Net::_tNetMicOrderItem* getSingerMicInfo() { return &m_singer; }
+  Net::_tNetMicOrderItem* getSingerMicInfo() override { return &m_singer; }
   void setSingerMicInfo(const Net::_tNetMicOrderItem& singer) { m_singer = singer; }
   bool isCurrentSinger(int playerId) const { return playerId == m_singer.idx; }
-  Net::_tNetPlayerInfo* getVjInfo() { return &m_vj; }
+  Net::_tNetPlayerInfo* getVjInfo() override { return &m_vj; }
   void setVjInfo(const Net::_tNetPlayerInfo& vj) { m_vj = vj; }
   void setSelfInMicQueue(bool queued) { m_selfInMicQueue = queued; }
-  bool isSelfInMicQueue() const { return m_selfInMicQueue; }
+  bool isSelfInMicQueue() const override { return m_selfInMicQueue; }
 
   // The lobby's rooms by id.
   void setRoom(const Net::_tNetRoomInfo& room) { m_rooms[room.roomId] = room; }
@@ -89,7 +90,7 @@ class CGameInfo {
   void setNetGameInfo(Net::INetGameInfo* info) { m_netGameInfo = info; }
   int getRoomUserCount();
   int getRoomUserIndex(int playerId);
-  int getSelfRoomUserValue();
+  int getSelfRoomUserValue() override;
   // False without the plug-in's game data.
   bool isHardwareChanged();
 

@@ -7,7 +7,9 @@
 #include <map>
 #include <string>
 
-class CPermissionManagerEx {
+#include "lumora/stores/StorePeers.h"
+
+class CPermissionManagerEx : public IStorePermissions {
  public:
   static constexpr int kOptionCount = 50;
   static constexpr int kPositionCount = 20;
@@ -17,7 +19,7 @@ class CPermissionManagerEx {
   virtual ~CPermissionManagerEx() = default;
 
   // Reads "rightEx.xml" from the program's folder; false when it cannot be read or parsed.
-  bool load();
+  bool load() override;
   // The same from another folder.
   bool load(const std::string& folder);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "basekit/Singleton.h"
+#include "lumora/stores/StorePeers.h"
 #include "net/NetRecords.h"
 
 namespace Gui {
@@ -32,18 +33,7 @@ class CPlayer {
   Net::_tNetPlayerInfo m_info;
 };
 
-// The own avatar for the shop's preview.
-struct tAvatarPartList {
-  struct Part {
-    int objectId = -1;  // the bag object; -1 when there is none
-    int partType = 0;
-    int itemId = 0;
-  };
-  std::string avatarName;
-  std::vector<Part> parts;
-};
-
-class CPlayerMgr : public Co::Singleton<CPlayerMgr> {
+class CPlayerMgr : public Co::Singleton<CPlayerMgr>, public IStorePlayers {
  public:
   explicit CPlayerMgr(CStorageDb* store = nullptr);
   virtual ~CPlayerMgr();
@@ -53,8 +43,8 @@ class CPlayerMgr : public Co::Singleton<CPlayerMgr> {
   void init() {}
 
   void setSelfInfo(const Net::_tNetPlayerInfo& info) { m_self.info() = info; }
-  Net::_tNetPlayerInfo& getSelfInfo() { return m_self.info(); }
-  bool isSelf(int id) const { return id == m_self.info().idx; }
+  Net::_tNetPlayerInfo& getSelfInfo() override { return m_self.info(); }
+  bool isSelf(int id) const override { return id == m_self.info().idx; }
   void setRoomId(int roomId) { m_roomId = roomId; }
   void clearRoomId() { m_roomId = 0; }
   int roomId() const { return m_roomId; }
@@ -72,13 +62,13 @@ class CPlayerMgr : public Co::Singleton<CPlayerMgr> {
   // part's type; then message 6 goes out with the own window record.
   void changeSelfParts(int mode, const std::vector<Net::_tNetAvatarPart>& parts);
   // Puts the model's default item in place of a worn piece of clothing.
-  bool takeOffPart(int itemId);
+  bool takeOffPart(int itemId) override;
   // The window record, field by field up to the role; the effective role is the role for a
   // GM (1006) or inside the role's own room, else 1005.
   void toGuiPlayerInfo(Gui::_tGuiPlayerInfo& out, const Net::_tNetPlayerInfo& info) const;
-  bool getSelfAvatarParts(tAvatarPartList& out);
+  bool getSelfAvatarParts(tAvatarPartList& out) override;
   // Appends the own clothing and decoration item ids, then the body id to the decorations.
-  bool getSelfPartIds(std::vector<int>& clothing, std::vector<int>& decorations);
+  bool getSelfPartIds(std::vector<int>& clothing, std::vector<int>& decorations) override;
   // The default item ids of avatar kind 3 ("yadang") or 1 ("xiawa") in part-type order.
   bool getDefaultPartList(int avatarKind, std::vector<int>& ids) const;
   bool appendBodyId(int avatarKind, std::vector<int>& ids) const;

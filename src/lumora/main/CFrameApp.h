@@ -24,6 +24,7 @@ class SceneManager;
 }
 class CCommonMgrFactory;
 class IStoreHost;
+class IStateHost;
 
 namespace Ci {
 class CProfile;
@@ -35,7 +36,7 @@ class CTimerListener : public Co::ITimerListener {
 };
 
 // One instance per process, registered by the constructor and cleared by the destructor;
-// it is the stores' host for as long.
+// it is the stores' and the game states' host for as long.
 class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
  public:
   typedef StateMachine::Machine<CStateGameNew> Machine;
@@ -137,6 +138,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   Ogre::SceneManager* m_sceneMgr = nullptr;
   std::unique_ptr<CCommonMgrFactory> m_factory;
   std::unique_ptr<IStoreHost> m_storeHost;
+  std::unique_ptr<IStateHost> m_stateHost;
   std::unique_ptr<Machine> m_machine;
   CFrameMedia m_media;
   _tFrameConfig m_config;

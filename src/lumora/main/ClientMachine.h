@@ -1,6 +1,7 @@
 #pragma once
 // The client state machine as the services reach it: the frame sets it when it starts the
-// machine and clears it before the machine is destroyed; a test may set its own.
+// machine and clears it before the machine is destroyed; a test may set its own. While a
+// machine is set it takes the events raised below the states (lumora/frame/GameEventPort.h).
 #include <utility>
 
 #include "lumora/states/CStateGameNew.h"
@@ -10,7 +11,7 @@ namespace ClientMachine {
 typedef StateMachine::Machine<CStateGameNew> Machine;
 
 Machine* get();
-// Null clears.
+// Null clears; a machine connects the event port, null disconnects it.
 void set(Machine* machine);
 // Clears only when `machine` is the one held.
 void release(Machine* machine);

@@ -219,6 +219,7 @@ class CNetMgr : public INetListener {
   INetGameInfo* gameInfo = nullptr;
 
  private:
+  // E names the event raised: std::integral_constant of its slot.
   template <class... K, size_t... I, class E>
   void _handle(CDataPack* pack, const char* logName, E event, std::index_sequence<I...>);
   template <int Id, int Log, class... A>

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "lumora/stores/ShopRequests.h"
+#include "lumora/stores/StorePeers.h"
 
 class IGuiMgr;
 class CChat;
-class CPlayerMgr;
+class CTransactionHandle;
 class CStorageDb;
 class CFrameMedia;
 struct _tFrameConfig;
@@ -28,7 +29,8 @@ struct _GiftStatInfo;
 }  // namespace Gui
 namespace Net {
 struct _tNetGiftStatItem;
-}
+struct _tNetGoodsItem;
+}  // namespace Net
 class CResMgr;
 namespace HttpDownloader {
 class IManager;
@@ -126,7 +128,7 @@ class CShop {
   static const int kPictureSizeLimit = 0xFFFFF;
 
   // media: where the worker's database is; null for the running frame's media table.
-  CShop(IGuiMgr* gui = nullptr, Net::INet* net = nullptr, CChat* chat = nullptr, CPlayerMgr* players = nullptr,
+  CShop(IGuiMgr* gui = nullptr, Net::INet* net = nullptr, CChat* chat = nullptr, IStorePlayers* players = nullptr,
         const CFrameMedia* media = nullptr);
   virtual ~CShop();
   CShop(const CShop&) = delete;
@@ -197,6 +199,13 @@ class CShop {
 
   // Cart and coins: a present or the whole cart after the coin checks.
   int presentGoods(const tShopPresent& present);
+
+  // Makes the transaction of a present the web service accepted: it asks for the
+  // receiver's record, checks it and gives the goods. The shop's owner sets it.
+  typedef CTransactionHandle* (*PresentMaker)(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players,
+                                               CShop* shop, int receiverId, const _tDbItem& item,
+                                               const Net::_tNetGoodsItem& goods, const std::string& text);
+  void setPresentMaker(PresentMaker maker) { m_presentMaker = maker; }
   void checkCartCoins(const std::vector<Gui::_tItemBuyInfo>& cart);
 
   // Try-on outfits through the scene's avatar resources.
@@ -282,9 +291,11 @@ class CShop {
   IGuiMgr* m_gui;
   Net::INet* m_net;
   CChat* m_chat;
-  CPlayerMgr* m_players;
+  IStorePlayers* m_players;
 
  private:
+  PresentMaker m_presentMaker = nullptr;
+
   void workerThread();
   void fillMailUserInfo(tWebMailPage& page);
   void pollPictureTasks();

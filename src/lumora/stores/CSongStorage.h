@@ -18,10 +18,9 @@
 #include "lumora/stores/SongPages.h"
 #include "lumora/stores/SongRecords.h"
 #include "lumora/stores/SongStorageCfg.h"
+#include "lumora/stores/StorePeers.h"
 
 class IGuiMgr;
-class CGameInfo;
-class CChat;
 class CFrameMedia;
 class CSongStorageDb;
 namespace Net {
@@ -95,7 +94,8 @@ class CSongStorage : public IGuiSong::IListener {
  public:
   // All four are not owned. media: where the configuration, the database and the song
   // folder are; null for the running frame's media table.
-  CSongStorage(IGuiMgr* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat, const CFrameMedia* media = nullptr);
+  CSongStorage(IGuiMgr* gui, Net::INet* net, IStoreGameInfo* gameInfo, IStoreChat* chat,
+               const CFrameMedia* media = nullptr);
   ~CSongStorage() override;
   CSongStorage(const CSongStorage&) = delete;
   CSongStorage& operator=(const CSongStorage&) = delete;
@@ -190,8 +190,8 @@ class CSongStorage : public IGuiSong::IListener {
   bool m_songListApplied = false;              // worker only: the first request 37 ran
   IGuiMgr* m_gui;
   Net::INet* m_net;
-  CGameInfo* m_gameInfo;
-  CChat* m_chat;
+  IStoreGameInfo* m_gameInfo;
+  IStoreChat* m_chat;
   const CFrameMedia* m_media;
   CSongPageCache m_pages;
   std::unique_ptr<CSongDownloadList> m_downloads;

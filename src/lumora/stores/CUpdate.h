@@ -15,7 +15,7 @@
 #include "lumora/stores/UpdateItemList.h"
 
 class IGuiMgr;
-class CPermissionManagerEx;
+class IStorePermissions;
 class CSongStorage;
 class CStorageDb;
 class CShop;
@@ -42,9 +42,9 @@ class CUpdate {
 
   // None of the pointers is owned; the song library may be null. media: where the
   // configuration folder is; null for the running frame's media table.
-  CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+  CUpdate(IGuiMgr* gui, IStorePermissions* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
           const CFrameMedia* media = nullptr);
-  CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+  CUpdate(IGuiMgr* gui, IStorePermissions* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
           const CFrameMedia* media, Options options);
   // Stops the thread after the step in hand.
   ~CUpdate();
@@ -96,7 +96,7 @@ class CUpdate {
   std::condition_variable m_wake;
   std::unique_ptr<CWebApiClient> m_web;
   IGuiMgr* m_gui;
-  CPermissionManagerEx* m_permissions;
+  IStorePermissions* m_permissions;
   CSongStorage* m_songs;
   CStorageDb* m_store;
   CShop* m_shop;

@@ -105,8 +105,12 @@ class CTransGetSingerMicState4Sth : public Tx::CTransBase {
 // Gives goods to another player after the receiver checks, then mails the receiver.
 class CTransPresentGoods : public Tx::CTransBase {
  public:
-  CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, CPlayerMgr* players, CShop* shop, int receiverId,
+  CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players, CShop* shop, int receiverId,
                      const _tDbItem& item, const Net::_tNetGoodsItem& goods, const std::string& text);
+  // A new present transaction: the shop's present maker (CShop::setPresentMaker).
+  static CTransactionHandle* make(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players, CShop* shop,
+                                  int receiverId, const _tDbItem& item, const Net::_tNetGoodsItem& goods,
+                                  const std::string& text);
   void onEvent(CTransactionEvent& event) override;
 
   // The mail text of a present.
@@ -121,7 +125,7 @@ class CTransPresentGoods : public Tx::CTransBase {
   Net::INet* m_net;
   IGuiMgr* m_gui;
   CChat* m_chat;
-  CPlayerMgr* m_players;
+  IStorePlayers* m_players;
   CShop* m_shop;
   int m_receiverId;
   _tDbItem m_item;

@@ -21,6 +21,7 @@
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/ClientMachine.h"
+#include "lumora/states/IStateHost.h"
 #include "lumora/stores/IStoreHost.h"
 #include "oskit/Profile.h"
 #include "oskit/Spawn.h"
@@ -54,6 +55,21 @@ class FrameStoreHost : public IStoreHost {
   CFrameApp& m_app;
 };
 
+// The game states' view of the frame: its folders and its main window.
+class FrameStateHost : public IStateHost {
+ public:
+  explicit FrameStateHost(CFrameApp& app) : m_app(app) {}
+
+  const CFrameMedia& media() const override { return m_app.media(); }
+  void showMainWindow() override { m_app.showMainWindow(); }
+  void close() override { m_app.close(); }
+  void setCloseDirectly(bool on) override { m_app.setCloseDirectly(on); }
+  void setServicesCreated(bool on) override { m_app.setServicesCreated(on); }
+
+ private:
+  CFrameApp& m_app;
+};
+
 }  // namespace
 
 void CFrameApp::logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
@@ -66,8 +82,10 @@ void CTimerListener::onTimer() {
   app->render();
 }
 
-CFrameApp::CFrameApp() : m_storeHost(new FrameStoreHost(*this)), m_media(Frame::programFolder()) {
+CFrameApp::CFrameApp()
+    : m_storeHost(new FrameStoreHost(*this)), m_stateHost(new FrameStateHost(*this)), m_media(Frame::programFolder()) {
   StoreHost::set(m_storeHost.get());
+  StateHost::set(m_stateHost.get());
 }
 
 CFrameApp::~CFrameApp() {
@@ -87,6 +105,7 @@ CFrameApp::~CFrameApp() {
   }
   m_timerListener.reset();
   m_profile.reset();
+  StateHost::release(m_stateHost.get());
   StoreHost::release(m_storeHost.get());
 }
 

@@ -1,16 +1,54 @@
 #include "lumora/main/ClientMachine.h"
 
+#include <tuple>
+#include <type_traits>
+
+#include "lumora/frame/GameEventPort.h"
+
 namespace ClientMachine {
 namespace {
 Machine* g_machine = nullptr;
+
+template <int S, class R, class... P>
+void forward(R (CStateGameNew::*event)(P...), void* args) {
+  static_assert(std::is_same<GameEvents::Args<S>, std::tuple<P&...>>::value, "event parameters differ");
+  std::apply([event](P&... values) { dispatch(event, values...); }, *static_cast<std::tuple<P&...>*>(args));
 }
+
+// Raised events go to the current state through the machine's guard.
+class MachinePort : public GameEvents::IEventPort {
+ public:
+  void raise(int slot, void* args) override {
+    switch (slot) {
+#define VELA_EVENT_FORWARD(slot, result, name, params, body) \
+  case slot:                                                 \
+    forward<slot>(&CStateGameNew::name, args);               \
+    break;
+      VELA_TOP_EVENTS(VELA_EVENT_FORWARD)
+#undef VELA_EVENT_FORWARD
+      default:
+        break;
+    }
+  }
+};
+
+MachinePort g_port;
+}  // namespace
 
 Machine* get() { return g_machine; }
 
-void set(Machine* machine) { g_machine = machine; }
+void set(Machine* machine) {
+  g_machine = machine;
+  if (machine)
+    GameEvents::connect(&g_port);
+  else
+    GameEvents::disconnect(&g_port);
+}
 
 void release(Machine* machine) {
-  if (g_machine == machine) g_machine = nullptr;
+  if (g_machine != machine) return;
+  g_machine = nullptr;
+  GameEvents::disconnect(&g_port);
 }
 
 }  // namespace ClientMachine

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "lumora/main/CFrameApp.h"
+#include "lumora/frame/ChannelLog.h"
 
 const int LoadingWnd::kDotX[4] = {890, 908, 926, 944};
 
@@ -48,7 +48,7 @@ void LoadingWnd::join() {
 
 void LoadingWnd::_threadProc(Params params) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    CFrameApp::logError(std::string("LoadingWnd - no video: ") + SDL_GetError());
+    Frame::gameLog().error(std::string("LoadingWnd - no video: ") + SDL_GetError());
     m_drawing.store(false);
     return;
   }
@@ -64,11 +64,11 @@ void LoadingWnd::_threadProc(Params params) {
     if (renderer) {
       background = IMG_LoadTexture(renderer, params.background.c_str());
       dot = IMG_LoadTexture(renderer, params.dot.c_str());
-      if (!background || !dot) CFrameApp::logError("LoadingWnd - pictures missing: " + params.background);
+      if (!background || !dot) Frame::gameLog().error("LoadingWnd - pictures missing: " + params.background);
     }
   }
   if (!renderer) {
-    CFrameApp::logError(std::string("LoadingWnd - cannot draw: ") + SDL_GetError());
+    Frame::gameLog().error(std::string("LoadingWnd - cannot draw: ") + SDL_GetError());
     m_drawing.store(false);
   }
 

@@ -1,9 +1,10 @@
 // The bridge's handlers: each turns one message back into the values of its listener
 // call and raises one event of the current game state, then frees the message's records.
 #include <cstdio>
+#include <type_traits>
 
 #include "NetBridgeDetail.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/net/CNetMgr.h"
 
 namespace Net {
@@ -100,6 +101,10 @@ struct Values {
   }
 };
 
+// Names the event a handler raises.
+template <int S>
+using EventTag = std::integral_constant<int, S>;
+
 const char* singerStateWord(uint32_t state) {
   if (state == 0) return "NETSINGERMICSTATE_NOBODY";
   if (state == 1) return "NETSINGERMICSTATE_PREPARE";
@@ -109,7 +114,7 @@ const char* singerStateWord(uint32_t state) {
 }  // namespace
 
 template <class... K, size_t... I, class E>
-void CNetMgr::_handle(CDataPack* pack, const char* logName, E event, std::index_sequence<I...>) {
+void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequence<I...>) {
   if (logName) detail::logLine(logName);
   Values<K...> values;
   values.read(*pack);
@@ -117,7 +122,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E event, std::index_
     detail::logError(std::string(logName ? logName : "message") + " without its record: dropped");
     return;
   }
-  ClientMachine::dispatch(event, values.template get<I>()...);
+  GameEvents::raise<E::value>(values.template get<I>()...);
   values.free();
 }
 
@@ -279,11 +284,11 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E event, std::index_
 #define NET_COUNT_SEQUENCE(...) std::index_sequence_for<__VA_ARGS__>
 #define NET_DEFINE_AS_READ(id, handler, log, event, kinds)                                   \
   void CNetMgr::handler(CDataPack* pack) {                                                   \
-    _handle<NET_EXPAND kinds>(pack, log, &CStateGameNew::event, NET_COUNT_SEQUENCE kinds{}); \
+    _handle<NET_EXPAND kinds>(pack, log, EventTag<GameEvents::event>{}, NET_COUNT_SEQUENCE kinds{}); \
   }
 #define NET_DEFINE_REORDERED(id, handler, log, event, kinds, order)                                       \
   void CNetMgr::handler(CDataPack* pack) {                                                                \
-    _handle<NET_EXPAND kinds>(pack, log, &CStateGameNew::event, std::index_sequence<NET_EXPAND order>{}); \
+    _handle<NET_EXPAND kinds>(pack, log, EventTag<GameEvents::event>{}, std::index_sequence<NET_EXPAND order>{}); \
   }
 #define NET_DEFINE_NONE(id, handler)
 NET_HANDLER_TABLE(NET_DEFINE_AS_READ, NET_DEFINE_REORDERED, NET_DEFINE_NONE)
@@ -306,7 +311,7 @@ void CNetMgr::updateFriendListItem(CDataPack* pack) {
     detail::logError("updateFriendListItem without its record: dropped");
     return;
   }
-  ClientMachine::dispatch(&CStateGameNew::eventNetUpdateFriendListItem, values.get<0>(), values.get<1>(), newest);
+  GameEvents::raise<GameEvents::eventNetUpdateFriendListItem>(values.get<0>(), values.get<1>(), newest);
   values.free();
 }
 
@@ -337,7 +342,7 @@ void CNetMgr::onGetSingerMicState(CDataPack* pack) {
   std::snprintf(line, sizeof(line), "onGetSingerMicState player_idx=%d song_idx=%d singer_state=%s", info.order.idx,
                 info.order.songIdx, singerStateWord(info.state));
   detail::logLine(line);
-  ClientMachine::dispatch(&CStateGameNew::eventNetOnGetSingerMicState, info);
+  GameEvents::raise<GameEvents::eventNetOnGetSingerMicState>(info);
   values.free();
 }
 
@@ -346,14 +351,14 @@ void CNetMgr::_onUpdateAVIpAndPort(CDataPack* pack) {
   Values<std::string, int> values;
   values.read(*pack);
   const unsigned short port = static_cast<unsigned short>(values.get<1>() & 0xFFFF);
-  ClientMachine::dispatch(&CStateGameNew::eventNetOnUpdateAVIpAndPort, values.get<0>(), port);
+  GameEvents::raise<GameEvents::eventNetOnUpdateAVIpAndPort>(values.get<0>(), port);
 }
 
 void CNetMgr::_getUserLog(CDataPack* pack) {
   Values<std::string, int> values;
   values.read(*pack);
   const unsigned short port = static_cast<unsigned short>(values.get<1>() & 0xFFFF);
-  ClientMachine::dispatch(&CStateGameNew::eventNetUploadLog, values.get<0>(), port);
+  GameEvents::raise<GameEvents::eventNetUploadLog>(values.get<0>(), port);
 }
 
 void CNetMgr::_registerHandlers() {

@@ -1,11 +1,23 @@
 #include "lumora/states/CStateGameNew.h"
 
-#include "lumora/main/CFrameApp.h"
+#include "ICommonMgr.h"
+#include "lumora/features/CPlayerMgr.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "lumora/frame/ChannelLog.h"
+#include "lumora/states/IStateHost.h"
 #include "lumora/stores/CDownloadUtil.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CUploadHttp.h"
+#include "lumora/transactions/RoomTransactions.h"
 
-void CStateGameNew::init() { CFrameApp::logInfo("CStateGame - init() "); }
+namespace {
+
+// Log lines of the client frame.
+void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
+
+}  // namespace
+
+void CStateGameNew::init() { logInfo("CStateGame - init() "); }
 
 void CStateGameNew::eventAppStart() { setState<CStateInit>(); }
 
@@ -22,26 +34,27 @@ void CStateGameNew::eventAppRelease() { setState<CStateReleaseNew>(); }
 
 void CStateGameNew::eventWindowClose() {
   // No confirmation box exists yet: the exit is confirmed at once.
-  CFrameApp* app = CFrameApp::getSingletonPtr();
+  IStateHost* app = StateHost::get();
   if (!app) return;
-  CFrameApp::logInfo("Exit confirmed.");
+  logInfo("Exit confirmed.");
   app->setCloseDirectly(true);
   app->close();
 }
 
 void CStateInit::init() {
   m_frames = 0;
-  CFrameApp::logInfo("CStateInit - init() ");
+  logInfo("CStateInit - init() ");
 }
 
 void CStateInit::eventFrameUpdate(float) {
   if (++m_frames != kReadyFrame) return;
-  CFrameApp* app = CFrameApp::getSingletonPtr();
+  IStateHost* app = StateHost::get();
   if (!app) return;
   Box* services = box();
   if (services && !services->mShop) {
     CShop* shop = new CShop(services->mGui, services->mNet, services->mChat, services->mPlayerMgr);
     services->mShop = shop;
+    shop->setPresentMaker(&CTransPresentGoods::make);
     const CFrameMedia& media = app->media();
     shop->setPictureDir(media.path(CFrameMedia::DirGoodsImage));
     const std::string config = media.path(CFrameMedia::DirConfig) + "/";
@@ -51,7 +64,7 @@ void CStateInit::eventFrameUpdate(float) {
   app->showMainWindow();
   app->setCloseDirectly(false);
   app->setServicesCreated(true);
-  CFrameApp::logInfo("Client ready.");
+  logInfo("Client ready.");
 }
 
 void CStateReleaseNew::init() {
@@ -59,35 +72,35 @@ void CStateReleaseNew::init() {
     delete services->mShop;
     services->mShop = nullptr;
   }
-  CFrameApp::logInfo("CStateReleaseNew - init() : services released.");
+  logInfo("CStateReleaseNew - init() : services released.");
 }
 
-void CStateLoginNew::init(const std::string&) { CFrameApp::logInfo("CStateLogin - init()"); }
+void CStateLoginNew::init(const std::string&) { logInfo("CStateLogin - init()"); }
 
-void CStateLobbyNew::init(int) { CFrameApp::logInfo("CStateLobby - init()"); }
+void CStateLobbyNew::init(int) { logInfo("CStateLobby - init()"); }
 
-void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { CFrameApp::logInfo("CStateLobby - init()"); }
+void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { logInfo("CStateLobby - init()"); }
 
 void CStateLobbyNew::init(const Net::_tNetLobbyInfo&, const Net::_tNetPlayerInfo&, int) {
-  CFrameApp::logInfo("CStateLobby - init()");
+  logInfo("CStateLobby - init()");
 }
 
-void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo&) { CFrameApp::logInfo("CStateCreateAvatar - init()"); }
+void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo&) { logInfo("CStateCreateAvatar - init()"); }
 
 void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
-  CFrameApp::logInfo("CStateRoomHundred - init()");
+  logInfo("CStateRoomHundred - init()");
 }
 
 void CStateRoomGreenNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
-  CFrameApp::logInfo("CStateRoomGreen - init()");
+  logInfo("CStateRoomGreen - init()");
 }
 
-void CStateLobbyGreenHandMission::init(bool, int) { CFrameApp::logInfo("CStateLobbyGreenHandMission - init()"); }
+void CStateLobbyGreenHandMission::init(bool, int) { logInfo("CStateLobbyGreenHandMission - init()"); }
 
 void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
-  CFrameApp::logInfo("CStateRoomHundredGreenHandMission - init()");
+  logInfo("CStateRoomHundredGreenHandMission - init()");
 }
 
 void CStateRoomGreenGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
-  CFrameApp::logInfo("CStateRoomGreenGreenHandMission - init()");
+  logInfo("CStateRoomGreenGreenHandMission - init()");
 }

@@ -5,7 +5,7 @@
 
 #include "HttpDownloader.h"
 #include "lumora/frame/ChannelLog.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/DownloadMgrSource.h"
 
 CDownloadUtil::CDownloadUtil() = default;
@@ -69,7 +69,7 @@ void CDownloadUtil::update() {
     if (done.listener)
       done.listener->onDownloadFinished(done.result, done.kind, done.path, text);
     else
-      ClientMachine::dispatch(&CStateGameNew::eventDownloadFinished, done.result, done.kind, done.path,
+      GameEvents::raise<GameEvents::eventDownloadFinished>(done.result, done.kind, done.path,
                               std::string(text));
   }
 }

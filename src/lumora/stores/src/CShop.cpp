@@ -10,7 +10,6 @@
 #include "HttpDownloader.h"
 #include "basekit/CMD5.h"
 #include "gui/GuiRecords.h"
-#include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/stores/CStorageDb.h"
@@ -32,7 +31,7 @@ std::string md5Hex(const std::string& text) {
 // Request numbers of the whole process.
 static int s_requestCounter = 0;
 
-CShop::CShop(IGuiMgr* gui, Net::INet* net, CChat* chat, CPlayerMgr* players, const CFrameMedia* media)
+CShop::CShop(IGuiMgr* gui, Net::INet* net, CChat* chat, IStorePlayers* players, const CFrameMedia* media)
     : m_gui(gui), m_net(net), m_chat(chat), m_players(players), m_media(media) {
   m_web.reset(new CWebApiClient());
   m_worker = std::thread(&CShop::workerThread, this);

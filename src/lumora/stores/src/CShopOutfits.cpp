@@ -7,7 +7,6 @@
 #include "gui/GuiRecords.h"
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiSocialWindows.h"
-#include "lumora/features/CPlayerMgr.h"
 #include "lumora/stores/CShop.h"
 #include "net/INet.h"
 

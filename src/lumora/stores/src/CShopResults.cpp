@@ -7,12 +7,10 @@
 #include "gui/GuiRecords.h"
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiSocialWindows.h"
-#include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/CTransaction.h"
 #include "lumora/frame/ChannelLog.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/CShop.h"
-#include "lumora/transactions/RoomTransactions.h"
 #include "net/INet.h"
 #include "oskit/Text.h"
 
@@ -122,9 +120,9 @@ void CShop::onGoodsPage(tShopRequest* request) {
     fetchPicture(row.id, row.image, std::string(), 0);
   }
   if (r->total == 0)
-    ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryGoods, 0, 0, items);
+    GameEvents::raise<GameEvents::eventShopOnQueryGoods>(0, 0, items);
   else
-    ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryGoods, r->total, r->outPage, items);
+    GameEvents::raise<GameEvents::eventShopOnQueryGoods>(r->total, r->outPage, items);
 }
 
 void CShop::onItemCard(tShopRequest* request) {
@@ -137,15 +135,15 @@ void CShop::onItemCard(tShopRequest* request) {
   info.days = row.days;
   info.picture = genderCode(row.gender);
   info.text2 = row.intro;
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryItem, info);
+  GameEvents::raise<GameEvents::eventShopOnQueryItem>(info);
 }
 
 void CShop::onItemsNeedUse(tShopRequest* request) {
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnItemsNeedUse, static_cast<tShopReqIds*>(request)->ids);
+  GameEvents::raise<GameEvents::eventShopOnItemsNeedUse>(static_cast<tShopReqIds*>(request)->ids);
 }
 
 void CShop::onVipInfo(tShopRequest* request) {
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnVipInfo, static_cast<tShopReqText*>(request)->text);
+  GameEvents::raise<GameEvents::eventShopOnVipInfo>(static_cast<tShopReqText*>(request)->text);
 }
 
 void CShop::onPackPage(tShopRequest* request) {
@@ -174,7 +172,7 @@ void CShop::onPackPage(tShopRequest* request) {
     items.push_back(item);
     fetchPicture(row.itemId, row.image, std::string(), 1);
   }
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnQueryBag, r->total, r->outPage, items);
+  GameEvents::raise<GameEvents::eventShopOnQueryBag>(r->total, r->outPage, items);
 }
 
 // Worn parts that the bag no longer holds, or holds in state 1, come off.
@@ -225,11 +223,14 @@ void CShop::onPresentItem(tShopRequest* request) {
                            std::to_string(r->itemId));
     return;
   }
+  if (!m_presentMaker) {
+    Frame::gameLog().error("CShop::onResult : no present transaction for the present of " + std::to_string(r->itemId));
+    return;
+  }
   Net::_tNetGoodsItem goods;
   goods.goodsId = r->itemId;
   goods.count = r->value;
-  transactions->addHandle(
-      new CTransPresentGoods(m_net, m_gui, m_chat, m_players, this, r->receiverId, r->item, goods, r->text));
+  transactions->addHandle(m_presentMaker(m_net, m_gui, m_chat, m_players, this, r->receiverId, r->item, goods, r->text));
 }
 
 // ---- Catalogues ----------------------------------------------------------------------
@@ -258,7 +259,7 @@ void CShop::onGiftList(tShopRequest*) {
     }
     list.push_back(gift);
   }
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify10, list);
+  GameEvents::raise<GameEvents::eventShopOnNotify10>(list);
 }
 
 void CShop::onGiftPropList(tShopRequest*) {
@@ -278,7 +279,7 @@ void CShop::onGiftPropList(tShopRequest*) {
     }
     list.push_back(gift);
   }
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify11, list);
+  GameEvents::raise<GameEvents::eventShopOnNotify11>(list);
 }
 
 void CShop::onStampList(tShopRequest*) {
@@ -295,7 +296,7 @@ void CShop::onStampList(tShopRequest*) {
     stamp.kind = s.type;
     list.push_back(stamp);
   }
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnNotify34, list);
+  GameEvents::raise<GameEvents::eventShopOnNotify34>(list);
 }
 
 // ---- Mail ----------------------------------------------------------------------------
@@ -321,11 +322,12 @@ void CShop::onMailList(tShopRequest* request) {
     lines.push_back(line);
   }
   const int page = pages > 0 ? atoi(r->page.c_str()) + 1 : 0;
-  void (CStateGameNew::*event)(int, int, const std::vector<Gui::_tEmailList>&) =
-      request->type == 27   ? &CStateGameNew::eventShopOnMailListInbox
-      : request->type == 28 ? &CStateGameNew::eventShopOnMailListSent
-                            : &CStateGameNew::eventShopOnMailListSystem;
-  ClientMachine::dispatch(event, pages, page, lines);
+  if (request->type == 27)
+    GameEvents::raise<GameEvents::eventShopOnMailListInbox>(pages, page, lines);
+  else if (request->type == 28)
+    GameEvents::raise<GameEvents::eventShopOnMailListSent>(pages, page, lines);
+  else
+    GameEvents::raise<GameEvents::eventShopOnMailListSystem>(pages, page, lines);
 }
 
 void CShop::onReadMail(tShopRequest* request) {
@@ -339,7 +341,7 @@ void CShop::onReadMail(tShopRequest* request) {
   mail.receiver = party(r->receiver.name, r->mail.receiver);
   mail.sender = party(r->sender.name, r->mail.sender);
   mail.content = r->mail.content;
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnReadMail, mail);
+  GameEvents::raise<GameEvents::eventShopOnReadMail>(mail);
   postQueryMailCount();
 }
 
@@ -349,7 +351,7 @@ void CShop::onDeleteMail(tShopRequest* request) {
   if (it != m_deletingMails.end()) m_deletingMails.erase(it);
   if (!m_deletingMails.empty()) return;
   // The event's text slot is a number: 0 stands for the empty text.
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnDeleteMail, false, r->kind, r->value, 0, r->count);
+  GameEvents::raise<GameEvents::eventShopOnDeleteMail>(false, r->kind, r->value, 0, r->count);
   postQueryMailCount();
 }
 
@@ -357,27 +359,31 @@ void CShop::onSendMail(tShopRequest* request) {
   tShopReqSendMail* r = static_cast<tShopReqSendMail*>(request);
   const std::string receiver = r->receiverName.empty() ? r->receiverId : r->receiverName;
   if (request->result == 1)
-    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, receiver, 0, std::string());
+    GameEvents::raise<GameEvents::eventShopOnSendMail>(receiver, 0, std::string());
   else if (request->result == 6)
-    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, r->receiverId, 1, std::string("用户不存在"));
+    GameEvents::raise<GameEvents::eventShopOnSendMail>(r->receiverId, 1, std::string("用户不存在"));
   else
-    ClientMachine::dispatch(&CStateGameNew::eventShopOnSendMail, receiver, 1, std::string());
+    GameEvents::raise<GameEvents::eventShopOnSendMail>(receiver, 1, std::string());
   postQueryMailCount();
 }
 
 void CShop::onMailCount(tShopRequest* request) {
   tShopReqMailCount* r = static_cast<tShopReqMailCount*>(request);
-  ClientMachine::dispatch(&CStateGameNew::eventShopOnMailCount, atoi(r->unread.c_str()), atoi(r->total.c_str()));
+  GameEvents::raise<GameEvents::eventShopOnMailCount>(atoi(r->unread.c_str()), atoi(r->total.c_str()));
 }
 
 // ---- Password and pay page -----------------------------------------------------------
 
 void CShop::onPassword(tShopRequest* request) {
   const bool pay = request->type == 36;
-  void (CStateGameNew::*event)(int, const std::string&) =
-      pay ? &CStateGameNew::eventShopOnLoginPay : &CStateGameNew::eventShopOnModifyPassword;
+  auto tell = [pay](int result, const std::string& text) {
+    if (pay)
+      GameEvents::raise<GameEvents::eventShopOnLoginPay>(result, text);
+    else
+      GameEvents::raise<GameEvents::eventShopOnModifyPassword>(result, text);
+  };
   if (request->result == 0) {
-    ClientMachine::dispatch(event, 0, std::string());
+    tell(0, std::string());
     return;
   }
   std::string text;
@@ -389,5 +395,5 @@ void CShop::onPassword(tShopRequest* request) {
     case 5: text = pay ? "安全中心发现您的账号存在异常" : "不是常登录地修改"; break;
     default: text = pay ? "" : "网络异常，请重试！"; break;
   }
-  ClientMachine::dispatch(event, 1, text);
+  tell(1, text);
 }

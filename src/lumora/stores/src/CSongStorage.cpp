@@ -8,10 +8,8 @@
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiRoomWindows.h"
 #include "gui/IGuiShellWindows.h"
-#include "lumora/features/CChat.h"
-#include "lumora/features/CGameInfo.h"
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/CSongStorageDb.h"
 #include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/SongFiles.h"
@@ -82,7 +80,8 @@ long long fileSize(const std::string& path) {
 
 }  // namespace
 
-CSongStorage::CSongStorage(IGuiMgr* gui, Net::INet* net, CGameInfo* gameInfo, CChat* chat, const CFrameMedia* media)
+CSongStorage::CSongStorage(IGuiMgr* gui, Net::INet* net, IStoreGameInfo* gameInfo, IStoreChat* chat,
+                           const CFrameMedia* media)
     : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat), m_media(media), m_pages(gui),
       m_downloads(new CSongDownloadList(this)) {
   loadConfig();
@@ -491,7 +490,7 @@ int CSongStorage::onOrderSong(int song) {
 
 void CSongStorage::onSaveSong(int song) {
   downloadSong(song);
-  ClientMachine::dispatch(&CStateGameNew::eventSongStorageAction7, song);
+  GameEvents::raise<GameEvents::eventSongStorageAction7>(song);
 }
 
 void CSongStorage::onCancelSave(int song) { cancelDownload(song); }
@@ -558,7 +557,7 @@ void CSongStorage::checkMicPrecondition(int result, int song, const tSongInfo& r
     m_gui->getRoomControl()->setMicOrderFlag(true);
     m_gui->getStage()->setMicOff(true);
   }
-  ClientMachine::dispatch(&CStateGameNew::eventSongStorageOnMicPrecondition, 0, 0, song, m_selStage, int(m_selLevel));
+  GameEvents::raise<GameEvents::eventSongStorageOnMicPrecondition>(0, 0, song, m_selStage, int(m_selLevel));
 }
 
 void CSongStorage::removeSongFiles(int result, int song, const tSongInfo& record) {

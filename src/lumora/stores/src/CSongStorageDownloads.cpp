@@ -3,7 +3,7 @@
 #include "basekit/CUtility.h"
 #include "HttpDownloader.h"
 #include "lumora/frame/CFrameMedia.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/SongFiles.h"
 #include "lumora/stores/StorageCommon.h"
@@ -64,7 +64,7 @@ void CSongStorage::onDownloadCancelled(int result, int song) {
 void CSongStorage::onSongDownloaded(const tSongReqDownloaded& request) {
   m_pages.setSongState(request.songId, 1000);
   if (request.inResult) m_pages.addStorageSong(request.row);
-  ClientMachine::dispatch(&CStateGameNew::eventSongStorageOnGetMicGuide, request.songId);
+  GameEvents::raise<GameEvents::eventSongStorageOnGetMicGuide>(request.songId);
 }
 
 void CSongStorage::updateDownloads() {
@@ -90,6 +90,6 @@ void CSongStorage::updateDownloads() {
   }
   for (const auto& entry : lyrics)
     if (entry.second.changed == CSongDownloadList::kChanged && entry.second.state == HttpDownloader::TS_FINISHED)
-      ClientMachine::dispatch(&CStateGameNew::eventSongDownloadFinished, entry.second.path);
+      GameEvents::raise<GameEvents::eventSongDownloadFinished>(entry.second.path);
   m_downloads->sweep();
 }

@@ -8,7 +8,7 @@
 #include "HttpDownloader.h"
 #include "common/Unzipper.h"
 #include "gui/IGuiMgr.h"
-#include "lumora/features/CPermissionManagerEx.h"
+#include "lumora/stores/StorePeers.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
@@ -34,11 +34,11 @@ std::string joinRelative(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-CUpdate::CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+CUpdate::CUpdate(IGuiMgr* gui, IStorePermissions* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
                  const CFrameMedia* media)
     : CUpdate(gui, permissions, songs, store, shop, media, Options()) {}
 
-CUpdate::CUpdate(IGuiMgr* gui, CPermissionManagerEx* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
+CUpdate::CUpdate(IGuiMgr* gui, IStorePermissions* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
                  const CFrameMedia* media, Options options)
     : m_gui(gui), m_permissions(permissions), m_songs(songs), m_store(store), m_shop(shop), m_media(media) {
   if (!m_media) m_media = StoreHost::media();

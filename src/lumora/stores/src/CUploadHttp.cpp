@@ -6,7 +6,7 @@
 
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/IStoreHost.h"
 #include "oskit/Internet.h"
 #include "oskit/Path.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // Tells the current game state how the upload ended.
-void tellState(const std::string& text) { ClientMachine::dispatch(&CStateGameNew::eventUploadFinished, 0, text); }
+void tellState(const std::string& text) { GameEvents::raise<GameEvents::eventUploadFinished>(0, text); }
 
 }  // namespace
 

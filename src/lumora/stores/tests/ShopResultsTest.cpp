@@ -23,6 +23,7 @@
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
+#include "lumora/transactions/RoomTransactions.h"
 #include "net/NetRecords.h"
 #include "oskit/Internet.h"
 #include "webapi/WebApiPeer.h"
@@ -216,6 +217,7 @@ class ShopResultsTest : public storetest::StoreFixture {
     if (!m_shop) {
       m_shop.reset(new ResultShop(&m_gui, &m_net, m_players.get(), m_media.get()));
       m_shop->setPictureDir(m_dir.file("media/Sonara/goods"));
+      m_shop->setPresentMaker(&CTransPresentGoods::make);
     }
     return *m_shop;
   }

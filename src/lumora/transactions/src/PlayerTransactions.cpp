@@ -5,7 +5,7 @@
 #include "lumora/features/CGameMenu.h"
 #include "lumora/features/CGiftEffect.h"
 #include "lumora/features/CPlayerMgr.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 #include "net/INet.h"
 
 namespace {
@@ -143,7 +143,7 @@ void CTransShowPlayerCard::onEvent(CTransactionEvent& event) {
       card->setPlayerInfo(info);
     }
   }
-  ClientMachine::dispatch(&CStateGameNew::eventTransShowPlayerCard, answer.record);
+  GameEvents::raise<GameEvents::eventTransShowPlayerCard>(answer.record);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -164,7 +164,7 @@ void CTransSpeaker::onEvent(CTransactionEvent& event) {
   m_finished = true;
   if (answer.found() && m_players) m_players->updatePlayer(*answer.record);
   // The message is raised for an unknown sender too: it is not lost.
-  ClientMachine::dispatch(&CStateGameNew::eventTransSpeaker, m_senderId, m_senderName, m_lobbyId, m_markup);
+  GameEvents::raise<GameEvents::eventTransSpeaker>(m_senderId, m_senderName, m_lobbyId, m_markup);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ void TransGetUserInfo::onEvent(CTransactionEvent& event) {
   // Finished either way, so that a later mail to the same receiver is checked again.
   m_finished = true;
   const Net::_tNetPlayerInfo* record = answer.found() ? answer.record : nullptr;
-  ClientMachine::dispatch(&CStateGameNew::eventTransGetUserInfo, record, m_mail);
+  GameEvents::raise<GameEvents::eventTransGetUserInfo>(record, m_mail);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -186,7 +186,7 @@ CTransUpdateVjWndBtnState::CTransUpdateVjWndBtnState(Net::INet* net, int playerI
     : CTransBase("update_vjwndbtnstate", false, true), m_playerId(playerId) {
   if (playerId == 0) {
     const Net::_tNetPlayerInfo nobody;
-    ClientMachine::dispatch(&CStateGameNew::eventTransUpdateVjWndBtnState, nobody);
+    GameEvents::raise<GameEvents::eventTransUpdateVjWndBtnState>(nobody);
     m_finished = true;
     return;
   }
@@ -197,7 +197,7 @@ void CTransUpdateVjWndBtnState::onEvent(CTransactionEvent& event) {
   Tx::PlayerAnswer answer;
   if (m_finished || !playerAnswerFor(event, m_playerId, answer)) return;
   m_finished = true;
-  if (answer.found()) ClientMachine::dispatch(&CStateGameNew::eventTransUpdateVjWndBtnState, *answer.record);
+  if (answer.found()) GameEvents::raise<GameEvents::eventTransUpdateVjWndBtnState>(*answer.record);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
-#include "lumora/main/ClientMachine.h"
+#include "lumora/frame/GameEventPort.h"
 
 namespace {
 
@@ -272,12 +272,12 @@ void CTransGetSingerMicState4Sth::onEvent(CTransactionEvent& event) {
   }
   const Net::_tNetSingerMicInfo& mic = *static_cast<const Net::_tNetSingerMicInfo*>(address);
   switch (m_kind) {
-    case 0: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnStart, mic); break;
-    case 1: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnPrepareGetMic, mic); break;
-    case 2: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGetMic, mic); break;
-    case 3: ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnScore, mic); break;
+    case 0: GameEvents::raise<GameEvents::eventTransSingerMicStateOnStart>(mic); break;
+    case 1: GameEvents::raise<GameEvents::eventTransSingerMicStateOnPrepareGetMic>(mic); break;
+    case 2: GameEvents::raise<GameEvents::eventTransSingerMicStateOnGetMic>(mic); break;
+    case 3: GameEvents::raise<GameEvents::eventTransSingerMicStateOnScore>(mic); break;
     case 4:
-      ClientMachine::dispatch(&CStateGameNew::eventTransSingerMicStateOnGiveupMic, mic, m_experience, m_silver,
+      GameEvents::raise<GameEvents::eventTransSingerMicStateOnGiveupMic>(mic, m_experience, m_silver,
                               m_score);
       break;
     default: Frame::gameLog().error("CTransGetSingerMicState4Sth : unknown kind " + std::to_string(m_kind)); break;
@@ -285,9 +285,15 @@ void CTransGetSingerMicState4Sth::onEvent(CTransactionEvent& event) {
 }
 
 // ---------------------------------------------------------------------------------------
-CTransPresentGoods::CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, CPlayerMgr* players, CShop* shop,
-                                       int receiverId, const _tDbItem& item, const Net::_tNetGoodsItem& goods,
-                                       const std::string& text)
+CTransactionHandle* CTransPresentGoods::make(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players,
+                                             CShop* shop, int receiverId, const _tDbItem& item,
+                                             const Net::_tNetGoodsItem& goods, const std::string& text) {
+  return new CTransPresentGoods(net, gui, chat, players, shop, receiverId, item, goods, text);
+}
+
+CTransPresentGoods::CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players,
+                                       CShop* shop, int receiverId, const _tDbItem& item,
+                                       const Net::_tNetGoodsItem& goods, const std::string& text)
     : CTransBase("present_goods", false, true),
       m_net(net),
       m_gui(gui),

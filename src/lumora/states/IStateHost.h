@@ -1,0 +1,36 @@
+#pragma once
+// What the game states need of the program that runs them: its folders and its main
+// window. The program registers itself at start-up and clears it before it goes; a test
+// may register its own. Without a host the states leave the window alone. Main thread.
+#include <atomic>
+
+class CFrameMedia;
+
+class IStateHost {
+ public:
+  virtual ~IStateHost() = default;
+
+  // The table of data folders and file names.
+  virtual const CFrameMedia& media() const = 0;
+  // Ends the loading window and shows the main window.
+  virtual void showMainWindow() = 0;
+  // Asks the main window to close.
+  virtual void close() = 0;
+  // True: the main window's close ends the program without asking the states.
+  virtual void setCloseDirectly(bool on) = 0;
+  // Set once the client's services exist.
+  virtual void setServicesCreated(bool on) = 0;
+};
+
+namespace StateHost {
+
+inline std::atomic<IStateHost*> g_host{nullptr};
+
+// The registered host; null when none is.
+inline IStateHost* get() { return g_host.load(); }
+// Null clears.
+inline void set(IStateHost* host) { g_host.store(host); }
+// Clears only when `host` is the one held.
+inline void release(IStateHost* host) { g_host.compare_exchange_strong(host, nullptr); }
+
+}  // namespace StateHost
