@@ -19,7 +19,7 @@
 namespace Bundle {
 struct PkgIndex;
 class CMemberReader;
-}
+}  // namespace Bundle
 
 // An open member, or a folder from which one member is opened.
 class BUNDLEZIP_API CBundleStore {

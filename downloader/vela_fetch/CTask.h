@@ -14,7 +14,7 @@
 namespace Os {
 class CInternetSession;
 class CInternetTransfer;
-}
+}  // namespace Os
 
 namespace HttpDownloader {
 

@@ -14,7 +14,6 @@
 
 namespace Ci {
 
-
 class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListener, public OIS::JoyStickListener {
  public:
   enum { MaxJoySticks = 4 };

@@ -20,7 +20,6 @@ class SceneManager;
 
 namespace Ci {
 
-
 class STAGECORE_API CMovie {
  public:
   CMovie(ICoreOwner* owner, Ogre::TheoraVideoManager* videoMgr, const std::wstring& file);

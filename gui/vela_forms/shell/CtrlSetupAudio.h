@@ -9,7 +9,6 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/shell/SetupOwner.h"
 
-
 class VELA_FORMS_API CGuiCtrlSetupAudio : public Gui::Core::Form {
  public:
   explicit CGuiCtrlSetupAudio(ISetupOwner* owner);

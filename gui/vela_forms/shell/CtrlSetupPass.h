@@ -7,7 +7,6 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/shell/SetupOwner.h"
 
-
 class VELA_FORMS_API CGuiCtrlSetupPass : public Gui::Core::Form {
  public:
   static const int MinPasswordBytes = 6;

@@ -7,7 +7,6 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/shell/SetupOwner.h"
 
-
 class VELA_FORMS_API CGuiCtrlSetupProfile : public Gui::Core::Form {
  public:
   static const int MaxNicknameBytes = 15;

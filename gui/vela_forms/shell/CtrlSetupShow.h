@@ -7,7 +7,6 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/shell/SetupOwner.h"
 
-
 class VELA_FORMS_API CGuiCtrlSetupShow : public Gui::Core::Form {
  public:
   explicit CGuiCtrlSetupShow(ISetupOwner* owner);

@@ -6,7 +6,6 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/shell/SetupOwner.h"
 
-
 class VELA_FORMS_API CGuiCtrlSetupVideo : public Gui::Core::Form {
  public:
   explicit CGuiCtrlSetupVideo(ISetupOwner* owner);

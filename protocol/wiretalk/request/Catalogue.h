@@ -160,8 +160,7 @@ constexpr uint32_t kMessageCut = 65523;
 
 // Admission into the queue of `app`: gate, fit of the built frame in the row's buffer,
 // queue. 0 queued; -1 refused.
-WIRETALK_API int AdmitCatalogue(NetApp& app, int32_t type, std::unique_ptr<CatalogueBlock> block,
-                                int32_t extra = 0);
+WIRETALK_API int AdmitCatalogue(NetApp& app, int32_t type, std::unique_ptr<CatalogueBlock> block, int32_t extra = 0);
 
 // Network thread: encodes, sends and registers one catalogue request.
 // Returns whether the type belongs to the catalogue (its block is then done).

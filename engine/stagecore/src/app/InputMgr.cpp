@@ -4,7 +4,6 @@
 
 #include "oskit/MainWindow.h"
 
-
 namespace Ci {
 
 CInputMgr::CInputMgr(ICoreOwner* owner)
