@@ -2,7 +2,7 @@
 // Small helpers of the configuration readers over TinyXML.
 #include <string>
 
-#include <OgreVector3.h>
+#include <OgreVector.h>
 #include <tinyxml.h>
 
 #include "basekit/XmlText.h"

@@ -10,7 +10,7 @@ namespace Ci {
 inline Ogre::Technique* renderTechnique(Ogre::SubEntity* sub) {
   if (Ogre::Technique* tech = sub->getTechnique()) return tech;
   const Ogre::MaterialPtr& material = sub->getMaterial();
-  if (!material || material->getNumSupportedTechniques() != 0 || material->getNumTechniques() == 0) return nullptr;
+  if (!material || !material->getSupportedTechniques().empty() || material->getNumTechniques() == 0) return nullptr;
   return material->getTechnique(0);
 }
 

@@ -120,8 +120,8 @@ TEST_P(EffectFrames, EnabledEffectChangesTheFrame) {
 
   effects.insertEffect(name, -1);
   Ogre::CompositorChain* chain = Ogre::CompositorManager::getSingleton().getCompositorChain(app->getViewport());
-  ASSERT_EQ(chain->getNumCompositors(), 1u) << name;
-  EXPECT_TRUE(chain->getCompositor(0)->getEnabled());
+  ASSERT_EQ(chain->getCompositorInstances().size(), 1u) << name;
+  EXPECT_TRUE(chain->getCompositorInstances()[0]->getEnabled());
   const std::vector<unsigned char> with = frame();
   EXPECT_GT(changedShare(plain, with), 0.01) << name << " leaves the frame as it was";
 
@@ -142,10 +142,10 @@ TEST_F(EffectsGl, InsertionSizesTheTablesFromTheViewport) {
   EXPECT_FLOAT_EQ(effects.gaussianListener()->tables().offsetsH[1][0], 1.0f / std::min(w, h));
   EXPECT_EQ(effects.hdrListener()->bloomSize(), 128);
   Ogre::CompositorChain* chain = Ogre::CompositorManager::getSingleton().getCompositorChain(app->getViewport());
-  ASSERT_EQ(chain->getNumCompositors(), 2u);
-  EXPECT_EQ(chain->getCompositor(0)->getCompositor()->getName(), "HDR");
+  ASSERT_EQ(chain->getCompositorInstances().size(), 2u);
+  EXPECT_EQ(chain->getCompositorInstances()[0]->getCompositor()->getName(), "HDR");
   effects.removeEffect("HDR");
-  EXPECT_EQ(chain->getNumCompositors(), 1u);
+  EXPECT_EQ(chain->getCompositorInstances().size(), 1u);
   effects.removeAllEffects();
 }
 
