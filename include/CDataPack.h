@@ -1,12 +1,13 @@
 #pragma once
 // A growable buffer of tagged values, written in order and read back in the same order.
-// Layout: each value is a 4-byte little-endian tag followed by its payload.
+// Layout: each value is a 4-byte little-endian tag followed by its payload. Not locked:
+// one thread at a time uses a pack.
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string>
 
-#include "vela_root/VelaRootApi.h"
+#include "VelaExport.h"
 
 class VELA_ROOT_API CDataPack {
  public:

@@ -2,13 +2,10 @@
 // The song data reader the sound engine links ("datreader"): the lyric words, pitch
 // groups, sentence end times and the sentence table of a song package (".dat").
 // The arrays belong to the reader and stay valid until ClearDatInfo or the next InitDATInfo.
+// One song at a time, process-wide and unlocked: the sound engine calls it from one thread.
 #include <cstdint>
 
-#if defined(DATREADER_BUILD)
-#define DATREADER_API __attribute__((visibility("default")))
-#else
-#define DATREADER_API
-#endif
+#include "VelaExport.h"
 
 struct _tDatLyricWord {
   int32_t time;      // ms
@@ -30,7 +27,8 @@ struct _tDatPitchGroup {
 extern "C" {
 // Reads the package at `path` (GBK): 0, or -1 with nothing held when the file cannot be
 // read or its lyric and pitch sections are not consistent.
-DATREADER_API int InitDATInfo(const char* path, int flags);
+// The second argument is not read.
+DATREADER_API int InitDATInfo(const char* path, int ignored);
 DATREADER_API bool GetSongLyric(const _tDatLyricWord** words, int* count);
 DATREADER_API bool GetSongPitch(const _tDatPitchGroup** groups, int* count);
 DATREADER_API bool GetSongSentenceLine(const int32_t** ends, int* count);

@@ -1,10 +1,11 @@
 #pragma once
 // The downloader library: a queue of HTTP downloads by URL with resume, retries and an
-// MD5 check. Callers poll it; it never calls back.
+// MD5 check. Callers poll it from any thread; it never calls back. Strings are GBK,
+// copied; the downloads run on the manager's own worker thread.
 #include <cstdint>
 #include <string>
 
-#include "vela_fetch/VelaFetchApi.h"
+#include "VelaExport.h"
 
 namespace HttpDownloader {
 
@@ -43,21 +44,26 @@ class VELA_FETCH_API IManager {
   IManager& operator=(const IManager&);
   virtual ~IManager();
 
-  virtual void reserved1(int32_t value) = 0;
+  // Does nothing.
+  virtual void reserved1(int32_t ignored) = 0;
   // Queues the URL for the local path; the digest is the expected MD5 (32 hexadecimal
   // digits, any case) or empty. False when the URL already has an entry.
   virtual bool addTask(const std::string& url, const std::string& localPath, const std::string& digest) = 0;
-  virtual bool reserved3(int32_t a, int32_t b) = 0;
+  // Does nothing; false.
+  virtual bool reserved3(int32_t ignored1, int32_t ignored2) = 0;
   // Stops and forgets the URL; a partial temporary file stays for a later resume.
   virtual void removeTask(const std::string& url) = 0;
   // Copies the URL's status into `out`; always true, `out` untouched for an unknown URL.
   virtual bool getTaskState(const std::string& url, _tTaskState& out) = 0;
+  // bytesDone / bytesTotal, 0..1; 0 for an unknown URL.
   virtual float getProgress(const std::string& url) = 0;
-  virtual void setMaxTasks(int n) = 0;
-  virtual void setReservedA(int n) = 0;
-  virtual void setReservedB(int n) = 0;
-  // Per-host connection limit of this manager; false when the browser version is not above 4.
-  virtual bool setMaxConnections(int n) = 0;
+  // Most downloads at once (10); bounds task objects made later, existing ones stay.
+  virtual void setMaxTasks(int maxTasks) = 0;
+  // Stored, never read: the tick stays 100 ms and the read size 40960 bytes.
+  virtual void setReservedA(int tickMs) = 0;
+  virtual void setReservedB(int readBytes) = 0;
+  // Process-wide connections per host; false when the browser version is not above 4.
+  virtual bool setMaxConnections(int perHost) = 0;
 
   // The process-wide manager, made on first use and destroyed at exit.
   static IManager& getInstance();
@@ -66,6 +72,7 @@ class VELA_FETCH_API IManager {
   IManager();
 };
 
+// A manager of the caller's own, deleted with destroyDownloadMgr (null is ignored).
 VELA_FETCH_API IManager* createDownloadMgr();
 VELA_FETCH_API void destroyDownloadMgr(IManager* manager);
 

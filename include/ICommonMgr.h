@@ -1,9 +1,10 @@
 #pragma once
 // The process-wide common manager: log and memory services that every library reaches
-// through getCommonMgr(). The main program supplies the factory.
+// through getCommonMgr(). The main program supplies the factory and registers it on its
+// main thread before other libraries log; the log takes lines from any thread.
 #include <string>
 
-#include "vela_root/VelaRootApi.h"
+#include "VelaExport.h"
 
 class VELA_ROOT_API ICommonLog {
  public:
@@ -47,7 +48,7 @@ class VELA_ROOT_API ICommonMgr {
   ICommonMgr& operator=(const ICommonMgr&);
   virtual ~ICommonMgr();
 
-  // kind 0: ordinary lines, 1: error lines.
+  // kind 0: ordinary lines, 1: error lines. Owned by the manager.
   virtual ICommonLog* getLog(int kind) = 0;
   virtual ICommonMem* getMem() = 0;
 };

@@ -9,12 +9,7 @@
 
 #include "AvSongInfo.h"
 #include "IAvSound.h"
-
-#if defined(METERPANE_BUILD)
-#define METERPANE_API __attribute__((visibility("default")))
-#else
-#define METERPANE_API
-#endif
+#include "VelaExport.h"
 
 // A frame of 24-bit pixels (blue, green, red), rows of exactly width * 3 bytes,
 // bottom row first. Usable when data is set and size >= width * height * 3.

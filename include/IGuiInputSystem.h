@@ -2,7 +2,7 @@
 // Window messages of the main window into the window library.
 #include <cstdint>
 
-#include "vela_forms/VelaFormsApi.h"
+#include "VelaExport.h"
 
 class VELA_FORMS_API IGuiInputSystem {
  public:

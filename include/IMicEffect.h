@@ -1,6 +1,7 @@
 #pragma once
 // The microphone effect plug-in's contract: the sound engine loads "voicefx.dll" by
-// name and creates its object with CreateMicEffectObject.
+// name and creates its object with CreateMicEffectObject; it calls it on the thread that
+// calls the engine. Device names are narrow GBK; the name lists are the object's.
 #include <cstdint>
 
 #include "AvDeviceList.h"
@@ -40,13 +41,15 @@ class IMicEffect {
   virtual void enableMicMonitor(bool on) = 0;
   virtual bool isMicEffectEnable() = 0;
   virtual void enableMicEffect(bool on) = 0;
+  // Reverb mix and time 0..1, over -48..0 dB and 100..2100 ms; false without a graph.
   virtual float getReverbMixValue() = 0;
-  virtual bool setReverbMixValue(float value) = 0;
+  virtual bool setReverbMixValue(float mix) = 0;
   virtual float getReverbTimeValue() = 0;
-  virtual bool setReverbTimeValue(float value) = 0;
+  virtual bool setReverbTimeValue(float time) = 0;
   virtual bool isVoiceTransformEnable() = 0;
   virtual void enableVoiceTransform(bool on) = 0;
-  virtual bool setVoiceTransformValue(float value) = 0;
+  // Passed to the vocal-transform control (1.0 unchanged); false without one.
+  virtual bool setVoiceTransformValue(float transform) = 0;
   virtual float getVoiceTransformValue() = 0;
   // destroyGraph, frees both name lists and destroys the object.
   virtual void release() = 0;

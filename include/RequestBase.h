@@ -1,20 +1,20 @@
 #pragma once
 // The request interface of the game protocol client. Every call returns at
 // once: requests are queued and encoded on the client's network thread;
-// answers and connection events come back through ResponseBase.
+// answers and connection events come back through ResponseBase. Callable from
+// any thread; texts (GBK) and buffers are copied before the call returns.
+// Timeouts are ms; userIdx values are players' server indexes.
 #include <cstdint>
 
 #include "ResponseBase.h"
-
-#ifndef WIRETALK_API
-#define WIRETALK_API __attribute__((visibility("default")))
-#endif
+#include "VelaExport.h"
 
 class WIRETALK_API RequestBase {
  public:
   RequestBase() = default;
 
-  // Lifecycle. The client runs once per load of the library.
+  // Lifecycle. The client runs once per load of the library; the handler stays the
+  // caller's and must outlive StopClient.
   void SetResponseHandle(ResponseBase* handler);
   int StartClient();
   void StopClient();
@@ -38,7 +38,7 @@ class WIRETALK_API RequestBase {
   int IdPassAuth(const char* userId, const char* password);
   int IdxPassAuth(int userIdx, const char* password);
   int GetNewestToken();
-  int GetChannellist(int value);
+  int GetChannellist(int channelSelector);
   int GetLobbyOnlineNum();
   int LoginLobby(int lobbyId);
   int LobbyKeepAlive();
@@ -68,7 +68,7 @@ class WIRETALK_API RequestBase {
   int ApplyAddFriend(int userIdx, char answer);
   int QueryFriendLocation(int ctx, int userIdx);
   int GetLobbyInfo(int ctx, int target);
-  int GetPartInfo(int ctx, int value);
+  int GetPartInfo(int ctx, int userIdx);
   int GetOnlineTime(int userIdx);
   // Clubs.
   int GetClubListWithUserInfo();
@@ -81,8 +81,8 @@ class WIRETALK_API RequestBase {
   int CreateClub(int ctx, const char* text1, const char* text2, const char* text3, const char* text4, int value);
   int DismissClub(int ctx, int value);
   int GetClubInfo(int ctx, int clubId);
-  int ChangeClubInfo(int a, int b, const char* text);  // admitted, not sent
-  int ChangeClubAssistant(int a, int b, int c);        // admitted, not sent
+  int ChangeClubInfo(int ignored1, int ignored2, const char* text);    // admitted, not sent
+  int ChangeClubAssistant(int ignored1, int ignored2, int ignored3);  // admitted, not sent
   // Lobby chat and speakers (messages cut to 65523 bytes).
   int ChatToUser(int userIdx, const char* text);
   int SendChatToUser(int userIdx, const char* buffer, int length);
@@ -97,11 +97,12 @@ class WIRETALK_API RequestBase {
   int SendSysteInfo(char* buffer, int length);  // 0 < length < 2048
   int GetSystemBroad();
   // Room lists, avatar, shop, pack, tasks.
-  int GetRoomList(int value);
-  int GetRoomList(int value, int unused);
-  int GetRoomListEx(int value, int mode);
-  int GetRoomInfo(int value, int count, int* roomIds);  // count <= 124
-  int GetTmpRoomInfo(int value);
+  // Arguments named ignored are not sent.
+  int GetRoomList(int ignored);
+  int GetRoomList(int value, int ignored);
+  int GetRoomListEx(int ignored, int mode);               // mode 99: as GetRoomList
+  int GetRoomInfo(int ignored, int count, int* roomIds);  // count <= 124
+  int GetTmpRoomInfo(int roomId);
   int GetRoomSimpleInfo();
   int GetRoomSimpleInfoEx(int mode);
   int GetGroupInfo();
@@ -109,7 +110,7 @@ class WIRETALK_API RequestBase {
   int CreateRoom(struct ResultData_CreateRoom* room);
   int CreateAvatar(char* nickname, struct ResultData_Avatar_Updata* avatar);
   int ChangeAvatar(struct ResultData_Avatar_Updata* avatar);
-  int ChangeNickName(int value, char* nickname, int length);
+  int ChangeNickName(int ownIdx, char* nickname, int length);  // length is not read
   int BuyPack(struct ResultData_Buy* entries, int count, int mode, int userIdx);  // mode 0 buy, 1 present
   int GetPack();
   int DelPack(int ctx, int* ids, int count);  // count <= 13
@@ -121,17 +122,20 @@ class WIRETALK_API RequestBase {
   int GetGiftTopList();
   // Room session, microphone queue, chat, gifts.
   int EnterRoom(int ctx, int roomId, const char* password);
-  int GetRoomAllInfomation(int value);
+  // roomId is not sent: the logged-in room is meant.
+  int GetRoomAllInfomation(int roomId);
   int RoomKeepAlive();
-  int GetRoomPanelInfo(int value);
+  int GetRoomPanelInfo(int roomId);
   int LeaveRoom();
   int ExitRoomMember();
-  int RoomWaitMic(short a, short b, char c);
-  int RoomCancleWaitMic(int value);
-  int RoomWaitMicPK(int a, short b, short c);
-  int RoomCancleWaitMicPK(int value);
-  int RoomUpWaitMic(char a, int b, char c);
-  int RoomDownWaitMic(char a, int b, char c);
+  // The song queue: the song id, the selection and the mode (1..3); the PK queue.
+  int RoomWaitMic(short songId, short selection, char mode);
+  int RoomCancleWaitMic(int userIdx);
+  int RoomWaitMicPK(int pkValue, short songId, short selection);
+  int RoomCancleWaitMicPK(int userIdx);
+  // Moves the player's entry of the song (pk 0) or PK (pk 1) queue; step 0 or 1.
+  int RoomUpWaitMic(char pk, int userIdx, char step);
+  int RoomDownWaitMic(char pk, int userIdx, char step);
   int RoomOnMicReadyOK();
   int RoomOffMicReady();
   int RoomScore(const char* data, int length);  // 0 < length <= 256
@@ -142,13 +146,13 @@ class WIRETALK_API RequestBase {
   int RoomGiveOffMic(int userIdx);
   int InviteMic(int userIdx);
   int ApplyGetVJmic(int userIdx, char value);
-  int RoomPrivateChat(int value, int userIdx, const char* text);
+  int RoomPrivateChat(int ignored, int userIdx, const char* text);  // ignored is not sent
   int RoomPublicChat(const char* text);
   int SendChatToRoom(const char* buffer, int length);
   int SendRoomNotice(const char* text);
   int SendRoomNotice(const char* buffer, int length);
-  int SendFlower(int value, int item, int count, int target);
-  int SendFireworks(int a, int b);
+  int SendFlower(int senderIdx, int item, int count, int target);  // senderIdx is not sent
+  int SendFireworks(int giftId, int count);
   int ShowRoomIncome();
   int ShowRoomGetIncome();
   int GetRoomIncome();
@@ -158,15 +162,16 @@ class WIRETALK_API RequestBase {
   int GetGiftSend();
   int GetGiftRecv();
   // Room membership and settings (ctx is handed back with the answer).
-  int AddDelBlack(int userIdx, char value);
-  int RoomUpdateBlackList(int unused, int userIdx, char value);
+  // add 1 adds to the room's black list, 0 removes.
+  int AddDelBlack(int userIdx, char add);
+  int RoomUpdateBlackList(int ignored, int userIdx, char add);  // ignored is not sent
   int RoomUpdateMgrList(int userIdx, char a, char b);
   int RoomKickSomeOne(int userIdx);
-  int RoomForbidenSomeOne(int userIdx, char value);
+  int RoomForbidenSomeOne(int userIdx, char forbid);
   int GetBlackList(int ctx);
   int GetRoomApplyList(int ctx);
   int ApplyRoomMember(int ctx);
-  int AuditAddApply(int ctx, int userIdx, char value);
+  int AuditAddApply(int ctx, int userIdx, char decision);
   int GetRoomMemberList(int ctx);
   int UnchainMember(int ctx, int userIdx);
   int SetRoomPesideAssistant(int ctx, int userIdx);
@@ -174,14 +179,15 @@ class WIRETALK_API RequestBase {
   int SetRoomSubHost(int ctx, int userIdx);
   int SetRoomMember(int ctx, int userIdx);
   int SetRoomPassword(int ctx, const char* password, int length);  // at most 32
-  int SetRoomSwitch(int ctx, char value);
-  int SetRoomPrivate(int ctx, char value);
-  int SetUserInOutSwitch(int ctx, char value);
-  int SetGetMicSwitch(int ctx, char value);
-  int SetOnMicSwitch(int ctx, char value);
+  // Room switches: on non-zero.
+  int SetRoomSwitch(int ctx, char on);
+  int SetRoomPrivate(int ctx, char on);
+  int SetUserInOutSwitch(int ctx, char on);
+  int SetGetMicSwitch(int ctx, char on);
+  int SetOnMicSwitch(int ctx, char on);
   int ModifyRoomName(int ctx, const char* name, int length);    // cut to 50
   int SetRoomAffiche(int ctx, const char* notice, int length);  // at most 1013
-  int AllowRoomAllChat(int ctx, char value);
+  int AllowRoomAllChat(int ctx, char on);
   int SetRoomSalutatory(int ctx, const char* greeting, int length);  // -2 above 1023
   int SetRoomLogo(int ctx, const char* path, int length);            // at most 256
                                                                      // End of the catalogue.

@@ -1,7 +1,9 @@
 #pragma once
 // The reply interface of the game protocol client and the records it passes.
 // Every operation runs on the network thread; records and texts belong to the
-// decoder and are valid only during the call.
+// decoder and are valid only during the call. flag: 0 success, -1 failure, unless noted;
+// code: the result code (9999 a request that timed out); ctx: the value stored
+// with the request; idx values are players' server indexes; texts are GBK.
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -406,27 +408,27 @@ struct GiftLogEntry {
   X(RecvRoomBlackList, (int flag, int code, const RoomIdxList* list, int ctx), (flag, code, list, ctx))                \
   X(RecvAddDelBlack, (int flag, int code, int idx, int type), (flag, code, idx, type))                                 \
   X(RecvRoomPanelInfo, (int flag, int code, const RoomPanelRecord* panel), (flag, code, panel))                        \
-  X(RecvSetRoomPassword, (int flag, int value, int ctx), (flag, value, ctx))                                           \
+  X(RecvSetRoomPassword, (int flag, int code, int ctx), (flag, code, ctx))                                             \
   X(RecvSetRoomPasswordNotify, (int flag, int idx, int pwdFlag), (flag, idx, pwdFlag))                                 \
-  X(RecvSetRoomSwitch, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))               \
+  X(RecvSetRoomSwitch, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))                 \
   X(RecvSetRoomSwitchNotify, (int ret, int idx, int switchValue), (ret, idx, switchValue))                             \
-  X(RecvSetRoomPrivate, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))              \
+  X(RecvSetRoomPrivate, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))                \
   X(RecvSetRoomPrivateNotify, (int ret, int idx, int switchValue), (ret, idx, switchValue))                            \
-  X(RecvSetUserInOutSwitch, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))          \
+  X(RecvSetUserInOutSwitch, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))            \
   X(RecvSetUserInOutSwitchNotify, (int flag, int idx, int switchValue), (flag, idx, switchValue))                      \
-  X(RecvSetGetMicSwitch, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))             \
-  X(RecvSetOnMicSwitch, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))              \
+  X(RecvSetGetMicSwitch, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))               \
+  X(RecvSetOnMicSwitch, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))                \
   X(RecvSetGetMicSwitchNotify, (int ret, int idx, int switchValue), (ret, idx, switchValue))                           \
   X(RecvSetOnMicSwitchNotify, (int ret, int idx, int switchValue), (ret, idx, switchValue))                            \
-  X(RecvModifyRoomName, (int flag, int value, int ctx), (flag, value, ctx))                                            \
+  X(RecvModifyRoomName, (int flag, int code, int ctx), (flag, code, ctx))                                              \
   X(RecvModifyRoomNameNotify, (int ret, int roomId, const char* name, int len), (ret, roomId, name, len))              \
-  X(RecvSetRoomAffiche, (int flag, int value, int ctx), (flag, value, ctx))                                            \
+  X(RecvSetRoomAffiche, (int flag, int code, int ctx), (flag, code, ctx))                                              \
   X(RecvSetRoomAfficheNotify, (int ret), (ret))                                                                        \
-  X(RecvAllowRoomAllChat, (int flag, int value, int switchValue, int ctx), (flag, value, switchValue, ctx))            \
+  X(RecvAllowRoomAllChat, (int flag, int code, int switchValue, int ctx), (flag, code, switchValue, ctx))              \
   X(RecvAllowRoomAllChatNotify, (int ret, int idx, int switchValue), (ret, idx, switchValue))                          \
-  X(RecvSetRoomSalutatory, (int flag, int value, int ctx), (flag, value, ctx))                                         \
+  X(RecvSetRoomSalutatory, (int flag, int code, int ctx), (flag, code, ctx))                                           \
   X(RecvSetRoomSalutatoryNotify, (int ret, int idx), (ret, idx))                                                       \
-  X(RecvSetRoomLogo, (int flag, int value, int ctx), (flag, value, ctx))                                               \
+  X(RecvSetRoomLogo, (int flag, int code, int ctx), (flag, code, ctx))                                                 \
   X(RecvSetRoomLogoNotify, (int ret, int idx), (ret, idx))                                                             \
   X(RecvRoomAttrNotify, (int roomId), (roomId))                                                                        \
   X(RecvCreateRoom, (int flag, int code, const RoomEntryRecord* room), (flag, code, room))                             \
@@ -528,8 +530,8 @@ struct GiftLogEntry {
   X(RecvLobbyOnlineNum, (int flag, int code, const LobbyOnlineList* list), (flag, code, list))                         \
   X(RecvSendFlower, (int flag, int code, int itemIdx, int count, int targetIdx, int gold, int silver),                 \
     (flag, code, itemIdx, count, targetIdx, gold, silver))                                                             \
-  X(RecvSendSpeakerToAll, (int flag, int code, int value1, int value2), (flag, code, value1, value2))                  \
-  X(RecvSendSpeakerToLobby, (int flag, int code, int value1, int value2), (flag, code, value1, value2))                \
+  X(RecvSendSpeakerToAll, (int flag, int code, int gold, int silver), (flag, code, gold, silver))                      \
+  X(RecvSendSpeakerToLobby, (int flag, int code, int gold, int silver), (flag, code, gold, silver))                    \
   X(RecvSetRoomMember, (int flag, int code, int idx, int ctx), (flag, code, idx, ctx))                                 \
   X(RecvSetRoomMemberNotify, (int flag, int idx, int value), (flag, idx, value))                                       \
   X(RecvRoomUserInfoNotify, (int flag, int value), (flag, value))                                                      \

@@ -1,6 +1,8 @@
 #pragma once
 // The scene's resource store: what the scene configuration files describe, read once
-// when the scene is created. The main program reads the avatar descriptions.
+// when the scene is created. The main program reads the avatar descriptions. Used on the
+// main thread; the getters hand out the store's own records (null for an unknown id),
+// valid while the scene lives.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,7 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "SceneTypes.h"
-#include "vela_world/VelaWorldApi.h"
+#include "VelaExport.h"
 
 class CScene;
 class CResLoader;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <OgreColourValue.h>
-#include <OgreVector3.h>
+#include <OgreVector.h>
 
-#include "vela_world/VelaWorldApi.h"
+#include "VelaExport.h"
 
 // One wearable part of an avatar.
 struct VELA_WORLD_API _tAvatarPart {

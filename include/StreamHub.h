@@ -44,7 +44,8 @@ struct _tAvAudioHeader {
 };
 static_assert(sizeof(_tAvAudioHeader) == 208, "_tAvAudioHeader is 208 bytes");
 
-// Called by the transport on its own threads.
+// Called by the transport on its own threads; frames and headers are valid only during
+// the call. `user` values are the room's user ids; frames are 176x144, 3 bytes a pixel.
 class IAvStatusListener {
  public:
   virtual void onAvStatusChanged(int user, bool audio, bool video) = 0;
@@ -54,15 +55,18 @@ class IAvStatusListener {
   // The header is the transport's own copy.
   virtual void onUserStatus(int user, int level, int delayMs, const _tAvAudioHeader* header, unsigned size) = 0;
   virtual ~IAvStatusListener() {}
-  virtual void setOption(int value) = 0;
+  // Stored, never read.
+  virtual void setOption(int option) = 0;
 };
 
+// Called by the sound engine on the facade's thread, sendAudio on its mixing thread.
 class IStreamHub {
  public:
   // Joins the room of the connect info: true once the relay confirms.
   virtual bool Init(IAvStatusListener* listener, void* connectInfo, void* videoFormat, void* audioFormat) = 0;
-  virtual void SetValue1(int value) = 0;
-  virtual void SetValue2(int value) = 0;
+  // Values passed through from IAvSound::setTransportValue1 and 2.
+  virtual void SetValue1(int transportValue) = 0;
+  virtual void SetValue2(int transportValue) = 0;
   // Round trip ms in bits 16-31, loss percent in bits 8-15, late blocks percent in bits 0-7.
   virtual int GetNetRate() = 0;
   virtual bool InstertInput() = 0;
@@ -73,6 +77,7 @@ class IStreamHub {
   virtual void SetLocalAudioEnable(bool on) = 0;
   virtual void SetRemoteVideoEnable(int user, bool on) = 0;
   virtual void SetRemoteAudioEnable(int user, bool on) = 0;
+  // Bytes to send per audio block, 1..4608; 0 or less: skip the block.
   virtual int GetInputAudioSampleSize() = 0;
   // Copies the block and the 208-byte header before it returns.
   virtual bool sendAudio(const void* block, int bytes, const void* header, int headerSize) = 0;

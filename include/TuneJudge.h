@@ -1,6 +1,9 @@
 #pragma once
 // The evaluation engine's records and its exported functions (library tunejudge,
 // loaded by name as "tunejudge.dll"). Every export is extern "C" under its plain name.
+// The engine holds one state per process and is not locked: one thread at a time calls
+// it (the grader's grading thread). Times are ms unless named otherwise, pitches Hz,
+// paths narrow GBK; pointers are read or written during the call only.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -9,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#define TUNEJUDGE_API extern "C" __attribute__((visibility("default")))
-#define TUNEJUDGE_CLASS __attribute__((visibility("default")))
+#include "VelaExport.h"
 
 // One training example of the shown-score model: a whole-song difference record,
 // a shown-score record and a name.
@@ -190,7 +192,7 @@ TUNEJUDGE_API int TJE_GetFrameSampleNumber(int ms, int rate, int* out);
 TUNEJUDGE_API int TJE_GetnFrameTimeInterval();
 TUNEJUDGE_API int TJE_SetnFrameTimeInterval(int ms);
 TUNEJUDGE_API int TJE_GetnFrameSampleNumber();
-TUNEJUDGE_API int TJE_SetnFrameSampleNumber(int n);
+TUNEJUDGE_API int TJE_SetnFrameSampleNumber(int samples);
 TUNEJUDGE_API int TJE_GetglStartTimeDiff();
 TUNEJUDGE_API int TJE_SetglStartTimeDiff(int ms);
 TUNEJUDGE_API int TJE_SetIfAutoTone(int on);
@@ -200,8 +202,10 @@ TUNEJUDGE_API SongOrigFeature* TJE_GetSongOrigFeature();
 TUNEJUDGE_API SongSingFeature* TJE_GetSongSingFeature();
 
 // Pitch tracking.
-TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate);
-TUNEJUDGE_API float TJE_frTrackPitch(const float* samples, int n, int rate, int type);
+// A frame of sampleCount samples at rate Hz: 1 when somebody sings in it, else 0.
+TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int sampleCount, int rate);
+// The frame's pitch in Hz with tracker type 0 (unvoiced) or 2 (voiced).
+TUNEJUDGE_API float TJE_frTrackPitch(const float* samples, int sampleCount, int rate, int type);
 TUNEJUDGE_API float TJE_frTrackPitchPostProcess(float pitchHz, int timeMs);
 
 // Reference features and the pitch-track file.
@@ -222,10 +226,13 @@ TUNEJUDGE_API float TJE_CalSingLenRate(float singLengthMs);
 // Whole-song comparison, the shown score and the extractions.
 TUNEJUDGE_API int TJE_EvaluateSongSing(ShowScore* out);
 TUNEJUDGE_API int TJE_Diff2ShowScore(const SongDiff* diff, ShowScore* out);
-TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int n, int rate, int clear, int mustBeZero);
-TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int n, int rate, int clear, int trackerType);
-TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int unused, int clear);
-TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int unused, int clear);
+TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int sampleCount, int rate, int clear,
+                                              int mustBeZero);
+TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int sampleCount, int rate, int clear,
+                                              int trackerType);
+// The second argument is not read.
+TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int ignored, int clear);
+TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int ignored, int clear);
 
 // Diagnostics: plot scripts (".m") in the folder "result/" beside a file or the program.
 TUNEJUDGE_API std::string TJE_ReturnResultPath(const std::string& name, const std::string& extension);
@@ -233,12 +240,13 @@ TUNEJUDGE_API int TJE_fSaveToMFile(const char* path, const char* variable, const
 TUNEJUDGE_API int TJE_fSaveToMFileInt(const std::string& path, const std::string& variable, const int* values,
                                       int count);
 TUNEJUDGE_API int TJE_vSaveToMFileInt(const std::string& path, const std::string& variable,
-                                      const std::vector<int>& values, int unused);
+                                      const std::vector<int>& values, int ignored);
 TUNEJUDGE_API int TJE_RealTimeEvalSave();
 TUNEJUDGE_API int TJE_SaveSongOrigFeatureToM(const std::string& path);
 TUNEJUDGE_API int TJE_SaveSongSingFeatureToM(const std::string& path);
 TUNEJUDGE_API int TJE_BatchF0ToM(const std::string& folder);
-TUNEJUDGE_API int TJE_Log(const std::string& a, const std::string& b);
+// Has no effect; 1.
+TUNEJUDGE_API int TJE_Log(const std::string& text1, const std::string& text2);
 
 // Offline tools: the alignment search over reference and take delays (arrays of
 // refDelays + takeDelays + 1 entries).

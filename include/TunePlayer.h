@@ -1,13 +1,11 @@
 #pragma once
 // The accompaniment player that the sound engine links: one IPlayer per sound
-// (songs and background sounds), rendering in the output format to a device.
+// (songs and background sounds), rendering in the output format to a device. The sound
+// engine calls a player from its threads; paths and names are wide and copied. Volumes
+// are 0..1, times seconds.
 #include <cstdint>
 
-#if defined(TUNEPLAYER_BUILD)
-#define TUNEPLAYER_API __attribute__((visibility("default")))
-#else
-#define TUNEPLAYER_API
-#endif
+#include "VelaExport.h"
 
 // The output format, with the fields and widths of the system's wave format record.
 struct WAVEFORMATEX {
@@ -29,11 +27,13 @@ typedef void (*PlayerNotifyCallback)(uint32_t value);
 
 class IPlayer {
  public:
+  // Null callbacks are allowed; the last argument is 0 and not read.
   virtual bool Initialize(PlayerFillCallback fill, PlayerEndCallback end, PlayerNotifyCallback notify,
                           int reserved) = 0;
   // Stops and destroys the player.
   virtual void Release() = 0;
   // Opens the file; false when it is missing or holds no audio it can decode.
+  // start and length are passed by the callers as 0 and 0.
   virtual bool SetFileName(const wchar_t* path, float start, float length) = 0;
   // An output device name as the device list gives it; false (device kept) when unknown.
   virtual bool SetRenderName(const wchar_t* name) = 0;
@@ -56,7 +56,8 @@ class IPlayer {
   // The time of the samples the output has played: the engine's play clock.
   virtual void GetCurrentPosition(double* seconds) = 0;
   virtual bool SetOutputFormat(WAVEFORMATEX format) = 0;
-  virtual void SetPlayFlag(bool flag) = 0;
+  // Stored; changes nothing.
+  virtual void SetPlayFlag(bool playFlag) = 0;
   virtual void SetFadeIO(bool on, float seconds) = 0;
   virtual bool IsFadeIO() = 0;
 

@@ -1,3 +1,3 @@
 #pragma once
-// Export macro of the downloader library.
-#define VELA_FETCH_API __attribute__((visibility("default")))
+// Export macro of the downloader library, VELA_FETCH_API: defined with the contracts' macros.
+#include "VelaExport.h"

@@ -1,3 +1,3 @@
 #pragma once
-// Export macro of the window library.
-#define VELA_FORMS_API __attribute__((visibility("default")))
+// Export macro of the window library, VELA_FORMS_API: defined with the contracts' macros.
+#include "VelaExport.h"

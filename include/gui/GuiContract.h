@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "AvDeviceList.h"
-#include "vela_forms/VelaFormsApi.h"
+#include "VelaExport.h"
 
 // Declares the exported special members of an interface, listener or record.
 #define VELA_GUI_SPECIAL_MEMBERS(Class) \

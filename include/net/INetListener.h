@@ -15,6 +15,11 @@ namespace Net {
 // X(slot, message id, name, (parameters), (arguments), (pack order), log line).
 // Message id -1 posts nothing. Log line 1: the client logs the operation's
 // name before it packs.
+// failed is 0 on success, text the message to show; idx values are players' server
+// indexes. senderIdx: who sent a chat or notice; kind of systemAnnouncement: 0 and 1
+// are shown. onUseGift: the gift id and count of the request, then the own coins after
+// the payment. onSetRoomPlayerPermissions: who changed whose role to roleCode
+// (1001..1005). changeAvatar's mode comes back in onChangeAvatar.
 #define NET_LISTENER_OPERATIONS(X)                                                                                     \
   X(1, 0, onLogin, (int failed, const std::string& text), (failed, text), (failed, text), 0)                           \
   X(2, 1, addLobbyListItem, (const Net::_tNetLobbyInfo& lobby), (lobby), (lobby), 0)                                   \
@@ -25,7 +30,7 @@ namespace Net {
     (failed, text, lobby, player), (failed, text, lobby, player), 0)                                                   \
   X(6, 5, updateOnlineTime, (int dayTime, int onlineTime), (dayTime, onlineTime), (dayTime, onlineTime), 0)            \
   X(7, 6, onLogoutLobby, (int failed, const std::string& text), (failed, text), (failed, text), 0)                     \
-  X(8, 7, systemAnnouncement, (int value, const std::string& text), (value, text), (value, text), 0)                   \
+  X(8, 7, systemAnnouncement, (int kind, const std::string& text), (kind, text), (kind, text), 0)                      \
   X(9, 8, onCreateAvatar,                                                                                              \
     (int failed, const std::string& text, const std::string& nickname, const std::string& model,                       \
      const std::vector<Net::_tNetAvatarPart>& parts),                                                                  \
@@ -37,8 +42,8 @@ namespace Net {
   X(11, 10, onLogoutRoom, (int failed, const std::string& text), (failed, text), (failed, text), 0)                    \
   X(12, 11, onChat2User, (int idx, const std::string& name, const std::string& message), (idx, name, message),         \
     (idx, name, message), 0)                                                                                           \
-  X(13, 12, onChat2Club, (int value, const std::string& name, const std::string& message), (value, name, message),     \
-    (value, name, message), 0)                                                                                         \
+  X(13, 12, onChat2Club, (int senderIdx, const std::string& name, const std::string& message),                         \
+    (senderIdx, name, message), (senderIdx, name, message), 0)                                                         \
   X(14, 13, onChat2Room,                                                                                               \
     (int failed, const std::string& text, int idx, const std::string& name, const std::string& message),               \
     (failed, text, idx, name, message), (failed, text, idx, name, message), 0)                                         \
@@ -46,10 +51,10 @@ namespace Net {
     (failed, text, coin1, coin2), 0)                                                                                   \
   X(16, 15, onChat2Lobby, (int failed, const std::string& text, int coin1, int coin2), (failed, text, coin1, coin2),   \
     (failed, text, coin1, coin2), 0)                                                                                   \
-  X(17, 16, speak2All, (int value, const std::string& name, const std::string& message), (value, name, message),       \
-    (value, name, message), 0)                                                                                         \
-  X(18, 17, speak2Lobby, (int value, const std::string& name, int lobbyId, const std::string& message),                \
-    (value, name, lobbyId, message), (value, name, lobbyId, message), 0)                                               \
+  X(17, 16, speak2All, (int senderIdx, const std::string& name, const std::string& message),                           \
+    (senderIdx, name, message), (senderIdx, name, message), 0)                                                         \
+  X(18, 17, speak2Lobby, (int senderIdx, const std::string& name, int lobbyId, const std::string& message),            \
+    (senderIdx, name, lobbyId, message), (senderIdx, name, lobbyId, message), 0)                                       \
   X(19, 18, systemSpeak, (const std::string& message), (message), (message), 0)                                        \
   X(20, 19, addRoomListItem, (const Net::_tNetRoomInfo& room), (room), (room), 0)                                      \
   X(21, 20, updateRoomListItem, (const Net::_tNetRoomInfo& room), (room), (room), 0)                                   \
@@ -116,8 +121,9 @@ namespace Net {
   X(67, 70, updateRoomBlackListItem, (const Net::_tNetRoomBlackItem& item), (item), (item), 0)                         \
   X(68, 71, deleteRoomBlackListItem, (int idx), (idx), (idx), 0)                                                       \
   X(69, 61, onSetRoomPlayerPermissions,                                                                                \
-    (int failed, const std::string& text, const std::string& name, int idx, int value, int roleCode),                  \
-    (failed, text, name, idx, value, roleCode), (failed, text, name, idx, value, roleCode), 0)                         \
+    (int failed, const std::string& text, const std::string& message, int operatorIdx, int playerIdx, int roleCode),   \
+    (failed, text, message, operatorIdx, playerIdx, roleCode),                                                         \
+    (failed, text, message, operatorIdx, playerIdx, roleCode), 0)                                                      \
   X(70, 60, onSetRoomPlayerPermissions1, (int failed, const std::string& text, int idx), (failed, text, idx),          \
     (failed, text, idx), 0)                                                                                            \
   X(71, 66, onApplyRoomMember, (int failed, const std::string& text), (failed, text), (failed, text), 0)               \
@@ -132,8 +138,8 @@ namespace Net {
     (failed, text, idx, name), (failed, text), 0)                                                                      \
   X(75, 74, onSetRoomMsg, (int failed, const std::string& text, const Net::_tNetRoomInfo& room), (failed, text, room), \
     (failed, text, room), 0)                                                                                           \
-  X(76, 75, onRoomTmpMsg, (int value, const std::string& name, const std::string& message), (value, name, message),    \
-    (value, name, message), 0)                                                                                         \
+  X(76, 75, onRoomTmpMsg, (int senderIdx, const std::string& name, const std::string& message),                        \
+    (senderIdx, name, message), (senderIdx, name, message), 0)                                                         \
   X(77, 76, onUploadRoomPic, (int failed, const std::string& text), (failed, text), (failed, text), 0)                 \
   X(78, 77, onGetPlayerInfo, (int failed, const std::string& text, int idx, const Net::_tNetPlayerInfo& player),       \
     (failed, text, idx, player), (failed, text, idx, player), 0)                                                       \
@@ -142,7 +148,8 @@ namespace Net {
     (failed, text, lobby), (failed, text, lobby), 0)                                                                   \
   X(81, 80, onGetRoomInfo, (int failed, const std::string& text, int roomId, const Net::_tNetRoomInfo& room),          \
     (failed, text, roomId, room), (failed, text, roomId, room), 0)                                                     \
-  X(82, -1, onIgnoredEvent, (int a, int b, int c), (a, b, c), (a, b, c), 0)                                            \
+  X(82, -1, onIgnoredEvent, (int ignored1, int ignored2, int ignored3), (ignored1, ignored2, ignored3),                 \
+    (ignored1, ignored2, ignored3), 0)                                                                                 \
   X(83, 81, playerEnterRoom, (const Net::_tNetPlayerInfo& player), (player), (player), 0)                              \
   X(84, 82, playerLeaveRoom, (int idx, const std::string& name, const std::string& text), (idx, name, text),           \
     (idx, name, text), 0)                                                                                              \
@@ -154,27 +161,27 @@ namespace Net {
   X(88, 86, broadcastForbidRoomChat, (int idx, const std::string& name), (idx, name), (idx, name), 0)                  \
   X(89, 87, onRenewShop, (int length, const char* data), (length, data), (length, data), 0)                            \
   X(90, 88, onUseGift,                                                                                                 \
-    (int failed, const std::string& text, int value1, int value2, int receiverIdx, const std::string& receiverName,    \
+    (int failed, const std::string& text, int giftId, int count, int receiverIdx, const std::string& receiverName,     \
      int coin1, int coin2),                                                                                            \
-    (failed, text, value1, value2, receiverIdx, receiverName, coin1, coin2),                                           \
-    (failed, text, value1, value2, receiverIdx, receiverName, coin1, coin2), 0)                                        \
+    (failed, text, giftId, count, receiverIdx, receiverName, coin1, coin2),                                            \
+    (failed, text, giftId, count, receiverIdx, receiverName, coin1, coin2), 0)                                         \
   X(91, 90, _broadcastGift2, (int kind, int value1, int value2, int value3, int value4),                               \
     (kind, value1, value2, value3, value4), (kind, value1, value2, value3, value4), 1)                                 \
   X(92, 89, broadcastGift, (const std::vector<Net::_tNetGiftInfo>& gifts), (gifts), (gifts), 0)                        \
-  X(93, 111, broadcastRemoveStamp, (int value), (value), (value), 0)                                                   \
+  X(93, 111, broadcastRemoveStamp, (int idx), (idx), (idx), 0)                                                         \
   X(94, 112, getStampPlayerList, (int idx, int stampCount), (idx, stampCount), (idx, stampCount), 0)                   \
   X(95, 113, broadcastRaffleWinners, (int idx, const std::string& name, int prize1, int prize2),                       \
     (idx, name, prize1, prize2), (idx, name, prize1, prize2), 0)                                                       \
   X(96, 91, changeCoin, (int coin1, int coin2), (coin1, coin2), (coin1, coin2), 0)                                     \
   X(97, 92, onChangeAvatar,                                                                                            \
-    (int failed, const std::string& text, int value, const std::string& model,                                         \
+    (int failed, const std::string& text, int mode, const std::string& model,                                          \
      const std::vector<Net::_tNetAvatarPart>& parts),                                                                  \
-    (failed, text, value, model, parts), (failed, text, value, model, parts), 0)                                       \
+    (failed, text, mode, model, parts), (failed, text, mode, model, parts), 0)                                         \
   X(98, 93, onRespondInviteToVJMic, (int failed, const std::string& text, int idx, const std::string& name),           \
     (failed, text, idx, name), (failed, text, idx, name), 0)                                                           \
   X(99, 94, onFeedbackInviteToVJMic,                                                                                   \
-    (int failed, const std::string& text, int idx, const std::string& name, int value),                                \
-    (failed, text, idx, name, value), (failed, text, idx, name, value), 0)                                             \
+    (int failed, const std::string& text, int idx, const std::string& name, int refused),                              \
+    (failed, text, idx, name, refused), (failed, text, idx, name, refused), 0)                                         \
   X(100, 108, onLoginElsewhere, (int failed, const std::string& text), (failed, text), (failed, text), 0)              \
   X(101, 95, onGetSingerMicState, (const Net::_tNetSingerMicInfo& state), (state), (state), 0)                         \
   X(102, 97, _onBuyGoods2, (const std::vector<Net::_tNetBoughtItem>& goods), (goods), (goods), 0)                      \

@@ -3,10 +3,7 @@
 #include "net/INet.h"
 #include "net/INetGameInfo.h"
 #include "net/INetListener.h"
-
-#ifndef ROOMLINK_API
-#define ROOMLINK_API __attribute__((visibility("default")))
-#endif
+#include "VelaExport.h"
 
 extern "C" {
 // Starts the plug-in for the client folder `directory` reporting to `listener`;

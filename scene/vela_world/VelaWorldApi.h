@@ -1,3 +1,3 @@
 #pragma once
-// Export macro of the scene library.
-#define VELA_WORLD_API __attribute__((visibility("default")))
+// Export macro of the scene library, VELA_WORLD_API: defined with the contracts' macros.
+#include "VelaExport.h"
