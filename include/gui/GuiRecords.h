@@ -80,93 +80,93 @@ struct VELA_FORMS_API _tGuiMyInfo {
 struct VELA_FORMS_API _tGuiLobbyInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiLobbyInfo);
   ~_tGuiLobbyInfo();
-  int id = 0;
-  std::string name;
-  int load = 0;
+  int lobbyId = 0;
+  std::string lobbyName;
+  int lobbyLoad = 0;
 };
 
 struct VELA_FORMS_API _tGuiGroupInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiGroupInfo);
   ~_tGuiGroupInfo();
-  int id = 0;
-  std::string name;
-  bool expanded = true;
+  int groupId = 0;
+  std::string groupName;
+  bool enabled = true;
   std::vector<int> roomIds;
 };
 
 struct VELA_FORMS_API _tGuiRoomInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomInfo);
   ~_tGuiRoomInfo();
-  int id = 0;
-  std::string name;
-  std::string text;
-  int value1 = 0;
-  int userCount = 0;
-  int value2 = 0;
-  int value3 = 0;
+  int roomId = 0;
+  std::string roomName;
+  std::string roomImage;
+  int roomType = 0;
+  int playerCount = 0;
+  int maleCount = 0;
+  int femaleCount = 0;
   int capacity = 0;
-  bool state1 = false;
-  bool state2 = false;
-  bool locked = false;
-  bool vip = false;
+  bool entryBlockedA = false;
+  bool entryBlockedB = false;
+  bool hasPassword = false;
+  bool membersOnly = false;
   bool closed = false;
 };
 
 struct VELA_FORMS_API _tGuiRoomMicInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomMicInfo);
   ~_tGuiRoomMicInfo();
-  int id = 0;
-  std::string singer;
-  std::string song;
-  int value = 0;
+  int playerId = 0;
+  std::string name;
+  std::string songName;
+  int state = 0;
 };
 
 struct VELA_FORMS_API _tGuiRoomUserInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomUserInfo);
   ~_tGuiRoomUserInfo();
-  int id = 0;
-  std::string nickname;
+  int userId = 0;
+  std::string name;
   bool flag = false;
   int level = 0;
   int role = 0;
-  int vipValue = 0;
-  int specialVip = 0;
+  int vipLevel = 0;
+  int beautyFlag = 0;
   int value = 0;
 };
 
 struct VELA_FORMS_API _tGuiRoomMemberMgr {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomMemberMgr);
   ~_tGuiRoomMemberMgr();
-  int id = 0;
+  int playerId = 0;
   std::string name;
-  int value = 0;
+  int role = 0;
   bool online = false;
-  bool disabled = false;
+  bool sex = false;
 };
 
 struct VELA_FORMS_API _tGuiRoomMemberApply {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomMemberApply);
   ~_tGuiRoomMemberApply();
-  int id = 0;
+  int playerId = 0;
   std::string name;
-  int value = 0;
-  bool disabled = false;
-  std::string text;
+  int level = 0;
+  bool sex = false;
+  std::string applyText;
 };
 
 struct VELA_FORMS_API _tGuiRoomBlack {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomBlack);
   ~_tGuiRoomBlack();
-  int id = 0;
+  int playerId = 0;
   std::string name;
-  int value = 0;
-  bool disabled = false;
+  int level = 0;
+  bool sex = false;
 };
 
 struct VELA_FORMS_API _tGuiRoomShareLog {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRoomShareLog);
   ~_tGuiRoomShareLog();
-  int id = 0;
+  int index = 0;
   int value = 0;
   std::string text;
 };
@@ -176,13 +176,13 @@ struct VELA_FORMS_API _tGuiRoomSet {
   ~_tGuiRoomSet();
   std::string name;
   std::string password;
-  bool usePassword = false;
-  bool option3 = false;
-  bool option4 = false;
-  bool option5 = false;
-  bool option6 = false;
-  bool option2 = false;
-  bool option7 = false;
+  bool passwordOn = false;
+  bool switch1 = false;
+  bool switch2 = false;
+  bool switch3 = false;
+  bool switch4 = false;
+  bool switch5 = false;
+  bool switch6 = false;
 };
 
 struct VELA_FORMS_API _tGuiInitStage {
@@ -212,9 +212,9 @@ struct VELA_FORMS_API _tGuiUpdateStage {
 struct VELA_FORMS_API _tStageInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tStageInfo);
   ~_tStageInfo();
-  int id = 0;
-  std::string text1;
-  std::string text2;
+  int stageId = 0;
+  std::string name;
+  std::string image;
   std::string text3;
   std::string text4;
 };
@@ -300,12 +300,12 @@ struct _tGuiSoundInfo {
 struct VELA_FORMS_API _tGuiRankingListGiftItem {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiRankingListGiftItem);
   ~_tGuiRankingListGiftItem();
-  int id = 0;
-  int value = 0;
-  int value2 = 0;
-  std::string image;
-  std::string text1;
-  std::string text2;
+  int giftId = 0;
+  int giftCount = 0;
+  int playerId = 0;
+  std::string giftPicture;
+  std::string playerName;
+  std::string extraText;
 };
 
 struct VELA_FORMS_API _tGuiAvatarPartInfo {
@@ -321,7 +321,7 @@ struct VELA_FORMS_API _tUISongInfo {
   VELA_GUI_SPECIAL_MEMBERS(_tUISongInfo);
   ~_tUISongInfo();
   int id = -1;
-  std::wstring text1;
+  std::wstring name;
   std::wstring text2;
   int state = 0;
   std::wstring text3;
@@ -543,9 +543,9 @@ struct VELA_FORMS_API _tStampItem {
 struct VELA_FORMS_API _tGuiUserStamp {
   VELA_GUI_SPECIAL_MEMBERS(_tGuiUserStamp);
   ~_tGuiUserStamp();
-  int id = 0;
-  std::string name;
-  std::string picture;
+  int stampId = 0;
+  std::string stampName;
+  std::string picturePath;
   int value1 = 0;
   int value2 = 0;
   int value3 = 0;

@@ -93,10 +93,10 @@ class CRoomPlayerData : public TSearchRow<Gui::_tGuiRoomUserInfo> {
  public:
   using TSearchRow::TSearchRow;
   static constexpr bool kOrdered = true;
-  static int K1Of(const CRoomPlayerData& r) { return searchVipKey(r.record.vipValue); }
+  static int K1Of(const CRoomPlayerData& r) { return searchVipKey(r.record.vipLevel); }
   static int K2Of(const CRoomPlayerData& r) { return r.record.level; }
   static int K3Of(const CRoomPlayerData& r) { return r.record.value; }
-  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.nickname, record.id); }
+  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.userId); }
   void add(IGuiRoomControl& view) const { view.addUser(record); }
   void addFront(IGuiRoomControl& view) const { view.addUserFront(record); }
   void placeAfter(IGuiRoomControl& view, int after) const { view.insertUserAfter(after, record); }
@@ -113,9 +113,9 @@ class CRoomManageData : public TSearchRow<Gui::_tGuiRoomUserInfo> {
   using TSearchRow::TSearchRow;
   static constexpr bool kOrdered = true;
   static int K1Of(const CRoomManageData& r) { return roleWeight(r.record.role); }
-  static int K2Of(const CRoomManageData& r) { return searchVipKey(r.record.vipValue); }
+  static int K2Of(const CRoomManageData& r) { return searchVipKey(r.record.vipLevel); }
   static int K3Of(const CRoomManageData& r) { return r.record.level; }
-  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.nickname, record.id); }
+  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.userId); }
   void add(IGuiRoomControl& view) const { view.addMember(record); }
   void addFront(IGuiRoomControl& view) const { view.addMemberFront(record); }
   void placeAfter(IGuiRoomControl& view, int after) const { view.insertMemberAfter(after, record); }
@@ -130,7 +130,7 @@ class CMemberManageData : public TSearchRow<Gui::_tGuiRoomMemberMgr> {
   virtual ~CMemberManageData() = default;
   CMemberManageData(const CMemberManageData&) = default;
   CMemberManageData& operator=(const CMemberManageData&) = default;
-  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
+  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.playerId); }
   void add(IGuiRoomManager& view) const { view.addMember(record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }
@@ -145,7 +145,7 @@ class CMemberCheckData : public TSearchRow<Gui::_tGuiRoomMemberApply> {
   virtual ~CMemberCheckData() = default;
   CMemberCheckData(const CMemberCheckData&) = default;
   CMemberCheckData& operator=(const CMemberCheckData&) = default;
-  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.id); }
+  bool matches(const std::string& keyword) const { return searchTextMatches(keyword, record.name, record.playerId); }
   void add(IGuiRoomManager& view) const { view.addApply(record); }
   void addFront(IGuiRoomManager& view) const { add(view); }
   void placeAfter(IGuiRoomManager& view, int) const { add(view); }

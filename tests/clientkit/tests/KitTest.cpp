@@ -67,11 +67,11 @@ TEST(ClientKitTest, RecordsAreKeptAsCopies) {
   kit::RecIGuiMgr gui(&log);
   {
     Gui::_tGuiRoomUserInfo user;
-    user.id = 12;
+    user.userId = 12;
     gui.getRoomControl()->addUser(user);
   }
   const kit::Call call = log.of("IGuiRoomControl", "addUser").at(0);
-  EXPECT_EQ(call.arg<Gui::_tGuiRoomUserInfo>(0).id, 12);
+  EXPECT_EQ(call.arg<Gui::_tGuiRoomUserInfo>(0).userId, 12);
   EXPECT_EQ(call.text(), "addUser({})");
 }
 

@@ -57,7 +57,7 @@ const DefaultCase kDefaults[] = {
     {"group expanded",
      [] {
        return overDirtyBytes<Gui::_tGuiGroupInfo>(
-           [](const Gui::_tGuiGroupInfo& g) { return g.expanded && g.id == 0 && g.roomIds.empty(); });
+           [](const Gui::_tGuiGroupInfo& g) { return g.enabled && g.groupId == 0 && g.roomIds.empty(); });
      }},
     {"chat font 1, \"无\", simhei10, white",
      [] {
@@ -110,7 +110,7 @@ const DefaultCase kDefaults[] = {
     {"user stamp all 0",
      [] {
        return overDirtyBytes<Gui::_tGuiUserStamp>([](const Gui::_tGuiUserStamp& s) {
-         return s.id == 0 && s.picture.empty() && s.value1 == 0 && s.value4 == 0;
+         return s.stampId == 0 && s.picturePath.empty() && s.value1 == 0 && s.value4 == 0;
        });
      }},
     {"room gift all 0",

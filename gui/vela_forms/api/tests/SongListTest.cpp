@@ -11,7 +11,7 @@ namespace {
 Gui::_tUISongInfo song(int id, const wchar_t* name) {
   Gui::_tUISongInfo s;
   s.id = id;
-  s.text1 = name;
+  s.name = name;
   return s;
 }
 
@@ -28,7 +28,7 @@ class SongList : public ::testing::Test {
 TEST_F(SongList, InsertKeepsTheFirstSongAndListsTheIdTwice) {
   EXPECT_EQ(m_list.order, (std::vector<int>{5, 9, 5}));
   ASSERT_EQ(m_list.songs.size(), 2u);
-  EXPECT_EQ(m_list.songs.at(5).text1, L"first");
+  EXPECT_EQ(m_list.songs.at(5).name, L"first");
 }
 
 struct EraseCase {
@@ -81,7 +81,7 @@ TEST_F(SongList, ClearAndCopies) {
   EXPECT_TRUE(m_list.order.empty());
   EXPECT_TRUE(m_list.songs.empty());
   EXPECT_EQ(copy.order.size(), 3u);
-  EXPECT_EQ(copy.songs.at(9).text1, L"second");
+  EXPECT_EQ(copy.songs.at(9).name, L"second");
   Gui::_tUISongInfoList assigned;
   assigned = copy;
   copy.clear();

@@ -22,19 +22,19 @@ int roleWeight(int role) {
 }
 
 bool CRoomData::matches(const _tRoomSearchCondition& condition) const {
-  if (condition.keys.empty()) return record.value1 == condition.lobby;
-  const std::string id = std::to_string(record.id);
-  bool found = holds(record.name, condition.keys.front());
+  if (condition.keys.empty()) return record.roomType == condition.lobby;
+  const std::string id = std::to_string(record.roomId);
+  bool found = holds(record.roomName, condition.keys.front());
   for (const std::string& key : condition.keys) found = found || holds(id, key);
   if (!found || condition.groups.empty()) return found;
   for (const auto& group : condition.groups) {
     const std::vector<int>& ids = group.second.roomIds;
-    if (std::find(ids.begin(), ids.end(), record.id) != ids.end()) return true;
+    if (std::find(ids.begin(), ids.end(), record.roomId) != ids.end()) return true;
   }
   return false;
 }
 
 bool CGreenRoomData::matches(const _tGreenRoomSearchCondition& condition) const {
-  if (condition.key.empty()) return record.value1 == condition.lobby;
-  return holds(record.name, condition.key) || holds(std::to_string(record.id), condition.key);
+  if (condition.key.empty()) return record.roomType == condition.lobby;
+  return holds(record.roomName, condition.key) || holds(std::to_string(record.roomId), condition.key);
 }

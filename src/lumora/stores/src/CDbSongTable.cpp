@@ -319,7 +319,7 @@ void CDbSongTable::readUISong(const sqlite3xx::result& r, size_t index, Gui::_tU
   auto text = [&](const char* name) { return t.as_string(r.column_number(name)); };
   Gui::_tUISongInfo row;
   row.id = t.as_int(r.column_number(kNames[song_id]));
-  row.text1 = storedToWide(text(kNames[sSongTitle]));
+  row.name = storedToWide(text(kNames[sSongTitle]));
   row.text2 = storedToWide(text(kNames[sSinger]));
   row.state = t.as_int(r.column_number(kNames[State]));
   row.text3 = std::to_wstring(t.as_int(r.column_number("topscore")) / 10);

@@ -15,7 +15,7 @@ namespace {
 Gui::_tUISongInfo row(int id, int state = 0) {
   Gui::_tUISongInfo r;
   r.id = id;
-  r.text1 = L"song " + std::to_wstring(id);
+  r.name = L"song " + std::to_wstring(id);
   r.state = state;
   return r;
 }
@@ -85,17 +85,17 @@ TEST_F(SongPageTest, StorageSongsJoinAndLeavePageZero) {
   m_pages.addStorageSong(row(3, 1000));
   m_pages.addStorageSong(row(4, 1000));
   Gui::_tUISongInfo newer = row(3, 1000);
-  newer.text1 = L"newer";
+  newer.name = L"newer";
   m_pages.addStorageSong(newer);
   const Gui::_tUISongInfoList& songs = m_pages.getPage(0).songs;
   // A song added again keeps its one place and takes the new row.
   EXPECT_EQ(songs.order, (std::vector<int>{3, 4}));
-  EXPECT_EQ(songs.songs.at(3).text1, L"newer");
+  EXPECT_EQ(songs.songs.at(3).name, L"newer");
   EXPECT_TRUE(m_pages.getPage(1).songs.order.empty());
   const auto adds = m_log.of("IGuiSong", "addOrUpdateSong");
   ASSERT_EQ(adds.size(), 3u);
   EXPECT_EQ(adds[0].arg<int>(0), 0);
-  EXPECT_EQ(adds[2].arg<const Gui::_tUISongInfo*>(1)->text1, L"newer");
+  EXPECT_EQ(adds[2].arg<const Gui::_tUISongInfo*>(1)->name, L"newer");
 
   m_log.clear();
   m_pages.removeStorageSong(3);

@@ -132,7 +132,7 @@ TEST_F(SongQueryTest, RangesAndRows) {
   Gui::_tUISongInfo row;
   ASSERT_EQ(m_db->songTable().querySong(9, row), 0);
   EXPECT_EQ(row.id, 9);
-  EXPECT_EQ(row.text1, L"song 9");
+  EXPECT_EQ(row.name, L"song 9");
   EXPECT_EQ(row.text2, L"singer 9");
   EXPECT_EQ(row.state, 0);
   EXPECT_EQ(row.text3, L"95");

@@ -204,7 +204,7 @@ TEST_F(SongLibraryTest, RequestsAreHandledInPostingOrderOnePerFrame) {
   // The second search was shown last: page 1 holds its result.
   const Gui::_tUISongInfoList& songs = *m_lib->getSongList(1);
   ASSERT_FALSE(songs.order.empty());
-  for (int id : songs.order) EXPECT_NE(songs.songs.at(id).text1.find(L"song 2"), std::wstring::npos);
+  for (int id : songs.order) EXPECT_NE(songs.songs.at(id).name.find(L"song 2"), std::wstring::npos);
   EXPECT_EQ(m_lib->getSingerList(3)->singers, (std::vector<std::wstring>{L"singer 1", L"singer 27"}));
   EXPECT_EQ(errorLines(), 0u);
 }

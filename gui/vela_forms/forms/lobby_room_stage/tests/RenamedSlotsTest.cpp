@@ -1,0 +1,256 @@
+// The lobby, room and stage windows under CEGUI's null renderer, called through their
+// interfaces by operation name: what each operation records, reports to the listener and
+// returns. The windows are still stand-ins: most operations do nothing yet, which the
+// cases pin down so that a later window shows up here.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FormsFixture.h"
+#include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
+#include "vela_forms/forms/lobby_room_stage/FormGreenRoomList.h"
+#include "vela_forms/forms/lobby_room_stage/FormLobbyCtrl.h"
+#include "vela_forms/forms/lobby_room_stage/FormMasterVideo.h"
+#include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
+#include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
+#include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
+#include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
+#include "vela_forms/forms/lobby_room_stage/FormRoomList.h"
+#include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
+#include "vela_forms/forms/lobby_room_stage/FormSong.h"
+#include "vela_forms/forms/lobby_room_stage/FormStage.h"
+
+namespace formstest {
+namespace {
+
+typedef std::vector<std::string> Names;
+
+// The listener operations a window called, by name.
+struct Heard {
+  Names names;
+  void note(const char* name) { names.push_back(name); }
+};
+
+struct RoomListListener : IGuiRoomList::IListener, Heard {
+  void onEnterRoom(int) override { note("onEnterRoom"); }
+  void onSearch(const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&) override {
+    note("onSearch");
+  }
+  void onRefresh() override { note("onRefresh"); }
+  void onClose() override { note("onClose"); }
+};
+
+struct GreenRoomListListener : IGuiGreenRoomList::IListener, Heard {
+  void onEnterRoom(int) override { note("onEnterRoom"); }
+  void onSearch(const int&, const std::vector<std::string>&) override { note("onSearch"); }
+  void onClickedBtnCreateRoom() override { note("onClickedBtnCreateRoom"); }
+  void onRefresh() override { note("onRefresh"); }
+  void onClose() override { note("onClose"); }
+};
+
+struct RoomControlListener : IGuiRoomControl::IListener, Heard {
+  void onClickedBtnJoinMic() override { note("onClickedBtnJoinMic"); }
+  void onSearchUser(const std::string&) override { note("onSearchUser"); }
+  void onClickedBtnManage() override { note("onClickedBtnManage"); }
+  void onMicOrderMenu(int) override { note("onMicOrderMenu"); }
+  void onUserMenu(int) override { note("onUserMenu"); }
+  void onManagerMenu(int) override { note("onManagerMenu"); }
+  void onRoomEvent7(int) override { note("onRoomEvent7"); }
+  void onSelectPlayer(int) override { note("onSelectPlayer"); }
+  void onLeaveMicOrder() override { note("onLeaveMicOrder"); }
+  void onClickedUserList() override { note("onClickedUserList"); }
+  void onOpen() override { note("onOpen"); }
+  void onClose() override { note("onClose"); }
+};
+
+struct RoomManagerListener : IGuiRoomManager::IListener, Heard {
+  void onSaveRoomSet(const Gui::_tGuiRoomSet&) override { note("onSaveRoomSet"); }
+  void onSaveRoomTexts(const std::string&, const std::string&) override { note("onSaveRoomTexts"); }
+  void onSendRoomNotice(const std::string&) override { note("onSendRoomNotice"); }
+  void onAddBlack(int) override { note("onAddBlack"); }
+  void onRemoveBlack(int) override { note("onRemoveBlack"); }
+  void onRemoveMembership(int, const std::string&) override { note("onRemoveMembership"); }
+  void onSetRoleMember(int, const std::string&) override { note("onSetRoleMember"); }
+  void onSetRoleAssistant(int, const std::string&) override { note("onSetRoleAssistant"); }
+  void onSetRoleHost(int, const std::string&) override { note("onSetRoleHost"); }
+  void onSetRoleDeputy(int, const std::string&) override { note("onSetRoleDeputy"); }
+  void onSelectMember(int, int) override { note("onSelectMember"); }
+  void onAnswerApplies(const std::map<int, std::string>&, int) override { note("onAnswerApplies"); }
+  void onChangeRoomIcon(const std::string&) override { note("onChangeRoomIcon"); }
+  void onSearchMember(const std::string&) override { note("onSearchMember"); }
+  void onSearchApply(const std::string&) override { note("onSearchApply"); }
+  void onCollectShare() override { note("onCollectShare"); }
+  void onRequestShareLog() override { note("onRequestShareLog"); }
+  void onRequestPassword() override { note("onRequestPassword"); }
+  void onRefreshApplies() override { note("onRefreshApplies"); }
+  void onSelectPage(int) override { note("onSelectPage"); }
+  void onShown() override { note("onShown"); }
+  void onHidden() override { note("onHidden"); }
+};
+
+// One operation called by name: what the stand-in log and the listener hold afterwards.
+template <class I>
+struct Case {
+  const char* slot;
+  std::function<void(I&)> call;
+  Names logged;
+  Names heard;
+};
+
+// Runs every case on a fresh window of class F.
+template <class F, class I>
+void runCases(const std::vector<Case<I>>& cases, Heard* heard = nullptr, void* listener = nullptr) {
+  for (const Case<I>& c : cases) {
+    F form;
+    if (heard) heard->names.clear();
+    form.setListener(listener);
+    c.call(form);
+    EXPECT_EQ(form.calls(), c.logged) << c.slot;
+    if (heard) EXPECT_EQ(heard->names, c.heard) << c.slot;
+  }
+}
+
+class RenamedSlots : public GuiFixture {};
+
+TEST_F(RenamedSlots, RoomList) {
+  RoomListListener heard;
+  const std::vector<Case<IGuiRoomList>> cases = {
+      {"setShowGenderColumns", [](IGuiRoomList& w) { w.setShowGenderColumns(true); }, {}, {}},
+      {"refresh", [](IGuiRoomList& w) { w.refresh(); }, {"refresh"}, {"onRefresh"}},
+      {"notifyClose", [](IGuiRoomList& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
+  };
+  runCases<CGuiFormRoomList>(cases, &heard, static_cast<IGuiRoomList::IListener*>(&heard));
+}
+
+TEST_F(RenamedSlots, GreenRoomList) {
+  GreenRoomListListener heard;
+  const std::vector<Case<IGuiGreenRoomList>> cases = {
+      {"refresh", [](IGuiGreenRoomList& w) { w.refresh(); }, {"refresh"}, {"onRefresh"}},
+  };
+  runCases<CGuiFormGreenRoomList>(cases, &heard, static_cast<IGuiGreenRoomList::IListener*>(&heard));
+}
+
+TEST_F(RenamedSlots, LobbyWindows) {
+  runCases<CGuiFormCreateGreenRoom, IGuiCreateGreenRoom>({
+      {"setRoomName", [](IGuiCreateGreenRoom& w) { w.setRoomName("nick"); }, {}, {}},
+  });
+  runCases<CGuiFormLobbyCtrl, IGuiLobbyCtrl>({
+      {"enableButtons", [](IGuiLobbyCtrl& w) { w.enableButtons(); }, {}, {}},
+      {"reset", [](IGuiLobbyCtrl& w) { w.reset(0); }, {}, {}},
+  });
+  runCases<CGuiFormMyInfo, IGuiMyInfo>({
+      {"setCrownTooltip", [](IGuiMyInfo& w) { w.setCrownTooltip("crown"); }, {}, {}},
+  });
+  runCases<CGuiFormRankingList, IGuiRankingList>({
+      {"showList", [](IGuiRankingList& w) { w.showList(); }, {}, {}},
+  });
+  // The create dialog's record: the room name first, then the password.
+  IGuiCreateGreenRoom::_tCreateInfo info;
+  info.roomName = "room";
+  info.password = "123";
+  info.switchA = info.switchB = true;
+  EXPECT_EQ(info.roomName, "room");
+  EXPECT_EQ(info.password, "123");
+}
+
+TEST_F(RenamedSlots, RoomControl) {
+  RoomControlListener heard;
+  const Gui::_tGuiRoomMicInfo mic;
+  const std::vector<Case<IGuiRoomControl>> cases = {
+      {"insertMicOrder", [&](IGuiRoomControl& w) { w.insertMicOrder(0, mic); }, {}, {}},
+      {"setMicButtonsEnabled", [](IGuiRoomControl& w) { w.setMicButtonsEnabled(true, false); }, {}, {}},
+      {"setUserImage", [](IGuiRoomControl& w) { w.setUserImage(Gui::_tGuiUserStamp(), 3); }, {}, {}},
+      {"clearUserImage", [](IGuiRoomControl& w) { w.clearUserImage(3, 0); }, {}, {}},
+      {"setMaskVisible", [](IGuiRoomControl& w) { w.setMaskVisible(2, true); }, {}, {}},
+      {"notifyOpen", [](IGuiRoomControl& w) { w.notifyOpen(); }, {"notifyOpen"}, {"onOpen"}},
+      {"notifyClose", [](IGuiRoomControl& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
+  };
+  runCases<CGuiFormRoomControl>(cases, &heard, static_cast<IGuiRoomControl::IListener*>(&heard));
+}
+
+TEST_F(RenamedSlots, RoomManager) {
+  RoomManagerListener heard;
+  const std::vector<Case<IGuiRoomManager>> cases = {
+      {"setRoomSet", [](IGuiRoomManager& w) { w.setRoomSet(Gui::_tGuiRoomSet()); }, {}, {}},
+      {"setRoomNotice", [](IGuiRoomManager& w) { w.setRoomNotice("notice"); }, {}, {}},
+      {"setRoomSetItemLocked", [](IGuiRoomManager& w) { w.setRoomSetItemLocked(1, true); }, {}, {}},
+      {"setMemberButtonsLocked",
+       [](IGuiRoomManager& w) { w.setMemberButtonsLocked(true, false, true, false, true); }, {}, {}},
+      {"setMemberReady", [](IGuiRoomManager& w) { w.setMemberReady(true); }, {}, {}},
+      {"setApplyLocked", [](IGuiRoomManager& w) { w.setApplyLocked(true); }, {}, {}},
+      {"setRoomTextItemLocked", [](IGuiRoomManager& w) { w.setRoomTextItemLocked(6, true); }, {}, {}},
+      {"setBlackLocked", [](IGuiRoomManager& w) { w.setBlackLocked(true); }, {}, {}},
+      {"showSharePage", [](IGuiRoomManager& w) { w.showSharePage(true); }, {}, {}},
+      {"addShareLog", [](IGuiRoomManager& w) { w.addShareLog(Gui::_tGuiRoomShareLog()); }, {}, {}},
+      {"clearShareLogs", [](IGuiRoomManager& w) { w.clearShareLogs(); }, {}, {}},
+      {"setShareIncome", [](IGuiRoomManager& w) { w.setShareIncome(0); }, {}, {}},
+      {"setShareButtonEnabled", [](IGuiRoomManager& w) { w.setShareButtonEnabled(true); }, {}, {}},
+      {"setRoomPassword", [](IGuiRoomManager& w) { w.setRoomPassword("abc"); }, {}, {}},
+      {"setPageRequest", [](IGuiRoomManager& w) { w.setPageRequest(1, true); }, {}, {}},
+      {"notifyShown", [](IGuiRoomManager& w) { w.notifyShown(); }, {"notifyShown"}, {"onShown"}},
+      {"notifyHidden", [](IGuiRoomManager& w) { w.notifyHidden(); }, {"notifyHidden"}, {"onHidden"}},
+  };
+  runCases<CGuiFormRoomManager>(cases, &heard, static_cast<IGuiRoomManager::IListener*>(&heard));
+}
+
+TEST_F(RenamedSlots, Stage) {
+  const std::vector<Case<IGuiStage>> cases = {
+      {"showGrade", [](IGuiStage& w) { w.showGrade(5); }, {}, {}},
+      {"setTimeText", [](IGuiStage& w) { w.setTimeText("01:02"); }, {}, {}},
+      {"showIdlePanel", [](IGuiStage& w) { w.showIdlePanel(); }, {}, {}},
+      {"showSongInfoAnimation", [](IGuiStage& w) { w.showSongInfoAnimation("a", "b", "c", "d"); }, {}, {}},
+      {"setPlayerCard", [](IGuiStage& w) { w.setPlayerCard(Gui::_tGuiInitStage()); }, {}, {}},
+      {"hideScoreResult", [](IGuiStage& w) { w.hideScoreResult(); }, {}, {}},
+      {"hideGiftResult", [](IGuiStage& w) { w.hideGiftResult(); }, {}, {}},
+      {"setLyricTime", [](IGuiStage& w) { w.setLyricTime(0.5f); }, {}, {}},
+      {"setLyricCursor", [](IGuiStage& w) { w.setLyricCursor(0.5f); }, {}, {}},
+      {"setLyricState", [](IGuiStage& w) { w.setLyricState(true); }, {}, {}},
+      {"clearWaveSentences", [](IGuiStage& w) { w.clearWaveSentences(); }, {}, {}},
+      {"setRoomInfo", [](IGuiStage& w) { w.setRoomInfo(3, 8, 12, "room"); }, {}, {}},
+      {"setRoomUserCount", [](IGuiStage& w) { w.setRoomUserCount(4); }, {}, {}},
+      {"updateRoomInfo", [](IGuiStage& w) { w.updateRoomInfo(3, 8, 12, "room"); }, {}, {}},
+      {"setRoomSetInfoVisible", [](IGuiStage& w) { w.setRoomSetInfoVisible(true); }, {}, {}},
+      {"enableCursorEffect", [](IGuiStage& w) { w.enableCursorEffect(1); }, {}, {}},
+      {"flashWaveSegment", [](IGuiStage& w) { w.flashWaveSegment(2, 1); }, {}, {}},
+      // A slot that kept its name, for contrast: the stand-in records it.
+      {"setInfoVisible", [](IGuiStage& w) { w.setInfoVisible(false); }, {"setInfoVisible false"}, {}},
+  };
+  runCases<CGuiFormStage>(cases);
+}
+
+TEST_F(RenamedSlots, SongWindow) {
+  Gui::_tUISongInfoList songs;
+  Gui::_tUISingerInfoList names;
+  Gui::_tUISongInfo song;
+  song.name = L"song";
+  const std::vector<Case<IGuiSong>> cases = {
+      {"loadSongList", [&](IGuiSong& w) { w.loadSongList(1, 0, &songs); }, {}, {}},
+      {"setNameList", [&](IGuiSong& w) { w.setNameList(0, 0, &names); }, {}, {}},
+      {"refreshSong", [&](IGuiSong& w) { EXPECT_EQ(w.refreshSong(0, &song), 0); }, {}, {}},
+      {"addOrUpdateSong", [&](IGuiSong& w) { w.addOrUpdateSong(1, &song); }, {}, {}},
+      {"setCategoryNames", [](IGuiSong& w) { w.setCategoryNames({}, {}, {}, {}); }, {}, {}},
+      {"setCategoryCounts", [](IGuiSong& w) { w.setCategoryCounts({}, {}, {}, {}); }, {}, {}},
+      {"getCurrentTab", [](IGuiSong& w) { EXPECT_EQ(w.getCurrentTab(), 0); }, {}, {}},
+      {"setOrderDisabled", [](IGuiSong& w) { w.setOrderDisabled(true); }, {}, {}},
+  };
+  runCases<CGuiFormSong>(cases);
+}
+
+TEST_F(RenamedSlots, VideoPanels) {
+  runCases<CGuiFormMasterVideo, IGuiMasterVideo>({
+      {"setVideoOn", [](IGuiMasterVideo& w) { w.setVideoOn(false, true); }, {}, {}},
+      {"resetVideo", [](IGuiMasterVideo& w) { EXPECT_EQ(w.resetVideo(), ""); }, {}, {}},
+      {"isVideoOn", [](IGuiMasterVideo& w) { EXPECT_FALSE(w.isVideoOn()); }, {}, {}},
+  });
+  runCases<CGuiFormPlayerVideo, IGuiPlayerVideo>({
+      {"setVideoOn", [](IGuiPlayerVideo& w) { w.setVideoOn(false, true); }, {}, {}},
+      {"resetVideo", [](IGuiPlayerVideo& w) { EXPECT_EQ(w.resetVideo(), ""); }, {}, {}},
+      {"isVideoOn", [](IGuiPlayerVideo& w) { EXPECT_FALSE(w.isVideoOn()); }, {}, {}},
+      {"setGetMicEnabled", [](IGuiPlayerVideo& w) { w.setGetMicEnabled(false); }, {}, {}},
+  });
+}
+
+}  // namespace
+}  // namespace formstest
