@@ -15,21 +15,18 @@
 #include "oskit/Internet.h"
 #include "oskit/Registry.h"
 #include "support/ScriptedServer.h"
+#include "support/TempDir.h"
 #include "vela_fetch/CManagerImpl.h"
 
 namespace {
 
 struct Scratch {
+  testsupport::TempDir folder{"vela-fetch-fuzz"};
   std::string dir;
   Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vela-fetch-fuzz-XXXXXX").string();
-    if (!::mkdtemp(&pattern[0])) std::abort();
-    dir = pattern;
+    if (!folder.ok()) std::abort();
+    dir = folder.path();
     Os::setRegistryFile(dir + "/registry.ini");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

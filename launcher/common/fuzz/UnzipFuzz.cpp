@@ -16,6 +16,7 @@
 
 #include "bundlezip/ZipMember.h"
 #include "common/Unzipper.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -24,18 +25,17 @@ constexpr uint64_t kMostInflated = 1032;
 
 // Outlives every exit handler: the folder is removed by one of them.
 const std::string& workFolder() {
-  static const std::string* folder = [] {
+  static const testsupport::TempDir* folder = [] {
     // In memory where there is such a folder: every run writes and removes a tree.
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    pattern += "/vela-unzip-fuzz-XXXXXX";
-    auto* f = new std::string(::mkdtemp(&pattern[0]) ? pattern : "/tmp/vela-unzip-fuzz");
+    const auto* made = new testsupport::TempDir("vela-unzip-fuzz", testsupport::memoryParent());
+    if (!made->ok()) std::abort();
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(*folder, ec);
+      std::filesystem::remove_all(folder->path(), ec);
     });
-    return f;
+    return made;
   }();
-  return *folder;
+  return folder->path();
 }
 
 uint64_t bytesUnder(const std::string& folder) {

@@ -20,6 +20,7 @@
 
 #include "bundlezip/PkgName.h"
 #include "bundlezip/testing/PkgPeek.h"
+#include "support/TempDir.h"
 #include "vela_boot/BootLog.h"
 #include "vela_boot/MainMgr.h"
 
@@ -34,18 +35,17 @@ constexpr size_t kMaxName = 40;
 void quiet(const std::string&) {}
 
 const std::string& workFolder() {
-  static const std::string* folder = [] {
+  static const testsupport::TempDir* folder = [] {
     // In memory where there is such a folder: every run writes and removes two trees.
-    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    pattern += "/vela-install-fuzz-XXXXXX";
-    auto* f = new std::string(::mkdtemp(&pattern[0]) ? pattern : "/tmp/vela-install-fuzz");
+    const auto* made = new testsupport::TempDir("vela-install-fuzz", testsupport::memoryParent());
+    if (!made->ok()) std::abort();
     std::atexit([] {
       std::error_code ec;
-      fs::remove_all(*folder, ec);
+      fs::remove_all(folder->path(), ec);
     });
-    return f;
+    return made;
   }();
-  return *folder;
+  return folder->path();
 }
 
 // Parts of a relative path of plain names; empty when the path is not one.

@@ -1,30 +1,30 @@
 #pragma once
 // A folder of the fuzz process for the files a harness must hand over by name; removed
-// with its content when the process ends.
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstring>
+// with its content when the process ends. Harnesses that include it link vela_testsupport.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace fuzzscratch {
 
-// Plain storage: it must outlive every destructor, since the folder goes at exit.
-inline const char* dir() {
-  static char path[4096] = "";
-  if (!path[0]) {
-    const std::string pattern = (std::filesystem::temp_directory_path() / "vela-fuzz-XXXXXX").string();
-    std::strncpy(path, pattern.c_str(), sizeof path - 1);
-    if (!::mkdtemp(path)) std::abort();
+// Never destroyed, so its name outlives every destructor; the folder goes at exit.
+inline const testsupport::TempDir& scratch() {
+  static const testsupport::TempDir* folder = [] {
+    const auto* made = new testsupport::TempDir("vela-fuzz");
+    if (!made->ok()) std::abort();
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(dir(), ec);
+      std::filesystem::remove_all(folder->path(), ec);
     });
-  }
-  return path;
+    return made;
+  }();
+  return *folder;
 }
 
-inline std::string file(const std::string& name) { return std::string(dir()) + "/" + name; }
+inline const char* dir() { return scratch().path().c_str(); }
+
+inline std::string file(const std::string& name) { return scratch().file(name); }
 
 }  // namespace fuzzscratch

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sqlkit/sqlite3xx.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -41,15 +42,11 @@ const Table kTables[] = {{"item", kItemColumns, kItemTypes, 27}, {"bag", kBagCol
 
 // The fuzz process's own folder, removed with its content at exit.
 struct Scratch {
+  testsupport::TempDir folder{"vela-sql-fuzz"};
   std::string dir;
   Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vela-sql-fuzz-XXXXXX").string();
-    if (!::mkdtemp(&pattern[0])) std::abort();
-    dir = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (!folder.ok()) std::abort();
+    dir = folder.path();
   }
 };
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -22,26 +23,28 @@
 
 #include "ReportPost.h"
 #include "oskit/Path.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct Setup {
+  std::optional<testsupport::TempDir> folder;
   std::string logs;  // the client's log folder
   std::string archive;
   int listener = -1;
   int port = 0;
 };
 
-const Setup& setup() {
-  static const Setup* s = [] {
+Setup& setup() {
+  static Setup* s = [] {
     auto* out = new Setup;
     // The copies of the logs go into the temporary folder: in memory where there is one.
     if (fs::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 1);
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "vela-reportpost-fuzz-XXXXXX").string();
-    out->logs = ::mkdtemp(&pattern[0]) ? pattern : "/tmp";
+    out->folder.emplace("vela-reportpost-fuzz");
+    if (!out->folder->ok()) std::abort();
+    out->logs = out->folder->path();
     std::ofstream(out->logs + "/error.log") << "error line\n";
     // A log that packs into more than one chunk.
     std::string info;
@@ -60,8 +63,8 @@ const Setup& setup() {
     out->port = ntohs(at.sin_port);
     std::atexit([] {
       std::error_code e;
-      fs::remove_all(setup().logs, e);
       fs::remove(setup().archive, e);
+      setup().folder.reset();
     });
     return out;
   }();
