@@ -156,14 +156,8 @@ TEST(PlotScript, RealTimeDumps) {
 
 TEST(PlotScript, PitchTracksOfAFolderOfWaves) {
   TempDir tmp;
-  WavBytes wav;
-  wav.byteRate = 22050;
-  wav.blockAlign = 2;
-  std::vector<int> samples;
-  for (float v : sine(220.0, 3000.0, 5510)) samples.push_back(static_cast<int>(std::lround(v)));
-  wav.data = pcm16(samples);
-  writeText(tmp.file("take.wav"), wav.bytes());
-  writeText(tmp.file("LOUD.WAV"), wav.bytes());
+  writeText(tmp.file("take.wav"), sineTake());
+  writeText(tmp.file("LOUD.WAV"), sineTake());
   writeText(tmp.file("notes.txt"), "not a wave");
   fs::create_directory(tmp.file("folder.wav"));
   initEngine();

@@ -37,13 +37,7 @@ TEST(EngineLibrary, WaveFileToShownScore) {
   ASSERT_FALSE(tmp.path().empty());
   writeText(tmp.file("trainData.dat"),
             "diff 1 volDif 0 keyDif 0 pitDif 4 tempDif 0.5 timbDif 0 diff 1 bril 300 char 400 Fina 500 one");
-  WavBytes wav;
-  wav.byteRate = 22050;
-  wav.blockAlign = 2;
-  std::vector<int> samples;
-  for (float v : sine(220.0, 3000.0, 5510)) samples.push_back(static_cast<int>(std::lround(v)));
-  wav.data = pcm16(samples);
-  writeText(tmp.file("take_d100_1.wav"), wav.bytes());
+  writeText(tmp.file("take_d100_1.wav"), sineTake());
 
   Os::CLibrary engine;
   ASSERT_TRUE(engine.open(TUNEJUDGE_SO)) << engine.lastError();

@@ -97,15 +97,6 @@ class FriendFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
     return lobbyPeer.send(command, 0, fields);
   }
 
-  // The calls of these names, in order, with their arguments.
-  Rows rowsOf(const std::vector<std::string>& wanted) {
-    Rows out;
-    for (const std::vector<std::string>& row : rows())
-      for (const std::string& name : wanted)
-        if (row[0] == name) out.push_back(row);
-    return out;
-  }
-
   uint32_t listKind(uint32_t idx) {
     ac::PlayerRecord record;
     ac::CMngData::instance().getPlayerRecord(idx, record);

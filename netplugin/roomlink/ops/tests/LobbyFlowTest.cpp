@@ -350,13 +350,7 @@ TEST_F(LobbyFlowTest, ANewerGroupVersionNoticeReplacesTheGroups) {
   accountLogin();
   rlkit::LobbyLogin login;
   login.groupVersion = 5;
-  startLobby(login);
-  ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 0}}));
-  std::vector<uint16_t> asked;
-  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {301}));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {302}));
-  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  groupsLogin(login, {{1, "Pop", 0}, {2, "Rock", 0}}, {{301}, {302}});
   ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
   ASSERT_TRUE(listener.waitCall("onLoginLobby"));
   ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));
@@ -367,6 +361,7 @@ TEST_F(LobbyFlowTest, ANewerGroupVersionNoticeReplacesTheGroups) {
   peer::PutU32(version, 6);
   ASSERT_TRUE(lobbyPeer.send(90, 0, version));
   ASSERT_TRUE(lobbyPeer.answerGroups({{3, "Jazz", 0}, {4, "Folk", 1}}));
+  std::vector<uint16_t> asked;
   ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
   EXPECT_EQ(asked, (std::vector<uint16_t>{3, 4}));
   ASSERT_TRUE(lobbyPeer.answerRoomList(3, {401, 402}));

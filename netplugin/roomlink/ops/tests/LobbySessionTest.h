@@ -64,6 +64,17 @@ class LobbySessionTest : public PluginFlowTest<Listener> {
     ASSERT_TRUE(lobbyPeer.accept());
     ASSERT_TRUE(lobbyPeer.answerLogin(login));
   }
+  // loginLobby up to the system broadcast, with the room groups fetched: the groups, then
+  // one room list per group, rooms[i] for groups[i].
+  void groupsLogin(const rlkit::LobbyLogin& login, const std::vector<rlkit::LobbyPeer::Group>& groups,
+                   const std::vector<std::vector<uint32_t>>& rooms) {
+    startLobby(login);
+    ASSERT_TRUE(lobbyPeer.answerGroups(groups));
+    std::vector<uint16_t> asked;
+    ASSERT_TRUE(lobbyPeer.roomListRequests(static_cast<int>(groups.size()), asked));
+    for (size_t i = 0; i < groups.size(); ++i) ASSERT_TRUE(lobbyPeer.answerRoomList(groups[i].id, rooms[i]));
+    ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  }
   // The whole lobby login (no bag) and the lists after it.
   void lobbyLogin(const rlkit::LobbyLogin& login = rlkit::LobbyLogin(), const std::string& broadcast = "",
                   rlkit::LobbyLists lists = rlkit::LobbyLists()) {
@@ -96,14 +107,23 @@ class LobbySessionTest : public PluginFlowTest<Listener> {
     for (const rlkit::ListenerCall& call : listener.calls()) out.push_back(call.name);
     return out;
   }
+  using Rows = std::vector<std::vector<std::string>>;
   // The calls as rows of the name and the arguments.
-  std::vector<std::vector<std::string>> rows() {
-    std::vector<std::vector<std::string>> out;
+  Rows rows() {
+    Rows out;
     for (const rlkit::ListenerCall& call : listener.calls()) {
       std::vector<std::string> row = {call.name};
       row.insert(row.end(), call.args.begin(), call.args.end());
       out.push_back(row);
     }
+    return out;
+  }
+  // The calls of these names, in order, with their arguments.
+  Rows rowsOf(const std::vector<std::string>& wanted) {
+    Rows out;
+    for (const std::vector<std::string>& row : rows())
+      for (const std::string& name : wanted)
+        if (row[0] == name) out.push_back(row);
     return out;
   }
   static std::string text(int32_t code, const char* thing = lobbytest::kLobbyThing) {

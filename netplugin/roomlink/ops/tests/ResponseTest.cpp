@@ -75,6 +75,26 @@ class ResponseTest : public ::testing::Test {
     ac::CThingsAdd::submit(thing);
     ASSERT_EQ(ac::CThingQueue::instance().parkedCount(waitId), 1u);
   }
+  // A call and the one record it hands to the thing parked at its wait id.
+  struct Delivery {
+    const char* name;
+    void (*call)(CResponse&);
+    int32_t waitId;
+    std::vector<uint8_t> record;
+  };
+  void expectDeliveries(const std::vector<Delivery>& cases) {
+    for (const Delivery& c : cases) {
+      SCOPED_TRACE(c.name);
+      list.seen.clear();
+      park(c.waitId);
+      c.call(response);
+      pump(list);
+      ASSERT_EQ(list.seen.size(), 1u);
+      EXPECT_EQ(list.seen[0], c.record);
+      EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
+    }
+  }
+
   Recorder list;
   CResponse response;
 };
@@ -120,13 +140,7 @@ TEST(ReplyRecordTest, CountedArrays) {
 }
 
 TEST_F(ResponseTest, LinkEventsByTunnel) {
-  struct Case {
-    const char* name;
-    void (*call)(CResponse&);
-    int32_t waitId;
-    std::vector<uint8_t> record;
-  };
-  const Case cases[] = {
+  const std::vector<Delivery> cases = {
       {"auth connected", [](CResponse& r) { r.OnAuthConnected(); }, 1, bytesOf({1, 0, 0, 0, 0})},
       {"lobby connected", [](CResponse& r) { r.OnLobbyConnected(); }, 3, bytesOf({1, 0, 0, 0, 0})},
       {"room connected", [](CResponse& r) { r.OnRoomConnected(); }, 5, bytesOf({1, 0, 0, 0, 0})},
@@ -140,16 +154,7 @@ TEST_F(ResponseTest, LinkEventsByTunnel) {
       {"room closed", [](CResponse& r) { r.OnRoomClosed(0x104); }, 5, bytesOf({0, 0, 0, 0, 4})},
       {"channel list closed", [](CResponse& r) { r.OnChannellistClosed(3); }, 2, bytesOf({0, 0, 0, 0, 3})},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    list.seen.clear();
-    park(c.waitId);
-    c.call(response);
-    pump(list);
-    ASSERT_EQ(list.seen.size(), 1u);
-    EXPECT_EQ(list.seen[0], c.record);
-    EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
-  }
+  expectDeliveries(cases);
 }
 
 TEST_F(ResponseTest, LogLinesCarryThePrefixAndAreCut) {
@@ -230,13 +235,7 @@ TEST_F(ResponseTest, AGiftBroadcastThatCouldNotBeReadReportsNothing) {
 }
 
 TEST_F(ResponseTest, FriendRepliesGoToTheirWaitIds) {
-  struct Case {
-    const char* name;
-    void (*call)(CResponse&);
-    int32_t waitId;
-    std::vector<uint8_t> record;
-  };
-  const Case cases[] = {
+  const std::vector<Delivery> cases = {
       // The own request's answer: a refusal to 34, a taken one to 35; the notice the other way round.
       {"add friend refused", [](CResponse& r) { r.RecvAddFriend(-1, 2019, 5); }, 34,
        bytesOf({0xe3, 0x07, 0, 0, 5, 0, 0, 0})},
@@ -257,16 +256,7 @@ TEST_F(ResponseTest, FriendRepliesGoToTheirWaitIds) {
        bytesOf({0xd5, 0x07, 0, 0, 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
   };
   ac::CLinkState::instance().lobbyLinkUp = true;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    list.seen.clear();
-    park(c.waitId);
-    c.call(response);
-    pump(list);
-    ASSERT_EQ(list.seen.size(), 1u);
-    EXPECT_EQ(list.seen[0], c.record);
-    EXPECT_EQ(ac::CThingQueue::instance().parkedTotal(), 0u);
-  }
+  expectDeliveries(cases);
 }
 
 TEST_F(ResponseTest, RoomListRepliesGoToTheirWaitIds) {

@@ -66,13 +66,6 @@ rlkit::Bytes createdFields(uint32_t roomId) {
 
 class RoomListFlowTest : public LobbySessionTest<rlkit::RecordingListener> {
  protected:
-  Rows rowsOf(const std::vector<std::string>& wanted) {
-    Rows out;
-    for (const std::vector<std::string>& row : rows())
-      for (const std::string& name : wanted)
-        if (row[0] == name) out.push_back(row);
-    return out;
-  }
   bool held(uint32_t roomId) {
     ac::RoomRecord room;
     return ac::CMngData::instance().getRoomInfo(room, roomId);
@@ -104,13 +97,7 @@ TEST_F(RoomListFlowTest, TheListsAfterTheLobbyLoginInTheirOrder) {
   rlkit::LobbyLogin login;
   login.groupVersion = 5;
   login.rooms = {{301, "10.0.0.1", 7100, 1, "10.0.1.1"}, {302, "10.0.0.2", 7200, 2, "10.0.1.2"}};
-  startLobby(login);
-  ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
-  std::vector<uint16_t> asked;
-  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {301}));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {302}));
-  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  groupsLogin(login, {{1, "Pop", 0}, {2, "Rock", 1}}, {{301}, {302}});
   ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx, 500, 600, 7));
   rlkit::LobbyLists lists;
   lists.onlineFirst = 100;

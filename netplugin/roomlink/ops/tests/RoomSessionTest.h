@@ -29,15 +29,9 @@ class RoomSessionTest : public LobbySessionTest<Listener> {
   using Base::listener;
   using Base::lobbyPeer;
   using Base::net;
-  using Rows = std::vector<std::vector<std::string>>;
+  using typename Base::Rows;
+  using Base::rowsOf;
 
-  Rows rowsOf(const std::vector<std::string>& wanted) {
-    Rows out;
-    for (const std::vector<std::string>& row : Base::rows())
-      for (const std::string& name : wanted)
-        if (row[0] == name) out.push_back(row);
-    return out;
-  }
   // The lobby login that holds room kRoom at the room peer, the lists answered.
   void inLobby() {
     Base::accountLogin();

@@ -119,13 +119,7 @@ class RoomSettingsFlowTest : public RoomSessionTest<SettingsListener> {
     rlkit::LobbyLogin login;
     login.groupVersion = 5;
     login.rooms = {{int32_t(kRoom), "127.0.0.1", roomPeer.port(), 0, "127.0.0.1"}};
-    startLobby(login);
-    ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
-    std::vector<uint16_t> asked;
-    ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
-    ASSERT_TRUE(lobbyPeer.answerRoomList(1, {kRoom}));
-    ASSERT_TRUE(lobbyPeer.answerRoomList(2, {kRoom}));
-    ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+    groupsLogin(login, {{1, "Pop", 0}, {2, "Rock", 1}}, {{kRoom}, {kRoom}});
     ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
     ASSERT_TRUE(listener.waitCall("onLoginLobby"));
     ASSERT_TRUE(waitUntil([] { return ac::CThingQueue::instance().parkedCount(4) == 1; }));

@@ -200,13 +200,6 @@ class ShopFlowTest : public LobbySessionTest<Listener> {
     }
     return out;
   }
-  Rows rowsOf(const std::vector<std::string>& wanted) {
-    Rows out;
-    for (const std::vector<std::string>& row : rows())
-      for (const std::string& name : wanted)
-        if (row[0] == name) out.push_back(row);
-    return out;
-  }
   ac::PlayerRecord own() {
     ac::PlayerRecord record;
     ac::CMngData::instance().getPlayerRecord(ac::CMngData::instance().ownIdx(), record);
@@ -322,13 +315,7 @@ TEST_F(ShopFlowTest, CreateAvatarReportsTheNameModelAndPartsThenTheGroups) {
   accountLogin();
   rlkit::LobbyLogin login;
   login.groupVersion = 5;
-  startLobby(login);
-  ASSERT_TRUE(lobbyPeer.answerGroups({{1, "Pop", 0}, {2, "Rock", 1}}));
-  std::vector<uint16_t> asked;
-  ASSERT_TRUE(lobbyPeer.roomListRequests(2, asked));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(1, {301}));
-  ASSERT_TRUE(lobbyPeer.answerRoomList(2, {302}));
-  ASSERT_TRUE(lobbyPeer.answerSystemBroad());
+  groupsLogin(login, {{1, "Pop", 0}, {2, "Rock", 1}}, {{301}, {302}});
   ASSERT_TRUE(lobbyPeer.answerPartInfo(login.idx));
   ASSERT_TRUE(listener.waitCall("onLoginLobby"));
   quietLists();
