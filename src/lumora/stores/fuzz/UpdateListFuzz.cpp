@@ -13,26 +13,22 @@
 #include <system_error>
 
 #include "lumora/stores/UpdateItemList.h"
+#include "support/TempDir.h"
 
 namespace {
 
 struct Scratch {
+  testsupport::TempDir folder{"vela-update-list-fuzz", testsupport::memoryParent()};
   std::string base;
   std::string config;
   Scratch() {
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    pattern += "/vela-update-list-fuzz-XXXXXX";
-    if (!::mkdtemp(&pattern[0])) std::abort();
-    base = pattern;
+    if (!folder.ok()) std::abort();
+    base = folder.path();
     config = base + "/config";
     // Version files the seeds name: two good ones, one cut short.
     write("perm/version.xml", "<?xml version=\"1.0\" encoding=\"gbk\"?><root><version property=\"7\"/></root>");
     write("gifts/version.xml", "<root><other/><version property=\"12\"/></root>");
     write("song/version.xml", "<root><version property=\"9\"");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
   }
   void write(const std::string& rel, const std::string& text) const {
     const std::filesystem::path path = std::filesystem::path(config) / rel;
