@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/Unzipper.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -27,10 +29,11 @@ long peakResidentKb() {
 }
 
 struct Archives {
+  testsupport::TempDir dir{"vela_unzip_bench"};
   std::string folder, small, large;
   Archives() {
-    char pattern[] = "/tmp/vela_unzip_bench_XXXXXX";
-    folder = ::mkdtemp(pattern) ? pattern : "/tmp";
+    if (!dir.ok()) std::abort();
+    folder = dir.path();
     small = folder + "/small.zip";
     large = folder + "/large.zip";
     zip_fileinfo info{};
@@ -54,10 +57,6 @@ struct Archives {
     }
     zipCloseFileInZip(z);
     zipClose(z, nullptr);
-  }
-  ~Archives() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include "lumora/frame/CFrameMedia.h"
+#include "support/TempDir.h"
 
 namespace bench {
 
@@ -26,22 +27,19 @@ inline std::string hex(const std::string& text) {
 }
 
 struct ClientTree {
+  testsupport::TempDir dir;
   std::string root;
   std::unique_ptr<CFrameMedia> media;
 
   // prefix: the temporary folder's name; folders: under media/Sonara; table: the media XML.
-  ClientTree(const char* prefix, std::initializer_list<const char*> folders, const std::string& table) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    root = pattern;
+  ClientTree(const char* prefix, std::initializer_list<const char*> folders, const std::string& table)
+      : dir(prefix) {
+    if (!dir.ok()) std::abort();
+    root = dir.path();
     std::filesystem::create_directories(root + "/bin/release");
     for (const char* folder : folders) std::filesystem::create_directories(root + "/media/Sonara/" + folder);
     std::ofstream(root + "/media/Sonara/Media.dog") << hex(table);
     media.reset(new CFrameMedia(root + "/bin/release"));
-  }
-  ~ClientTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
   // Removes a database file with its write-ahead log and shared-memory files.
   static void removeDb(const std::string& db) {

@@ -11,6 +11,7 @@
 
 #include "MedianRatio.h"
 #include "lumora/features/CPermissionManagerEx.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -21,17 +22,15 @@ CPermissionManagerEx& table() {
   static CPermissionManagerEx permissions;
   static bool loaded = false;
   if (!loaded) {
-    char folder[] = "/tmp/vela-permbench-XXXXXX";
-    if (::mkdtemp(folder)) {
-      const std::string path = std::string(folder) + "/rightEx.xml";
+    const testsupport::TempDir folder("vela-permbench");
+    if (folder.ok()) {
+      const std::string path = folder.file("rightEx.xml");
       std::ofstream(path) << "<r><rightdetail type=\"1\" optionid=\"2\"><USER userid=\"1\" property=\"1\"/>"
                              "<USER userid=\"10\" property=\"1\"/></rightdetail>"
                              "<rightdetail type=\"2\" optionid=\"9\"><USER userid=\"1\" property=\"1\">"
                              "<USER userid=\"0\" property=\"1\"/><USER userid=\"11\" property=\"1\"/></USER>"
                              "</rightdetail></r>";
-      permissions.load(folder);
-      std::remove(path.c_str());
-      ::rmdir(folder);
+      permissions.load(folder.path());
     }
     loaded = true;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <memory>
@@ -14,20 +15,22 @@
 
 #include "HttpDownloader.h"
 #include "http/ScriptedHttpPeer.h"
+#include "support/TempDir.h"
 
 namespace {
 
 constexpr int kEntries = 1000;
 
 struct Busy {
+  testsupport::TempDir dir{"vela_fetch_bench"};
   peer::ScriptedHttpPeer peer;
   HttpDownloader::IManager* manager = HttpDownloader::createDownloadMgr();
   std::vector<std::string> urls;
   std::string folder;
 
   Busy() {
-    char pattern[] = "/tmp/vela_fetch_bench_XXXXXX";
-    folder = ::mkdtemp(pattern) ? pattern : "/tmp";
+    if (!dir.ok()) std::abort();
+    folder = dir.path();
     peer::HttpReply slow;
     slow.body.assign(64 * 1024 * 1024, 'b');
     slow.chunk = 16384;
@@ -50,13 +53,7 @@ struct Busy {
       ::usleep(10000);
     }
   }
-  ~Busy() {
-    HttpDownloader::destroyDownloadMgr(manager);
-    for (int i = 0; i < 3; ++i) {
-      std::remove((folder + "/f" + std::to_string(i) + ".velatmpfile").c_str());
-    }
-    ::rmdir(folder.c_str());
-  }
+  ~Busy() { HttpDownloader::destroyDownloadMgr(manager); }
 };
 
 void BM_GetTaskState(benchmark::State& state) {

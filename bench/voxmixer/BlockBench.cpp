@@ -20,6 +20,7 @@
 #include "StreamHub.h"
 #include "TuneJudge.h"
 #include "oskit/Path.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -99,9 +100,8 @@ BENCHMARK(BM_ResampleOnly);
 class Grader {
  public:
   Grader() {
-    char dir[] = "/tmp/voxbenchXXXXXX";
-    if (!mkdtemp(dir)) return;
-    m_dir = dir;
+    if (!m_tmp.ok()) return;
+    m_dir = m_tmp.path();
     std::ofstream(m_dir + "/trainData.dat")
         << "diff 1 volDif 0 keyDif 0 pitDif 1 tempDif 0 timbDif 0 diff 1 bril 800 char 800 Fina 800 one";
     std::string pitch;
@@ -124,15 +124,11 @@ class Grader {
   ~Grader() {
     if (m_grade) m_grade->release();
     if (m_lib) dlclose(m_lib);
-    if (!m_dir.empty()) {
-      std::remove((m_dir + "/trainData.dat").c_str());
-      std::remove((m_dir + "/song.fto").c_str());
-      rmdir(m_dir.c_str());
-    }
   }
   IGrade* grade() { return m_ready ? m_grade : nullptr; }
 
  private:
+  testsupport::TempDir m_tmp{"voxbench"};
   std::string m_dir;
   void* m_lib = nullptr;
   IGrade* m_grade = nullptr;
