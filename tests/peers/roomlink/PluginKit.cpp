@@ -8,17 +8,10 @@
 
 namespace rlkit {
 
-ClientFolder::ClientFolder(bool withLog) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "roomlink-XXXXXX").string();
-  if (mkdtemp(pattern.data())) m_root = pattern;
+ClientFolder::ClientFolder(bool withLog) : m_root(m_dir.path()) {
   std::filesystem::create_directories(directory());
   std::filesystem::create_directories(m_root + "/Game/UserData/config");
   if (withLog) std::filesystem::create_directories(logFolder());
-}
-
-ClientFolder::~ClientFolder() {
-  std::error_code ignored;
-  if (!m_root.empty()) std::filesystem::remove_all(m_root, ignored);
 }
 
 std::string ClientFolder::logFile() const {

@@ -7,15 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace rlkit {
 
 class ClientFolder {
  public:
   // withLog false leaves "UserData/log" out (the plug-in then drops its lines).
   explicit ClientFolder(bool withLog = true);
-  ~ClientFolder();
-  ClientFolder(const ClientFolder&) = delete;
-  ClientFolder& operator=(const ClientFolder&) = delete;
 
   const std::string& root() const { return m_root; }
   // "<tmp>/Game/bin": the plug-in's directory.
@@ -32,6 +31,7 @@ class ClientFolder {
   std::string settingsPath() const { return directory() + "/err_msg.ini"; }
 
  private:
+  testsupport::TempDir m_dir{"roomlink"};
   std::string m_root;
 };
 
