@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lumora/frame/GameEventPort.h"
 #include "lumora/main/ClientMachine.h"
 
 struct MachineLog {
@@ -94,6 +95,23 @@ TEST_F(ClientMachineTest, WithoutACurrentStateDispatchDropsWhatTheGuardWouldPass
     EXPECT_TRUE(machine.isCurrent<CStateInit>());
     ClientMachine::set(nullptr);
   }
+}
+
+TEST_F(ClientMachineTest, RaisedEventsReachTheCurrentStateWhileAMachineIsSet) {
+  ClientMachine::Machine machine(StateMachine::makeAlias<CmFirst>());
+  GameEvents::raise<GameEvents::eventFrameUpdate>(1.0f);
+  EXPECT_TRUE(MachineLog::calls.empty());
+  ClientMachine::set(&machine);
+  EXPECT_NE(GameEvents::port(), nullptr);
+  // The argument converts as in a call of the event; the transition runs as the call returns.
+  GameEvents::raise<GameEvents::eventFrameUpdate>(3);
+  EXPECT_EQ(MachineLog::calls, (std::vector<std::string>{"update 3", "other init"}));
+  EXPECT_TRUE(machine.isCurrent<CmOther>());
+  ClientMachine::release(&machine);
+  EXPECT_EQ(GameEvents::port(), nullptr);
+  MachineLog::calls.clear();
+  GameEvents::raise<GameEvents::eventFrameUpdate>(4.0f);
+  EXPECT_TRUE(MachineLog::calls.empty());
 }
 
 }  // namespace
