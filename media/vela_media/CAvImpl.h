@@ -13,7 +13,7 @@
 
 namespace Av {
 
-class CAvImpl : public IAv {
+class CAvImpl : public IAv, public IAvOwner {
  public:
   // `createSound` makes the sound engine; one that gives none leaves the facade without it.
   explicit CAvImpl(IAvListener* listener, CreateAvSoundObjectFn createSound = &CreateAvSoundObject);
@@ -103,13 +103,13 @@ class CAvImpl : public IAv {
                                _tAvConnectInfo& connect, _tAvVideoFormat& video, _tAvAudioFormat& audio);
 
   // For the listeners.
-  IAvListener* listener() const { return mListener; }
-  IAvSound* sound() const { return mSound; }
-  float frameRate() const { return mFrameRate; }
-  int localUserId() const { return mLocalUserId; }
-  int singerUserId() const { return mSingerUserId; }
-  int vjUserId() const { return mVjUserId; }
-  CGradeListener* gradeListener() const { return mGradeListener; }
+  IAvListener* listener() const override { return mListener; }
+  IAvSound* sound() const override { return mSound; }
+  float frameRate() const override { return mFrameRate; }
+  int localUserId() const override { return mLocalUserId; }
+  int singerUserId() const override { return mSingerUserId; }
+  int vjUserId() const override { return mVjUserId; }
+  CGradeListener* gradeListener() const override { return mGradeListener; }
   CMicValueListener* micValueListener() const { return mMicValueListener; }
   CVideoListener* videoListener() const { return mVideoListener; }
   CSetupVideoListener* previewListener() const { return mPreviewListener; }
@@ -133,7 +133,7 @@ class CAvImpl : public IAv {
   int videoParam() const { return mVideoParam; }
   const std::string& dataFolder() const { return mDataFolder; }
   void logInfo(const std::string& text);
-  void logError(const std::string& text);
+  void logError(const std::string& text) override;
 
  private:
   void freeSongCopy();

@@ -4,17 +4,16 @@
 #include <deque>
 #include <mutex>
 
+#include "AvOwner.h"
 #include "IAv.h"
 #include "IAvSound.h"
 #include "StreamHub.h"
 
 namespace Av {
 
-class CAvImpl;
-
 class CGradeListener : public IAvGradeListener {
  public:
-  explicit CGradeListener(CAvImpl* owner) : mOwner(owner) {}
+  explicit CGradeListener(IAvOwner* owner) : mOwner(owner) {}
   void onRealTimeGrade(const _tAvGradeRecord* record) override;
   void onTotalGrade(const float* score) override;
   void onNetSingerLevel(int level) override;
@@ -46,7 +45,7 @@ class CGradeListener : public IAvGradeListener {
     return true;
   }
 
-  CAvImpl* mOwner;
+  IAvOwner* mOwner;
   std::deque<_tRealTimeGrade> mRealTimeGradeDeque;
   std::mutex mRealTimeGradeLock;
   std::deque<_tSentenceGrade> mSentenceGradeDeque;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "AvOwner.h"
 #include "IAv.h"
 #include "IAvSound.h"
 #include "IVideoSetting.h"
@@ -16,8 +17,6 @@ class Image;
 }
 
 namespace Av {
-
-class CAvImpl;
 
 struct _tVideoSize {
   int width;
@@ -41,7 +40,7 @@ class CFrameQueue {
  public:
   static constexpr int kImageCount = 6;
 
-  CFrameQueue(CAvImpl* owner, const _tVideoSize& size);
+  CFrameQueue(IAvOwner* owner, const _tVideoSize& size);
   ~CFrameQueue();
   CFrameQueue(const CFrameQueue&) = delete;
   CFrameQueue& operator=(const CFrameQueue&) = delete;
@@ -57,7 +56,7 @@ class CFrameQueue {
   bool takeOldest(Ogre::Image*& image, int& user);
   void giveBack(Ogre::Image* image);
 
-  CAvImpl* mOwner;
+  IAvOwner* mOwner;
   _tVideoSize mSize;
   int mFrameBytes;
 
@@ -72,7 +71,7 @@ class CFrameQueue {
 // status changes, levels and the header of every audio packet.
 class CVideoListener : public IAvStatusListener, public CFrameQueue {
  public:
-  CVideoListener(CAvImpl* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
+  CVideoListener(IAvOwner* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
   void onAvStatusChanged(int user, bool audio, bool video) override;
   void onLocalFrame(const void* data, int size) override { onUserFrame(0, data, size); }
   void onUserFrame(int user, const void* data, int size) override;
@@ -101,7 +100,7 @@ class CVideoListener : public IAvStatusListener, public CFrameQueue {
 // Levels of the microphone test from the sound engine's mixing thread.
 class CMicValueListener : public IMicValueListener {
  public:
-  explicit CMicValueListener(CAvImpl* owner) : mOwner(owner) {}
+  explicit CMicValueListener(IAvOwner* owner) : mOwner(owner) {}
   void onMicValue(int level) override {
     std::lock_guard<std::mutex> lock(mMicValueLock);
     mMicValueDeque.push_back(level);
@@ -114,7 +113,7 @@ class CMicValueListener : public IMicValueListener {
   }
 
  private:
-  CAvImpl* mOwner;
+  IAvOwner* mOwner;
   std::mutex mMicValueLock;
   std::deque<int> mMicValueDeque;
 };
@@ -122,7 +121,7 @@ class CMicValueListener : public IMicValueListener {
 // The local camera preview from the camera plug-in's capture thread.
 class CSetupVideoListener : public ICameraOutput, public CFrameQueue {
  public:
-  CSetupVideoListener(CAvImpl* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
+  CSetupVideoListener(IAvOwner* owner, const _tVideoSize& size) : CFrameQueue(owner, size) {}
   void onFrame(const void* frame, int size) override;
   void drain();
 };

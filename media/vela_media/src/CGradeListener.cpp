@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "CAvImpl.h"
 #include "oskit/Clock.h"
 #include "oskit/Trace.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "CAvImpl.h"
+#include "CGradeListener.h"
 
 namespace Av {
 
-CFrameQueue::CFrameQueue(CAvImpl* owner, const _tVideoSize& size)
+CFrameQueue::CFrameQueue(IAvOwner* owner, const _tVideoSize& size)
     : mOwner(owner), mSize(size), mFrameBytes(size.width * size.height * size.bytesPerPixel) {
   for (int i = 0; i < kImageCount; ++i) mFreeImages.push_back(OGRE_NEW Ogre::Image());
 }
