@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "gui/IGuiMgr.h"
-#include "lumora/features/ContractMap.h"
 #include "lumora/features/TObjectSearch.h"
 
 // A keyword matches a row whose name or decimal id holds it; an empty one matches all.

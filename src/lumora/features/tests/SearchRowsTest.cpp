@@ -14,9 +14,9 @@ typedef std::vector<std::string> Lines;
 
 Gui::_tGuiRoomUserInfo user(int id, int vip, int level, int flag, const std::string& name = "") {
   Gui::_tGuiRoomUserInfo u;
-  u.id = id;
-  u.nickname = name.empty() ? "u" + std::to_string(id) : name;
-  u.vipValue = vip;
+  u.userId = id;
+  u.name = name.empty() ? "u" + std::to_string(id) : name;
+  u.vipLevel = vip;
   u.level = level;
   u.value = flag;
   return u;
@@ -30,9 +30,9 @@ Gui::_tGuiRoomUserInfo manager(int id, int role, int vip, int level) {
 
 Gui::_tGuiRoomInfo room(int id, const std::string& name, int lobby = 1) {
   Gui::_tGuiRoomInfo r;
-  r.id = id;
-  r.name = name;
-  r.value1 = lobby;
+  r.roomId = id;
+  r.roomName = name;
+  r.roomType = lobby;
   return r;
 }
 
@@ -53,12 +53,12 @@ std::vector<int> shownUsers(const kit::CallLog& log, bool members = false) {
   const std::string after = members ? "insertMemberAfter" : "insertUserAfter";
   const std::string remove = members ? "removeMember" : "removeUser";
   for (const kit::Call& call : log.of("IGuiRoomControl")) {
-    if (call.op == add) rows.push_back(call.arg<Gui::_tGuiRoomUserInfo>(0).id);
-    if (call.op == front) rows.insert(rows.begin(), call.arg<Gui::_tGuiRoomUserInfo>(0).id);
+    if (call.op == add) rows.push_back(call.arg<Gui::_tGuiRoomUserInfo>(0).userId);
+    if (call.op == front) rows.insert(rows.begin(), call.arg<Gui::_tGuiRoomUserInfo>(0).userId);
     if (call.op == after) {
       const int r = call.arg<int>(0);
       auto at = std::find(rows.begin(), rows.end(), r);
-      rows.insert(at == rows.end() ? rows.end() : at + 1, call.arg<Gui::_tGuiRoomUserInfo>(1).id);
+      rows.insert(at == rows.end() ? rows.end() : at + 1, call.arg<Gui::_tGuiRoomUserInfo>(1).userId);
     }
     if (call.op == remove) rows.erase(std::remove(rows.begin(), rows.end(), call.arg<int>(0)), rows.end());
   }
@@ -183,7 +183,7 @@ TEST_F(SearchRowsTest, ReplacingARowRemovesRefreshesOrMovesIt) {
   EXPECT_FALSE(users.isVisible(1));
   Gui::_tGuiRoomUserInfo out;
   ASSERT_EQ(users.getRow(1, out), 0);
-  EXPECT_EQ(out.nickname, "zed");
+  EXPECT_EQ(out.name, "zed");
 }
 
 TEST_F(SearchRowsTest, AddingAnIdTwiceKeepsOneRowAtTheSecondPlace) {
@@ -223,7 +223,7 @@ TEST_F(SearchRowsTest, SetViewShowsEveryRowAndANullViewDetaches) {
 TEST_F(SearchRowsTest, UnknownIdsChangeNothing) {
   CMemberManageSearch members(gui.getRoomManager());
   Gui::_tGuiRoomMemberMgr m;
-  m.id = 4;
+  m.playerId = 4;
   m.name = "m";
   members.addRow(4, m);
   log.clear();
@@ -238,7 +238,7 @@ TEST_F(SearchRowsTest, UnknownIdsChangeNothing) {
   EXPECT_EQ(log.lines({"IGuiRoomManager"}), (Lines{"IGuiRoomManager.removeMember(4)"}));
   CMemberCheckSearch applies(gui.getRoomManager());
   Gui::_tGuiRoomMemberApply a;
-  a.id = 6;
+  a.playerId = 6;
   applies.addRow(6, a);
   applies.removeRow(6);
   EXPECT_EQ(log.lines({"IGuiRoomManager"}), (Lines{"IGuiRoomManager.removeMember(4)", "IGuiRoomManager.addApply({})",

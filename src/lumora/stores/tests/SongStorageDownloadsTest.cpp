@@ -170,7 +170,7 @@ TEST_F(SongDownloadTest, BothFilesFinishedMarkTheSongDownloaded) {
   EXPECT_EQ(record.DownDatSize, 5000);
   const auto& stored = m_lib->getSongList(kPageStorageSongs)->songs;
   ASSERT_EQ(stored.count(1), 1u);
-  EXPECT_EQ(stored.at(1).text1, L"title 1");
+  EXPECT_EQ(stored.at(1).name, L"title 1");
   EXPECT_EQ(g_events, std::vector<std::string>{"355(1)"});
   EXPECT_TRUE(m_lib->downloads().songs().empty());
   EXPECT_EQ(testsupport::readFile(file(1, ".mp3")), wma);
