@@ -2,6 +2,9 @@
 // What every window interface of the window library shares: the window ids under
 // which listeners are registered, the exported special members, the types the
 // contract names but other libraries declare.
+// Every window, the manager and all listener calls run on the main thread; nothing
+// is locked. Texts are copied; the library never deletes a listener. A window pointer
+// from an IGuiMgr accessor is valid until a frame switch destroys its window.
 #include <cstdint>
 
 #include "AvDeviceList.h"

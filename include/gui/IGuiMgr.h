@@ -1,5 +1,6 @@
 #pragma once
 // The window manager: the main program's way to every window of the library.
+// Called on the main thread; update takes the frame's seconds, once per rendered frame.
 #include <string>
 #include <vector>
 
