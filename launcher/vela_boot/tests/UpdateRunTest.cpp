@@ -52,7 +52,7 @@ struct Pkg {
   std::vector<ziptest::Entry> entries;
   enum Body { kZip, kCorrupt, kNotFound, kCrafted } body = kZip;
   enum Digest { kRight, kEmpty, kMalformed, kWrong, kUpper } digest = kRight;
-  std::string crafted;  // the archive's bytes for kCrafted
+  std::string crafted = {};  // the archive's bytes for kCrafted
 };
 
 struct Version {
