@@ -542,11 +542,11 @@ class SongTest : public OperationsTest {
     m_package = m_data.file(voxtest::packageName());
   }
   std::string writePackage(const datreader::SongSections& sections) {
-    tjtest::SongPackage p;
+    songpacktest::SongPackage p;
     p.sectionA = sections.encodeLyric();
     p.sectionB = sections.encodePitch();
     p.sectionC = m_song.midi(m_data.file("scratch.mid"));
-    std::ofstream(m_package, std::ios::binary) << tjtest::markedContainer(p.decoded());
+    std::ofstream(m_package, std::ios::binary) << songpacktest::markedContainer(p.decoded());
     return m_package;
   }
   std::string music() {

@@ -102,12 +102,12 @@ struct SungSong {
 
   // The song package with its MIDI reference.
   void writePackage(const std::string& path, const std::string& scratch) const {
-    tjtest::SongPackage p;
+    songpacktest::SongPackage p;
     const datreader::SongSections s = sections();
     p.sectionA = s.encodeLyric();
     p.sectionB = s.encodePitch();
     p.sectionC = midi(scratch);
-    std::ofstream(path, std::ios::binary) << tjtest::markedContainer(p.decoded());
+    std::ofstream(path, std::ios::binary) << songpacktest::markedContainer(p.decoded());
   }
 
   // Harmonic tones on the melody, up to `untilMs` of the song; silence after it.
