@@ -67,6 +67,11 @@ function(vela_library name kind)
   string(TOUPPER ${name} upper)
   target_compile_definitions(${name} PRIVATE ${upper}_BUILD)
   vela_warnings(${name})
+  # Plug-ins and the libraries they bring must unload when closed: GCC's unique symbols
+  # (inline statics of templates and constexpr members) would pin them for good.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
 endfunction()
 
 # vela_test(<name> LABEL <deliverable> [gl] SOURCES ... [DEPS ...] [ENV ...] [DISPLAY]
@@ -87,7 +92,7 @@ function(vela_test name)
   cmake_parse_arguments(ARG "DISPLAY;ISOLATED;SEPARATE_SOURCES" "" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vela_testmain GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${VELA_CONTRACT_INCLUDE})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${VELA_BIN_DIR}")
   vela_warnings(${name})

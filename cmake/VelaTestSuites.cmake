@@ -50,8 +50,9 @@ if(NOT EXISTS "${vela_test_list_file}"
   if(vela_test_env)
     string(APPEND properties " ENVIRONMENT [==[${vela_test_env}]==]")
   endif()
-  # A suite whose cases were all skipped (no display, say) counts as skipped.
-  string(APPEND properties " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==]")
+  # A suite whose cases were all skipped (no display, say) ends with 77 and counts as
+  # skipped; a failing case fails it.
+  string(APPEND properties " SKIP_RETURN_CODE 77")
   foreach(suite IN LISTS suites)
     # Suites whose cases need a process each (state that lives once per process).
     list(FIND vela_test_isolated "${suite}" isolated)
