@@ -108,7 +108,9 @@ void runCases(const std::vector<Case<I>>& cases, Heard* heard = nullptr, void* l
     form.setListener(listener);
     c.call(form);
     EXPECT_EQ(form.calls(), c.logged) << c.slot;
-    if (heard) EXPECT_EQ(heard->names, c.heard) << c.slot;
+    if (heard) {
+      EXPECT_EQ(heard->names, c.heard) << c.slot;
+    }
   }
 }
 
