@@ -1,5 +1,6 @@
 #include "stagecore/Movie.h"
 
+#include <utility>
 #include <vector>
 
 #include <OgreLogManager.h>
@@ -37,7 +38,7 @@ void attachOverlays() {
     if (!g_overlayScenes.count(entry.second)) entry.second->addRenderQueueListener(g_overlays);
     current.insert(entry.second);
   }
-  g_overlayScenes.swap(current);
+  g_overlayScenes = std::move(current);
 }
 
 }  // namespace
