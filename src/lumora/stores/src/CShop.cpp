@@ -295,10 +295,10 @@ int CShop::postDeleteMail(int kind, int value, const std::vector<int>& ids) {
 
 void CShop::postSendMail(const Gui::_tEmailSend& mail) {
   tShopReqSendMail* r = new tShopReqSendMail;
-  r->title = mail.receiverName;
-  r->content = mail.subject;
+  r->title = mail.subject;
+  r->content = mail.content;
   r->receiverId = std::to_string(mail.receiverId);
-  r->receiverName = mail.content;
+  r->receiverName = mail.receiverName;
   post(r, 32);
 }
 

@@ -15,7 +15,6 @@
 #include "ResLoader.h"
 #include "SceneResource.h"
 #include "StoreFixture.h"
-#include "basekit/CMD5.h"
 #include "clientkit/Doubles.h"
 #include "gui/GuiRecords.h"
 #include "lumora/features/CPlayerMgr.h"
@@ -167,12 +166,6 @@ class ResultShop : public CShop {
     return static_cast<int>(posted.size());
   }
 };
-
-std::string md5(const std::string& data) {
-  Co::CMD5 d;
-  d.feed(data);
-  return d.hex();
-}
 
 _tDbItem itemRow(int id, int moneyType, double coin, int gender = 1) {
   _tDbItem row;
@@ -588,6 +581,22 @@ TEST_F(ShopResultsTest, TwoDeletionsGiveOneEventAfterTheSecond) {
   EXPECT_EQ(take(), (Lines{"DeleteMail(0,1,2,0,2)"}));
   EXPECT_EQ(shop().postedTypes(), std::vector<int>{33});
   EXPECT_TRUE(shop().deletingMails().empty());
+}
+
+TEST_F(ShopResultsTest, SentMailCarriesItsTitleTextAndReceiver) {
+  Gui::_tEmailSend mail;
+  mail.receiverId = 42;
+  mail.receiverName = "Lan";
+  mail.subject = "收到礼物";
+  mail.content = "a gift";
+  shop().posted.clear();
+  shop().postSendMail(mail);
+  ASSERT_EQ(shop().postedTypes(), std::vector<int>{32});
+  const auto& sent = static_cast<const tShopReqSendMail&>(*shop().posted[0]);
+  EXPECT_EQ(sent.title, "收到礼物");
+  EXPECT_EQ(sent.content, "a gift");
+  EXPECT_EQ(sent.receiverId, "42");
+  EXPECT_EQ(sent.receiverName, "Lan");
 }
 
 struct PasswordCase {
