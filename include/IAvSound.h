@@ -15,13 +15,13 @@ class ICameraOutput;
 // The grade of one block: a real-time part (0..19), a sentence part (20..35) and
 // the tick count of the block.
 struct _tAvGradeRecord {
-  int32_t gradedTime;       // play time of the block, ms
+  int32_t gradedTime;  // play time of the block, ms
   float pitch;
   int32_t sentenceIndex;
-  float realTimeScore;      // -1.0 when the block was not graded
-  float sentenceAccScore;   // accumulated score of the current sentence
+  float realTimeScore;     // -1.0 when the block was not graded
+  float sentenceAccScore;  // accumulated score of the current sentence
   int32_t sentencePartIndex;
-  float sentenceScore;      // -1.0 when no sentence ended with this block
+  float sentenceScore;  // -1.0 when no sentence ended with this block
   int32_t sentenceRank;
   float comboFactor;
   int32_t tickCount;

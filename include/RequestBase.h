@@ -81,7 +81,7 @@ class WIRETALK_API RequestBase {
   int CreateClub(int ctx, const char* text1, const char* text2, const char* text3, const char* text4, int value);
   int DismissClub(int ctx, int value);
   int GetClubInfo(int ctx, int clubId);
-  int ChangeClubInfo(int ignored1, int ignored2, const char* text);    // admitted, not sent
+  int ChangeClubInfo(int ignored1, int ignored2, const char* text);   // admitted, not sent
   int ChangeClubAssistant(int ignored1, int ignored2, int ignored3);  // admitted, not sent
   // Lobby chat and speakers (messages cut to 65523 bytes).
   int ChatToUser(int userIdx, const char* text);
@@ -110,7 +110,7 @@ class WIRETALK_API RequestBase {
   int CreateRoom(struct ResultData_CreateRoom* room);
   int CreateAvatar(char* nickname, struct ResultData_Avatar_Updata* avatar);
   int ChangeAvatar(struct ResultData_Avatar_Updata* avatar);
-  int ChangeNickName(int ownIdx, char* nickname, int length);  // length is not read
+  int ChangeNickName(int ownIdx, char* nickname, int length);                     // length is not read
   int BuyPack(struct ResultData_Buy* entries, int count, int mode, int userIdx);  // mode 0 buy, 1 present
   int GetPack();
   int DelPack(int ctx, int* ids, int count);  // count <= 13

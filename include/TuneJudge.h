@@ -227,9 +227,9 @@ TUNEJUDGE_API float TJE_CalSingLenRate(float singLengthMs);
 TUNEJUDGE_API int TJE_EvaluateSongSing(ShowScore* out);
 TUNEJUDGE_API int TJE_Diff2ShowScore(const SongDiff* diff, ShowScore* out);
 TUNEJUDGE_API int TJE_bfExtractSongOrigFeature(const float* samples, int sampleCount, int rate, int clear,
-                                              int mustBeZero);
+                                               int mustBeZero);
 TUNEJUDGE_API int TJE_bfExtractSongSingFeature(const float* samples, int sampleCount, int rate, int clear,
-                                              int trackerType);
+                                               int trackerType);
 // The second argument is not read.
 TUNEJUDGE_API int TJE_wavExtractSongSingFeature(const CWave* wave, int ignored, int clear);
 TUNEJUDGE_API int TJE_fExtractSongSingFeature(const std::string& path, int ignored, int clear);

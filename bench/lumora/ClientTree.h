@@ -32,8 +32,7 @@ struct ClientTree {
   std::unique_ptr<CFrameMedia> media;
 
   // prefix: the temporary folder's name; folders: under media/Sonara; table: the media XML.
-  ClientTree(const char* prefix, std::initializer_list<const char*> folders, const std::string& table)
-      : dir(prefix) {
+  ClientTree(const char* prefix, std::initializer_list<const char*> folders, const std::string& table) : dir(prefix) {
     if (!dir.ok()) std::abort();
     root = dir.path();
     std::filesystem::create_directories(root + "/bin/release");

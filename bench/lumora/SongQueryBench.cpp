@@ -40,7 +40,7 @@ struct Query {
 };
 
 const Query kQueries[] = {
-    {L"song 4242", L"", 0, 14},  // by name
+    {L"song 4242", L"", 0, 14},    // by name
     {L"", L"singer 4321", 0, 14},  // by singer
     {L"py0421", L"", 0, 14},       // by pinyin initials
     {L"", L"", 14000, 14014},      // a page of all songs

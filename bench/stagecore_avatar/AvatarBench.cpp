@@ -131,5 +131,6 @@ BENCHMARK(BM_BareOgreCrossFade);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchratio::RunAndCompare(argc, argv, {{"BM_UpdateAvatarCrossFade_median", "BM_BareOgreCrossFade_median", 2.0}});
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_UpdateAvatarCrossFade_median", "BM_BareOgreCrossFade_median", 2.0}});
 }

@@ -24,8 +24,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         // Known by the plain name ("BM_X/1024") and the aggregate's ("BM_X/1024_median").
-        const double item =
-            run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
+        const double item = run.counters.count("items_per_second") ? double(run.counters.at("items_per_second")) : 0.0;
         for (const std::string& name : {run.run_name.str(), run.benchmark_name()}) {
           medians[name] = run.GetAdjustedCPUTime();
           items[name] = item;
@@ -55,8 +54,7 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Ratio>& ratios
   int n = int(args.size());
   benchmark::Initialize(&n, args.data());
   MedianReporter reporter;
-  if (groups.empty())
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (groups.empty()) benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const std::string& group : groups) benchmark::RunSpecifiedBenchmarks(&reporter, group);
   int failed = 0;
   for (const Ratio& r : ratios) {

@@ -34,10 +34,10 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-const char* const kPieces[] = {"ImageWaveLeft0", "ImageWaveMiddle0", "ImageWaveRight0", "ImageWaveLeft1",
-                               "ImageWaveMiddle1", "ImageWaveRight1", "ImageWaveLeft2", "ImageWaveMiddle2",
-                               "ImageWaveRight2", "ImageWaveLeft3", "ImageWaveMiddle3", "ImageWaveRight3",
-                               "ImageWaveMove", "ImageSongWord", "Vela1"};
+const char* const kPieces[] = {
+    "ImageWaveLeft0",   "ImageWaveMiddle0", "ImageWaveRight0",  "ImageWaveLeft1",  "ImageWaveMiddle1",
+    "ImageWaveRight1",  "ImageWaveLeft2",   "ImageWaveMiddle2", "ImageWaveRight2", "ImageWaveLeft3",
+    "ImageWaveMiddle3", "ImageWaveRight3",  "ImageWaveMove",    "ImageSongWord",   "Vela1"};
 
 struct Scene {
   Scene() : gui("vela_forms_singing_bench_cegui.log", 1024, 768) {
@@ -79,8 +79,8 @@ void BM_WaveWindowBarMode(benchmark::State& state) {
   wave->setWaveInfo(notes, false);
   wave->startHighlight(0);
   for (int i = 0; i < 500; ++i)
-    wave->setCursorRect(Gui::_tGuiLyricCursorInfo(i * 2, 20 + (i / 7 * 13) % 160, false,
-                                                  Gui::_tGuiLyricCursorInfo::RANK_GREEN));
+    wave->setCursorRect(
+        Gui::_tGuiLyricCursorInfo(i * 2, 20 + (i / 7 * 13) % 160, false, Gui::_tGuiLyricCursorInfo::RANK_GREEN));
   size_t quads = 0;
   for (auto _ : state) {
     wave->invalidate();

@@ -34,8 +34,8 @@ struct Singer {
     avatar_test::Engine::get();
     Ogre::Root& root = Ogre::Root::getSingleton();
     if (!root.hasSceneManager("scenemgr_main")) {
-      Ogre::SceneManager* sm = root.createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
-                                                       "scenemgr_main");
+      Ogre::SceneManager* sm =
+          root.createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "scenemgr_main");
       sm->getRootSceneNode()->createChildSceneNode("scenenode_main");
     }
     const std::string config = dir.path() + "/media/Sonara/config/";
@@ -49,13 +49,13 @@ struct Singer {
         << "' Part='body'/></PartList><DecorationList>"
            "<Decoration ID='2' Link='center' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
            "<Decoration ID='3' Link='center' FileType='entity' File='"
-        << avatar_test::kMeshFile << "'><Position/><Rotate/></Decoration>"
+        << avatar_test::kMeshFile
+        << "'><Position/><Rotate/></Decoration>"
            "</DecorationList></Avatar>";
     std::ofstream(config + "singer_anim.xml")
         << "<AnimModule Name='singer'><AnimList>"
            "<Anim Name='A' File='"
-        << avatar_test::kSkeletonFile
-        << "' MoveDir='' ActorDir=''/><Anim Name='B' File='" << avatar_test::kSkeletonFile
+        << avatar_test::kSkeletonFile << "' MoveDir='' ActorDir=''/><Anim Name='B' File='" << avatar_test::kSkeletonFile
         << "' MoveDir='' ActorDir=''/></AnimList><AnimCfgList>"
            "<AnimCfg Type='sing_middle_normal'><Anim Name='A' Num='1'/><Anim Name='B' Num='2'/></AnimCfg>"
            "<AnimCfg Type='paperdoll_idle'><Anim Name='B' Num='1'/></AnimCfg>"

@@ -19,8 +19,8 @@
 #include "MedianRatio.h"
 #include "PaperDoll.h"
 #include "Scene.h"
-#include "StageMgr.h"
 #include "Stage.h"
+#include "StageMgr.h"
 #include "StageMirror.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
@@ -75,7 +75,8 @@ class World {
     const std::string gui = std::string(VELA_ENGINE_MEDIA) + "gui/";
     std::ofstream(dir + "resources.cfg") << "[Schemes]\nFileSystem=" << gui << "schemes\n"
                                          << "[Imagesets]\nFileSystem=" << gui << "imagesets\n"
-                                         << "[Fonts]\nFileSystem=" << gui << "fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
+                                         << "[Fonts]\nFileSystem=" << gui
+                                         << "fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
                                          << "[LookNFeel]\nFileSystem=" << gui << "looknfeel\n";
     m_app.reset(new Ci::CCoreApp());
     uintptr_t host = m_window->id();
@@ -133,9 +134,9 @@ class World {
     Ogre::MaterialManager::getSingleton().create("bench_floor", Ogre::RGN_DEFAULT);
     Ogre::MeshSerializer serializer;
     for (const char* name : {"floor.mesh", "wall.mesh"}) {
-      Ogre::MeshPtr plane = Ogre::MeshManager::getSingleton().createPlane(
-          std::string("gen_") + name, kGen, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 40, 40, 1, 1, true, 1, 1, 1,
-          Ogre::Vector3::UNIT_Z);
+      Ogre::MeshPtr plane = Ogre::MeshManager::getSingleton().createPlane(std::string("gen_") + name, kGen,
+                                                                          Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 40, 40,
+                                                                          1, 1, true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
       plane->getSubMesh(0)->setMaterialName("bench_floor");
       serializer.exportMesh(plane.get(), dir + name);
     }

@@ -148,7 +148,7 @@ namespace Net {
     (failed, text, lobby), (failed, text, lobby), 0)                                                                   \
   X(81, 80, onGetRoomInfo, (int failed, const std::string& text, int roomId, const Net::_tNetRoomInfo& room),          \
     (failed, text, roomId, room), (failed, text, roomId, room), 0)                                                     \
-  X(82, -1, onIgnoredEvent, (int ignored1, int ignored2, int ignored3), (ignored1, ignored2, ignored3),                 \
+  X(82, -1, onIgnoredEvent, (int ignored1, int ignored2, int ignored3), (ignored1, ignored2, ignored3),                \
     (ignored1, ignored2, ignored3), 0)                                                                                 \
   X(83, 81, playerEnterRoom, (const Net::_tNetPlayerInfo& player), (player), (player), 0)                              \
   X(84, 82, playerLeaveRoom, (int idx, const std::string& name, const std::string& text), (idx, name, text),           \

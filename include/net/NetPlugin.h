@@ -1,9 +1,9 @@
 #pragma once
 // The network plug-in's three exports, resolved by name ("roomlink.dll").
+#include "VelaExport.h"
 #include "net/INet.h"
 #include "net/INetGameInfo.h"
 #include "net/INetListener.h"
-#include "VelaExport.h"
 
 extern "C" {
 // Starts the plug-in for the client folder `directory` reporting to `listener`;

@@ -59,7 +59,8 @@ inline std::string markedContainer(const std::string& payload, const std::string
   return head + encipherPayload(payload, s.packageKey, songpack::kCipheredPayload);
 }
 
-inline std::string unmarkedContainer(const std::string& payload, const songpack::PackageSettings& s = songpack::packageSettings()) {
+inline std::string unmarkedContainer(const std::string& payload,
+                                     const songpack::PackageSettings& s = songpack::packageSettings()) {
   return encipherPayload(payload, s.legacyKey(), 0);
 }
 

@@ -39,9 +39,7 @@ void CGuiWndLyric::setCursorLine(bool first) { m_cursorFirst = first; }
 
 float CGuiWndLyric::setFirstLine(std::vector<_tGuiLyricInfo>& words, bool redraw) { return setLine(0, words, redraw); }
 
-float CGuiWndLyric::setSecondLine(std::vector<_tGuiLyricInfo>& words, bool redraw) {
-  return setLine(1, words, redraw);
-}
+float CGuiWndLyric::setSecondLine(std::vector<_tGuiLyricInfo>& words, bool redraw) { return setLine(1, words, redraw); }
 
 float CGuiWndLyric::setLine(int line, std::vector<_tGuiLyricInfo>& words, bool redraw) {
   const CEGUI::Font* font = findFont(kFont);

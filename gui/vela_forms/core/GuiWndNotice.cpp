@@ -158,7 +158,8 @@ const GuiDrawList& CGuiWndNotice::buildDrawList() {
   const int first = 30 - static_cast<int>(std::strlen(kBoxPrefix));
   const std::vector<NoticeLine> lines = noticeLines(m_current, first, 30);
   m_lineTexts.clear();
-  for (const NoticeLine& l : lines) m_lineTexts.push_back(Ci::CUtility::mbc2CeguiString(m_current.substr(l.start, l.length)));
+  for (const NoticeLine& l : lines)
+    m_lineTexts.push_back(Ci::CUtility::mbc2CeguiString(m_current.substr(l.start, l.length)));
   const float prefixX = static_cast<float>(static_cast<int>(font->getTextExtent(m_prefixText, 1.0f)));
   for (size_t i = 0; i < m_lineTexts.size(); ++i) {
     const CEGUI::Vector2f at(i == 0 ? prefixX : 8.0f, 8 + i * fontHeight(font));

@@ -7,20 +7,22 @@ namespace Gui {
 namespace {
 
 const char* const kPieceNames[CGuiWndWave::PIECE_COUNT] = {
-    "ImageWaveLeft0", "ImageWaveMiddle0", "ImageWaveRight0", "ImageWaveLeft1", "ImageWaveMiddle1",
-    "ImageWaveRight1", "ImageWaveLeft2",  "ImageWaveMiddle2", "ImageWaveRight2", "ImageWaveLeft3",
-    "ImageWaveMiddle3", "ImageWaveRight3", "ImageSongTime"};
+    "ImageWaveLeft0",   "ImageWaveMiddle0", "ImageWaveRight0",  "ImageWaveLeft1",  "ImageWaveMiddle1",
+    "ImageWaveRight1",  "ImageWaveLeft2",   "ImageWaveMiddle2", "ImageWaveRight2", "ImageWaveLeft3",
+    "ImageWaveMiddle3", "ImageWaveRight3",  "ImageSongTime"};
 const int kSongTime = 12;
 const int kHead = 13;
 const int kSentence = 14;
 const int kSparkle = 15;
-const char* const kOtherNames[] = {"ImageWaveMove",     "ImageSentenceLine", "ImageEffectVela1",  "ImageEffectVela2",
-                                   "ImageEffectVela3",  "ImageEffectVela4",  "ImageEffectVela5",  "ImageEffectVela6",
-                                   "ImageEffectVela7",  "ImageEffectVela8",  "ImageEffectVela9",  "ImageEffectVela10",
+const char* const kOtherNames[] = {"ImageWaveMove",     "ImageSentenceLine", "ImageEffectVela1", "ImageEffectVela2",
+                                   "ImageEffectVela3",  "ImageEffectVela4",  "ImageEffectVela5", "ImageEffectVela6",
+                                   "ImageEffectVela7",  "ImageEffectVela8",  "ImageEffectVela9", "ImageEffectVela10",
                                    "ImageEffectVela11", "ImageEffectVela12", "ImageEffectVela13"};
 const int kSlots = kSparkle + 13;
 
-const char* slotName(int slot) { return slot < CGuiWndWave::PIECE_COUNT ? kPieceNames[slot] : kOtherNames[slot - kHead]; }
+const char* slotName(int slot) {
+  return slot < CGuiWndWave::PIECE_COUNT ? kPieceNames[slot] : kOtherNames[slot - kHead];
+}
 
 // Natural size of an image slot, read once per process (while the skin defines it).
 const CEGUI::Sizef& size(int slot) {
@@ -209,16 +211,15 @@ void CGuiWndWave::drawBarSet(int set, int x0, int x1, int y, const CEGUI::Colour
              CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x0 + wl), top),
                           CEGUI::Sizef(static_cast<float>(std::max(len - wl - wr, 0)), fh)),
              colours);
-    addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x0), top), CEGUI::Sizef(wl, fh)),
-             colours);
+    addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x0), top), CEGUI::Sizef(wl, fh)), colours);
     addImage(m_draw, right, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x1 - wr), top), CEGUI::Sizef(wr, fh)),
              colours);
   } else if (len >= 10) {
     const int half = whole(len * 0.5f);
     const CEGUI::Rectf leftClip(CEGUI::Vector2f(static_cast<float>(x0), top), CEGUI::Sizef(half, fh));
     const CEGUI::Rectf rightClip(CEGUI::Vector2f(static_cast<float>(x0 + half), top), CEGUI::Sizef(half, fh));
-    addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x0), top), CEGUI::Sizef(wl, fh)),
-             colours, &leftClip);
+    addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x0), top), CEGUI::Sizef(wl, fh)), colours,
+             &leftClip);
     addImage(m_draw, right, CEGUI::Rectf(CEGUI::Vector2f(static_cast<float>(x1 - wr), top), CEGUI::Sizef(wr, fh)),
              colours, &rightClip);
   }
@@ -287,25 +288,21 @@ void CGuiWndWave::drawTrail() {
     const CEGUI::ColourRect colours = white(alpha);
     if (len > wl + wr) {
       addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(p.x, top), CEGUI::Sizef(wl, h)), colours);
-      addImage(m_draw, middle, CEGUI::Rectf(CEGUI::Vector2f(p.x + wl, top), CEGUI::Sizef(len - wl - wr, h)),
-               colours);
+      addImage(m_draw, middle, CEGUI::Rectf(CEGUI::Vector2f(p.x + wl, top), CEGUI::Sizef(len - wl - wr, h)), colours);
       addImage(m_draw, right, CEGUI::Rectf(CEGUI::Vector2f(q.x - wr, top), CEGUI::Sizef(wr, h)), colours);
     } else if (len >= 10) {
       const float half = len / 2;
       const CEGUI::Rectf leftClip(CEGUI::Vector2f(p.x, top), CEGUI::Sizef(half, h));
       const CEGUI::Rectf rightClip(CEGUI::Vector2f(p.x + half, top), CEGUI::Sizef(half, h));
       addImage(m_draw, left, CEGUI::Rectf(CEGUI::Vector2f(p.x, top), CEGUI::Sizef(wl, h)), colours, &leftClip);
-      addImage(m_draw, right, CEGUI::Rectf(CEGUI::Vector2f(q.x - wr, top), CEGUI::Sizef(wr, h)), colours,
-               &rightClip);
+      addImage(m_draw, right, CEGUI::Rectf(CEGUI::Vector2f(q.x - wr, top), CEGUI::Sizef(wr, h)), colours, &rightClip);
     }
   }
 }
 
 CGuiWndWaveFactory::CGuiWndWaveFactory() : CEGUI::WindowFactory(CGuiWndWave::WidgetTypeName) {}
 
-CEGUI::Window* CGuiWndWaveFactory::createWindow(const CEGUI::String& name) {
-  return new CGuiWndWave(d_type, name);
-}
+CEGUI::Window* CGuiWndWaveFactory::createWindow(const CEGUI::String& name) { return new CGuiWndWave(d_type, name); }
 
 void CGuiWndWaveFactory::destroyWindow(CEGUI::Window* window) { delete window; }
 

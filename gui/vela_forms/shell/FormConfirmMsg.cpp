@@ -20,8 +20,8 @@ void CGuiFormConfirmMsg::show(int kind) {
   if (!form) return;
   const CEGUI::Vector2f cursor = form->getGUIContext().getMouseCursor().getPosition();
   const CEGUI::Sizef size = form->getUnclippedOuterRect().get().getSize();
-  form->setPosition(CEGUI::UVector2(CEGUI::UDim(0, cursor.d_x - size.d_width / 2),
-                                    CEGUI::UDim(0, cursor.d_y - size.d_height / 2)));
+  form->setPosition(
+      CEGUI::UVector2(CEGUI::UDim(0, cursor.d_x - size.d_width / 2), CEGUI::UDim(0, cursor.d_y - size.d_height / 2)));
   showModal();
 }
 

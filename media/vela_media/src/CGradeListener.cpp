@@ -112,7 +112,8 @@ void CGradeListener::update(float frameTime) {
       std::lock_guard<std::mutex> lock(mSentenceGradeLock);
       const uint32_t now = Os::tickCount();
       if (!mSentenceGradeDeque.empty()) {
-        const int32_t late = lateness(now, mSentenceGradeDeque.front().tick_count, mSentenceGradeDeque.front().offset_time);
+        const int32_t late =
+            lateness(now, mSentenceGradeDeque.front().tick_count, mSentenceGradeDeque.front().offset_time);
         if (late >= 0) {
           s = mSentenceGradeDeque.front();
           mSentenceGradeDeque.pop_front();
@@ -121,9 +122,9 @@ void CGradeListener::update(float frameTime) {
               "CGradeListener::update mSentenceGradeDeque.size=%d cur_tick=%d grade.tick_count=%lld "
               "grade.offset_time = %lld duration=%lld sentence_index=%d sentence_level=%d sentence_score=%f "
               "combo_value=%f\n",
-              static_cast<int>(mSentenceGradeDeque.size()), static_cast<int>(now),
-              static_cast<long long>(s.tick_count), static_cast<long long>(s.offset_time),
-              static_cast<long long>(late), s.sentence_index, s.sentence_level, s.sentence_score, s.combo_value);
+              static_cast<int>(mSentenceGradeDeque.size()), static_cast<int>(now), static_cast<long long>(s.tick_count),
+              static_cast<long long>(s.offset_time), static_cast<long long>(late), s.sentence_index, s.sentence_level,
+              s.sentence_score, s.combo_value);
         }
       }
     }

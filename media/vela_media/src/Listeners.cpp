@@ -44,8 +44,8 @@ void CFrameQueue::takeIn(int user, const void* data, int size, const char* sizeE
   }
   try {
     // The caller's buffer is read in place; the image keeps its own copy.
-    Ogre::DataStreamPtr stream = std::make_shared<Ogre::MemoryDataStream>(const_cast<void*>(data), size_t(size),
-                                                                          false, true);
+    Ogre::DataStreamPtr stream =
+        std::make_shared<Ogre::MemoryDataStream>(const_cast<void*>(data), size_t(size), false, true);
     image->loadRawData(stream, uint32_t(mSize.width), uint32_t(mSize.height), 1, Ogre::PF_BYTE_BGR, 1, 0);
     image->flipAroundX();  // the rows arrive bottom-up
   } catch (const std::exception&) {

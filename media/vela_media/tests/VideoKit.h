@@ -63,9 +63,7 @@ class FrameListener : public RecordingListener {
     std::lock_guard<std::mutex> lock(m_sequenceLock);
     return m_sequences;
   }
-  size_t count(const std::string& slot) const {
-    return size_t(std::count(calls.begin(), calls.end(), slot));
-  }
+  size_t count(const std::string& slot) const { return size_t(std::count(calls.begin(), calls.end(), slot)); }
 
  private:
   static std::string flags(const char* name, bool a, bool b) {

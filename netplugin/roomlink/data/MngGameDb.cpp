@@ -24,8 +24,7 @@ std::string typeTail(int type) { return std::string(Sql::typeName(type)) + "(" +
 int32_t CMngGameDb::readInteger(const Sql::Field& field) {
   if (field.type() == Sql::Integer) return static_cast<int32_t>(field.integer());
   if (field.type() == Sql::Null) return 0;
-  throw std::invalid_argument("Invalid type conversion requested for integer type, type is " +
-                              typeTail(field.type()));
+  throw std::invalid_argument("Invalid type conversion requested for integer type, type is " + typeTail(field.type()));
 }
 
 std::string CMngGameDb::readText(const Sql::Field& field) {
@@ -87,7 +86,8 @@ void CMngGameDb::CTableRoomGroup::setConnection(Sql::Connection* connection) {
     m_connection->prepare("clear_group", "delete from " + g + " where lobby_id=$1");
     m_connection->prepare("get_group", "select * from " + g + " where lobby_id=$1");
     m_connection->prepare("get_group_room_list", "select room_id from " + r + " where group_id = $1 and lobby_id=$2 ");
-    m_connection->prepare("addnew_room_data", "insert into " + r + "( room_id, group_id, lobby_id ) values ( $1, $2, $3 )");
+    m_connection->prepare("addnew_room_data",
+                          "insert into " + r + "( room_id, group_id, lobby_id ) values ( $1, $2, $3 )");
     m_connection->prepare("clear_room_data", "delete from " + r + " where lobby_id=$1");
   } catch (const std::exception&) {
     // The statements that could not be declared fail their operations.

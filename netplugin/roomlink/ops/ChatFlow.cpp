@@ -166,14 +166,10 @@ void CLogicNet::chatToUser(int idx, const std::string& text) {
 }
 
 // 10
-void CLogicNet::chatToClub(const std::string& text) {
-  submitChat(step(&CMngRequest::sendChatToClub), text);
-}
+void CLogicNet::chatToClub(const std::string& text) { submitChat(step(&CMngRequest::sendChatToClub), text); }
 
 // 11
-void CLogicNet::chatToRoom(const std::string& text) {
-  submitChat(step(&CMngRequest::sendChatToRoom), text);
-}
+void CLogicNet::chatToRoom(const std::string& text) { submitChat(step(&CMngRequest::sendChatToRoom), text); }
 
 // 12
 void CLogicNet::speakerToAll(const std::string& text) {
@@ -189,9 +185,7 @@ void CLogicNet::speakerToLobby(int value, const std::string& text) {
 }
 
 // 41
-void CLogicNet::sendRoomNotice(const std::string& text) {
-  submitChat(step(&CMngRequest::sendRoomNotice), text);
-}
+void CLogicNet::sendRoomNotice(const std::string& text) { submitChat(step(&CMngRequest::sendRoomNotice), text); }
 
 // ---- request steps (they send whatever the code)
 
@@ -315,8 +309,7 @@ void CMngNetListener::reportSpeakerToLobby(CStepParams*) { reportSpeaker(*this, 
 
 void CMngNetListener::reportRenewShop(CStepParams* in) {
   if (!in) return;
-  if (Net::INetListener* l = netListener())
-    l->onRenewShop(in->length(), reinterpret_cast<const char*>(in->data()));
+  if (Net::INetListener* l = netListener()) l->onRenewShop(in->length(), reinterpret_cast<const char*>(in->data()));
 }
 
 void CMngNetListener::reportUploadLog(CStepParams* in) {

@@ -161,8 +161,8 @@ void CMngRequest::connectLobby(CStepParams*) {
 }
 
 void CMngRequest::retryLobbyConnect(CStepParams*) {
-  kit::retryConnect(*this, g_lobbyConnectRetries, step(&CNetThings::lobbyLinkEvent), 3, step(&CMngRequest::connectLobby),
-                    &RequestBase::DisConnectLobby);
+  kit::retryConnect(*this, g_lobbyConnectRetries, step(&CNetThings::lobbyLinkEvent), 3,
+                    step(&CMngRequest::connectLobby), &RequestBase::DisConnectLobby);
 }
 
 void CMngRequest::loginLobby(CStepParams*) {

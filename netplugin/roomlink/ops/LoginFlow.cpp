@@ -101,12 +101,12 @@ void CMngRequest::connectChannelList(CStepParams*) {
 
 void CMngRequest::retryAuthConnect(CStepParams*) {
   kit::retryConnect(*this, g_authConnectRetries, step(&CNetThings::authLinkEvent), 1, step(&CMngRequest::connectAuth),
-               &RequestBase::DisConnectAuth);
+                    &RequestBase::DisConnectAuth);
 }
 
 void CMngRequest::retryChannelListConnect(CStepParams*) {
   kit::retryConnect(*this, g_channelConnectRetries, step(&CNetThings::channelListLinkEvent), 2,
-               step(&CMngRequest::connectChannelList), &RequestBase::DisConnectChannellist);
+                    step(&CMngRequest::connectChannelList), &RequestBase::DisConnectChannellist);
 }
 
 void CMngRequest::idPassAuth(CStepParams*) {

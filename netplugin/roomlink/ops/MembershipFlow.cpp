@@ -148,9 +148,7 @@ void CMngRequest::setRoomPermission(CStepParams* in) {
   int sent = 0;
   switch (role) {
     case 1000:
-    case 1006:
-      setResult(122);
-      return;
+    case 1006: setResult(122); return;
     case 1001: sent = request.SetRoomSubHost(idx, idx); break;
     case 1002: sent = request.SetRoomPeside(idx, idx); break;
     case 1003: sent = request.SetRoomPesideAssistant(idx, idx); break;
@@ -159,8 +157,7 @@ void CMngRequest::setRoomPermission(CStepParams* in) {
       sent = static_cast<uint32_t>(idx) == CMngData::instance().ownIdx() ? request.ExitRoomMember()
                                                                          : request.UnchainMember(idx, idx);
       break;
-    default:
-      return;
+    default: return;
   }
   if (sent != 0) setResult(-1);
 }
@@ -465,8 +462,7 @@ void CNetThings::roleChangeNotice(CStepParams* in) {
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(playerIdx), record);
   int32_t oldRole = 0;
-  const int32_t change =
-      data.updatePlayerClub(&oldRole, role, record, static_cast<uint32_t>(data.targetRoom()));
+  const int32_t change = data.updatePlayerClub(&oldRole, role, record, static_cast<uint32_t>(data.targetRoom()));
   const uint32_t memberRoom = static_cast<uint32_t>(std::strtoul(record.user.textI, nullptr, 10));
   if (memberRoom != 0 && memberRoom == record.roomId) pushManagerChange(*this, change, playerIdx, role);
   CMngStr& texts = CMngStr::instance();

@@ -199,9 +199,7 @@ void CNetThings::roomAttrNotice(CStepParams* in) {
       room.panelByte6 = in->readByte();
       logInfo("update room chat(%d) of room:%d", static_cast<int>(room.panelByte6), roomId);
       break;
-    case kAttrSalutatory:
-      GetRequestInstance().GetRoomPanelInfo(data.targetRoom());
-      return;
+    case kAttrSalutatory: GetRequestInstance().GetRoomPanelInfo(data.targetRoom()); return;
     case kAttrState:
       room.panelByte1 = in->readByte();
       logInfo("update room room state(%d) of room:%d", static_cast<int>(room.panelByte1), roomId);
@@ -316,9 +314,7 @@ void CResponse::RecvRoomUserInfoNotify(int, int idx) {
 void CResponse::RecvSetRoomPasswordNotify(int, int, int pwdFlag) { submitSwitchNotice(kAttrPassword, pwdFlag); }
 void CResponse::RecvSetRoomSwitchNotify(int, int, int switchValue) { submitSwitchNotice(kAttrState, switchValue); }
 void CResponse::RecvSetRoomPrivateNotify(int, int, int switchValue) { submitSwitchNotice(kAttrPrivate, switchValue); }
-void CResponse::RecvSetUserInOutSwitchNotify(int, int, int switchValue) {
-  submitSwitchNotice(kAttrInOut, switchValue);
-}
+void CResponse::RecvSetUserInOutSwitchNotify(int, int, int switchValue) { submitSwitchNotice(kAttrInOut, switchValue); }
 void CResponse::RecvSetGetMicSwitchNotify(int, int, int switchValue) { submitSwitchNotice(kAttrGetMic, switchValue); }
 void CResponse::RecvSetOnMicSwitchNotify(int, int, int switchValue) { submitSwitchNotice(kAttrOnMic, switchValue); }
 void CResponse::RecvAllowRoomAllChatNotify(int, int, int switchValue) { submitSwitchNotice(kAttrChat, switchValue); }

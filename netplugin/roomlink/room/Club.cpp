@@ -69,9 +69,7 @@ int32_t CClub::onMsg(uint32_t msg, void* raw) {
     case 0:
       if (request.GetRoomMemberList(0) != 0 && l) l->onGetRoomMemberList(1, textOf(109));
       return 0;
-    case 1:
-      onMemberList(block);
-      return 0;
+    case 1: onMemberList(block); return 0;
     case 2:
       if (block) {
         const uint8_t* p = block + 4;
@@ -87,32 +85,21 @@ int32_t CClub::onMsg(uint32_t msg, void* raw) {
     case 3:
       if (request.GetRoomApplyList(0) != 0 && l) l->onGetRoomMemberApplyList(1, textOf(112));
       return 0;
-    case 4:
-      onApplyList(block);
-      return 0;
-    case 5:
-      auditApply(block);
-      return 0;
-    case 6:
-      onAuditResult(block);
-      return 0;
+    case 4: onApplyList(block); return 0;
+    case 5: auditApply(block); return 0;
+    case 6: onAuditResult(block); return 0;
     case 7: {
       const uint8_t* p = block;
       const int32_t target = p ? readInt(p) : 0;
       if (request.ApplyRoomMember(target) != 0 && l) l->onApplyRoomMember(1, textOf(135));
       return 0;
     }
-    case 8:
-      onApplyResult(block);
-      return 0;
+    case 8: onApplyResult(block); return 0;
     case 9:
       if (request.GetBlackList(0) != 0 && l) l->onGetRoomBlackList(1, textOf(126));
       return 0;
-    case 10:
-      onBlackList(block);
-      return 0;
-    default:
-      return -1;
+    case 10: onBlackList(block); return 0;
+    default: return -1;
   }
 }
 

@@ -252,8 +252,10 @@ void CRoomInfo::applySettings() {
     const char* line;
     int (RequestBase::*send)(int, char);
   } switches[] = {
-      {m_pending.panelFlag3, reference.panelByte3, "set entry exit info(%d) of room:%d", &RequestBase::SetUserInOutSwitch},
-      {m_pending.panelFlag2, reference.panelByte2, "set deny normal player(%d) of room:%d", &RequestBase::SetRoomPrivate},
+      {m_pending.panelFlag3, reference.panelByte3, "set entry exit info(%d) of room:%d",
+       &RequestBase::SetUserInOutSwitch},
+      {m_pending.panelFlag2, reference.panelByte2, "set deny normal player(%d) of room:%d",
+       &RequestBase::SetRoomPrivate},
       {m_pending.panelFlag1, reference.panelByte1, "set room state(%d) of room:%d", &RequestBase::SetRoomSwitch},
       {m_pending.panelFlag6, reference.panelByte6, "set room chat(%d) of room:%d", &RequestBase::AllowRoomAllChat},
       {m_pending.panelFlag5, reference.panelByte5, nullptr, &RequestBase::SetGetMicSwitch},

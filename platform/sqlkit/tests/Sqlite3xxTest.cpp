@@ -35,8 +35,12 @@ class Sqlite3xxTest : public ::testing::Test {
 TEST_F(Sqlite3xxTest, ParametersOfEveryKindReadBackByColumnName) {
   {
     sqlite3xx::transaction tx(*m_db, "put");
-    tx.prepared("put").setparam(7, true).setparam(std::string("it's; --"), true).setparam(12.75, true).setparam(
-        "2026-01-02", true).exec();
+    tx.prepared("put")
+        .setparam(7, true)
+        .setparam(std::string("it's; --"), true)
+        .setparam(12.75, true)
+        .setparam("2026-01-02", true)
+        .exec();
     tx.commit();
   }
   EXPECT_EQ(m_db->declared("put")->size(), 4u);

@@ -30,7 +30,6 @@ class CActorDresser {
   Ogre::SceneNode* addDecoration(const _tAvatarDecoration& decoration);
 
  private:
-
   CActor* m_actor;
   Ci::IAvatarState* m_avatar;
   std::set<std::string> m_missingBones;  // logged once each

@@ -60,9 +60,7 @@ void COrbitCamera::setYaw(float yaw) {
   m_yaw = yaw;
 }
 
-void COrbitCamera::setPitch(float pitch) {
-  m_pitch = Ogre::Math::Clamp(pitch, 0.0001f, Ogre::Math::PI - 0.0001f);
-}
+void COrbitCamera::setPitch(float pitch) { m_pitch = Ogre::Math::Clamp(pitch, 0.0001f, Ogre::Math::PI - 0.0001f); }
 
 void COrbitCamera::onMouseMove(const OIS::MouseEvent& evt) {
   if (!m_camera) return;

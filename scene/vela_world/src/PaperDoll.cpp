@@ -113,8 +113,8 @@ void CPaperDoll::createImageset() {
   CEGUI::OgreRenderer* renderer = app && app->getUiMgr() ? app->getUiMgr()->getGuiRenderer() : nullptr;
   if (!renderer || !m_texture || !CEGUI::ImageManager::getSingletonPtr()) return;
   const CEGUI::String name(m_name);
-  m_guiTexture = renderer->isTextureDefined(name) ? &renderer->getTexture(name)
-                                                  : &renderer->createTexture(name, m_texture, false);
+  m_guiTexture =
+      renderer->isTextureDefined(name) ? &renderer->getTexture(name) : &renderer->createTexture(name, m_texture, false);
   CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
   const CEGUI::String image = Ci::CeguiCompat::imageName(name, name);
   if (images.isDefined(image)) return;

@@ -269,8 +269,7 @@ void CScene::onDebugKey(uint32_t key) {
       if (CStageMirror* mirror = m_stageMgr->getStage() ? m_stageMgr->getStage()->getMirror() : nullptr)
         mirror->setEnabled(m_stageMgr->getMirrorOn());
       break;
-    default:
-      break;
+    default: break;
   }
 }
 void CScene::onMouseMove(const OIS::MouseEvent& evt) { m_cameraMgr->onMouseMove(evt); }

@@ -64,8 +64,7 @@ void CStage::start() {
 
   for (const std::string& mesh : res->meshes) {
     try {
-      Ogre::Entity* entity =
-          sm->createEntity(mesh, mesh, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+      Ogre::Entity* entity = sm->createEntity(mesh, mesh, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
       entity->setCastShadows(false);
       m_rootNode->attachObject(entity);
       m_entities.push_back(entity);

@@ -36,7 +36,9 @@ class CStage {
   const std::vector<Ogre::Entity*>& getEntities() const { return m_entities; }
   const std::vector<Ogre::Light*>& getLights() const { return m_lights; }
   // The root nodes of an unstarted stage (left by playParticleAt) go with the stage.
-  void release() { if (!m_started) _dropRoots(); }
+  void release() {
+    if (!m_started) _dropRoots();
+  }
 
  private:
   Ogre::SceneNode* _makeRoot() const;

@@ -36,7 +36,8 @@ const char* const kGlowMap = "glowMap";
 Ogre::RenderTarget* glowMap(Ogre::Viewport* viewport) {
   Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
   if (!viewport || !compositors.hasCompositorChain(viewport)) return nullptr;
-  const Ogre::CompositorChain::Instances& instances = compositors.getCompositorChain(viewport)->getCompositorInstances();
+  const Ogre::CompositorChain::Instances& instances =
+      compositors.getCompositorChain(viewport)->getCompositorInstances();
   if (instances.empty()) return nullptr;
   try {
     return instances[0]->getRenderTarget(kGlowMap);
@@ -153,7 +154,9 @@ CStageRenderTarget::CStageRenderTarget(IRenderTargetHost* host)
 
 CStageRenderTarget::~CStageRenderTarget() { unbind(); }
 
-Ogre::Viewport* CStageRenderTarget::getViewport() const { return m_postEffects ? m_postEffects->getViewport() : nullptr; }
+Ogre::Viewport* CStageRenderTarget::getViewport() const {
+  return m_postEffects ? m_postEffects->getViewport() : nullptr;
+}
 
 void CStageRenderTarget::bind(const std::string& name) {
   unbind();

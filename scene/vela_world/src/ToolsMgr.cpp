@@ -57,8 +57,8 @@ void setAttribute(TiXmlElement* element, const char* name, const std::string& va
 
 std::string avatarElement(const char* name, const char* action, const std::vector<int>& parts,
                           const std::vector<int>& decorations) {
-  std::string xml = std::string("<Avatar Name=\"") + name + "\">\n<Skin ID=\"1\"/>\n<Action Name=\"" + action +
-                    "\"/>\n<PartList>\n";
+  std::string xml =
+      std::string("<Avatar Name=\"") + name + "\">\n<Skin ID=\"1\"/>\n<Action Name=\"" + action + "\"/>\n<PartList>\n";
   for (int id : parts) xml += "<Part ID=\"" + std::to_string(id) + "\"/>\n";
   xml += "</PartList>\n<DecorationList>\n";
   for (int id : decorations) xml += "<Decoration ID=\"" + std::to_string(id) + "\"/>\n";

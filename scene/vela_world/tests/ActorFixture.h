@@ -95,13 +95,14 @@ class ActorGl : public SceneGl {
               "<Decoration ID='34' Link='glasses' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
               "</DecorationList></Avatar>");
     // An avatar whose idle skeleton file is missing.
-    writeFile("lost.xml",
-              "<Avatar Name='lost' Sex='1'><BasicPart/><SkinList/>"
-              "<PartList><Part ID='1' File='body.mesh' Part='body'/><Part ID='4' File='ghost.mesh' Part='hair'/></PartList>"
-              "<DecorationList>"
-              "<Decoration ID='30' Link='hand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
-              "<Decoration ID='31' Link='foot' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
-              "</DecorationList></Avatar>");
+    writeFile(
+        "lost.xml",
+        "<Avatar Name='lost' Sex='1'><BasicPart/><SkinList/>"
+        "<PartList><Part ID='1' File='body.mesh' Part='body'/><Part ID='4' File='ghost.mesh' Part='hair'/></PartList>"
+        "<DecorationList>"
+        "<Decoration ID='30' Link='hand' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+        "<Decoration ID='31' Link='foot' FileType='entity' File='Mic'><Position/><Rotate/></Decoration>"
+        "</DecorationList></Avatar>");
     writeFile("lost_anim.xml",
               "<AnimModule Name='lost'><AnimList>" + anim("gone", "missing.skeleton") +
                   "</AnimList><AnimCfgList><AnimCfg Type='paperdoll_idle'><Anim Name='gone' Num='1'/></AnimCfg>"
@@ -114,7 +115,8 @@ class ActorGl : public SceneGl {
               "<Decoration ID='32' Link='barycenter' FileType='cameranode' File=''><Position/><Rotate/></Decoration>"
               "</DecorationList></Avatar>");
     std::string units;
-    for (int n = 1; n <= 4; ++n) units += "<AnimCfg Type='four'><Anim Name='a' Num='" + std::to_string(n) + "'/></AnimCfg>";
+    for (int n = 1; n <= 4; ++n)
+      units += "<AnimCfg Type='four'><Anim Name='a' Num='" + std::to_string(n) + "'/></AnimCfg>";
     writeFile("xiawa_anim.xml",
               "<AnimModule Name='xiawa'><AnimList>" + anim("a", "anim_a.skeleton") + anim("b", "anim_b.skeleton") +
                   anim("c", "anim_c.skeleton") + anim("gone", "missing.skeleton") +

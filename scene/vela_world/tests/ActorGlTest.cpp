@@ -24,9 +24,9 @@ TEST_F(ActorGl, UnitTypes) {
     int phase, tempo, poor;
     const char* type;
   } rows[] = {
-      {0, 1, 0, "prelude_slow"},      {1, 1, 1, "sing_slow_poor"}, {1, 2, 0, "sing_middle_normal"},
-      {5, 3, 0, "finale_fast"},       {0, 0, 0, "prelude_middle"}, {0, 7, 0, "prelude_middle"},
-      {1, 3, 0, "sing_fast_normal"},  {0, 1, 1, "prelude_slow"},   {2, 7, 1, "finale_middle"},
+      {0, 1, 0, "prelude_slow"},     {1, 1, 1, "sing_slow_poor"}, {1, 2, 0, "sing_middle_normal"},
+      {5, 3, 0, "finale_fast"},      {0, 0, 0, "prelude_middle"}, {0, 7, 0, "prelude_middle"},
+      {1, 3, 0, "sing_fast_normal"}, {0, 1, 1, "prelude_slow"},   {2, 7, 1, "finale_middle"},
   };
   for (const auto& r : rows) EXPECT_EQ(CActorState::unitType(r.phase, r.tempo, r.poor), r.type);
 }
@@ -38,8 +38,8 @@ TEST_F(ActorGl, PickUnitDrawsAnIndexOfTheUnits) {
     int r;
     const char* type;
     int num;  // the unit's repeat count tells which unit was chosen
-  } rows[] = {{0, "four", 1}, {16384, "four", 3}, {32767, "four", 1}, {24575, "four", 3}, {24576, "four", 4},
-              {0, "mark", 1}, {32767, "mark", 1}, {16384, "mark", 1}};
+  } rows[] = {{0, "four", 1},     {16384, "four", 3}, {32767, "four", 1}, {24575, "four", 3},
+              {24576, "four", 4}, {0, "mark", 1},     {32767, "mark", 1}, {16384, "mark", 1}};
   for (const auto& row : rows) {
     const int r = row.r;
     CActorState::setRandomSource([r] { return r; });
@@ -145,7 +145,8 @@ TEST_F(ActorGl, DressingPutsOnPartsSkinAndDecorations) {
   Ogre::SceneNode* node = actor->getAvatar()->getOgreSceneNode();
   std::vector<std::string> meshes;
   for (unsigned short i = 0; i < node->numAttachedObjects(); ++i)
-    if (Ogre::Entity* e = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i))) meshes.push_back(e->getMesh()->getName());
+    if (Ogre::Entity* e = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i)))
+      meshes.push_back(e->getMesh()->getName());
   EXPECT_NE(std::find(meshes.begin(), meshes.end(), "body.mesh"), meshes.end());
   EXPECT_NE(std::find(meshes.begin(), meshes.end(), "hair2.mesh"), meshes.end());
   EXPECT_EQ(std::find(meshes.begin(), meshes.end(), "hair.mesh"), meshes.end());

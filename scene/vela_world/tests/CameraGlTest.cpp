@@ -55,8 +55,7 @@ TEST_F(CameraGl, CreateGivesTheStageCameraOnTheMainViewport) {
   EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 1.0f);
   EXPECT_EQ(scene::getCameraPosition(camera), Ogre::Vector3(0, 12, 100));
   EXPECT_TRUE(direction(camera).positionEquals(Ogre::Vector3(0, -4, -100).normalisedCopy(), 1e-5f));
-  EXPECT_FLOAT_EQ(camera->getAspectRatio(),
-                  float(viewport->getActualWidth()) / float(viewport->getActualHeight()));
+  EXPECT_FLOAT_EQ(camera->getAspectRatio(), float(viewport->getActualWidth()) / float(viewport->getActualHeight()));
   render(1);
   // Destroying gives the viewport its camera back.
   scene->destroy();
@@ -68,8 +67,9 @@ TEST_F(CameraGl, CreateGivesTheStageCameraOnTheMainViewport) {
 class TrackFixGl : public CameraGl {
  protected:
   void writeConfig() override {
-    m_cameras = "<Camera Type='trackfix' Priority='1'><Time l='100'/><Position x='10' y='5' z='20'/>"
-                "<Offset x='0' y='1' z='0'/></Camera>";
+    m_cameras =
+        "<Camera Type='trackfix' Priority='1'><Time l='100'/><Position x='10' y='5' z='20'/>"
+        "<Offset x='0' y='1' z='0'/></Camera>";
     CameraGl::writeConfig();
   }
 };

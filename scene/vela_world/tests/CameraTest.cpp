@@ -129,7 +129,7 @@ TEST_F(Cameras, TheDirectorDrawsFromTheDescriptions) {
     float draw;
     int chosen;
   } cases[] = {
-      {3, 0.0f, 0}, {3, 0.25f, 0}, {3, 0.5f, 1}, {3, 0.75f, 1}, {3, 0.99f, 2},
+      {3, 0.0f, 0}, {3, 0.25f, 0}, {3, 0.5f, 1},  {3, 0.75f, 1}, {3, 0.99f, 2},
       {1, 0.0f, 0}, {1, 0.5f, 0},  {1, 0.99f, 0}, {2, 0.5f, 0},  {2, 0.51f, 1},
   };
   for (const auto& c : cases) {

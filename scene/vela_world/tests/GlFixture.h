@@ -58,7 +58,8 @@ class Engine : public ::testing::Environment {
                                          << "[Effects]\nFileSystem=" << dir << "effects\n"
                                          << "[Schemes]\nFileSystem=" << gui << "schemes\n"
                                          << "[Imagesets]\nFileSystem=" << gui << "imagesets\n"
-                                         << "[Fonts]\nFileSystem=" << gui << "fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
+                                         << "[Fonts]\nFileSystem=" << gui
+                                         << "fonts\nFileSystem=/usr/share/fonts/truetype/wqy\n"
                                          << "[LookNFeel]\nFileSystem=" << gui << "looknfeel\n";
     app.reset(new Ci::CCoreApp());
     uintptr_t host = window->id();

@@ -7,8 +7,8 @@
 
 #include <Ogre.h>
 
-#include "support/HeadlessOgre.h"
 #include "OrbitCamera.h"
+#include "support/HeadlessOgre.h"
 
 namespace {
 
@@ -56,11 +56,14 @@ TEST_F(Orbit, Cases) {
          EXPECT_TRUE(m_camera->getDerivedDirection().positionEquals(Ogre::Vector3::NEGATIVE_UNIT_Z, 1e-4f));
          (void)o;
        }},
-      {"yaw pi/2 turns the camera to +X", [](COrbitCamera& o) {
+      {"yaw pi/2 turns the camera to +X",
+       [](COrbitCamera& o) {
          o.setYaw(kPi / 2);
          o.apply();
        },
-       [&](const COrbitCamera&) { EXPECT_TRUE(position().positionEquals(start + Ogre::Vector3(10, 0, 0), 1e-4f)) << position(); }},
+       [&](const COrbitCamera&) {
+         EXPECT_TRUE(position().positionEquals(start + Ogre::Vector3(10, 0, 0), 1e-4f)) << position();
+       }},
       {"reset", [](COrbitCamera& o) { o.reset(); },
        [&](const COrbitCamera& o) {
          EXPECT_EQ(o.getTarget(), Ogre::Vector3(0, 8.5f, 0));
@@ -77,12 +80,15 @@ TEST_F(Orbit, Cases) {
        [](const COrbitCamera& o) { EXPECT_FLOAT_EQ(o.getPitch(), 0.0001f); }},
       {"setPitch above", [](COrbitCamera& o) { o.setPitch(4); },
        [](const COrbitCamera& o) { EXPECT_FLOAT_EQ(o.getPitch(), kPi - 0.0001f); }},
-      {"left drag pans along the last orientation", [](COrbitCamera& o) {
+      {"left drag pans along the last orientation",
+       [](COrbitCamera& o) {
          o.apply();
          move(o, 64, 32, 0, 1);
        },
        // pitch pi/2 turns (2, 0, 1) into (2, -1, 0)
-       [&](const COrbitCamera& o) { EXPECT_TRUE(o.getTarget().positionEquals(start - Ogre::Vector3(2, -1, 0), 1e-4f)) << o.getTarget(); }},
+       [&](const COrbitCamera& o) {
+         EXPECT_TRUE(o.getTarget().positionEquals(start - Ogre::Vector3(2, -1, 0), 1e-4f)) << o.getTarget();
+       }},
       {"right drag (10, 20) pitches", [](COrbitCamera& o) { move(o, 10, 20, 0, 2); },
        [](const COrbitCamera& o) {
          EXPECT_FLOAT_EQ(o.getPitch(), kPi / 2 - 20.0f / 128);

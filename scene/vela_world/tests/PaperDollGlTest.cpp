@@ -2,8 +2,8 @@
 // windows, drawn into their render textures, turned, dressed and released.
 #include "ActorFixture.h"
 
-#include <OgreHardwarePixelBuffer.h>
 #include <CEGUI/RendererModules/Ogre/Texture.h>
+#include <OgreHardwarePixelBuffer.h>
 #include <OgreRenderTexture.h>
 
 #include "OrbitCamera.h"
@@ -92,7 +92,8 @@ class DollGl : public ActorGl {
     std::vector<std::string> out;
     Ogre::SceneNode* node = doll.getAvatar()->getOgreSceneNode();
     for (unsigned short i = 0; i < node->numAttachedObjects(); ++i)
-      if (Ogre::Entity* e = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i))) out.push_back(e->getMesh()->getName());
+      if (Ogre::Entity* e = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i)))
+        out.push_back(e->getMesh()->getName());
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -3,10 +3,10 @@
 // scene's stage slots and debug keys.
 #include <functional>
 
+#include "ActorMgr.h"
 #include "GlFixture.h"
 #include "Stage.h"
 #include "StageMgr.h"
-#include "ActorMgr.h"
 #include "stagecore/AvatarSystem.h"
 
 namespace {
@@ -68,7 +68,8 @@ class StageGl : public SceneGl {
     writeFile("broken.xml",
               "<Stage Name='broken' NameMore='' ImgName='' Id='6'><MeshModule><Mesh Name='ghost.mesh'/>"
               "<Mesh Name='floor.mesh'/></MeshModule><LightModule><Light/><Light/></LightModule>"
-              "<ParticleUniverseModule><ParticleUniverse FileName='nosuch'><Position/><Rotate/><EventList/></ParticleUniverse>"
+              "<ParticleUniverseModule><ParticleUniverse "
+              "FileName='nosuch'><Position/><Rotate/><EventList/></ParticleUniverse>"
               "<ParticleUniverse FileName='fire'><Position/><Rotate/><EventList/></ParticleUniverse>"
               "</ParticleUniverseModule></Stage>");
     // One particle per turn; rotate rows as the stage file gives them.
@@ -87,9 +88,9 @@ class StageGl : public SceneGl {
     // Meshes made in code and written as files; the stage loads them by name.
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     Ogre::MeshSerializer serializer;
-    Ogre::MeshPtr plane = meshes.createPlane("stage_test_plane", Ogre::RGN_DEFAULT,
-                                             Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 40, 40, 1, 1, true, 1, 1, 1,
-                                             Ogre::Vector3::UNIT_Z);
+    Ogre::MeshPtr plane =
+        meshes.createPlane("stage_test_plane", Ogre::RGN_DEFAULT, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 40, 40, 1, 1,
+                           true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
     serializer.exportMesh(plane.get(), m_meshes.file("floor.mesh"));
     meshes.remove(plane);
     Ogre::Entity* cube = sm->createEntity(Ogre::SceneManager::PT_CUBE);

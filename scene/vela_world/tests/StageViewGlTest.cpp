@@ -104,8 +104,9 @@ class StageViewGl : public ActorGl {
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
     Ogre::MeshSerializer serializer;
     for (const char* name : {"floor.mesh", "wall.mesh"}) {
-      Ogre::MeshPtr plane = meshes.createPlane(std::string("gen_") + name, kMeshes, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0),
-                                               40, 40, 1, 1, true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
+      Ogre::MeshPtr plane =
+          meshes.createPlane(std::string("gen_") + name, kMeshes, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 40, 40, 1, 1,
+                             true, 1, 1, 1, Ogre::Vector3::UNIT_Z);
       plane->getSubMesh(0)->setMaterialName(kFloorMaterial);
       serializer.exportMesh(plane.get(), m_meshes.file(name));
       meshes.remove(plane);
@@ -368,9 +369,10 @@ TEST_F(StagedGlowGl, TheSingerIsHiddenWhileTheGlowMapRenders) {
 class OddGlowGl : public StageViewGl {
  protected:
   void addEffects() override {
-    m_effects.write("odd.compositor",
-                    "compositor Glow\n{\n  technique\n  {\n    texture rt_other target_width target_height PF_A8R8G8B8\n"
-                    "    target rt_other { input previous }\n    target_output { input previous }\n  }\n}\n");
+    m_effects.write(
+        "odd.compositor",
+        "compositor Glow\n{\n  technique\n  {\n    texture rt_other target_width target_height PF_A8R8G8B8\n"
+        "    target rt_other { input previous }\n    target_output { input previous }\n  }\n}\n");
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup(kEffects);
     groups.addResourceLocation(m_effects.path(), "FileSystem", kEffects);
@@ -461,8 +463,8 @@ TEST_F(StageViewGl, TheClubGetsTwoReflectionSurfaces) {
     EXPECT_EQ(unit->getTextureAddressingMode().v, Ogre::TAM_CLAMP);
     bool projective = false;
     for (const auto& effect : unit->getEffects())
-      projective |= effect.second.type == Ogre::TextureUnitState::ET_PROJECTIVE_TEXTURE &&
-                    effect.second.frustum == camera;
+      projective |=
+          effect.second.type == Ogre::TextureUnitState::ET_PROJECTIVE_TEXTURE && effect.second.frustum == camera;
     EXPECT_TRUE(projective);
   }
   // The own material is untouched.
@@ -491,7 +493,8 @@ TEST_F(StageViewGl, ReleaseRemovesEverythingAndASecondBuildReusesTheNames) {
   sing();
   render(1);
   std::vector<std::string> targets;
-  for (const _tMirrorSurface& s : mirror()->getSurfaces()) targets.push_back(s.texture->getBuffer()->getRenderTarget()->getName());
+  for (const _tMirrorSurface& s : mirror()->getSurfaces())
+    targets.push_back(s.texture->getBuffer()->getRenderTarget()->getName());
   scene->leaveStage();
   Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();
   Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();

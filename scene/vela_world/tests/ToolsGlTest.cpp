@@ -66,11 +66,13 @@ class ToolsGl : public ActorGl {
                                 part(67, "coat", "hair2.mesh") + part(68, "pants", "hair.mesh") +
                                 part(69, "shoes", "hair2.mesh") + part(70, "hat", "hair.mesh") + "</PartList>" +
                                 decorations({5, 6}) + "</Avatar>");
-    const std::string anims = anim("a", "anim_a.skeleton") + anim("b", "anim_b.skeleton") + anim("c", "anim_c.skeleton");
-    writeFile("xiawa_anim.xml", "<AnimModule Name='xiawa'><AnimList>" + anims +
-                                    "</AnimList><AnimCfgList><AnimCfg Type='sing_slow_poor'><Anim Name='c' Num='1'/>"
-                                    "</AnimCfg><AnimCfg Type='prelude_slow'><Anim Name='a' Num='3'/></AnimCfg>"
-                                    "<AnimCfg Type='mark'><Anim Name='b' Num='2'/></AnimCfg></AnimCfgList></AnimModule>");
+    const std::string anims =
+        anim("a", "anim_a.skeleton") + anim("b", "anim_b.skeleton") + anim("c", "anim_c.skeleton");
+    writeFile("xiawa_anim.xml",
+              "<AnimModule Name='xiawa'><AnimList>" + anims +
+                  "</AnimList><AnimCfgList><AnimCfg Type='sing_slow_poor'><Anim Name='c' Num='1'/>"
+                  "</AnimCfg><AnimCfg Type='prelude_slow'><Anim Name='a' Num='3'/></AnimCfg>"
+                  "<AnimCfg Type='mark'><Anim Name='b' Num='2'/></AnimCfg></AnimCfgList></AnimModule>");
     writeFile("yadang_anim.xml", "<AnimModule Name='yadang'><AnimList>" + anims +
                                      "</AnimList><AnimCfgList><AnimCfg Type='prelude_slow'><Anim Name='a' Num='3'/>"
                                      "</AnimCfg><AnimCfg Type='sing_slow_poor'><Anim Name='c' Num='1'/></AnimCfg>"
@@ -126,7 +128,8 @@ class ToolsGl : public ActorGl {
   CStage* stage() { return scene->getStageMgr()->getStage(); }
   size_t decorationCount(CActor* actor) { return actor->getAvatar()->getDecorationList().size(); }
   std::vector<std::string> queue(CActor* actor) {
-    return std::vector<std::string>(actor->getController()->getQueue().begin(), actor->getController()->getQueue().end());
+    return std::vector<std::string>(actor->getController()->getQueue().begin(),
+                                    actor->getController()->getQueue().end());
   }
   void expectShown(const std::string& stageName, const std::string& avatar, const Ids& parts, const Ids& decos) {
     ASSERT_NE(stage(), nullptr);

@@ -17,8 +17,8 @@
 
 namespace meterpane {
 
-const char* const CGradeView::kPictureFiles[kPictureCount] = {
-    "miss.png", "Poor.png", "Good.png", "Great.png", "Perfect.png", "Star.png", "Logo.png", "ScoreBar.png"};
+const char* const CGradeView::kPictureFiles[kPictureCount] = {"miss.png",    "Poor.png", "Good.png", "Great.png",
+                                                              "Perfect.png", "Star.png", "Logo.png", "ScoreBar.png"};
 
 namespace {
 
@@ -454,13 +454,12 @@ void CGradeView::drawLyrics(const Grade& g) {
   if (index + 1 < m_song.sentences.size()) {
     const Sentence& next = m_song.sentences[index + 1];
     if (int64_t(next.begin) <= int64_t(s.end) + 3000)
-      drawLine(kNextLine, next.line, m_lyricPanel.y + m_lineStep, kLyricBlue, kLyricWhite, m_nextLineSize, 0, 1,
-               false);
+      drawLine(kNextLine, next.line, m_lyricPanel.y + m_lineStep, kLyricBlue, kLyricWhite, m_nextLineSize, 0, 1, false);
   }
 }
 
-const CGradeView::LineImage& CGradeView::lineImage(LineRole role, const std::string& utf8, float top,
-                                                   const Argb& brush, const Argb& pen, float size) {
+const CGradeView::LineImage& CGradeView::lineImage(LineRole role, const std::string& utf8, float top, const Argb& brush,
+                                                   const Argb& pen, float size) {
   LineImage& line = m_lines[role];
   if (line.built && line.text == utf8 && line.top == top && line.size == size && line.brush == &brush &&
       line.pen == &pen)
@@ -494,8 +493,8 @@ const CGradeView::LineImage& CGradeView::lineImage(LineRole role, const std::str
   // Drawn once: moved right by dx, outlined with the pen, filled with the brush.
   line.originX = std::floor(line.dx + x1) - 1;
   line.originY = std::floor(y1) - 1;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(line.width)) + 3,
-                                                        int(std::ceil(line.height)) + 3);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(line.width)) + 3, int(std::ceil(line.height)) + 3);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     Os::trace("meterpane: no memory for a lyric line\n");
     cairo_surface_destroy(surface);

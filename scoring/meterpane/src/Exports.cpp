@@ -18,5 +18,4 @@ METERPANE_API IGradeView* CreateGradeViewObject() {
     return nullptr;
   }
 }
-
 }

@@ -17,7 +17,8 @@ namespace {
 
 // Appended to the system's configuration, so these rules run after its own
 // generic-family rules and put the chosen face first.
-const char kAliases[] = u8R"(<?xml version="1.0"?>
+const char kAliases[] =
+    u8R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <match target="pattern">

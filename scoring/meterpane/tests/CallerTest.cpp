@@ -32,11 +32,11 @@ Frame videoFrame(int width, int height) {
 SongBuilder& threeSentences(SongBuilder& song) {
   return song.range(60, 45)
       .duration(15000)
-      .sentence(1000, 4000,
-                {{1000, 1500, L"我"}, {1500, 2000, L"们"}, {2000, 2500, L"一"}, {2500, 3000, L"起"}, {3000, 4000, L"唱"}},
-                {{1000, 1500, 52}, {1500, 2000, 52}, {2000, 2500, 55}, {2500, 3000, 57}, {3000, 4000, 55}})
-      .sentence(4000, 7500,
-                {{4000, 4800, L"快"}, {4800, 5600, L"乐"}, {5600, 6400, L"的"}, {6400, 7500, L"歌"}},
+      .sentence(
+          1000, 4000,
+          {{1000, 1500, L"我"}, {1500, 2000, L"们"}, {2000, 2500, L"一"}, {2500, 3000, L"起"}, {3000, 4000, L"唱"}},
+          {{1000, 1500, 52}, {1500, 2000, 52}, {2000, 2500, 55}, {2500, 3000, 57}, {3000, 4000, 55}})
+      .sentence(4000, 7500, {{4000, 4800, L"快"}, {4800, 5600, L"乐"}, {5600, 6400, L"的"}, {6400, 7500, L"歌"}},
                 {{4000, 4800, 50}, {4800, 5600, 53}, {5600, 6400, 53}, {6400, 7000, 58}, {7000, 7500, 56}})
       .sentence(8500, 12000, {{8500, 10000, L"明"}, {10000, 12000, L"天"}}, {{8500, 12000, 48}});
 }
@@ -153,9 +153,8 @@ TEST(DeliveredPictures, EightPicturesAreStagedBesideTheLibraries) {
   const struct {
     const char* file;
     int width, height;
-  } pictures[] = {{"miss.png", 153, 76},   {"Poor.png", 153, 76},    {"Good.png", 153, 76},
-                  {"Great.png", 153, 222}, {"Perfect.png", 153, 222}, {"Star.png", 32, 32},
-                  {"Logo.png", 64, 64},    {"ScoreBar.png", 16, 256}};
+  } pictures[] = {{"miss.png", 153, 76},     {"Poor.png", 153, 76}, {"Good.png", 153, 76}, {"Great.png", 153, 222},
+                  {"Perfect.png", 153, 222}, {"Star.png", 32, 32},  {"Logo.png", 64, 64},  {"ScoreBar.png", 16, 256}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.file);
     const std::string path = std::string(METERPANE_STAGED_PICTURES) + "/" + p.file;

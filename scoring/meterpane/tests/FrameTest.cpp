@@ -72,9 +72,7 @@ TEST_F(ViewTest, InputOfAnotherSizeIsScaledToTheOutput) {
 }
 
 TEST_F(ViewTest, OutputOfANewSizeRebuildsTheLayout) {
-  const struct {
-    int width, height;
-  } sizes[] = {{320, 240}, {640, 480}, {200, 600}, {640, 480}};
+  const struct { int width, height; } sizes[] = {{320, 240}, {640, 480}, {200, 600}, {640, 480}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
     Frame in(64, 48), out(s.width, s.height);
@@ -132,8 +130,8 @@ TEST_F(ViewTest, ScoreBarFillsWithTheAccumulatedScore) {
     float accumulated;
     bool lower, upper;
   } cases[] = {
-      {500, true, false}, {1000, true, true}, {0, false, false}, {1000.5f, false, false}, {-1, false, false},
-      {250, true, false},
+      {500, true, false},      {1000, true, true}, {0, false, false},
+      {1000.5f, false, false}, {-1, false, false}, {250, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.accumulated);

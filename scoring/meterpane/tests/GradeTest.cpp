@@ -43,8 +43,8 @@ TEST_F(ViewTest, LevelsTurnAboveTheirBounds) {
   const struct {
     float score;
     int level;
-  } cases[] = {{1000, 5}, {900.01f, 5}, {900, 4}, {800.01f, 4}, {800, 3}, {600.01f, 3},
-               {600, 2}, {400.01f, 2}, {400, 1}, {0, 1}};
+  } cases[] = {{1000, 5},    {900.01f, 5}, {900, 4},     {800.01f, 4}, {800, 3},
+               {600.01f, 3}, {600, 2},     {400.01f, 2}, {400, 1},     {0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.score);
     auto* fresh = new CGradeView();
@@ -91,8 +91,8 @@ TEST_F(ViewTest, GradePictureFadesAndRisesForTenFrames) {
     float score;
     int picture;
     float aspect;  // height / width
-  } levels[] = {{100, 0, 76 / 153.f}, {500, 1, 76 / 153.f}, {700, 2, 76 / 153.f}, {850, 3, 222 / 153.f},
-                {950, 4, 222 / 153.f}};
+  } levels[] = {
+      {100, 0, 76 / 153.f}, {500, 1, 76 / 153.f}, {700, 2, 76 / 153.f}, {850, 3, 222 / 153.f}, {950, 4, 222 / 153.f}};
   for (const auto& level : levels) {
     SCOPED_TRACE(level.score);
     ASSERT_TRUE(view->setSongData(SongBuilder().sentence(0, 0).build()));

@@ -60,9 +60,13 @@ TEST_F(ViewTest, NextSentenceIsPreparedThreeSecondsAheadOnceTheLastHasEnded) {
     double barStart;  // x of the first bar
     double y;
   } steps[] = {
-      {0, xAt(0), yAt(50)},         {1500, xAt(0), yAt(50)},           {2000, xAt(0), yAt(50)},
-      {2001, xAt(5000, 5000, 6000), yAt(55)}, {3600, xAt(5000, 5000, 6000), yAt(55)},
-      {5999, xAt(5000, 5000, 6000), yAt(55)}, {6001, xAt(7000, 6500, 9000), yAt(45)},
+      {0, xAt(0), yAt(50)},
+      {1500, xAt(0), yAt(50)},
+      {2000, xAt(0), yAt(50)},
+      {2001, xAt(5000, 5000, 6000), yAt(55)},
+      {3600, xAt(5000, 5000, 6000), yAt(55)},
+      {5999, xAt(5000, 5000, 6000), yAt(55)},
+      {6001, xAt(7000, 6500, 9000), yAt(45)},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.time);
@@ -95,10 +99,18 @@ TEST_F(ViewTest, TrailFollowsTheSingerAndClearsWithTheSentenceScore) {
       {0, 50, -1, {{float(xAt(0)), float(xAt(0)), float(yAt(50))}}},
       {100, 50, -1, {{float(xAt(0)), float(xAt(100)), float(yAt(50))}}},
       {200, 50.9f, -1, {{float(xAt(0)), float(xAt(200)), float(yAt(50))}}},
-      {300, 55, -1, {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(300)), float(yAt(55))}}},
-      {400, 55, -1, {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(400)), float(yAt(55))}}},
+      {300,
+       55,
+       -1,
+       {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(300)), float(yAt(55))}}},
+      {400,
+       55,
+       -1,
+       {{float(xAt(0)), float(xAt(300)), float(yAt(50))}, {float(xAt(300)), float(xAt(400)), float(yAt(55))}}},
       // 1.5 pitch units are 0.75 bar heights: more than half a bar, a new segment.
-      {450, 56.5f, -1,
+      {450,
+       56.5f,
+       -1,
        {{float(xAt(0)), float(xAt(300)), float(yAt(50))},
         {float(xAt(300)), float(xAt(450)), float(yAt(55))},
         {float(xAt(450)), float(xAt(450)), float(yAt(56.5))}}},

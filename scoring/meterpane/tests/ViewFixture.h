@@ -102,8 +102,8 @@ class SongBuilder {
         m_texts.push_back(std::make_unique<std::wstring>(w.text));
         m_words[k].push_back(_tAvWord{w.begin, w.end, m_texts.back()->data(), int32_t(w.text.size())});
       }
-      m_records[k] = _tAvSentence{s.begin, s.end, m_words[k].data(), int32_t(m_words[k].size()),
-                                  s.notes.data(), int32_t(s.notes.size())};
+      m_records[k] = _tAvSentence{
+          s.begin, s.end, m_words[k].data(), int32_t(m_words[k].size()), s.notes.data(), int32_t(s.notes.size())};
     }
     m_info = _tSongInfo{m_max, m_min, 0, 0, m_duration, m_records.data(), int32_t(m_records.size())};
     return &m_info;

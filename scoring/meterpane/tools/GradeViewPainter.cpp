@@ -20,7 +20,7 @@ struct Picture {
 
 // The order of the view's pictures; the solid colours are what the tests expect.
 const Picture kPictures[] = {
-    {"miss.png", 153, 76, 0xff0000},   {"Poor.png", 153, 76, 0x00ff00},   {"Good.png", 153, 76, 0x0000ff},
+    {"miss.png", 153, 76, 0xff0000},   {"Poor.png", 153, 76, 0x00ff00},     {"Good.png", 153, 76, 0x0000ff},
     {"Great.png", 153, 222, 0xffff00}, {"Perfect.png", 153, 222, 0x00ffff}, {"Star.png", 32, 32, 0xff00ff},
     {"Logo.png", 64, 64, 0xff8000},    {"ScoreBar.png", 16, 256, 0x0080ff},
 };

@@ -92,8 +92,7 @@ void firFilter(const std::vector<double>& taps, float* x, size_t n) {
     const size_t begin = end > kOut ? end - kOut : 0;
     // in[i] is the input at begin - (m - 1) + i.
     const size_t count = end - begin + m - 1;
-    for (size_t i = 0; i < count; ++i)
-      in[i] = begin + i >= m - 1 ? static_cast<double>(x[begin + i - (m - 1)]) : 0.0;
+    for (size_t i = 0; i < count; ++i) in[i] = begin + i >= m - 1 ? static_cast<double>(x[begin + i - (m - 1)]) : 0.0;
     size_t k = 0;
     for (; k + 8 <= end - begin; k += 8) {
       __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();

@@ -72,8 +72,7 @@ int loadMidiOrPackage(const std::string& path, SongOrigFeature& record) {
   // The name carries the process and a load count, so that two loads of packages with
   // the same title (in this process or another) never share, and delete, one file.
   static std::atomic<unsigned> loads{0};
-  std::string name =
-      tempFilePath(path, "." + std::to_string(::getpid()) + "-" + std::to_string(++loads) + ".tmp");
+  std::string name = tempFilePath(path, "." + std::to_string(::getpid()) + "-" + std::to_string(++loads) + ".tmp");
   {
     SongPackageReader reader;
     SongPackageHeader header{};

@@ -17,7 +17,7 @@ namespace voxmixer {
 namespace {
 
 constexpr int kBlockSamples = kBlockBytes / 2;
-constexpr int kGradeFrames = 800;        // the last 50 ms of a block
+constexpr int kGradeFrames = 800;  // the last 50 ms of a block
 constexpr int kGradeSkipBytes = kBlockBytes - kGradeFrames * 4;
 constexpr int kGradeRate = 11025;
 constexpr float kMixStep = 0.0625f;
@@ -56,8 +56,8 @@ void CSoundProcess::updateVolumeSpectrum(const int16_t* samples, int sampleCount
   std::lock_guard<std::recursive_mutex> lock(m_csSpectrum);
   for (int i = 0; i < 16 && 8 * i < sampleCount; ++i) {
     const int s = samples[8 * i];
-    m_byVolumeSpectrum[i] = static_cast<unsigned char>(s < 0 ? static_cast<int>(s / -32767.0 * 100)
-                                                              : static_cast<int>(s / 32768.0 * 100));
+    m_byVolumeSpectrum[i] =
+        static_cast<unsigned char>(s < 0 ? static_cast<int>(s / -32767.0 * 100) : static_cast<int>(s / 32768.0 * 100));
   }
 }
 
@@ -256,8 +256,8 @@ void CSoundProcess::mixAndSend(CPcmProcessor& pcm, uintptr_t wParam, intptr_t lP
       Os::trace(
           "vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n"
           "实时评分时间%d,sentence_index:%d,realtime_score:%f，句评分sentence_index:%d,sentence_score:%f\n",
-          m_nMusicBufferReadIndex, now, t, now - t, r.gradedTime, r.sentenceIndex, r.realTimeScore,
-          r.sentencePartIndex, r.sentenceScore);
+          m_nMusicBufferReadIndex, now, t, now - t, r.gradedTime, r.sentenceIndex, r.realTimeScore, r.sentencePartIndex,
+          r.sentenceScore);
       std::memcpy(header.realTime, &t, sizeof t);
     } else {
       Os::trace("vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n无评分数据\n",
@@ -373,8 +373,7 @@ void CSoundProcess::gradedThread() {
   while (m_gradedQueue->get(msg)) {
     if (msg.message == WM_SOUND_QUIT) break;
     if (msg.message != WM_SOUND_GRADE_BLOCK) continue;
-    if (!gradeStep(pcm, rec, static_cast<int32_t>(static_cast<uint32_t>(msg.wParam)),
-                   static_cast<int32_t>(msg.lParam)))
+    if (!gradeStep(pcm, rec, static_cast<int32_t>(static_cast<uint32_t>(msg.wParam)), static_cast<int32_t>(msg.lParam)))
       return;
   }
   Os::trace("vox:voxmixer.dll CSoundProcess::GradedThread out\n");

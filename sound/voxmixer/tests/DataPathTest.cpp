@@ -94,7 +94,8 @@ class DataPathTest : public testing::Test {
   std::vector<std::vector<int16_t>> sentBlocks() {
     const std::vector<int16_t> all = wavSamples(m_data.file("VoxMix.wav"));
     std::vector<std::vector<int16_t>> out;
-    for (size_t at = 0; at + 2304 <= all.size(); at += 2304) out.emplace_back(all.begin() + at, all.begin() + at + 2304);
+    for (size_t at = 0; at + 2304 <= all.size(); at += 2304)
+      out.emplace_back(all.begin() + at, all.begin() + at + 2304);
     return out;
   }
 
@@ -176,8 +177,7 @@ TEST_F(DataPathTest, WithoutSoftwareMixingTheMicrophoneBlockGoesOutAndTheDebugRe
   // Mixed half and half with the music, whose right channel is its second.
   const std::vector<int16_t> debug = wavSamples(m_data.file("VoxDebug.wav"));
   ASSERT_EQ(debug.size(), 2304u);
-  for (size_t i = 0; i < 2304; ++i)
-    ASSERT_EQ(blocks[1][i], int16_t(int(debug[i] * 0.5f + 1001 * 0.5f))) << i;
+  for (size_t i = 0; i < 2304; ++i) ASSERT_EQ(blocks[1][i], int16_t(int(debug[i] * 0.5f + 1001 * 0.5f))) << i;
 }
 
 TEST_F(DataPathTest, TheFirstKeptMicrophoneBufferSetsTheMusicOffset) {

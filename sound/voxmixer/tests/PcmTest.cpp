@@ -80,8 +80,8 @@ TEST(Mixing, TheLimiterGainsFallAtClippedSamplesAndRiseBack) {
       gains.push_back(pcm.gainLeft());
       EXPECT_EQ(pcm.gainRight(), pcm.gainLeft());
     }
-    const std::vector<float> want = {0.9375f, 0.875f, 0.8125f, 0.75f,  0.6875f, 0.625f, 0.5625f,
-                                     0.5f,    0.5625f, 0.5f,   0.5625f, 0.5f,   0.5625f, 0.5f};
+    const std::vector<float> want = {0.9375f, 0.875f,  0.8125f, 0.75f,   0.6875f, 0.625f,  0.5625f,
+                                     0.5f,    0.5625f, 0.5f,    0.5625f, 0.5f,    0.5625f, 0.5f};
     EXPECT_EQ(gains, want);
   }
   {
@@ -169,11 +169,8 @@ TEST(EightBitValues, LeftSamplesOfTheLastFramesShiftedByEight) {
     int frameCount, valueCount, result;
     std::vector<float> want;
   } cases[] = {
-      {4, 4, 4, {1, -1, 127, -128}},
-      {4, 2, 2, {127, -128, 9, 9}},
-      {4, 0, 0, {9, 9, 9, 9}},
-      {4, 5, -1, {9, 9, 9, 9}},
-      {2, 3, -1, {9, 9, 9, 9}},
+      {4, 4, 4, {1, -1, 127, -128}}, {4, 2, 2, {127, -128, 9, 9}}, {4, 0, 0, {9, 9, 9, 9}},
+      {4, 5, -1, {9, 9, 9, 9}},      {2, 3, -1, {9, 9, 9, 9}},
   };
   for (const auto& c : cases) {
     std::fill(out, out + 4, 9.0f);

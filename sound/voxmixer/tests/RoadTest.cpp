@@ -75,7 +75,8 @@ class RoadTest : public testing::Test {
   std::vector<std::vector<int16_t>> blocksOf(const std::string& file) {
     const std::vector<int16_t> all = wavSamples(m_data.file(file));
     std::vector<std::vector<int16_t>> out;
-    for (size_t at = 0; at + 2304 <= all.size(); at += 2304) out.emplace_back(all.begin() + at, all.begin() + at + 2304);
+    for (size_t at = 0; at + 2304 <= all.size(); at += 2304)
+      out.emplace_back(all.begin() + at, all.begin() + at + 2304);
     return out;
   }
 
@@ -127,8 +128,7 @@ TEST_F(RoadTest, EveryBlockReachesTheRoomWithItsHeader) {
     }
     // The oldest grade record not yet sent, its time replaced by the block's play time;
     // none when the grading thread has not got that far (a loaded machine).
-    if (std::count(h.realTime, h.realTime + 20, 0) == 20 && std::count(h.sentence, h.sentence + 16, 0) == 16)
-      continue;
+    if (std::count(h.realTime, h.realTime + 20, 0) == 20 && std::count(h.sentence, h.sentence + 16, 0) == 16) continue;
     ASSERT_LT(next, records.size());
     const auto* r = reinterpret_cast<const unsigned char*>(&records[next++]);
     int32_t time = 0;

@@ -4,6 +4,7 @@
 // that sings it; a room member that records what reaches it; WAV helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CWavWriter.h"
@@ -132,8 +132,7 @@ struct SungSong {
 inline std::vector<int16_t> placedMusic(double seconds) {
   const size_t frames = size_t(seconds * 16000);
   std::vector<int16_t> out(frames * 2);
-  for (size_t f = 0; f < frames; ++f)
-    out[2 * f] = out[2 * f + 1] = int16_t(f % 2 ? 32000 + f / 32000 : f % 32000);
+  for (size_t f = 0; f < frames; ++f) out[2 * f] = out[2 * f + 1] = int16_t(f % 2 ? 32000 + f / 32000 : f % 32000);
   return out;
 }
 // The place of frame `frame` of the samples (the frame after it must be there too).

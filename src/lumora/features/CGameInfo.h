@@ -84,7 +84,8 @@ class CGameInfo : public IStoreGameInfo {
 
   // Appends the item ids of the player's clothing (kind up to 100) to `parts`, of his
   // decorations (101 and above) to `decorations`, then the body id to `decorations`.
-  bool getAvatarPartIds(const Net::_tNetPlayerInfo& player, std::vector<int>& parts, std::vector<int>& decorations) const;
+  bool getAvatarPartIds(const Net::_tNetPlayerInfo& player, std::vector<int>& parts,
+                        std::vector<int>& decorations) const;
 
   // The plug-in's game data; not owned, may stay null.
   void setNetGameInfo(Net::INetGameInfo* info) { m_netGameInfo = info; }

@@ -14,8 +14,8 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/StateMachine.h"
-#include "lumora/states/CStateGameNew.h"
 #include "lumora/main/LoadingWnd.h"
+#include "lumora/states/CStateGameNew.h"
 #include "oskit/MainWindow.h"
 #include "stagecore/CoreApp.h"
 

@@ -162,8 +162,7 @@ class CStateRoomHundredGreenHandMission
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);
 };
 
-class CStateRoomGreenGreenHandMission
-    : public StateMachine::Link<CStateRoomGreenGreenHandMission, CStateRoomGreenNew> {
+class CStateRoomGreenGreenHandMission : public StateMachine::Link<CStateRoomGreenGreenHandMission, CStateRoomGreenNew> {
  public:
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);

@@ -16,8 +16,28 @@ class CDbSongTable {
  public:
   static constexpr const char* kTable = "song";
   enum {
-    song_id, sSongTitle, sPYTitle, LType, mucspeed, lrbc, sSinger, singertype, sPYSinger, WmaName, WmaAddress,
-    WmaMD5, WmaSize, DatName, DatAddress, DatMD5, DatSize, Recommend, subType, State, DownWmaSize, DownDatSize,
+    song_id,
+    sSongTitle,
+    sPYTitle,
+    LType,
+    mucspeed,
+    lrbc,
+    sSinger,
+    singertype,
+    sPYSinger,
+    WmaName,
+    WmaAddress,
+    WmaMD5,
+    WmaSize,
+    DatName,
+    DatAddress,
+    DatMD5,
+    DatSize,
+    Recommend,
+    subType,
+    State,
+    DownWmaSize,
+    DownDatSize,
     kColumns
   };
   enum { kQueryBySongID, kInsertSong, kUpdateSong, kUpdateState, kDeleteSong };  // statement(i)
@@ -59,15 +79,15 @@ class CDbSongTable {
   // Song queries of the song window over the songs with statistics. set: 0 downloaded, 1
   // all (any other matches nothing); texts wide, empty for none; category -1 to 7 with
   // its value (-1 for none). Rows [first, end) of the query's bound.
-  int querySongCount(int first, int end, int set, const std::wstring& title, const std::wstring& singer,
-                     int category, int singerType, int langType, int subType, int& count);
+  int querySongCount(int first, int end, int set, const std::wstring& title, const std::wstring& singer, int category,
+                     int singerType, int langType, int subType, int& count);
   int querySong(int first, int end, int total, int set, const std::wstring& title, const std::wstring& singer,
                 int category, int singerType, int langType, int subType, Gui::_tUISongInfoList& songs);
   // The song's row; the record untouched without one.
   int querySong(int songId, Gui::_tUISongInfo& song);
   // Whether the song matches the texts and the category (no set condition).
-  bool querySong(int songId, int first, int end, const std::wstring& title, const std::wstring& singer,
-                 int category, int singerType, int langType, int subType, Gui::_tUISongInfo& song);
+  bool querySong(int songId, int first, int end, const std::wstring& title, const std::wstring& singer, int category,
+                 int singerType, int langType, int subType, Gui::_tUISongInfo& song);
   // A joined result row as the song window shows it.
   void readUISong(const sqlite3xx::result& r, size_t index, Gui::_tUISongInfo& song) const;
 

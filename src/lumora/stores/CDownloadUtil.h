@@ -32,8 +32,8 @@ class CDownloadUtil : public Co::Singleton<CDownloadUtil> {
   // put in place. A pending request for the URL is replaced and its transfer restarted.
   // Without a listener the outcome goes to the current game state. False when no
   // manager can be made.
-  bool download(const std::string& url, const std::string& path, const unsigned char& kind,
-                const std::string& digest, IListener* listener);
+  bool download(const std::string& url, const std::string& path, const unsigned char& kind, const std::string& digest,
+                IListener* listener);
   // Once per frame: reports finished and failed downloads.
   void update();
 

@@ -203,8 +203,8 @@ class CShop {
   // Makes the transaction of a present the web service accepted: it asks for the
   // receiver's record, checks it and gives the goods. The shop's owner sets it.
   typedef CTransactionHandle* (*PresentMaker)(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players,
-                                               CShop* shop, int receiverId, const _tDbItem& item,
-                                               const Net::_tNetGoodsItem& goods, const std::string& text);
+                                              CShop* shop, int receiverId, const _tDbItem& item,
+                                              const Net::_tNetGoodsItem& goods, const std::string& text);
   void setPresentMaker(PresentMaker maker) { m_presentMaker = maker; }
   void checkCartCoins(const std::vector<Gui::_tItemBuyInfo>& cart);
 

@@ -29,18 +29,18 @@ class INet;
 
 // Request kinds of the song library; they follow the shop's 1 to 36.
 enum {
-  kSongReqUpdateDb = 37,       // the song list applied
-  kSongReqUpdateDbEx = 38,     // the statistics list applied
-  kSongReqRefreshPages = 39,   // pages 1 and 0 again
-  kSongReqSongPage = 40,       // a song page
-  kSongReqCategoryCounts = 41, // the counts of a category
-  kSongReqSingerPage = 42,     // a singer page
-  kSongReqOrderSong = 43,      // a song read for the microphone checks
-  kSongReqDownload = 44,       // a download starts
-  kSongReqFetchLyric = 45,     // a lyric download
-  kSongReqDeleteSong = 46,     // a song's row reset before its files go
-  kSongReqCancelDownload = 47, // a download's row reset
-  kSongReqDownloaded = 48,     // a finished download marked
+  kSongReqUpdateDb = 37,        // the song list applied
+  kSongReqUpdateDbEx = 38,      // the statistics list applied
+  kSongReqRefreshPages = 39,    // pages 1 and 0 again
+  kSongReqSongPage = 40,        // a song page
+  kSongReqCategoryCounts = 41,  // the counts of a category
+  kSongReqSingerPage = 42,      // a singer page
+  kSongReqOrderSong = 43,       // a song read for the microphone checks
+  kSongReqDownload = 44,        // a download starts
+  kSongReqFetchLyric = 45,      // a lyric download
+  kSongReqDeleteSong = 46,      // a song's row reset before its files go
+  kSongReqCancelDownload = 47,  // a download's row reset
+  kSongReqDownloaded = 48,      // a finished download marked
   kSongReqFirst = kSongReqUpdateDb,
   kSongReqLast = kSongReqDownloaded,
 };
@@ -107,8 +107,8 @@ class CSongStorage : public IGuiSong::IListener {
   void onRequestNamePage(int kind, int first, int end) override;
   void onSelectInitial(int kind, const std::wstring& singer, int first, int end) override;
   void onSelectTab(int category) override;  // request 41
-  int onOrderSong(int song) override;                 // request 43
-  void onSaveSong(int song) override;                 // downloadSong, then event 209
+  int onOrderSong(int song) override;       // request 43
+  void onSaveSong(int song) override;       // downloadSong, then event 209
   void onCancelSave(int song) override;
   void onDeleteSong(int song) override;
   void onDragStart() override;

@@ -79,12 +79,10 @@ class CStorageDb {
   // less for every row; clamped to the page count on return. The three filters are
   // decimal texts or "-1" for none; a given item type makes the parent type irrelevant.
   // sort 0 to 6 picks an order, any other none. The rows are appended.
-  int getItemDetail(int& page, const std::string& parentType, const std::string& itemType,
-                    const std::string& gender, int sort, const std::string& keyword,
-                    std::vector<_tDbItem>& items, int& pageCount);
-  int getBagDetailPage(int& page, const std::string& parentType, const std::string& itemType,
-                       const std::string& gender, int sort, const std::string& keyword,
-                       std::vector<tBagItemInfo>& items, int& pageCount);
+  int getItemDetail(int& page, const std::string& parentType, const std::string& itemType, const std::string& gender,
+                    int sort, const std::string& keyword, std::vector<_tDbItem>& items, int& pageCount);
+  int getBagDetailPage(int& page, const std::string& parentType, const std::string& itemType, const std::string& gender,
+                       int sort, const std::string& keyword, std::vector<tBagItemInfo>& items, int& pageCount);
   // The item's type (0 for none); -1 when there is no such item or on an error.
   int getItemType(int itemId);
   // Whether the current user owns an object of an item of that type; itemId takes the

@@ -26,7 +26,7 @@ struct tWebMailLine {
   std::string title;
   std::string createTime;
   std::string readTime;
-  std::string peer;  // the sender in the inbox and the system box, the receiver in the sent box
+  std::string peer;       // the sender in the inbox and the system box, the receiver in the sent box
   tWebUserInfo peerInfo;  // left empty here, filled by the owner
 };
 

@@ -12,10 +12,10 @@ class CDbSongTable;
 
 // Page kinds.
 enum {
-  kPageStorageSongs = 0,   // the downloaded songs
-  kPageAllSongs = 1,       // all songs
-  kPageStorageSingers = 2, // the singers of downloaded songs
-  kPageAllSingers = 3,     // the singers of all songs
+  kPageStorageSongs = 0,    // the downloaded songs
+  kPageAllSongs = 1,        // all songs
+  kPageStorageSingers = 2,  // the singers of downloaded songs
+  kPageAllSingers = 3,      // the singers of all songs
 };
 
 // One query of the song window and its result; a filter of -1 means any value.

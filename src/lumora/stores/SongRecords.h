@@ -7,8 +7,20 @@
 // One song; the texts are wide.
 struct tSongInfo {
   tSongInfo()
-      : song_id(-1), LType(0), mucspeed(0), spare(0), lrbc(0), singertype(0), WmaSize(0), DatSize(0), subType(0),
-        State(0), Recommend(0), DownWmaSize(0), DownDatSize(0), topscore(0) {}
+      : song_id(-1),
+        LType(0),
+        mucspeed(0),
+        spare(0),
+        lrbc(0),
+        singertype(0),
+        WmaSize(0),
+        DatSize(0),
+        subType(0),
+        State(0),
+        Recommend(0),
+        DownWmaSize(0),
+        DownDatSize(0),
+        topscore(0) {}
 
   int song_id;
   std::wstring sSongTitle;

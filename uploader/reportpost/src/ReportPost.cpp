@@ -19,9 +19,9 @@
 #include <system_error>
 #include <thread>
 
+#include "fieldstream/BinaryStream.h"
 #include "oskit/Path.h"
 #include "oskit/Text.h"
-#include "fieldstream/BinaryStream.h"
 
 namespace reportpost {
 

@@ -47,7 +47,7 @@ void* takeBlock(size_t size) {
   if (size == 0 || size > kPooledBytes || tListsGone) return ::operator new(size);
   const size_t cls = (size + kGrain - 1) / kGrain;
   std::vector<void*>& list = freeLists().lists[cls];
-  if (list.empty()) return ::operator new(cls * kGrain);
+  if (list.empty()) return ::operator new(cls* kGrain);
   void* block = list.back();
   list.pop_back();
   return block;

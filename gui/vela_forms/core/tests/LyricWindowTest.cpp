@@ -8,9 +8,9 @@
 namespace formstest {
 namespace {
 
+using Gui::_tGuiLyricInfo;
 using Gui::CGuiWndLyric;
 using Gui::CSongBegin;
-using Gui::_tGuiLyricInfo;
 
 std::vector<_tGuiLyricInfo> words(std::initializer_list<const char*> texts, int x = 0) {
   std::vector<_tGuiLyricInfo> out;
@@ -251,7 +251,7 @@ TEST_F(CountDown, TicksAtMostThreeTimesOncePerQuarter) {
   begin->m_duration = 4;
   begin->m_stepsLeft = 3;
   begin->m_lastStep = 0;
-  const std::vector<std::pair<float, int>> steps = {{0.5f, 3}, {1.0f, 3}, {1.01f, 2}, {2.0f, 2},
+  const std::vector<std::pair<float, int>> steps = {{0.5f, 3},  {1.0f, 3}, {1.01f, 2}, {2.0f, 2},
                                                     {2.02f, 1}, {3.1f, 0}, {10.0f, 0}};
   for (const auto& s : steps) {
     SCOPED_TRACE(s.first);

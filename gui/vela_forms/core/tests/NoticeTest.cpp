@@ -47,7 +47,8 @@ class NoticeBox : public SingFixture {
     SingFixture::SetUp();
     if (HasFatalFailure()) return;
     root = create<CEGUI::Window>("DefaultWindow", "Root", 1024, 768);
-    box = static_cast<CGuiWndNotice*>(CEGUI::WindowManager::getSingleton().createWindow("GuiWndNotice", "CGuiWndNotice"));
+    box =
+        static_cast<CGuiWndNotice*>(CEGUI::WindowManager::getSingleton().createWindow("GuiWndNotice", "CGuiWndNotice"));
     root->addChild(box);
     box->reset();
   }

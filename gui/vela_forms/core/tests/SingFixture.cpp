@@ -24,20 +24,19 @@ CEGUI::WindowFactory* const kFactories[] = {&g_wave, &g_lyric, &g_begin, &g_effe
 const std::vector<SkinImage>& fullSkin() {
   static const std::vector<SkinImage> skin = [] {
     std::vector<SkinImage> s = {
-        {"ImageWaveLeft0", 6, 11},  {"ImageWaveMiddle0", 4, 12}, {"ImageWaveRight0", 6, 11},
-        {"ImageWaveLeft1", 5, 13},  {"ImageWaveMiddle1", 3, 14}, {"ImageWaveRight1", 5, 13},
-        {"ImageWaveLeft2", 6, 10},  {"ImageWaveMiddle2", 3, 9},  {"ImageWaveRight2", 6, 10},
-        {"ImageWaveLeft3", 6, 8},   {"ImageWaveMiddle3", 3, 6},  {"ImageWaveRight3", 6, 8},
-        {"ImageSongTime", 4, 7},    {"ImageSongCursor", 3, 20},  {"ImageSentenceLine", 2, 30},
-        {"ImageCursorRed", 9, 9},   {"ImageCursorPrimary", 10, 10}, {"ImageCursorGreen", 11, 11},
-        {"ImageWaveMove", 7, 9},    {"ImageLyricCursor", 12, 18},   {"ImageSongWord", 30, 20},
+        {"ImageWaveLeft0", 6, 11}, {"ImageWaveMiddle0", 4, 12},    {"ImageWaveRight0", 6, 11},
+        {"ImageWaveLeft1", 5, 13}, {"ImageWaveMiddle1", 3, 14},    {"ImageWaveRight1", 5, 13},
+        {"ImageWaveLeft2", 6, 10}, {"ImageWaveMiddle2", 3, 9},     {"ImageWaveRight2", 6, 10},
+        {"ImageWaveLeft3", 6, 8},  {"ImageWaveMiddle3", 3, 6},     {"ImageWaveRight3", 6, 8},
+        {"ImageSongTime", 4, 7},   {"ImageSongCursor", 3, 20},     {"ImageSentenceLine", 2, 30},
+        {"ImageCursorRed", 9, 9},  {"ImageCursorPrimary", 10, 10}, {"ImageCursorGreen", 11, 11},
+        {"ImageWaveMove", 7, 9},   {"ImageLyricCursor", 12, 18},   {"ImageSongWord", 30, 20},
         {"Vela1", 14, 12},
     };
-    static const char* const vela[13] = {"ImageEffectVela1",  "ImageEffectVela2",  "ImageEffectVela3",
-                                         "ImageEffectVela4",  "ImageEffectVela5",  "ImageEffectVela6",
-                                         "ImageEffectVela7",  "ImageEffectVela8",  "ImageEffectVela9",
-                                         "ImageEffectVela10", "ImageEffectVela11", "ImageEffectVela12",
-                                         "ImageEffectVela13"};
+    static const char* const vela[13] = {
+        "ImageEffectVela1",  "ImageEffectVela2",  "ImageEffectVela3", "ImageEffectVela4", "ImageEffectVela5",
+        "ImageEffectVela6",  "ImageEffectVela7",  "ImageEffectVela8", "ImageEffectVela9", "ImageEffectVela10",
+        "ImageEffectVela11", "ImageEffectVela12", "ImageEffectVela13"};
     for (const char* v : vela) s.push_back({v, 20, 16});
     static const char* const grades[10] = {"Grade0", "Grade1", "Grade2", "Grade3", "Grade4",
                                            "Grade5", "Grade6", "Grade7", "Grade8", "Grade9"};
@@ -66,8 +65,8 @@ void SingFixture::SetUp() {
   xml << "<?xml version=\"1.0\" ?>\n<Imageset version=\"2\" name=\"Skin2\" imagefile=\"SingSkin.png\" "
          "resourceGroup=\"test\" autoScaled=\"false\">\n";
   for (const SkinImage& i : skin())
-    xml << "  <Image name=\"" << i.name << "\" xPos=\"0\" yPos=\"0\" width=\"" << i.width << "\" height=\""
-        << i.height << "\"/>\n";
+    xml << "  <Image name=\"" << i.name << "\" xPos=\"0\" yPos=\"0\" width=\"" << i.width << "\" height=\"" << i.height
+        << "\"/>\n";
   xml << "</Imageset>\n";
   writeFile("SingSkin.png", pngBytes(32, 32));
   writeFile("SingSkin.imageset", xml.str());
@@ -96,6 +95,8 @@ std::vector<std::string> names(const Gui::GuiDrawList& list) {
   return out;
 }
 
-CEGUI::Rectf rect(float x, float y, float w, float h) { return CEGUI::Rectf(CEGUI::Vector2f(x, y), CEGUI::Sizef(w, h)); }
+CEGUI::Rectf rect(float x, float y, float w, float h) {
+  return CEGUI::Rectf(CEGUI::Vector2f(x, y), CEGUI::Sizef(w, h));
+}
 
 }  // namespace formstest

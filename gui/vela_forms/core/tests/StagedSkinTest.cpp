@@ -4,9 +4,9 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 #include "support/TempDir.h"
-#include "stagecore/CeguiCompat.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ TEST(StagedSkin, DefinesEveryImageTheWindowsDraw) {
   gui.resources().setResourceGroupDirectory("imagesets", gui_dir + "imagesets/");
   CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
   ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
-  std::vector<std::string> wanted = {"ImageSongTime",    "ImageSongCursor", "ImageSentenceLine", "ImageCursorRed",
-                                     "ImageCursorPrimary", "ImageCursorGreen", "ImageWaveMove",   "ImageLyricCursor",
-                                     "ImageSongWord"};
+  std::vector<std::string> wanted = {"ImageSongTime",  "ImageSongCursor",    "ImageSentenceLine",
+                                     "ImageCursorRed", "ImageCursorPrimary", "ImageCursorGreen",
+                                     "ImageWaveMove",  "ImageLyricCursor",   "ImageSongWord"};
   for (int set = 0; set < 4; ++set)
     for (const char* piece : {"Left", "Middle", "Right"})
       wanted.push_back(std::string("ImageWave") + piece + std::to_string(set));

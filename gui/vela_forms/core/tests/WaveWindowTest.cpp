@@ -7,9 +7,9 @@
 namespace formstest {
 namespace {
 
-using Gui::CGuiWndWave;
 using Gui::_tGuiLyricCursorInfo;
 using Gui::_tGuiWaveInfo;
+using Gui::CGuiWndWave;
 
 _tGuiWaveInfo note(int left, int right, int y) {
   _tGuiWaveInfo n;
@@ -167,12 +167,17 @@ TEST_F(WaveWindow, TrailHitsOnlyWithinToleranceOfFirstLongNote) {
     int wantY;
   };
   const std::vector<Case> cases = {
-      {{note(100, 120, 50)}, 54, true, 50},   {{note(100, 120, 50)}, 55, true, 50},
-      {{note(100, 120, 50)}, 45, true, 50},   {{note(100, 120, 50)}, 56, false, 56},
-      {{note(100, 120, 50)}, 44, false, 40},  {{note(100, 109, 50)}, 50, false, 48},
+      {{note(100, 120, 50)}, 54, true, 50},
+      {{note(100, 120, 50)}, 55, true, 50},
+      {{note(100, 120, 50)}, 45, true, 50},
+      {{note(100, 120, 50)}, 56, false, 56},
+      {{note(100, 120, 50)}, 44, false, 40},
+      {{note(100, 109, 50)}, 50, false, 48},
       // Under the cursor: 9 pixels long gives no hit, 10 pixels one.
-      {{note(105, 114, 50)}, 50, false, 48},  {{note(110, 119, 50)}, 50, false, 48},
-      {{note(105, 115, 50)}, 50, true, 50},   {{note(100, 110, 50)}, 50, true, 50},
+      {{note(105, 114, 50)}, 50, false, 48},
+      {{note(110, 119, 50)}, 50, false, 48},
+      {{note(105, 115, 50)}, 50, true, 50},
+      {{note(100, 110, 50)}, 50, true, 50},
       // A short note is passed over, not taken as the first note.
       {{note(105, 114, 50), note(100, 130, 80)}, 80, true, 80},
       {{note(100, 109, 50), note(100, 130, 50)}, 50, true, 50},
@@ -224,9 +229,9 @@ TEST_F(WaveWindow, SparkleFramesAndPlacement) {
   wave->setWaveInfo({note(100, 300, 50)}, false);
   wave->addHitEffect(0, 0);
   ASSERT_EQ(wave->hitEffects().size(), 1u);
-  const std::vector<std::pair<float, std::string>> frames = {
-      {0.0f, "ImageEffectVela1"}, {0.5f, "ImageEffectVela7"}, {0.99f, "ImageEffectVela13"},
-      {1.0f, "ImageEffectVela13"}, {1.4f, "ImageEffectVela13"}, {-0.2f, "ImageEffectVela1"}};
+  const std::vector<std::pair<float, std::string>> frames = {{0.0f, "ImageEffectVela1"},   {0.5f, "ImageEffectVela7"},
+                                                             {0.99f, "ImageEffectVela13"}, {1.0f, "ImageEffectVela13"},
+                                                             {1.4f, "ImageEffectVela13"},  {-0.2f, "ImageEffectVela1"}};
   for (const auto& f : frames) {
     SCOPED_TRACE(f.first);
     wave->hitEffects()[0].anim.frame = f.first;
@@ -305,8 +310,7 @@ TEST_F(WaveWindow, ResetKeepsHighlightAndBursts) {
 
 TEST_F(WaveWindow, ScoreModeBarsLinesAndCursor) {
   wave->m_barMode = false;
-  wave->setWaveInfo({note(-10, -1, 50), note(-10, 30, 50), note(380, 450, 60), note(400, 420, 50),
-                     note(10, 20, 50)},
+  wave->setWaveInfo({note(-10, -1, 50), note(-10, 30, 50), note(380, 450, 60), note(400, 420, 50), note(10, 20, 50)},
                     false);
   wave->m_sentenceLines = {0, 399, 400, -1};
   wave->setCursorRect(at(120, 30, 1));

@@ -33,7 +33,7 @@ void CGuiFormRoomManager::setBlackButtonsEnabled(bool /*button2*/, bool /*button
 void CGuiFormRoomManager::setIconButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setRoomSetItemLocked(int /*control*/, bool /*locked*/) {}
 void CGuiFormRoomManager::setMemberButtonsLocked(bool /*action1*/, bool /*action2*/, bool /*action3*/, bool /*action4*/,
-                                           bool /*action5*/) {}
+                                                 bool /*action5*/) {}
 void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
 void CGuiFormRoomManager::setApplyLocked(bool /*locked*/) {}
 void CGuiFormRoomManager::setRoomTextItemLocked(int /*control*/, bool /*locked*/) {}

@@ -13,9 +13,9 @@ int CGuiFormSong::refreshSong(int /*unused*/, const Gui::_tUISongInfo* /*song*/)
 void CGuiFormSong::removeSong(int /*mode*/, int /*songId*/) {}
 void CGuiFormSong::addOrUpdateSong(int /*mode*/, const Gui::_tUISongInfo* /*song*/) {}
 void CGuiFormSong::setCategoryNames(const CategoryTable& /*table1*/, const CategoryTable& /*table2*/,
-                                  const CategoryTable& /*table3*/, const CategoryTable& /*table4*/) {}
+                                    const CategoryTable& /*table3*/, const CategoryTable& /*table4*/) {}
 void CGuiFormSong::setCategoryCounts(const CategoryCounts& /*counts1*/, const CategoryCounts& /*counts2*/,
-                                 const CategoryCounts& /*counts3*/, const CategoryCounts& /*counts4*/) {}
+                                     const CategoryCounts& /*counts3*/, const CategoryCounts& /*counts4*/) {}
 int CGuiFormSong::getCurrentTab() { return 0; }
 void CGuiFormSong::setOrderDisabled(bool /*locked*/) {}
 void CGuiFormSong::showModal(int /*mode*/) {}

@@ -23,9 +23,9 @@ class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiBase, pub
   void removeSong(int mode, int songId) override;
   void addOrUpdateSong(int mode, const Gui::_tUISongInfo* song) override;
   void setCategoryNames(const CategoryTable& table1, const CategoryTable& table2, const CategoryTable& table3,
-                      const CategoryTable& table4) override;
+                        const CategoryTable& table4) override;
   void setCategoryCounts(const CategoryCounts& counts1, const CategoryCounts& counts2, const CategoryCounts& counts3,
-                     const CategoryCounts& counts4) override;
+                         const CategoryCounts& counts4) override;
   int getCurrentTab() override;
   void setOrderDisabled(bool locked) override;
   void showModal(int mode) override;

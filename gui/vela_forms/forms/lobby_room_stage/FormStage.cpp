@@ -21,7 +21,7 @@ void CGuiFormStage::setSongInfo(const std::string& /*song*/, int /*unused*/, con
                                 const std::string& /*album*/) {}
 void CGuiFormStage::reserved(int /*value1*/, int /*value2*/) {}
 void CGuiFormStage::showSongInfoAnimation(const std::string& /*text1*/, const std::string& /*text2*/,
-                                  const std::string& /*text3*/, const std::string& /*text4*/) {}
+                                          const std::string& /*text3*/, const std::string& /*text4*/) {}
 void CGuiFormStage::setPlayerCard(const Gui::_tGuiInitStage& /*info*/) {}
 void CGuiFormStage::showScoreResult(const Gui::_tSingerScore& /*score*/) {}
 void CGuiFormStage::showGiftResult(const std::string& /*text*/) {}

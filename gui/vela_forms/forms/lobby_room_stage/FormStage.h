@@ -33,7 +33,7 @@ class VELA_FORMS_API CGuiFormStage : public Gui::Core::Form,
   void setSongInfo(const std::string& song, int unused, const std::string& singer, const std::string& album) override;
   void reserved(int value1, int value2) override;
   void showSongInfoAnimation(const std::string& text1, const std::string& text2, const std::string& text3,
-                     const std::string& text4) override;
+                             const std::string& text4) override;
   void setPlayerCard(const Gui::_tGuiInitStage& info) override;
   void showScoreResult(const Gui::_tSingerScore& score) override;
   void showGiftResult(const std::string& text) override;

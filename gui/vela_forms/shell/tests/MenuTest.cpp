@@ -44,9 +44,7 @@ class Menu : public ShellMgr {
     context().injectMousePosition(x, y);
     menu->show(list);
   }
-  bool closed() const {
-    return !visible(kMenu) && modalWindow() == nullptr && menu->list()->getSelected() == -1;
-  }
+  bool closed() const { return !visible(kMenu) && modalWindow() == nullptr && menu->list()->getSelected() == -1; }
   // A double click on a row window, as CEGUI reports it.
   void doubleClick(const std::string& name) {
     CEGUI::MouseEventArgs args(cegui(name));
@@ -72,16 +70,12 @@ TEST_F(Menu, OpensAtTheCursorTurnedAwayFromTheRightAndBottomEdges) {
     int count;
     float left, top;
   } cases[] = {
-      {500, 300, 3, 500, 300},
-      {1024 - 50, 300, 3, 1024 - 50 - 102, 300},  // 50 pixels from the right edge
-      {922, 300, 3, 922, 300},                    // exactly fits
-      {923, 300, 3, 821, 300},
-      {500, 768 - 100, 6, 500, 768 - 100 - 120},  // 100 pixels above the bottom
-      {500, 668, 4, 500, 668},                    // 80 + 20 fits
-      {500, 668, 5, 500, 568},
-      {500, 768 - 20, 0, 500, 748},  // an empty menu at the cursor
-      {500, 760, 0, 500, 760},
-      {1000, 760, 2, 898, 720},
+      {500, 300, 3, 500, 300}, {1024 - 50, 300, 3, 1024 - 50 - 102, 300},  // 50 pixels from the right edge
+      {922, 300, 3, 922, 300},                                             // exactly fits
+      {923, 300, 3, 821, 300}, {500, 768 - 100, 6, 500, 768 - 100 - 120},  // 100 pixels above the bottom
+      {500, 668, 4, 500, 668},                                             // 80 + 20 fits
+      {500, 668, 5, 500, 568}, {500, 768 - 20, 0, 500, 748},               // an empty menu at the cursor
+      {500, 760, 0, 500, 760}, {1000, 760, 2, 898, 720},
   };
   for (const auto& c : cases) {
     showAt(c.x, c.y, entries(c.count));

@@ -370,9 +370,7 @@ class ItemConfirm : public ShellMgr {
 
 TEST_F(ItemConfirm, SitsCentredOnTheCursorModal) {
   const CEGUI::Sizef size = rect(kItem).getSize();
-  const struct {
-    float x, y;
-  } cursors[] = {{400, 300}, {120, 80}, {1000, 700}};
+  const struct { float x, y; } cursors[] = {{400, 300}, {120, 80}, {1000, 700}};
   for (const auto& c : cursors) {
     showAt(5, c.x, c.y);
     const CEGUI::Rectf r = rect(kItem);

@@ -232,8 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, RoomChatTest,
                                            RoomChat{0xffffffffu, {"1", "text", "0", "", ""}},
                                            RoomChat{0, {"1", "text2", "0", "", ""}}),
                          [](const ::testing::TestParamInfo<RoomChat>& info) {
-                           return info.param.ret == 1 ? std::string("sent")
-                                                      : info.param.ret == 0 ? "refused3042" : "refused3041";
+                           return info.param.ret == 1   ? std::string("sent")
+                                  : info.param.ret == 0 ? "refused3042"
+                                                        : "refused3041";
                          });
 
 TEST_F(ChatFlowTest, ARoomNoticeGivesTheValueTheNameAndTheMessageWhereTheBlockHoldsThem) {

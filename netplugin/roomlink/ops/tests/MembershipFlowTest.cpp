@@ -170,8 +170,8 @@ TEST_F(MembershipFlowTest, TheOwnApplicationIsAnsweredByItsCode) {
   const struct {
     uint32_t ret;
     Args expected;
-  } cases[] = {{5, {"0", clubText(137)}}, {0, {"1", clubText(136)}}, {1, {"1", clubText(3040)}},
-               {2, {"1", clubText(3035)}}};
+  } cases[] = {
+      {5, {"0", clubText(137)}}, {0, {"1", clubText(136)}}, {1, {"1", clubText(3040)}}, {2, {"1", clubText(3035)}}};
   int n = 0;
   for (const auto& c : cases) {
     net->applyRoomMember(77, 0);

@@ -29,8 +29,8 @@ class RoomSessionTest : public LobbySessionTest<Listener> {
   using Base::listener;
   using Base::lobbyPeer;
   using Base::net;
-  using typename Base::Rows;
   using Base::rowsOf;
+  using typename Base::Rows;
 
   // The lobby login that holds room kRoom at the room peer, the lists answered.
   void inLobby() {

@@ -63,7 +63,7 @@ constexpr uint16_t kOwnerChange = 1103;
 constexpr uint16_t kOnMic = 1126;
 constexpr uint16_t kOnMicNotice = 1127;
 
-const std::set<uint16_t> kSettingCommands = {kAffiche, kPassword, kRoomSwitch, kPrivate, kInOut,
+const std::set<uint16_t> kSettingCommands = {kAffiche, kPassword, kRoomSwitch, kPrivate,    kInOut,
                                              kGetMic,  kName,     kAllChat,    kSalutatory, kOnMic};
 
 // Keeps the rooms of the change-set reports and the room-user items beside the calls.
@@ -421,9 +421,9 @@ TEST_F(RoomSettingsFlowTest, TheOwnKickAndBanAreConfirmedByTheirNotices) {
   ASSERT_TRUE(roomPeer.expect(kForbidRequest, request));
   sendNotice(kForbidNotice, {kOther}, 1);
   ASSERT_TRUE(listener.waitCall("broadcastForbidRoomChat"));
-  EXPECT_EQ(rowsOf({"onForbidRoomChat", "broadcastForbidRoomChat"}),
-            (Rows{{"onForbidRoomChat", "0", settingsText(107), "901", ""},
-                  {"broadcastForbidRoomChat", "901", "user901"}}));
+  EXPECT_EQ(
+      rowsOf({"onForbidRoomChat", "broadcastForbidRoomChat"}),
+      (Rows{{"onForbidRoomChat", "0", settingsText(107), "901", ""}, {"broadcastForbidRoomChat", "901", "user901"}}));
   EXPECT_TRUE(ac::CRoomInfo::instance().pendingKicks().empty());
 }
 
@@ -449,10 +449,10 @@ TEST_F(RoomSettingsFlowTest, AnEnteringPlayerIsReportedWithTheRoleHeHoldsHere) {
     int32_t roleCode;
     bool manager;
   } cases[] = {
-      {903, "501", "1", 1000, true},     // the owner
-      {904, "501", "6", 1004, false},    // a member
-      {905, "77", "1", 1005, false},     // the owner of another room
-      {906, "10000", "7", 1006, true},   // a game manager
+      {903, "501", "1", 1000, true},    // the owner
+      {904, "501", "6", 1004, false},   // a member
+      {905, "77", "1", 1005, false},    // the owner of another room
+      {906, "10000", "7", 1006, true},  // a game manager
   };
   std::map<uint32_t, peer::UserTexts> texts;
   for (const auto& c : cases) texts[c.idx] = member(c.memberRoom, c.role);

@@ -9,7 +9,7 @@ CGameInfo::CGameInfo() = default;
 CGameInfo::~CGameInfo() = default;
 
 void CGameInfo::init() {
-  m_roleNames = {{1000, "室主"}, {1001, "副室主"}, {1002, "主持人"}, {1003, "主持人助理"},
+  m_roleNames = {{1000, "室主"}, {1001, "副室主"},   {1002, "主持人"}, {1003, "主持人助理"},
                  {1004, "会员"}, {1005, "普通用户"}, {1006, "GM"}};
 }
 

@@ -105,8 +105,8 @@ bool CPermissionManagerEx::load(const std::string& folder) {
   return true;
 }
 
-bool CPermissionManagerEx::checkPermission(int actorRole, int actorVip, int useActorVip, int targetRole,
-                                           int targetVip, int useTargetVip, int optionId) {
+bool CPermissionManagerEx::checkPermission(int actorRole, int actorVip, int useActorVip, int targetRole, int targetVip,
+                                           int useTargetVip, int optionId) {
   if (optionId < 0 || optionId >= kOptionCount) return false;
   const Option& option = m_options[optionId];
   const int a = rolePosition(actorRole);

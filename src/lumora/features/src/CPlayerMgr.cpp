@@ -23,9 +23,9 @@ void CPlayer::assign(const Net::_tNetRoomUserItem& item) {
 }
 
 CPlayerMgr::CPlayerMgr(CStorageDb* store)
-    : m_store(store),
-      m_yadangParts{{1, 5}, {2, 2}, {3, 1}, {4, 3}, {5, 6}, {6, 4}},
-      m_xiawaParts{{1, 11}, {2, 8}, {3, 7}, {4, 9}, {5, 12}, {6, 10}} {}
+    : m_store(store), m_yadangParts{{1, 5}, {2, 2}, {3, 1}, {4, 3}, {5, 6}, {6, 4}}, m_xiawaParts{{1, 11}, {2, 8},
+                                                                                                  {3, 7},  {4, 9},
+                                                                                                  {5, 12}, {6, 10}} {}
 
 CPlayerMgr::~CPlayerMgr() = default;
 

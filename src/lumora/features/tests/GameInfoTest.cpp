@@ -57,18 +57,19 @@ TEST(GameInfo, RoleQuotasFillAtTheirLimits) {
     bool full;
   };
   const Case cases[] = {
-      {1001, 2, true},  {1001, 1, false},    {1002, 50, true},  {1002, 49, false},   {1003, 50, true},
+      {1001, 2, true},   {1001, 1, false},   {1002, 50, true},   {1002, 49, false},     {1003, 50, true},
       {1003, 49, false}, {1004, 1000, true}, {1004, 999, false}, {1005, 100000, false}, {1000, 5, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CGameInfo::canGrantRole(c.role, c.holders), c.full) << c.role << " " << c.holders;
+  for (const Case& c : cases)
+    EXPECT_EQ(CGameInfo::canGrantRole(c.role, c.holders), c.full) << c.role << " " << c.holders;
 }
 
 TEST(GameInfo, AManagerIsPresentAtTheFirstOwnerViceOwnerOrHostOfTheRoom) {
   testlog::Scope log;
   struct Case {
     const char* what;
-    std::vector<std::pair<int, int>> users;     // room users with records: id, role in this room
-    std::vector<int> orphans;                   // room user ids without a record
+    std::vector<std::pair<int, int>> users;      // room users with records: id, role in this room
+    std::vector<int> orphans;                    // room user ids without a record
     std::vector<std::pair<int, int>> outsiders;  // records of players who are no room users
     bool present;
   };

@@ -48,9 +48,9 @@ const char* const kListEnds =
 
 const char* const kReadingRules =
     "<r><rightdetail type=\"1\" optionid=\"7\">"
-    "<USER userid=\"4\"/>"                         // no property: skipped
-    "<USER userid=\"-3\" property=\"1\"/>"         // negative position: skipped
-    "<USER userid=\"5\" property=\"2\"/>"          // nonzero grants
+    "<USER userid=\"4\"/>"                                                    // no property: skipped
+    "<USER userid=\"-3\" property=\"1\"/>"                                    // negative position: skipped
+    "<USER userid=\"5\" property=\"2\"/>"                                     // nonzero grants
     "<USER userid=\"6\" property=\"1\"/><USER userid=\"6\" property=\"0\"/>"  // 0 removes
     "</rightdetail>"
     "<rightdetail type=\"2\" optionid=\"8\">"
@@ -62,7 +62,8 @@ const char* const kSecondWins =
     "<r><rightdetail type=\"1\" optionid=\"3\"><USER userid=\"0\" property=\"1\"/></rightdetail>"
     "<rightdetail type=\"1\" optionid=\"3\"><USER userid=\"6\" property=\"1\"/></rightdetail>"
     "<rightdetail type=\"1\" optionid=\"4\"><USER userid=\"0\" property=\"1\"/></rightdetail>"
-    "<rightdetail type=\"2\" optionid=\"4\"><USER userid=\"1\" property=\"1\"><USER userid=\"0\" property=\"1\"/></USER>"
+    "<rightdetail type=\"2\" optionid=\"4\"><USER userid=\"1\" property=\"1\"><USER userid=\"0\" "
+    "property=\"1\"/></USER>"
     "</rightdetail>"
     "<rightdetail type=\"1\" optionid=\"13\"><USER userid=\"1\" property=\"1\"/></rightdetail>"
     "<rightdetail type=\"7\" optionid=\"13\"><USER userid=\"1\" property=\"1\"/></rightdetail></r>";
@@ -75,11 +76,17 @@ const char* const kIgnored =
 
 const std::vector<FileCase>& fileCases() {
   static const std::vector<FileCase> cases = {
-      {"no file", kNoFile, false,
+      {"no file",
+       kNoFile,
+       false,
        {{1005, 0, 0, -1, -1, -1, 2, false}, {1000, 0, 0, 1005, 0, 0, 9, false}, {1000, 0, 0, 1005, 0, 0, 10, false}}},
-      {"malformed XML", "<r><rightdetail type=\"1\" optionid=\"2\"><USER userid=\"0\"", false,
+      {"malformed XML",
+       "<r><rightdetail type=\"1\" optionid=\"2\"><USER userid=\"0\"",
+       false,
        {{1005, 0, 0, -1, -1, -1, 2, false}, {1006, 0, 0, 1005, 0, 0, 9, false}, {1006, 0, 0, 1005, 0, 0, 10, false}}},
-      {"type 1 granting position 10", kType1Position10, true,
+      {"type 1 granting position 10",
+       kType1Position10,
+       true,
        {{1005, 150, 1, -1, -1, -1, 2, true},
         {1005, 150, 0, -1, -1, -1, 2, false},
         {1005, 150, 2, -1, -1, -1, 2, false},
@@ -87,7 +94,9 @@ const std::vector<FileCase>& fileCases() {
         {1005, 0, 0, -1, -1, -1, 2, false},
         {1005, 250, 1, -1, -1, -1, 2, false},
         {1005, 150, 1, 1000, 0, 0, 2, true}}},  // a type-1 option ignores the target
-      {"type 2, the owner on positions 0 and 11", kType2Owner, true,
+      {"type 2, the owner on positions 0 and 11",
+       kType2Owner,
+       true,
        {{1000, 0, 0, 1005, 0, 0, 9, true},
         {1000, 0, 0, 1005, 250, 1, 9, true},
         {1000, 0, 0, 1005, 350, 1, 9, false},
@@ -97,21 +106,29 @@ const std::vector<FileCase>& fileCases() {
         {1005, 0, 0, 1005, 0, 0, 9, false},
         {1005, 150, 1, 1005, 0, 0, 9, false},
         {999, 0, 0, 1005, 0, 0, 9, false}}},
-      {"a position above 19 ends its list", kListEnds, true,
+      {"a position above 19 ends its list",
+       kListEnds,
+       true,
        {{1002, 0, 0, -1, -1, -1, 5, true}, {1004, 0, 0, -1, -1, -1, 5, true}, {1006, 0, 0, -1, -1, -1, 5, false}}},
-      {"reading rules", kReadingRules, true,
+      {"reading rules",
+       kReadingRules,
+       true,
        {{1002, 0, 0, -1, -1, -1, 7, false},
         {1003, 0, 0, -1, -1, -1, 7, true},
         {1004, 0, 0, -1, -1, -1, 7, false},
         {1002, 0, 0, 1005, 0, 0, 8, false},
         {1003, 0, 0, 1005, 0, 0, 8, true}}},
-      {"the second of two elements wins", kSecondWins, true,
+      {"the second of two elements wins",
+       kSecondWins,
+       true,
        {{1005, 0, 0, -1, -1, -1, 3, false},
         {1004, 0, 0, -1, -1, -1, 3, true},
         {1005, 0, 0, -1, -1, -1, 4, false},  // now type 2: without a target it denies
         {1000, 0, 0, 1005, 0, 0, 4, true},
         {1000, 0, 0, -1, -1, -1, 13, false}}},  // another type denies
-      {"ignored elements", kIgnored, true,
+      {"ignored elements",
+       kIgnored,
+       true,
        {{1005, 0, 0, -1, -1, -1, 1, false}, {1005, 0, 0, -1, -1, -1, 2, false}, {1005, 0, 0, -1, -1, -1, 49, false}}},
   };
   return cases;
@@ -144,10 +161,9 @@ TEST(Permissions, RolePositions) {
   struct Case {
     int code, position;
   };
-  const Case cases[] = {{0, 0},    {1005, 0},  {1000, 1},  {1002, 4},  {1003, 5},   {1004, 6},
-                        {1006, 7}, {1001, 8},  {1, 9},     {99, 9},    {100, 10},   {199, 10},
-                        {200, 11}, {399, 12},  {400, 13},  {499, 13},  {500, -1},   {999, -1},
-                        {-1, -1},  {1007, -1}, {2000, -1}, {-500, -1}};
+  const Case cases[] = {{0, 0},    {1005, 0}, {1000, 1}, {1002, 4},  {1003, 5},  {1004, 6}, {1006, 7}, {1001, 8},
+                        {1, 9},    {99, 9},   {100, 10}, {199, 10},  {200, 11},  {399, 12}, {400, 13}, {499, 13},
+                        {500, -1}, {999, -1}, {-1, -1},  {1007, -1}, {2000, -1}, {-500, -1}};
   for (const Case& c : cases) EXPECT_EQ(CPermissionManagerEx::rolePosition(c.code), c.position) << c.code;
 }
 

@@ -170,11 +170,13 @@ TEST_F(SearchRowsTest, ReplacingARowRemovesRefreshesOrMovesIt) {
   // A change of K3 alone refreshes in place.
   log.clear();
   EXPECT_EQ(users.replaceRow(1, user(1, 0, 1, 1, "anna")), 0);
-  EXPECT_EQ(log.lines({"IGuiRoomControl"}), (Lines{"IGuiRoomControl.updateUser({})", "IGuiRoomControl.updateMember({})"}));
+  EXPECT_EQ(log.lines({"IGuiRoomControl"}),
+            (Lines{"IGuiRoomControl.updateUser({})", "IGuiRoomControl.updateMember({})"}));
   // A change of K1 moves it: out of the view, then in at its new place.
   log.clear();
   EXPECT_EQ(users.replaceRow(1, user(1, 300, 1, 1, "anna")), 0);
-  EXPECT_EQ(log.lines({"IGuiRoomControl"}), (Lines{"IGuiRoomControl.removeUser(1)", "IGuiRoomControl.addUserFront({})"}));
+  EXPECT_EQ(log.lines({"IGuiRoomControl"}),
+            (Lines{"IGuiRoomControl.removeUser(1)", "IGuiRoomControl.addUserFront({})"}));
   // A visible row that stops matching leaves the view.
   users.search("ann");
   log.clear();

@@ -21,13 +21,10 @@ class MachinePort : public GameEvents::IEventPort {
   void raise(int slot, void* args) override {
     switch (slot) {
 #define VELA_EVENT_FORWARD(slot, result, name, params, body) \
-  case slot:                                                 \
-    forward<slot>(&CStateGameNew::name, args);               \
-    break;
+  case slot: forward<slot>(&CStateGameNew::name, args); break;
       VELA_TOP_EVENTS(VELA_EVENT_FORWARD)
 #undef VELA_EVENT_FORWARD
-      default:
-        break;
+      default: break;
     }
   }
 };

@@ -282,12 +282,12 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
 
 #define NET_EXPAND(...) __VA_ARGS__
 #define NET_COUNT_SEQUENCE(...) std::index_sequence_for<__VA_ARGS__>
-#define NET_DEFINE_AS_READ(id, handler, log, event, kinds)                                   \
-  void CNetMgr::handler(CDataPack* pack) {                                                   \
+#define NET_DEFINE_AS_READ(id, handler, log, event, kinds)                                           \
+  void CNetMgr::handler(CDataPack* pack) {                                                           \
     _handle<NET_EXPAND kinds>(pack, log, EventTag<GameEvents::event>{}, NET_COUNT_SEQUENCE kinds{}); \
   }
-#define NET_DEFINE_REORDERED(id, handler, log, event, kinds, order)                                       \
-  void CNetMgr::handler(CDataPack* pack) {                                                                \
+#define NET_DEFINE_REORDERED(id, handler, log, event, kinds, order)                                               \
+  void CNetMgr::handler(CDataPack* pack) {                                                                        \
     _handle<NET_EXPAND kinds>(pack, log, EventTag<GameEvents::event>{}, std::index_sequence<NET_EXPAND order>{}); \
   }
 #define NET_DEFINE_NONE(id, handler)

@@ -113,9 +113,7 @@ class EndToEndTest : public ::testing::Test {
         if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
     return out;
   }
-  std::string lobbyText() const {
-    return "lobby:11:Lobby:127.0.0.1:" + std::to_string(lobbyPeer.port());
-  }
+  std::string lobbyText() const { return "lobby:11:Lobby:127.0.0.1:" + std::to_string(lobbyPeer.port()); }
 
   // The client's logout at the start, then the account login that names lobby 11 at
   // the lobby peer.

@@ -117,8 +117,8 @@ TEST_F(StateTreeTest, OnlyTheFirstOfTwoRequestedTransitionsRuns) {
   kit::stateLog().clear();
   ClientMachine::dispatch(&CStateGameNew::eventFrameUpdate, 0.1f);
   EXPECT_TRUE(machine->isCurrent<kit::LobbyLevelState>());
-  EXPECT_EQ(kit::stateLog(), (Lines{"TopLevelState frame", "TopLevelState exit", "LobbyLevelState entry",
-                                    "LobbyLevelState init"}));
+  EXPECT_EQ(kit::stateLog(),
+            (Lines{"TopLevelState frame", "TopLevelState exit", "LobbyLevelState entry", "LobbyLevelState init"}));
   EXPECT_EQ(machine->pending(), nullptr);
 }
 
@@ -235,8 +235,12 @@ TEST_F(StateTreeTest, ReservedEventsDoNothingInEveryState) {
       {[](StateMachine::_StateBase& s) { s.setState<kit::LobbyLevelState>(); }},
       {[](StateMachine::_StateBase& s) { s.setState<kit::RoomUnderLobbyState>(); }},
       {[](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(1); }},
-      {[](StateMachine::_StateBase& s) { s.setState<CStateRoomHundredNew>(Net::_tNetRoomInfo(), Net::_tNetPlayerInfo()); }},
-      {[](StateMachine::_StateBase& s) { s.setState<CStateRoomGreenNew>(Net::_tNetRoomInfo(), Net::_tNetPlayerInfo()); }},
+      {[](StateMachine::_StateBase& s) {
+        s.setState<CStateRoomHundredNew>(Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+      }},
+      {[](StateMachine::_StateBase& s) {
+        s.setState<CStateRoomGreenNew>(Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+      }},
       {[](StateMachine::_StateBase& s) { s.setState<CStateLoginNew>(std::string()); }},
   };
   for (size_t i = 0; i < states.size(); ++i) {
@@ -306,7 +310,8 @@ TEST(GameEventTable, EventsTakeConsecutiveVirtualSlotsInTableOrder) {
         << "slot " << slot;
   // The lobby's five follow the top state's last.
   const std::ptrdiff_t lobby = vtableOffset(&CStateLobbyNew::eventLobbySyncBag);
-  EXPECT_EQ(lobby - first, std::ptrdiff_t(GameEvents::kLastTopSlot + 1 - GameEvents::kFirstSlot) * std::ptrdiff_t(sizeof(void*)));
+  EXPECT_EQ(lobby - first,
+            std::ptrdiff_t(GameEvents::kLastTopSlot + 1 - GameEvents::kFirstSlot) * std::ptrdiff_t(sizeof(void*)));
   EXPECT_EQ(vtableOffset(&CStateLobbyNew::eventLobbyReserved390) - lobby, 4 * std::ptrdiff_t(sizeof(void*)));
 }
 

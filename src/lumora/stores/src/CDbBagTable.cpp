@@ -146,11 +146,11 @@ int CDbBagTable::getBagInfo(std::vector<tBagInfo>& rows) {
 }
 
 int CDbBagTable::expiredBagItem(int objectId) {
-  return store::run(m_connection, "expired_bag_item", "CDbBagTable::expiredBagItem error ",
-                    [&](sqlite3xx::transaction& tx) {
-                      const std::string text = std::string("update ") + kTable + " set " + m_names[kState] +
-                                               " = 0 where " + m_names[kObjectId] + " = $1";
-                      store::statement(*m_connection, tx, text).setparam(objectId, true).exec();
-                      return 0;
-                    });
+  return store::run(
+      m_connection, "expired_bag_item", "CDbBagTable::expiredBagItem error ", [&](sqlite3xx::transaction& tx) {
+        const std::string text =
+            std::string("update ") + kTable + " set " + m_names[kState] + " = 0 where " + m_names[kObjectId] + " = $1";
+        store::statement(*m_connection, tx, text).setparam(objectId, true).exec();
+        return 0;
+      });
 }

@@ -6,15 +6,15 @@ namespace {
 
 // Columns in table order.
 const char* const kNames[CDbItemTable::kColumns] = {
-    "item_id",        "item_name",      "item_title",  "item_gender",        "item_type",        "item_part",
-    "money_type",     "item_coin",      "item_days",   "item_discount",      "item_expiry_date", "item_image",
-    "item_status",    "item_recommend", "item_vip",    "item_intro",         "item_sort",        "item_tags",
-    "item_use",       "item_hit",       "item_add",    "item_RelevanceType", "item_RelevanceId", "item_hot",
-    "item_auto",      "item_del",       "item_image_md5"};
+    "item_id",     "item_name",      "item_title",    "item_gender",        "item_type",        "item_part",
+    "money_type",  "item_coin",      "item_days",     "item_discount",      "item_expiry_date", "item_image",
+    "item_status", "item_recommend", "item_vip",      "item_intro",         "item_sort",        "item_tags",
+    "item_use",    "item_hit",       "item_add",      "item_RelevanceType", "item_RelevanceId", "item_hot",
+    "item_auto",   "item_del",       "item_image_md5"};
 const char* const kTypes[CDbItemTable::kColumns] = {
-    "INTEGER", "TEXT",    "TEXT",    "INTEGER", "INTEGER",  "INTEGER", "INTEGER", "DOUBLE",  "INTEGER",
-    "DOUBLE",  "DATETIME", "TEXT",   "INTEGER", "INTEGER",  "INTEGER", "TEXT",    "INTEGER", "TEXT",
-    "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER",  "INTEGER", "INTEGER", "INTEGER", "TEXT"};
+    "INTEGER", "TEXT",     "TEXT",    "INTEGER", "INTEGER", "INTEGER", "INTEGER", "DOUBLE",  "INTEGER",
+    "DOUBLE",  "DATETIME", "TEXT",    "INTEGER", "INTEGER", "INTEGER", "TEXT",    "INTEGER", "TEXT",
+    "INTEGER", "INTEGER",  "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "INTEGER", "TEXT"};
 
 }  // namespace
 
@@ -199,9 +199,8 @@ int CDbItemTable::updateRowNotCommit(sqlite3xx::transaction& tx, const _tDbItem&
 }
 
 int CDbItemTable::deleteRowNotCommit(sqlite3xx::transaction& tx, int itemId) {
-  return write(tx, "CDbItemTable::deleteRowNotCommit error ", [&] {
-    tx.prepared(m_statements[kDeleteByItemId]).setparam(itemId, true).exec();
-  });
+  return write(tx, "CDbItemTable::deleteRowNotCommit error ",
+               [&] { tx.prepared(m_statements[kDeleteByItemId]).setparam(itemId, true).exec(); });
 }
 
 int CDbItemTable::compareRow(const _tDbItem& a, const _tDbItem& b) {

@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "StoreRun.h"
 #include "basekit/XmlText.h"
 #include "oskit/Text.h"
-#include "StoreRun.h"
 
 namespace {
 
@@ -69,11 +69,11 @@ int CDbSongExTable::setSQLPrepareOperate() {
   }
   std::snprintf(mark, sizeof mark, "=$%d", kColumns);
   try {
-    sqlite3xx::prepare::declaration& insert =
-        m_connection->prepare(m_statements[kInsertSongEx], "INSERT INTO " + table + "( " + list + " ) VALUES( " + values + ")");
+    sqlite3xx::prepare::declaration& insert = m_connection->prepare(
+        m_statements[kInsertSongEx], "INSERT INTO " + table + "( " + list + " ) VALUES( " + values + ")");
     for (int i = 0; i < kColumns; ++i) insert(m_columns[i].type, treat_direct);
-    sqlite3xx::prepare::declaration& update =
-        m_connection->prepare(m_statements[kUpdateSongEx], "UPDATE " + table + " SET " + sets + " WHERE " + m_names[0] + mark);
+    sqlite3xx::prepare::declaration& update = m_connection->prepare(
+        m_statements[kUpdateSongEx], "UPDATE " + table + " SET " + sets + " WHERE " + m_names[0] + mark);
     for (int i = 1; i < kColumns; ++i) update(m_columns[i].type, treat_direct);
     update("INTEGER", treat_direct);
   } catch (const sqlite3xx::sql_error& e) {
@@ -175,8 +175,7 @@ int CDbSongExTable::updateSongDbEx(tSongInfoMap songs, tSongExInfoMap stats) {
     TiXmlDocument doc;
     std::ostringstream whole;
     whole << in.rdbuf();
-    if (!Co::parseXmlText(whole.str(), doc, TIXML_ENCODING_UTF8))
-      return 0;
+    if (!Co::parseXmlText(whole.str(), doc, TIXML_ENCODING_UTF8)) return 0;
     if (const TiXmlElement* root = doc.FirstChildElement("SongStorage")) {
       tSongExInfo row;
       for (const TiXmlElement* e = root->FirstChildElement("Song"); e; e = e->NextSiblingElement()) {

@@ -69,8 +69,7 @@ void CDownloadUtil::update() {
     if (done.listener)
       done.listener->onDownloadFinished(done.result, done.kind, done.path, text);
     else
-      GameEvents::raise<GameEvents::eventDownloadFinished>(done.result, done.kind, done.path,
-                              std::string(text));
+      GameEvents::raise<GameEvents::eventDownloadFinished>(done.result, done.kind, done.path, std::string(text));
   }
 }
 

@@ -416,12 +416,9 @@ int CShop::perform(tShopRequest* request) {
   CStorageDb* db = m_db;
   CWebApiClient& web = *m_web;
   switch (request->type) {
-    case 1:
-      return web.loginShop();
-    case 2:
-      return web.setToken(static_cast<tShopReqToken*>(request)->token);
-    case 3:
-      return web.getItems(static_cast<tShopReqGoods*>(request)->goods);
+    case 1: return web.loginShop();
+    case 2: return web.setToken(static_cast<tShopReqToken*>(request)->token);
+    case 3: return web.getItems(static_cast<tShopReqGoods*>(request)->goods);
     case 4: {
       tShopReqGoods* r = static_cast<tShopReqGoods*>(request);
       return web.getItemsByType(r->goodsType, r->goods);
@@ -473,8 +470,7 @@ int CShop::perform(tShopRequest* request) {
     }
     case 10:
     case 11:
-    case 34:
-      return 1;
+    case 34: return 1;
     case 12:
       if (!db) return 2;
       return db->updateGoods() == 0 ? 1 : 2;

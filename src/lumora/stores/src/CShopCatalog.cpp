@@ -1,8 +1,8 @@
 // The shop's catalogues, menus and pictures.
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "HttpDownloader.h"
 #include "basekit/CMD5.h"
@@ -296,8 +296,7 @@ void CShop::deliverPictures() {
         case 4:
           if (IGuiStampBox* stamps = m_gui->getStampBox()) stamps->setItemImage(it->first, picture.path);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     // The download manager keeps a URL until it is removed; a later fetch must start anew.

@@ -219,8 +219,7 @@ void CShop::onPresentItem(tShopRequest* request) {
   tShopReqPresent* r = static_cast<tShopReqPresent*>(request);
   CTransactionMgr* transactions = CTransactionMgr::getSingletonPtr();
   if (!transactions) {
-    Frame::gameLog().error("CShop::onResult : no transaction manager for the present of " +
-                           std::to_string(r->itemId));
+    Frame::gameLog().error("CShop::onResult : no transaction manager for the present of " + std::to_string(r->itemId));
     return;
   }
   if (!m_presentMaker) {
@@ -230,7 +229,8 @@ void CShop::onPresentItem(tShopRequest* request) {
   Net::_tNetGoodsItem goods;
   goods.goodsId = r->itemId;
   goods.count = r->value;
-  transactions->addHandle(m_presentMaker(m_net, m_gui, m_chat, m_players, this, r->receiverId, r->item, goods, r->text));
+  transactions->addHandle(
+      m_presentMaker(m_net, m_gui, m_chat, m_players, this, r->receiverId, r->item, goods, r->text));
 }
 
 // ---- Catalogues ----------------------------------------------------------------------

@@ -82,7 +82,12 @@ long long fileSize(const std::string& path) {
 
 CSongStorage::CSongStorage(IGuiMgr* gui, Net::INet* net, IStoreGameInfo* gameInfo, IStoreChat* chat,
                            const CFrameMedia* media)
-    : m_gui(gui), m_net(net), m_gameInfo(gameInfo), m_chat(chat), m_media(media), m_pages(gui),
+    : m_gui(gui),
+      m_net(net),
+      m_gameInfo(gameInfo),
+      m_chat(chat),
+      m_media(media),
+      m_pages(gui),
       m_downloads(new CSongDownloadList(this)) {
   loadConfig();
   if (const CFrameMedia* m = this->media()) {
@@ -271,8 +276,8 @@ void CSongStorage::run(tSongRequest* request) {
       if (db) {
         db->updateState(r->songId, 1000, r->wmaSize, r->datSize);
         const tSongPage& p = r->page;
-        r->inResult = db->songTable().querySong(r->songId, p.first, p.end, p.title, p.singer, p.category,
-                                                p.singerType, p.langType, p.subType, r->row);
+        r->inResult = db->songTable().querySong(r->songId, p.first, p.end, p.title, p.singer, p.category, p.singerType,
+                                                p.langType, p.subType, r->row);
       }
       break;
     }
@@ -367,14 +372,9 @@ void CSongStorage::handle(tSongRequest* request) {
       downloadLyric(result, r->songId, r->song);
       break;
     }
-    case kSongReqCancelDownload:
-      onDownloadCancelled(result, static_cast<tSongReqSong*>(request)->songId);
-      break;
-    case kSongReqDownloaded:
-      onSongDownloaded(*static_cast<tSongReqDownloaded*>(request));
-      break;
-    default:
-      break;
+    case kSongReqCancelDownload: onDownloadCancelled(result, static_cast<tSongReqSong*>(request)->songId); break;
+    case kSongReqDownloaded: onSongDownloaded(*static_cast<tSongReqDownloaded*>(request)); break;
+    default: break;
   }
 }
 
@@ -392,9 +392,7 @@ void CSongStorage::requestRefreshPages() {
   post(r, kSongReqRefreshPages);
 }
 
-void CSongStorage::requestCategoryCounts() {
-  onSelectTab(m_gui ? m_gui->getSong()->getCurrentTab() : 0);
-}
+void CSongStorage::requestCategoryCounts() { onSelectTab(m_gui ? m_gui->getSong()->getCurrentTab() : 0); }
 
 int CSongStorage::querySongPage(int first, int end, int kind, const std::wstring& title, const std::wstring& singer,
                                 int category, int singerType, int langType, int subType) {
@@ -458,8 +456,7 @@ int CSongStorage::deleteSong(int song) {
 
 void CSongStorage::onRequestSongPage(int kind, int first, int end) {
   const tSongPage page = m_pages.getPage(kind);
-  querySongPage(first, end, kind, page.title, page.singer, page.category, page.singerType, page.langType,
-                page.subType);
+  querySongPage(first, end, kind, page.title, page.singer, page.category, page.singerType, page.langType, page.subType);
 }
 
 void CSongStorage::onSearchSong(int kind, const std::wstring& title, const std::wstring& singer, int category,

@@ -8,12 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include "StoreRun.h"
 #include "basekit/CUtility.h"
 #include "basekit/XmlText.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/IStoreHost.h"
 #include "oskit/Text.h"
-#include "StoreRun.h"
 
 namespace {
 
@@ -157,12 +157,12 @@ int CSongStorageDb::isExistTableField(const std::string& table, _tDbColumn colum
 
 int CSongStorageDb::addSongField(const std::string& table, _tDbColumn column) {
   if (isExistTableField(table, column) != -1) return -1;
-  const int rc = store::run(m_connection, "addSongField", "CSongStorageDb::addSongField error ",
-                            [&](sqlite3xx::transaction& tx) {
-                              tx.exec("ALTER TABLE " + quotedName(table) + " ADD " + column.name + " " + column.type +
-                                      " DEFAULT " + column.value);
-                              return 0;
-                            });
+  const int rc =
+      store::run(m_connection, "addSongField", "CSongStorageDb::addSongField error ", [&](sqlite3xx::transaction& tx) {
+        tx.exec("ALTER TABLE " + quotedName(table) + " ADD " + column.name + " " + column.type + " DEFAULT " +
+                column.value);
+        return 0;
+      });
   return rc == 0 ? 0 : -2;
 }
 
@@ -307,21 +307,22 @@ int CSongStorageDb::querySingerCount(int, int, int set, int category, int singer
                                      int& count) {
   count = 0;
   int counted = 0;
-  const store::Outcome o = store::attempt(
-      m_connection, "querySingerCountByCondition", "CSongStorageDb::querySingerCount error ",
-      "CSongStorageDb::querySingerCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
-        store::Statement s{"SELECT COUNT(DISTINCT sPYSinger) FROM song WHERE 1=1", {}};
-        if (set == 3 && !singer.empty()) s.add(" AND sPYSinger LIKE ", store::Bound::of(wideToStored(singer) + "%"));
-        if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
-        if (set == 2)
-          s.text += " AND State=1000";
-        else if (set == 3)
-          s.text += " AND State>=0";
-        else
-          return;
-        const sqlite3xx::result r = s.exec(*m_connection, tx);
-        if (r.size() > 0) counted = r[0].as_int(0);
-      });
+  const store::Outcome o =
+      store::attempt(m_connection, "querySingerCountByCondition", "CSongStorageDb::querySingerCount error ",
+                     "CSongStorageDb::querySingerCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+                       store::Statement s{"SELECT COUNT(DISTINCT sPYSinger) FROM song WHERE 1=1", {}};
+                       if (set == 3 && !singer.empty())
+                         s.add(" AND sPYSinger LIKE ", store::Bound::of(wideToStored(singer) + "%"));
+                       if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
+                       if (set == 2)
+                         s.text += " AND State=1000";
+                       else if (set == 3)
+                         s.text += " AND State>=0";
+                       else
+                         return;
+                       const sqlite3xx::result r = s.exec(*m_connection, tx);
+                       if (r.size() > 0) counted = r[0].as_int(0);
+                     });
   if (o != store::Committed) return -1;
   count = category == 4 && counted > 100 ? 100 : counted;
   return 0;

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <strings.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,13 +10,12 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
-#include <strings.h>
 
+#include "StoreRun.h"
 #include "basekit/XmlText.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/IStoreHost.h"
 #include "oskit/Text.h"
-#include "StoreRun.h"
 
 namespace {
 
@@ -229,7 +229,8 @@ int CStorageDb::readGood(const TiXmlElement* good, _tDbItem& item) {
   readInt(bas, "add", item.add);
   readInt(bas, "relevanceType", item.relevanceType);
   readInt(bas, "relevanceId", item.relevanceId);
-  if (const char* v = bas ? bas->Attribute("auto") : nullptr) item.autoUse = strcasecmp(utf2mbcString(v).c_str(), "true") == 0;
+  if (const char* v = bas ? bas->Attribute("auto") : nullptr)
+    item.autoUse = strcasecmp(utf2mbcString(v).c_str(), "true") == 0;
   readInt(bas, "del", item.del);
   readText(bas, "md5", item.imageDigest);
   readInt(ex, "recommend", item.recommend);
@@ -352,8 +353,8 @@ int CStorageDb::get_bag_item_count(int& count) {
   const int user = m_bag.getUserIndex();
   return store::run(m_connection.get(), "getBagItemCount", "CDbBagTable::get_bag_item_count error ",
                     [&](sqlite3xx::transaction& tx) {
-                      const std::string text = std::string("SELECT COUNT(*) FROM ") + CDbBagTable::kTable +
-                                               " WHERE " + m_bag.column(CDbBagTable::kUserIdx) + "=$1";
+                      const std::string text = std::string("SELECT COUNT(*) FROM ") + CDbBagTable::kTable + " WHERE " +
+                                               m_bag.column(CDbBagTable::kUserIdx) + "=$1";
                       const sqlite3xx::result r = store::statement(*m_connection, tx, text).setparam(user, true).exec();
                       if (r.size() > 0) count = r[0].as_int(0);
                       return 0;
@@ -394,8 +395,8 @@ Param filterValue(const std::string& text) {
 }
 
 // The filters in their order, each joined with AND.
-void addFilters(PageStatement& s, const std::string& parentType, const std::string& itemType,
-                const std::string& gender, const std::string& keyword) {
+void addFilters(PageStatement& s, const std::string& parentType, const std::string& itemType, const std::string& gender,
+                const std::string& keyword) {
   if (gender != "-1") s.add(" AND item_gender=", filterValue(gender));
   if (itemType != "-1") {
     s.add(" AND item_type=", filterValue(itemType));
@@ -418,8 +419,8 @@ const char* const kOrders[] = {
 
 // Runs the count, clamps the page and runs the page's list, handing each row to take.
 template <class Take>
-void pageQuery(sqlite3xx::connection& c, sqlite3xx::transaction& tx, PageStatement count, PageStatement list,
-               int& page, int sort, int& pageCount, Take&& take) {
+void pageQuery(sqlite3xx::connection& c, sqlite3xx::transaction& tx, PageStatement count, PageStatement list, int& page,
+               int sort, int& pageCount, Take&& take) {
   const sqlite3xx::result counted = count.exec(c, tx);
   if (counted.size() > 0) {
     const int rows = counted[0].as_int(0);
@@ -463,8 +464,7 @@ int CStorageDb::getBagDetailPage(int& page, const std::string& parentType, const
                                  std::vector<tBagItemInfo>& items, int& pageCount) {
   const int user = m_bag.getUserIndex();
   const store::Outcome o = store::attempt(
-      m_connection.get(), "getBagDetail", "CDbBagTable::getBagDetail error ", nullptr,
-      [&](sqlite3xx::transaction& tx) {
+      m_connection.get(), "getBagDetail", "CDbBagTable::getBagDetail error ", nullptr, [&](sqlite3xx::transaction& tx) {
         const std::string from =
             " FROM bag, item WHERE item.item_id=bag.item_id AND item.item_id>1000 AND bag.user_idx=";
         PageStatement count{"SELECT COUNT(*)", {}};

@@ -8,7 +8,6 @@
 #include "HttpDownloader.h"
 #include "common/Unzipper.h"
 #include "gui/IGuiMgr.h"
-#include "lumora/stores/StorePeers.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
@@ -17,6 +16,7 @@
 #include "lumora/stores/CWebApiClient.h"
 #include "lumora/stores/DownloadMgrSource.h"
 #include "lumora/stores/IStoreHost.h"
+#include "lumora/stores/StorePeers.h"
 #include "oskit/Text.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +168,9 @@ void CUpdate::checkItem(tUpdateItem& item) {
   std::string url, digest;
   if (!m_web || m_web->checkVersion(item.url, item.localVersion, remote, url, digest) != 0) {
     // The song lists reload once after a start even when nothing changed.
-    bool* once = item.type == kSongList ? &m_songListReloaded : item.type == kSongListEx ? &m_songListExReloaded
-                                                                                         : nullptr;
+    bool* once = item.type == kSongList     ? &m_songListReloaded
+                 : item.type == kSongListEx ? &m_songListExReloaded
+                                            : nullptr;
     if (once && !*once) {
       *once = true;
       item.state = tUpdateItem::kDownloaded;
@@ -338,9 +339,9 @@ void CUpdate::reload(int id) {
       break;
     case kGiftCatalogs:
       if (m_shop) {
-        m_shop->loadCatalogs(Frame::joinPath(m_configFolder, "shop.xml"), Frame::joinPath(m_configFolder, "shop_gift.xml"),
-                             Frame::joinPath(m_configFolder, "shop_gift_prop.xml"),
-                             Frame::joinPath(m_configFolder, "stamp_items.xml"));
+        m_shop->loadCatalogs(
+            Frame::joinPath(m_configFolder, "shop.xml"), Frame::joinPath(m_configFolder, "shop_gift.xml"),
+            Frame::joinPath(m_configFolder, "shop_gift_prop.xml"), Frame::joinPath(m_configFolder, "stamp_items.xml"));
         IGuiGifts* gifts = m_gui ? m_gui->getGifts() : nullptr;
         if (gifts && gifts->isGiftSheetActive())
           m_shop->postOpenGifts();

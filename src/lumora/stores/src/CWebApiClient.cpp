@@ -135,8 +135,7 @@ int CWebApiClient::setToken(const std::string& token) {
   return kOk;
 }
 
-int CWebApiClient::modifyPassword(const std::string& user, const std::string& oldDigest,
-                                  const std::string& newDigest) {
+int CWebApiClient::modifyPassword(const std::string& user, const std::string& oldDigest, const std::string& newDigest) {
   beginForm();
   addField("UserId", user);
   addField("OldPwd", oldDigest);
@@ -199,8 +198,8 @@ int CWebApiClient::goods(const std::string& type, tWebGoodsMap& out) {
   return kOk;
 }
 
-int CWebApiClient::mailList(MailBox box, const std::string& url, const std::string* category,
-                            const std::string& page, const std::string& pageSize, tWebMailPage& out) {
+int CWebApiClient::mailList(MailBox box, const std::string& url, const std::string* category, const std::string& page,
+                            const std::string& pageSize, tWebMailPage& out) {
   beginForm();
   addField("ntoken", m_token);
   if (category) addField("cat", *category);

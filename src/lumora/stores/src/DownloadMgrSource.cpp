@@ -11,8 +11,6 @@ std::function<HttpDownloader::IManager*()>& source() {
 }
 }  // namespace
 
-HttpDownloader::IManager* makeDownloadMgr() {
-  return source() ? source()() : HttpDownloader::createDownloadMgr();
-}
+HttpDownloader::IManager* makeDownloadMgr() { return source() ? source()() : HttpDownloader::createDownloadMgr(); }
 
 void setDownloadMgrSource(std::function<HttpDownloader::IManager*()> s) { source() = std::move(s); }

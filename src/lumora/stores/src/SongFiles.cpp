@@ -1,7 +1,7 @@
 #include "lumora/stores/SongFiles.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/IStoreHost.h"

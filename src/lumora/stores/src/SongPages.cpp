@@ -11,8 +11,8 @@ const int kCountEnd = 10000000;
 
 int countOf(CDbSongTable& songs, int category, int singerType, int langType, int subType) {
   int count = 0;
-  songs.querySongCount(0, kCountEnd, kAllSongs, std::wstring(), std::wstring(), category, singerType, langType,
-                       subType, count);
+  songs.querySongCount(0, kCountEnd, kAllSongs, std::wstring(), std::wstring(), category, singerType, langType, subType,
+                       count);
   return count;
 }
 
@@ -32,11 +32,8 @@ void countSongCategories(CDbSongTable& songs, int category, tSongCategoryCounts&
       counts.motifCounts[-1] = countOf(songs, 6, -1, -1, -1);
       for (int key = 0; key <= 4; ++key) counts.motifCounts[key] = countOf(songs, 6, -1, -1, key);
       break;
-    case 1:
-      counts.recommendCounts[-1] = countOf(songs, 1, -1, -1, -1);
-      break;
-    default:
-      break;
+    case 1: counts.recommendCounts[-1] = countOf(songs, 1, -1, -1, -1); break;
+    default: break;
   }
 }
 

@@ -15,8 +15,8 @@ int tSongStorageCfg::load(const CFrameMedia& media) {
   const struct {
     const char* element;
     Names* names;
-  } tables[] = {{"SongType", &songTypes},     {"SingerType", &singerTypes},       {"LangType", &langTypes},
-                {"SongMotif", &songMotifs},   {"SongRecommend", &songRecommends}, {"SongLevel", &songLevels}};
+  } tables[] = {{"SongType", &songTypes},   {"SingerType", &singerTypes},       {"LangType", &langTypes},
+                {"SongMotif", &songMotifs}, {"SongRecommend", &songRecommends}, {"SongLevel", &songLevels}};
   // An entry without a name takes the last name read, in any table.
   std::wstring name;
   for (const auto& t : tables) {

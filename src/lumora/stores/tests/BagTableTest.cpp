@@ -50,7 +50,8 @@ class BagTableTest : public storetest::StoreFixture {
   }
   // The rows of table bag as (object, item, nums, state, used, user) in object order.
   std::vector<std::vector<int>> rows() {
-    const sqlite3xx::result r = raw("SELECT object_id, item_id, nums, state, used, user_idx FROM bag ORDER BY object_id");
+    const sqlite3xx::result r =
+        raw("SELECT object_id, item_id, nums, state, used, user_idx FROM bag ORDER BY object_id");
     std::vector<std::vector<int>> out;
     for (size_t i = 0; i < r.size(); ++i) {
       std::vector<int> row;
@@ -135,11 +136,15 @@ TEST_F(BagTableTest, RowsAreWrittenUnderTheUserIndexAndReadBackPerUser) {
 }
 
 TEST_F(BagTableTest, ChineseExpiryTextIsUtf8InTheFileAndGbkWhenRead) {
-  const std::string gbk = "2027\xc4\xea" "1\xd4\xc2";  // "2027年1月"
+  const std::string gbk =
+      "2027\xc4\xea"
+      "1\xd4\xc2";  // "2027年1月"
   ASSERT_EQ(m_db->insertBagRow(bagRow(1, 7, gbk)), 0);
   const sqlite3xx::result stored = raw("SELECT expire_day FROM bag");
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].as_string(0), "2027\xe5\xb9\xb4" "1\xe6\x9c\x88");
+  EXPECT_EQ(stored[0].as_string(0),
+            "2027\xe5\xb9\xb4"
+            "1\xe6\x9c\x88");
   tBagInfo back;
   ASSERT_EQ(m_db->queryBagRow(1, back), 0);
   EXPECT_EQ(back.expiry, gbk);
@@ -152,9 +157,9 @@ TEST_F(BagTableTest, LookUps) {
   addItem(7, 1, 1, "\xc3\xb1", 30);  // automatic, "帽"
   addItem(8, 1, 0);
   asUser(3);
-  ASSERT_EQ(m_db->insertBag({bagRow(1, 7, "e", 2, 1), bagRow(2, 7), bagRow(3, 8), bagRow(4, 7, "e", 1, 0, 1),
-                             bagRow(6, 99)}),
-            0);
+  ASSERT_EQ(
+      m_db->insertBag({bagRow(1, 7, "e", 2, 1), bagRow(2, 7), bagRow(3, 8), bagRow(4, 7, "e", 1, 0, 1), bagRow(6, 99)}),
+      0);
   asUser(4);
   ASSERT_EQ(m_db->insertBagRow(bagRow(5, 7)), 0);
   asUser(3);
@@ -240,10 +245,23 @@ TEST_F(BagTableTest, AFieldOfTheWrongTypeFailsTheReadAndClosesItsTransaction) {
     const char* label;
     std::function<int(CStorageDb&)> call;
   } cases[] = {
-      {"CDbBagTable::queryRow error ", [](CStorageDb& db) { tBagInfo b; return db.queryBagRow(1, b); }},
-      {"CDbBagTable::getBagInfo error ", [](CStorageDb& db) { std::vector<tBagInfo> v; return db.getBagInfo(v); }},
-      {"CDbBagTable::getBagDetail error ", [](CStorageDb& db) { tBagItemInfo d; return db.getBagDetail(1007, d); }},
-      {"CDbBagTable::getBagDetail error ", [](CStorageDb& db) {
+      {"CDbBagTable::queryRow error ",
+       [](CStorageDb& db) {
+         tBagInfo b;
+         return db.queryBagRow(1, b);
+       }},
+      {"CDbBagTable::getBagInfo error ",
+       [](CStorageDb& db) {
+         std::vector<tBagInfo> v;
+         return db.getBagInfo(v);
+       }},
+      {"CDbBagTable::getBagDetail error ",
+       [](CStorageDb& db) {
+         tBagItemInfo d;
+         return db.getBagDetail(1007, d);
+       }},
+      {"CDbBagTable::getBagDetail error ",
+       [](CStorageDb& db) {
          int page = 0, pages = 0;
          std::vector<tBagItemInfo> v;
          return db.getBagDetailPage(page, "-1", "-1", "-1", 0, "", v, pages);

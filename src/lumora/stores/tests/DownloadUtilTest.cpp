@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "FastDownloads.h"
 #include "StoreTestKit.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/stores/CDownloadUtil.h"
-#include "FastDownloads.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
 
@@ -123,7 +123,8 @@ TEST_F(DownloadUtilTest, OutcomesGoToTheListenerOrTheCurrentState) {
     ASSERT_TRUE(m_util.download(m_peer.url(remote), local, kind, c.digest, c.listener ? &listener : nullptr));
     ASSERT_TRUE(framesUntil([] { return !outcomes().empty(); }));
     settle();
-    EXPECT_EQ(outcomes(), std::vector<std::string>{line(c.listener ? "listener" : "state", c.result, n, local, c.text)});
+    EXPECT_EQ(outcomes(),
+              std::vector<std::string>{line(c.listener ? "listener" : "state", c.result, n, local, c.text)});
     EXPECT_EQ(m_util.pendingCount(), 0u);
     EXPECT_EQ(testsupport::readFile(local), c.result == 2 ? body : std::string());
     if (!c.digest.empty()) {

@@ -97,7 +97,8 @@ class PageQueryTest : public storetest::StoreFixture {
     std::vector<_tDbItem> rows;
     for (const _tDbItem& i : m_items)
       if (i.id > 1000 && match(i)) rows.push_back(i);
-    std::stable_sort(rows.begin(), rows.end(), [sort](const _tDbItem& a, const _tDbItem& b) { return before(sort, a, b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [sort](const _tDbItem& a, const _tDbItem& b) { return before(sort, a, b); });
     std::vector<int> ids;
     for (size_t n = 0; n < rows.size(); ++n)
       if (page <= 0 || (n >= size_t(6 * (page - 1)) && n < size_t(6 * page))) ids.push_back(rows[n].id);
@@ -147,7 +148,8 @@ std::vector<PageCase> pageCases() {
 TEST_F(PageQueryTest, ShopPages) {
   std::vector<PageCase> cases = pageCases();
   for (int sort = 0; sort <= 7; ++sort)
-    cases.push_back({"order", 0, "-1", "-1", "-1", sort, "", 0, 3, [](const _tDbItem& i) { return i.type != 9 || true; }});
+    cases.push_back(
+        {"order", 0, "-1", "-1", "-1", sort, "", 0, 3, [](const _tDbItem& i) { return i.type != 9 || true; }});
   for (const PageCase& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " sort " + std::to_string(c.sort));
     int page = c.page, pageCount = -1;

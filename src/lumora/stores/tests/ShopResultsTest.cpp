@@ -86,9 +86,7 @@ struct ShopEventState : StateMachine::Link<ShopEventState, CStateGameNew> {
     if (g_events) g_events->stamps = stamps;
     note("Notify34", stamps.size());
   }
-  void eventShopOnModifyPassword(int failed, const std::string& text) override {
-    note("ModifyPassword", failed, text);
-  }
+  void eventShopOnModifyPassword(int failed, const std::string& text) override { note("ModifyPassword", failed, text); }
   void eventShopOnQueryBag(int total, int page, const std::vector<Gui::_tPackItem>& items) override {
     if (g_events) g_events->pack = items;
     note("QueryBag", total, page, items.size());
@@ -147,8 +145,8 @@ class ResultShop : public CShop {
   ResultShop(IGuiMgr* gui, Net::INet* net, CPlayerMgr* players, const CFrameMedia* media)
       : CShop(gui, net, nullptr, players, media) {}
   ~ResultShop() override { stopWorker(); }
-  using CShop::onResult;
   using CShop::kAnyResult;
+  using CShop::onResult;
   using CShop::resultTable;
   using CShop::wornDecorations;
 
@@ -630,18 +628,18 @@ TEST_F(ShopResultsTest, AGiftWhosePictureExistsKeepsItsNameAndStartsNoDownload) 
   peer::ScriptedHttpPeer pics;
   ASSERT_TRUE(pics.running());
   m_dir.write("media/Sonara/goods/here.png", "p");
-  const std::string gifts = m_dir.write(
-      "media/Sonara/config/shop_gift.xml",
-      "<shopgift><item><index>100001</index><itemname>rose</itemname><picname>here.png</picname><picUrl>" +
-          pics.url("/p/here.png") +
-          "</picUrl><flag>1</flag><itemvalue>30</itemvalue><type>1</type><luxurious>4</luxurious>"
-          "<type3D>2</type3D><id3DLv1>11</id3DLv1><endpoint5>9</endpoint5></item>"
-          "<item><index>100002</index><picname>gone.png</picname><picUrl>" +
-          pics.url("/p/gone.png") +
-          "</picUrl><type>2</type></item>"
-          // A name outside the picture folder counts as missing; a Chinese name is a UTF-8 file.
-          "<item><index>100003</index><picname>../outside.png</picname><type>1</type></item>"
-          u8"<item><index>100004</index><picname>花.png</picname><type>1</type></item></shopgift>");
+  const std::string gifts =
+      m_dir.write("media/Sonara/config/shop_gift.xml",
+                  "<shopgift><item><index>100001</index><itemname>rose</itemname><picname>here.png</picname><picUrl>" +
+                      pics.url("/p/here.png") +
+                      "</picUrl><flag>1</flag><itemvalue>30</itemvalue><type>1</type><luxurious>4</luxurious>"
+                      "<type3D>2</type3D><id3DLv1>11</id3DLv1><endpoint5>9</endpoint5></item>"
+                      "<item><index>100002</index><picname>gone.png</picname><picUrl>" +
+                      pics.url("/p/gone.png") +
+                      "</picUrl><type>2</type></item>"
+                      // A name outside the picture folder counts as missing; a Chinese name is a UTF-8 file.
+                      "<item><index>100003</index><picname>../outside.png</picname><type>1</type></item>"
+                      u8"<item><index>100004</index><picname>花.png</picname><type>1</type></item></shopgift>");
   m_dir.write("media/Sonara/outside.png", "p");
   m_dir.write(u8"media/Sonara/goods/花.png", "p");
   shop().loadCatalogs("", gifts, "", "");
@@ -685,8 +683,7 @@ TEST_F(ShopResultsTest, GiftPropsAndStampsListInIdOrder) {
   ASSERT_EQ(m_events.stamps.size(), 1u);
   const Gui::_tStampItem& s = m_events.stamps[0];
   EXPECT_EQ(s.picture, "s.png");
-  EXPECT_EQ(std::vector<int>({s.id, s.gold, s.silver, s.minutes, s.kind}),
-            (std::vector<int>{300001, 1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<int>({s.id, s.gold, s.silver, s.minutes, s.kind}), (std::vector<int>{300001, 1, 2, 3, 4}));
 }
 
 TEST(GiftStatRecord, TakesTheEntrysFieldsAndKeepsTheFirstText) {
@@ -840,7 +837,8 @@ TEST_F(ShopResultsTest, CartCoinChecks) {
   ASSERT_EQ(m_log.count("INet", "buyGoods"), 1u);
   std::vector<std::pair<int, int>> bought;
   const kit::Call call = m_log.of("INet", "buyGoods")[0];
-  for (const Net::_tNetGoodsItem& g : call.arg<std::vector<Net::_tNetGoodsItem>>(0)) bought.push_back({g.goodsId, g.count});
+  for (const Net::_tNetGoodsItem& g : call.arg<std::vector<Net::_tNetGoodsItem>>(0))
+    bought.push_back({g.goodsId, g.count});
   EXPECT_EQ(bought, (std::vector<std::pair<int, int>>{{7, 1}, {3, 4}}));
 }
 
@@ -863,25 +861,113 @@ struct CartCase {
 TEST_F(ShopResultsTest, CartRules) {
   const std::string add = "addCartItem(900, card, 5, 6, 30, ";
   const std::vector<CartCase> cases = {
-      {"60 with 41 in the cart", 60, 41, 3, false, "", 4, 0, false, false, false,
-       {"showTip(此商品购买数量已超过购买上限。)"}, false},
+      {"60 with 41 in the cart",
+       60,
+       41,
+       3,
+       false,
+       "",
+       4,
+       0,
+       false,
+       false,
+       false,
+       {"showTip(此商品购买数量已超过购买上限。)"},
+       false},
       {"59 with 41 in the cart", 59, 41, 3, false, "", 4, 0, false, false, false, {add + "59, v)"}, false},
       {"100 entries, a new item", 1, 0, 100, false, "", 4, 0, false, false, false, {"showTip(背包已满。)"}, false},
-      {"100 entries, an item the bag holds", 1, 0, 100, true, "2030-01-01", 4, 0, false, false, false,
-       {add + "1, v)"}, false},
+      {"100 entries, an item the bag holds",
+       1,
+       0,
+       100,
+       true,
+       "2030-01-01",
+       4,
+       0,
+       false,
+       false,
+       false,
+       {add + "1, v)"},
+       false},
       {"99 entries, a new item", 1, 0, 99, false, "", 4, 0, false, false, false, {add + "1, v)"}, false},
-      {"a permanent item", 1, 0, 3, true, "无过期", 4, 0, false, false, false,
-       {"showTip(该商品使用期限为永久，无需再次购买。)"}, false},
-      {"a VIP card at VIP level 150", 1, 0, 3, false, "", 38, 150, false, false, false,
-       {"showTip(您已经是终身皇冠用户，\n不需要再购买VIP卡。)"}, false},
-      {"a lifetime card in the bag", 1, 0, 3, false, "", 37, 99, true, false, false,
-       {"showTip(您已经是终身VIP用户，\n不需要再购买VIP卡。)"}, false},
-      {"the first card, a card in the bag", 1, 0, 3, false, "", 38, 0, false, true, false,
-       {"showTip(您已经是VIP用户，继续购买\nVIP卡，可以顺延VIP到期时间。)", add + "1, v)"}, true},
-      {"the first card, none in the bag", 1, 0, 3, false, "", 37, 0, false, false, false,
-       {"showTip(VIP卡购买后自动生效，\n是否确认加入购物车？)", add + "1, v)"}, true},
-      {"a second card", 1, 0, 3, false, "", 38, 0, false, false, true,
-       {"showTip(购物车中已存在VIP卡，\n请先确认购买购物车中的VIP卡。)"}, true},
+      {"a permanent item",
+       1,
+       0,
+       3,
+       true,
+       "无过期",
+       4,
+       0,
+       false,
+       false,
+       false,
+       {"showTip(该商品使用期限为永久，无需再次购买。)"},
+       false},
+      {"a VIP card at VIP level 150",
+       1,
+       0,
+       3,
+       false,
+       "",
+       38,
+       150,
+       false,
+       false,
+       false,
+       {"showTip(您已经是终身皇冠用户，\n不需要再购买VIP卡。)"},
+       false},
+      {"a lifetime card in the bag",
+       1,
+       0,
+       3,
+       false,
+       "",
+       37,
+       99,
+       true,
+       false,
+       false,
+       {"showTip(您已经是终身VIP用户，\n不需要再购买VIP卡。)"},
+       false},
+      {"the first card, a card in the bag",
+       1,
+       0,
+       3,
+       false,
+       "",
+       38,
+       0,
+       false,
+       true,
+       false,
+       {"showTip(您已经是VIP用户，继续购买\nVIP卡，可以顺延VIP到期时间。)", add + "1, v)"},
+       true},
+      {"the first card, none in the bag",
+       1,
+       0,
+       3,
+       false,
+       "",
+       37,
+       0,
+       false,
+       false,
+       false,
+       {"showTip(VIP卡购买后自动生效，\n是否确认加入购物车？)", add + "1, v)"},
+       true},
+      {"a second card",
+       1,
+       0,
+       3,
+       false,
+       "",
+       38,
+       0,
+       false,
+       false,
+       true,
+       {"showTip(购物车中已存在VIP卡，\n请先确认购买购物车中的VIP卡。)"},
+       true},
   };
   for (const CartCase& c : cases) {
     SCOPED_TRACE(c.label);

@@ -202,7 +202,8 @@ TEST_F(ShopTest, MailPagesAreSentCountedFromZeroAndTheSystemSenderNeedsNoCall) {
   peer::scriptAnswer(web, "/msg/received",
                      "{\"version\":\"1.0\",\"state\":0,\"data\":{\"totalpage\":1,\"curpage\":0,\"items\":"
                      "[{\"id\":\"5\",\"sender\":\"10000\"},{\"id\":\"6\",\"sender\":\"42\"}]}}");
-  peer::scriptAnswer(web, "/msg/count", "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
+  peer::scriptAnswer(web, "/msg/count",
+                     "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
   shop().setWebAddresses(addressesAt(web.url("")));
   shop().postQueryMailList(1, 3, 10);
   ASSERT_TRUE(framesUntil(shop(), [&] { return shop().delivered.size() >= 2; }));
@@ -237,7 +238,11 @@ TEST_F(ShopTest, WithoutADatabaseEachTypeGivesItsResult) {
       {11, [&] { s.postOpenGiftStat(); }, 1},
       {12, [&] { s.postUpdateGoods(); }, 2},
       {13, [&] { s.postClearBag(); }, 2},
-      {14, [&] { s.postSyncBag({{1, 2, "2012-01-01", 1, 1}}); }, 2},
+      {14,
+       [&] {
+         s.postSyncBag({{1, 2, "2012-01-01", 1, 1}});
+       },
+       2},
       {15, [&] { s.postQueryItemsNeedUse(); }, 2},
       {16, [&] { s.postSetBagItemUsed(1); }, 2},
       {17, [&] { s.postQueryVipInfo(); }, 2},
@@ -268,11 +273,12 @@ TEST_F(ShopTest, ASuccessfulLoginPostsTheMailCountAndTheReloginComesOncePerPerio
   peer::ScriptedHttpPeer web;
   ASSERT_TRUE(web.running());
   peer::scriptAnswer(web, "/shop/login", "token-1");
-  peer::scriptAnswer(web, "/msg/count", "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
+  peer::scriptAnswer(web, "/msg/count",
+                     "{\"version\":\"1.0\",\"state\":0,\"data\":{\"scount\":\"1\",\"notread\":\"0\"}}");
   shop().setWebAddresses(addressesAt(web.url("")));
   _tFrameConfig config;
-  ASSERT_TRUE(Frame::loadNetConfig(m_dir.write("netconfig.xml", "<Config><Web><ShopLogin Relogin=\"100\"/></Web></Config>"),
-                                   config, false));
+  ASSERT_TRUE(Frame::loadNetConfig(
+      m_dir.write("netconfig.xml", "<Config><Web><ShopLogin Relogin=\"100\"/></Web></Config>"), config, false));
   shop().applySettings(config);
   shop().postLoginShop();
   ASSERT_TRUE(framesUntil(shop(), [&] { return shop().delivered.size() >= 2; }));
@@ -392,9 +398,19 @@ TEST_F(ShopTest, BagSynchronisation) {
       {"full month name", false, "", 0, {506, 10, "2011 december 25", 1, 10}, true, "2012-01-04"},
       {"year 1399", false, "", 0, {507, 10, "1399-01-01", 1, 10}, true, ""},
       {"month 13", false, "", 0, {508, 10, "2012-13-01", 1, 10}, true, ""},
-      {"existing, state 0: from the stored expiry", true, "2012-05-01", 0, {509, 10, "2012-01-01", 2, 10}, true,
+      {"existing, state 0: from the stored expiry",
+       true,
+       "2012-05-01",
+       0,
+       {509, 10, "2012-01-01", 2, 10},
+       true,
        "2012-05-21"},
-      {"existing, state 1: from the purchase", true, "2012-05-01", 1, {510, 10, "2012-01-01", 1, 10}, true,
+      {"existing, state 1: from the purchase",
+       true,
+       "2012-05-01",
+       1,
+       {510, 10, "2012-01-01", 1, 10},
+       true,
        "2012-01-11"},
       {"existing, bad date: stored kept", true, "2012-05-01", 1, {511, 10, "2012-13-01", 1, 10}, true, "2012-05-01"},
   };

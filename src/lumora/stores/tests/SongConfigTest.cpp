@@ -31,22 +31,22 @@ TEST_F(SongConfigTest, AFileThatDoesNotLoadLeavesEverythingEmpty) {
 }
 
 TEST_F(SongConfigTest, Tables) {
-  write("<?xml version=\"1.0\" encoding=\"utf-8\"?><SongStorageCFG>"
-        "<SingerType><Other value=\"9\" name=\"before\"/><Type value=\"1\" name=\"\xe7\x94\xb7\"/>"
-        "<Type value=\"-2\" name=\"skipped\"/><Item value=\"2\"/><Type name=\"no value\"/>"
-        "<Type value=\"1\" name=\"second\"/></SingerType>"
-        "<LangType><Type value=\"3\"/><Type value=\" 4x\" name=\"four\"/></LangType>"
-        "<SongMotif><Type value=\"0\" name=\"m\"/></SongMotif><SongMotif><Type value=\"7\" name=\"later\"/></SongMotif>"
-        "<SongRecommend><Type value=\"1\" name=\"r\"/></SongRecommend>"
-        "<SongLevel><Type value=\"5\" name=\"l\"/></SongLevel><SongType><Type value=\"6\" name=\"t\"/></SongType>"
-        "</SongStorageCFG>");
+  write(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><SongStorageCFG>"
+      "<SingerType><Other value=\"9\" name=\"before\"/><Type value=\"1\" name=\"\xe7\x94\xb7\"/>"
+      "<Type value=\"-2\" name=\"skipped\"/><Item value=\"2\"/><Type name=\"no value\"/>"
+      "<Type value=\"1\" name=\"second\"/></SingerType>"
+      "<LangType><Type value=\"3\"/><Type value=\" 4x\" name=\"four\"/></LangType>"
+      "<SongMotif><Type value=\"0\" name=\"m\"/></SongMotif><SongMotif><Type value=\"7\" name=\"later\"/></SongMotif>"
+      "<SongRecommend><Type value=\"1\" name=\"r\"/></SongRecommend>"
+      "<SongLevel><Type value=\"5\" name=\"l\"/></SongLevel><SongType><Type value=\"6\" name=\"t\"/></SongType>"
+      "</SongStorageCFG>");
   tSongStorageCfg cfg;
   ASSERT_EQ(cfg.load(*m_media), 0);
   EXPECT_EQ(cfg.databasePath, m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSongStorageDb));
   // From the first Type on, every sibling; -2 skipped; the first name of a value kept; an
   // entry without a name takes the last one read.
-  EXPECT_EQ(cfg.getSingerTypes(),
-            (tSongStorageCfg::Names{{1, L"\u7537"}, {2, L"skipped"}}));
+  EXPECT_EQ(cfg.getSingerTypes(), (tSongStorageCfg::Names{{1, L"\u7537"}, {2, L"skipped"}}));
   EXPECT_EQ(cfg.getLangTypes(), (tSongStorageCfg::Names{{3, L"second"}, {4, L"four"}}));
   EXPECT_EQ(cfg.getSongMotifs(), (tSongStorageCfg::Names{{0, L"m"}}));
   EXPECT_EQ(cfg.getSongRecommends(), (tSongStorageCfg::Names{{1, L"r"}}));

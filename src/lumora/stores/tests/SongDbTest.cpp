@@ -35,8 +35,10 @@ struct SongXml {
     std::string out = "<Song id=\"" + std::to_string(id) + "\" " + attrs + ">";
     if (!singer.empty()) out += "<singer " + singer + "/>";
     if (files) {
-      out += "<files><music name=\"" + wma + "\" md5=\"" + wmaMd5 + "\" size=\"100\" address=\"http://h/" + wma + "\"/>";
-      if (!dat.empty()) out += "<dat name=\"" + dat + "\" md5=\"" + datMd5 + "\" size=\"20\" address=\"http://h/" + dat + "\"/>";
+      out +=
+          "<files><music name=\"" + wma + "\" md5=\"" + wmaMd5 + "\" size=\"100\" address=\"http://h/" + wma + "\"/>";
+      if (!dat.empty())
+        out += "<dat name=\"" + dat + "\" md5=\"" + datMd5 + "\" size=\"20\" address=\"http://h/" + dat + "\"/>";
       out += extra + "</files>";
     }
     return out + "</Song>";
@@ -96,8 +98,10 @@ class SongDbTest : public storetest::StoreFixture {
       for (size_t i = 0; i < r.size(); ++i) {
         for (int c = 0; c < int(columns(table).size()); ++c) {
           const int type = r.column_type(i, c);
-          out += type == 1 ? std::to_string(r[i].as_int(c)) : type == 2 ? std::to_string(r[i].as_double(c))
-                 : type == 3 ? r[i].as_string(c) : "-";
+          out += type == 1   ? std::to_string(r[i].as_int(c))
+                 : type == 2 ? std::to_string(r[i].as_double(c))
+                 : type == 3 ? r[i].as_string(c)
+                             : "-";
           out += "|";
         }
         out += "\n";
@@ -144,11 +148,11 @@ void insert(CSongStorageDb& db, const tSongInfo& s, bool withStats = true) {
 
 TEST_F(SongDbTest, ANewFileGetsBothTablesAndTheSevenStatements) {
   auto db = openDb();
-  EXPECT_EQ(columns("song"), (std::vector<std::string>{"song_id", "sSongTitle", "sPYTitle", "LType", "mucspeed", "lrbc",
-                                                       "sSinger", "singertype", "sPYSinger", "WmaName", "WmaAddress",
-                                                       "WmaMD5", "WmaSize", "DatName", "DatAddress", "DatMD5",
-                                                       "DatSize", "Recommend", "subType", "State", "DownWmaSize",
-                                                       "DownDatSize"}));
+  EXPECT_EQ(columns("song"),
+            (std::vector<std::string>{"song_id", "sSongTitle", "sPYTitle",    "LType",      "mucspeed",   "lrbc",
+                                      "sSinger", "singertype", "sPYSinger",   "WmaName",    "WmaAddress", "WmaMD5",
+                                      "WmaSize", "DatName",    "DatAddress",  "DatMD5",     "DatSize",    "Recommend",
+                                      "subType", "State",      "DownWmaSize", "DownDatSize"}));
   EXPECT_EQ(columns("songEx"), (std::vector<std::string>{"song_id", "dayclicknum", "weekclicknum", "monthclicknum",
                                                          "totalclicknum", "topscore", "topidx", "topsingername"}));
   EXPECT_EQ(textOf("SELECT sql FROM sqlite_master WHERE name='songEx'"),
@@ -161,13 +165,15 @@ TEST_F(SongDbTest, ANewFileGetsBothTablesAndTheSevenStatements) {
     const char* text;  // whole, or its start and end around "..."
   } statements[] = {
       {"QueryBySongID", 1, "SELECT * FROM song WHERE song_id=$1"},
-      {"InsertSong", 22, "INSERT INTO song( song_id, sSongTitle, ...DownWmaSize, DownDatSize ) VALUES( $1, $2, $3, $4, $5, $6, $7, $8, "
-                       "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22)"},
+      {"InsertSong", 22,
+       "INSERT INTO song( song_id, sSongTitle, ...DownWmaSize, DownDatSize ) VALUES( $1, $2, $3, $4, $5, $6, $7, $8, "
+       "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22)"},
       {"DeleteSong", 1, "DELETE FROM song WHERE song_id=$1"},
       {"UpdateSong", 19, "UPDATE song SET sSongTitle=$1, sPYTitle=$2, ...Recommend=$17, subType=$18 WHERE song_id=$19"},
       {"UpdateState", 4, "UPDATE song SET State=$1, DownWmaSize=$2, DownDatSize=$3 WHERE song_id=$4"},
-      {"InsertSongEx", 8, "INSERT INTO songEx( song_id, dayclicknum, weekclicknum, monthclicknum, totalclicknum, topscore, topidx, "
-                         "topsingername ) VALUES( $1, $2, $3, $4, $5, $6, $7, $8)"},
+      {"InsertSongEx", 8,
+       "INSERT INTO songEx( song_id, dayclicknum, weekclicknum, monthclicknum, totalclicknum, topscore, topidx, "
+       "topsingername ) VALUES( $1, $2, $3, $4, $5, $6, $7, $8)"},
       {"UpdateSongEx", 8, "UPDATE songEx SET dayclicknum=$1, ...topsingername=$7 WHERE song_id=$8"},
   };
   for (const auto& s : statements) {
@@ -196,7 +202,7 @@ TEST_F(SongDbTest, OlderFilesGetSubTypeOnce) {
   const struct {
     const char* label;
     const char* column;  // the old file's last column, empty for none
-    size_t columns;       // after opening
+    size_t columns;      // after opening
   } cases[] = {
       {"without subType", "", 22},
       {"SUBTYPE", ", SUBTYPE INTEGER", 22},
@@ -322,7 +328,7 @@ TEST_F(SongDbTest, SongList) {
     const char* label;
     std::vector<SongXml> before;  // a first list, applied before the setup
     std::function<void(SongDbTest&, CSongStorageDb&)> setup;
-    std::string list;             // the list under test
+    std::string list;  // the list under test
     Reports reports;
     std::function<void(SongDbTest&, CSongStorageDb&)> check;
   };
@@ -348,10 +354,24 @@ TEST_F(SongDbTest, SongList) {
   };
   auto none = [](SongDbTest&, CSongStorageDb&) {};
   const std::vector<Case> cases = {
-      {"new songs and their states", {}, none,
-       list({[] { auto s = song(1); s.attrs = "state=\"5\""; return s; }(),
-             [] { auto s = song(2); s.attrs = "state=\"-1\""; return s; }(),
-             [] { auto s = song(3); s.attrs = "state=\"1000\""; return s; }()}),
+      {"new songs and their states",
+       {},
+       none,
+       list({[] {
+               auto s = song(1);
+               s.attrs = "state=\"5\"";
+               return s;
+             }(),
+             [] {
+               auto s = song(2);
+               s.attrs = "state=\"-1\"";
+               return s;
+             }(),
+             [] {
+               auto s = song(3);
+               s.attrs = "state=\"1000\"";
+               return s;
+             }()}),
        {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_EQ(t.intOf(state(1)), 0);
@@ -361,12 +381,14 @@ TEST_F(SongDbTest, SongList) {
                            "\xe7\xad\x89\xe4\xbd\xa0\xe6\x9d\xa5\xe5\x94\xb1'"),
                    3);
        }},
-      {"new files", {song(1)},
+      {"new files",
+       {song(1)},
        [](SongDbTest& t, CSongStorageDb& db) {
          ASSERT_EQ(db.updateState(1, 1000, 5, 6), 0);
          for (const char* f : {"1.mp3", "1.dat", "new.mp3"}) t.touch(f);
        },
-       list({changedMd5}), {},
+       list({changedMd5}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_FALSE(t.has("new.mp3"));  // the listed names
          EXPECT_FALSE(t.has("1.dat"));
@@ -375,21 +397,35 @@ TEST_F(SongDbTest, SongList) {
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song WHERE DownWmaSize=0 AND DownDatSize=0 AND WmaName='new.mp3'"), 1);
        }},
       {"unfinished, same data", {song(1)}, at(500), list({song(1)}), {{1, 0x20}}, none},
-      {"unfinished, data changed", {song(1)}, at(500), list({otherTitle}), {{1, 0x28}},
+      {"unfinished, data changed",
+       {song(1)},
+       at(500),
+       list({otherTitle}),
+       {{1, 0x28}},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_EQ(t.textOf("SELECT sSongTitle FROM song"), "other");
          EXPECT_EQ(t.intOf(state(1)), 500);
        }},
       {"state 0 is never reported", {song(1)}, at(0), list({otherTitle}), {}, none},
-      {"state 1000 is never reported", {song(1)}, at(1000), list({song(1)}), {},
+      {"state 1000 is never reported",
+       {song(1)},
+       at(1000),
+       list({song(1)}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) { EXPECT_EQ(t.intOf(state(1)), 1000); }},
-      {"only the pinyin changed", {song(1)}, at(1000), list({otherPinyin}), {},
+      {"only the pinyin changed",
+       {song(1)},
+       at(1000),
+       list({otherPinyin}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) { EXPECT_EQ(t.textOf("SELECT sPYTitle FROM song"), "py"); }},
-      {"a song gone", {song(1), song(2)},
+      {"a song gone",
+       {song(1), song(2)},
        [](SongDbTest& t, CSongStorageDb&) {
          for (const char* f : {"1.mp3", "1.dat", "2.mp3", "2.dat"}) t.touch(f);
        },
-       list({song(1)}), {},
+       list({song(1)}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_TRUE(t.has("1.mp3"));
          EXPECT_TRUE(t.has("1.dat"));
@@ -398,14 +434,26 @@ TEST_F(SongDbTest, SongList) {
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song"), 1);
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM songEx"), 1);
        }},
-      {"without files", {song(1), song(2)}, none, list({song(1), noFiles}), {},
+      {"without files",
+       {song(1), song(2)},
+       none,
+       list({song(1), noFiles}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) { EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song WHERE song_id=2"), 0); }},
-      {"without dat", {song(1), song(2)}, none, list({song(1), noDat, song(3)}), {},
+      {"without dat",
+       {song(1), song(2)},
+       none,
+       list({song(1), noDat, song(3)}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song WHERE song_id=2"), 0);
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song WHERE song_id=3"), 1);
        }},
-      {"attributes carried from the song before", {}, none, list({firstPinyin, noPinyin}), {},
+      {"attributes carried from the song before",
+       {},
+       none,
+       list({firstPinyin, noPinyin}),
+       {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_EQ(t.textOf("SELECT sPYTitle FROM song WHERE song_id=3"), "erge");
          EXPECT_EQ(t.textOf("SELECT sSongTitle FROM song WHERE song_id=3"), "third");
@@ -415,7 +463,11 @@ TEST_F(SongDbTest, SongList) {
          EXPECT_EQ(t.textOf("SELECT sSinger FROM song WHERE song_id=3"), "singer");
          EXPECT_EQ(t.intOf("SELECT singertype FROM song WHERE song_id=3"), 2);
        }},
-      {"no root", {song(1)}, at(1000), "<Other>" + list({song(2)}) + "</Other>", {},
+      {"no root",
+       {song(1)},
+       at(1000),
+       "<Other>" + list({song(2)}) + "</Other>",
+       {},
        [&](SongDbTest& t, CSongStorageDb&) {
          EXPECT_EQ(t.intOf(state(1)), 1000);
          EXPECT_EQ(t.intOf("SELECT COUNT(*) FROM song"), 1);
@@ -529,8 +581,8 @@ TEST_F(SongDbTest, SongFileNamesStayInsideTheSongFolder) {
   const struct {
     const char* name;
     bool accepted;
-  } names[] = {{"a.dat", true}, {"\xc3\xb1.dat", true}, {"", false},     {".", false},   {"..", false},
-               {"a/b.dat", false}, {"a\\b", false},     {"/etc/x", false}, {"...", false}, {"a..b", true}};
+  } names[] = {{"a.dat", true},    {"\xc3\xb1.dat", true}, {"", false},       {".", false},   {"..", false},
+               {"a/b.dat", false}, {"a\\b", false},        {"/etc/x", false}, {"...", false}, {"a..b", true}};
   for (const auto& n : names) {
     const std::string path = songFilePath(*m_media, n.name);
     EXPECT_EQ(!path.empty(), n.accepted) << n.name;
@@ -619,7 +671,8 @@ TEST_F(SongDbTest, Statistics) {
 
   // A song row without statistics gets its reset row, and an entry of it updates that row.
   raw("DELETE FROM songEx WHERE song_id=2");
-  writeStats("<Song id=\"2\"><topscore score=\"5\" topidx=\"6\"/></Song><Song id=\"2\"><topscore topidx=\"7\"/></Song>");
+  writeStats(
+      "<Song id=\"2\"><topscore score=\"5\" topidx=\"6\"/></Song><Song id=\"2\"><topscore topidx=\"7\"/></Song>");
   ASSERT_EQ(db->updateSongDbEx(), 0);
   EXPECT_EQ(intOf("SELECT topidx FROM songEx WHERE song_id=2"), 7);
   EXPECT_EQ(errorLines(), 0u);

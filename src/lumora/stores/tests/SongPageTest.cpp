@@ -135,8 +135,8 @@ class CategoryCountTest : public storetest::StoreFixture {
  public:
   void SetUp() override {
     StoreFixture::SetUp();
-    m_db.reset(new CSongStorageDb(nullptr, m_media->file(CFrameMedia::DirUserConfig,
-                                                         CFrameMedia::FileUserCfgSongStorageDb), *m_media));
+    m_db.reset(new CSongStorageDb(
+        nullptr, m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSongStorageDb), *m_media));
     ASSERT_EQ(m_db->open(), 0);
     ASSERT_TRUE(songcatalog::write(*m_db, kSongs, kSongs - 1));
   }

@@ -21,8 +21,8 @@ class SongQueryTest : public storetest::StoreFixture {
  public:
   void SetUp() override {
     StoreFixture::SetUp();
-    m_db.reset(new CSongStorageDb(nullptr, m_media->file(CFrameMedia::DirUserConfig,
-                                                         CFrameMedia::FileUserCfgSongStorageDb), *m_media));
+    m_db.reset(new CSongStorageDb(
+        nullptr, m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgSongStorageDb), *m_media));
     ASSERT_EQ(m_db->open(), 0);
     ASSERT_TRUE(songcatalog::write(*m_db, kSongs, kSongs - 1));
     for (int n = 1; n <= kSongs; ++n) m_songs.push_back(make(n));
@@ -35,8 +35,11 @@ class SongQueryTest : public storetest::StoreFixture {
       if (s.id != kSongs && match(s)) rows.push_back(s);
     auto by = [&](const Song& a, const Song& b) {
       switch (category) {
-        case -1: case 2: case 6: return a.py < b.py;
-        case 3: case 4: return a.clicks < b.clicks;
+        case -1:
+        case 2:
+        case 6: return a.py < b.py;
+        case 3:
+        case 4: return a.clicks < b.clicks;
         case 5: return a.clicks > b.clicks;
         default: return a.id < b.id;
       }
@@ -74,7 +77,8 @@ TEST_F(SongQueryTest, SongPages) {
       {"category 1", 1, 1, -1, -1, -1, L"", L"", [](const Song& s) { return s.state >= 0 && s.recommend; }, 0, 1000},
       {"category 2", 1, 2, -1, 3, -1, L"", L"", [](const Song& s) { return s.state >= 0 && s.ltype == 3; }, 0, 1000},
       {"category 2 without value", 1, 2, -1, -1, -1, L"", L"", all, 0, 1000},
-      {"category 3", 1, 3, 2, -1, -1, L"", L"", [](const Song& s) { return s.state >= 0 && s.singertype == 2; }, 0, 1000},
+      {"category 3", 1, 3, 2, -1, -1, L"", L"", [](const Song& s) { return s.state >= 0 && s.singertype == 2; }, 0,
+       1000},
       {"category 4", 1, 4, -1, -1, -1, L"", L"", all, 0, 1000},
       {"category 5", 1, 5, -1, -1, -1, L"", L"", all, 0, 1000},
       {"category 5, second page", 1, 5, -1, -1, -1, L"", L"", all, 90, 110},
@@ -89,7 +93,9 @@ TEST_F(SongQueryTest, SongPages) {
       {"a text in pinyin order", 1, -1, -1, -1, -1, L"song 1", L"",
        [](const Song& s) { return s.state >= 0 && s.title.find("song 1") != std::string::npos; }, 2, 9},
       {"a singer text in pinyin order", 0, 6, -1, -1, 1, L"", L"singer 1",
-       [](const Song& s) { return s.state == 1000 && s.subtype == 1 && s.singer.find("singer 1") != std::string::npos; },
+       [](const Song& s) {
+         return s.state == 1000 && s.subtype == 1 && s.singer.find("singer 1") != std::string::npos;
+       },
        0, 1000},
       {"a page", 1, -1, -1, -1, -1, L"", L"", all, 14, 28},
   };
@@ -176,10 +182,7 @@ TEST_F(SongQueryTest, EqualKeysPageInSongIdOrder) {
     int category;
     std::wstring title;
   } cases[] = {
-      {"pinyin order, a text", -1, L"tie"},
-      {"pinyin order", -1, L""},
-      {"most clicked", 5, L""},
-      {"no order", 0, L""},
+      {"pinyin order, a text", -1, L"tie"}, {"pinyin order", -1, L""}, {"most clicked", 5, L""}, {"no order", 0, L""},
       {"no order, a text", 0, L"tie"},
   };
   for (const Case& c : cases) {

@@ -71,8 +71,8 @@ class RecordingWindow : public ISongDragWindow {
 // The library with its request map open to the test.
 class TestLibrary : public storetest::OpenLibrary {
  public:
-  using storetest::OpenLibrary::OpenLibrary;
   using CSongStorage::post;
+  using storetest::OpenLibrary::OpenLibrary;
   // The request's result; -2 when it is no longer in the map.
   int resultOf(int number) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -48,9 +48,7 @@ class StorageDbTest : public ::testing::Test {
   }
 
   std::string dbPath() const { return m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileStorageDb); }
-  std::string catalogPath() const {
-    return m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgGood);
-  }
+  std::string catalogPath() const { return m_media->file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgGood); }
   std::string icon(const std::string& name) const { return m_media->path(CFrameMedia::DirGoodsImage) + "/" + name; }
   void touch(const std::string& path) { std::ofstream(path) << "png"; }
   void writeCatalog(const std::string& goods, const std::string& lead = "") {
@@ -201,14 +199,15 @@ TEST_F(StorageDbTest, WithoutFoldersOfItsOwnTheDatabaseTakesItsHosts) {
 }
 
 TEST_F(StorageDbTest, ExistingTablesAreUsedAsTheyAre) {
-  const std::string wider = "create table item( item_id INTEGER PRIMARY KEY, item_name TEXT, item_title TEXT, "
-                            "item_gender INTEGER, item_type INTEGER, item_part INTEGER, money_type INTEGER, "
-                            "item_coin DOUBLE, item_days INTEGER, item_discount DOUBLE, item_expiry_date DATETIME, "
-                            "item_image TEXT, item_status INTEGER, item_recommend INTEGER, item_vip INTEGER, "
-                            "item_intro TEXT, item_sort INTEGER, item_tags TEXT, item_use INTEGER, item_hit INTEGER, "
-                            "item_add INTEGER, item_RelevanceType INTEGER, item_RelevanceId INTEGER, "
-                            "item_hot INTEGER, item_auto INTEGER, item_del INTEGER, item_image_md5 TEXT, "
-                            "item_extra TEXT)";
+  const std::string wider =
+      "create table item( item_id INTEGER PRIMARY KEY, item_name TEXT, item_title TEXT, "
+      "item_gender INTEGER, item_type INTEGER, item_part INTEGER, money_type INTEGER, "
+      "item_coin DOUBLE, item_days INTEGER, item_discount DOUBLE, item_expiry_date DATETIME, "
+      "item_image TEXT, item_status INTEGER, item_recommend INTEGER, item_vip INTEGER, "
+      "item_intro TEXT, item_sort INTEGER, item_tags TEXT, item_use INTEGER, item_hit INTEGER, "
+      "item_add INTEGER, item_RelevanceType INTEGER, item_RelevanceId INTEGER, "
+      "item_hot INTEGER, item_auto INTEGER, item_del INTEGER, item_image_md5 TEXT, "
+      "item_extra TEXT)";
   {
     sqlite3xx::connection c(dbPath());
     sqlite3xx::transaction tx(c, "create");
@@ -274,9 +273,19 @@ TEST_F(StorageDbTest, CompareRow) {
     int result;
   } cases[] = {
       {"same", [](_tDbItem&) {}, 0},
-      {"id and mesh only", [](_tDbItem& i) { i.id = 9; i.mesh = "m"; }, 0},
+      {"id and mesh only",
+       [](_tDbItem& i) {
+         i.id = 9;
+         i.mesh = "m";
+       },
+       0},
       {"digest", [](_tDbItem& i) { i.imageDigest = "new"; }, -1},
-      {"digest and price", [](_tDbItem& i) { i.imageDigest = "new"; i.coin = 11; }, -2},
+      {"digest and price",
+       [](_tDbItem& i) {
+         i.imageDigest = "new";
+         i.coin = 11;
+       },
+       -2},
       {"price", [](_tDbItem& i) { i.coin = 10.5; }, -2},
       {"del", [](_tDbItem& i) { i.del = 1; }, -2},
       {"tags", [](_tDbItem& i) { i.tags = "x"; }, -2},
@@ -294,42 +303,68 @@ TEST_F(StorageDbTest, UpdateGoods) {
   const std::string two = good("id=\"2\" name=\"b\" coin=\"6\" image=\"two\" md5=\"m2\"");
   struct Case {
     const char* label;
-    std::string before;    // catalogue of a first run, empty for none
-    std::string catalog;   // the run under test
-    std::vector<std::string> icons;     // made before the run
-    std::vector<std::string> deleted;   // icons that must be gone
-    std::vector<std::string> kept;      // icons that must stay
+    std::string before;                // catalogue of a first run, empty for none
+    std::string catalog;               // the run under test
+    std::vector<std::string> icons;    // made before the run
+    std::vector<std::string> deleted;  // icons that must be gone
+    std::vector<std::string> kept;     // icons that must stay
     std::function<void(StorageDbTest&, CStorageDb&)> check;
   };
-  auto rows = [](int n) { return [n](StorageDbTest& t, CStorageDb&) { EXPECT_EQ(t.raw("SELECT * FROM item").size(), size_t(n)); }; };
+  auto rows = [](int n) {
+    return [n](StorageDbTest& t, CStorageDb&) { EXPECT_EQ(t.raw("SELECT * FROM item").size(), size_t(n)); };
+  };
   const std::vector<Case> cases = {
       {"empty root", one + two, "", {}, {}, {}, rows(0)},
       {"identical catalogue", one + two, one + two, {"one.png", "2.png"}, {}, {"one.png", "2.png"}, rows(2)},
-      {"only md5 changed", one, good("id=\"1\" name=\"a\" coin=\"5\" image=\"x/y/one.png\" md5=\"new\" vip=\"3\""),
-       {"one.png"}, {"one.png"}, {}, [](StorageDbTest&, CStorageDb& db) {
+      {"only md5 changed",
+       one,
+       good("id=\"1\" name=\"a\" coin=\"5\" image=\"x/y/one.png\" md5=\"new\" vip=\"3\""),
+       {"one.png"},
+       {"one.png"},
+       {},
+       [](StorageDbTest&, CStorageDb& db) {
          _tDbItem i;
          ASSERT_EQ(db.queryItem(1, i), 0);
          EXPECT_EQ(i.imageDigest, "new");
        }},
-      {"md5 and coin changed", one, good("id=\"1\" name=\"a\" coin=\"8\" image=\"x/y/one.png\" md5=\"new\" vip=\"3\""),
-       {"one.png"}, {}, {"one.png"}, [](StorageDbTest&, CStorageDb& db) {
+      {"md5 and coin changed",
+       one,
+       good("id=\"1\" name=\"a\" coin=\"8\" image=\"x/y/one.png\" md5=\"new\" vip=\"3\""),
+       {"one.png"},
+       {},
+       {"one.png"},
+       [](StorageDbTest&, CStorageDb& db) {
          _tDbItem i;
          ASSERT_EQ(db.queryItem(1, i), 0);
          EXPECT_EQ(i.coin, 8);
        }},
       {"new goods", "", one + two, {"one.png", "2.png", "two"}, {"one.png", "2.png"}, {"two"}, rows(2)},
-      {"image parts that name no file", "",
+      {"image parts that name no file",
+       "",
        good("id=\"3\" image=\"a/..\"") + good("id=\"4\" image=\"a/b\\c.png\"") + good("id=\"5\" image=\"a/c:d\"") +
            good("id=\"6\" image=\"a/\""),
-       {"b\\c.png", "c:d", "6.png", "3.png"}, {}, {"b\\c.png", "c:d", "6.png", "3.png"}, rows(4)},
-      {"vip of the previous good", "", one + good("id=\"7\" name=\"c\""), {}, {}, {},
+       {"b\\c.png", "c:d", "6.png", "3.png"},
+       {},
+       {"b\\c.png", "c:d", "6.png", "3.png"},
+       rows(4)},
+      {"vip of the previous good",
+       "",
+       one + good("id=\"7\" name=\"c\""),
+       {},
+       {},
+       {},
        [](StorageDbTest&, CStorageDb& db) {
          _tDbItem i;
          ASSERT_EQ(db.queryItem(7, i), 0);
          EXPECT_EQ(i.vip, 3);
          EXPECT_EQ(i.name, "c");
        }},
-      {"fractions dropped", "", good("id=\"8\" coin=\"12.5\" discount=\" -3.9x\" auto=\"TRUE\""), {}, {}, {},
+      {"fractions dropped",
+       "",
+       good("id=\"8\" coin=\"12.5\" discount=\" -3.9x\" auto=\"TRUE\""),
+       {},
+       {},
+       {},
        [](StorageDbTest&, CStorageDb& db) {
          _tDbItem i;
          ASSERT_EQ(db.queryItem(8, i), 0);
@@ -337,8 +372,12 @@ TEST_F(StorageDbTest, UpdateGoods) {
          EXPECT_EQ(i.discount, -3);
          EXPECT_EQ(i.autoUse, 1);
        }},
-      {"other capitals ignored", "",
-       "<good><GoodBas id=\"9\"/></good><Good><GOODBAS id=\"10\"/><GoodBas id=\"11\"/></Good>", {}, {}, {},
+      {"other capitals ignored",
+       "",
+       "<good><GoodBas id=\"9\"/></good><Good><GOODBAS id=\"10\"/><GoodBas id=\"11\"/></Good>",
+       {},
+       {},
+       {},
        [](StorageDbTest& t, CStorageDb&) {
          const sqlite3xx::result r = t.raw("SELECT item_id FROM item");
          ASSERT_EQ(r.size(), 1u);
@@ -420,7 +459,8 @@ TEST_F(StorageDbTest, UpdateGoodsFailuresLeaveTheTableAsItWas) {
   m_log.lines().clear();
   EXPECT_EQ(db.updateGoods(), -1);
   ASSERT_EQ(errorLines(), 1u);
-  EXPECT_NE(m_log.lines()[0].text.find("<5>game  \xa3\xba" "CStorageDb::updateGoods() doc.LoadFile() "),
+  EXPECT_NE(m_log.lines()[0].text.find("<5>game  \xa3\xba"
+                                       "CStorageDb::updateGoods() doc.LoadFile() "),
             std::string::npos);
 
   // Not well-formed.

@@ -40,13 +40,12 @@ struct ListItem {
 };
 
 std::string versionXml(int version) {
-  return "<?xml version=\"1.0\" encoding=\"gbk\"?><root><version property=\"" + std::to_string(version) +
-         "\"/></root>";
+  return "<?xml version=\"1.0\" encoding=\"gbk\"?><root><version property=\"" + std::to_string(version) + "\"/></root>";
 }
 
 std::string checkAnswer(int version, const std::string& url, const std::string& md5 = "") {
-  return "<?xml version=\"1.0\"?><root><update version=\"" + std::to_string(version) + "\" url=\"" + url +
-         "\" md5=\"" + md5 + "\"/></root>";
+  return "<?xml version=\"1.0\"?><root><update version=\"" + std::to_string(version) + "\" url=\"" + url + "\" md5=\"" +
+         md5 + "\"/></root>";
 }
 
 peer::HttpReply ok(const std::string& body, int delayMs = 0) {
@@ -150,7 +149,9 @@ class UpdateTest : public ::testing::Test {
   ListItem listItem(int type, const std::string& folder) {
     return {type, m_web.url("/check/" + std::to_string(type)) + "?v=%d", "download", folder, "version.xml"};
   }
-  void writeVersion(const std::string& folder, int version) { writeConfig(folder + "/version.xml", versionXml(version)); }
+  void writeVersion(const std::string& folder, int version) {
+    writeConfig(folder + "/version.xml", versionXml(version));
+  }
 
   std::string zip(const std::vector<ziptest::Entry>& entries) {
     const std::string path = m_scratch.file("a" + std::to_string(m_zips++) + ".zip");
@@ -404,7 +405,9 @@ TEST_F(UpdateTest, ItemListFaults) {
   const std::vector<Case> cases = {
       {"no list", [](UpdateTest&) {}, {}, "Load setting xml is error:"},
       {"a parse error ends the list",
-       [](UpdateTest& t) { t.writeList({t.listItem(1, "a"), t.listItem(2, "b")}, "<Item type=\"5\" url=\"x"); },
+       [](UpdateTest& t) {
+         t.writeList({t.listItem(1, "a"), t.listItem(2, "b")}, "<Item type=\"5\" url=\"x");
+       },
        {1, 2},
        "Load setting xml is error:"},
       {"folders that leave the configuration folder",
@@ -427,7 +430,9 @@ TEST_F(UpdateTest, ItemListFaults) {
        },
        {1, 5},
        nullptr},
-      {"nested too deep", [](UpdateTest& t) { t.writeConfig("update.xml", "<L>" + testxml::deepXml()); }, {},
+      {"nested too deep",
+       [](UpdateTest& t) { t.writeConfig("update.xml", "<L>" + testxml::deepXml()); },
+       {},
        "elements nested deeper than 256"},
   };
   for (const Case& c : cases) {
@@ -547,7 +552,8 @@ TEST_F(UpdateTest, ReloadsByItemId) {
   writeConfig("shop_gift.xml",
               "<shopgift><item><index>100002</index><itemvalue>30</itemvalue><type>2</type></item></shopgift>");
   writeConfig("shop_gift_prop.xml", "<shopgiftprop><item><index>200001</index><cash>4</cash></item></shopgiftprop>");
-  writeConfig("stamp_items.xml", "<stamp_items><character><item><index>300001</index></item></character></stamp_items>");
+  writeConfig("stamp_items.xml",
+              "<stamp_items><character><item><index>300001</index></item></character></stamp_items>");
   CUpdate& u = start(false);
 
   // 1: the permission table reads its file again.
@@ -641,8 +647,9 @@ TEST_F(UpdateTest, AGoodsUpdateReachesTheShopThroughTheThread) {
   writeList({listItem(2, "user")});
   serve(2, 4, "goods.zip",
         zip({{"version.xml", versionXml(4)},
-             {"goods.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><Good><GoodBas id=\"91\" name=\"cap\"/>"
-                           "</Good></root>"}}));
+             {"goods.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><Good><GoodBas id=\"91\" name=\"cap\"/>"
+              "</Good></root>"}}));
   start();
   ASSERT_TRUE(framesUntil([&] { return s.delivered.size() == 2; }));
   EXPECT_EQ(s.delivered, (std::vector<int>{12, 5}));

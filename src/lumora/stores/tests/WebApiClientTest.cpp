@@ -129,8 +129,7 @@ TEST_F(WebApiClientTest, LoginAnswers) {
 
 TEST_F(WebApiClientTest, PasswordChangeAnswers) {
   std::vector<AnswerCase> cases;
-  for (int code = 0; code <= 5; ++code)
-    cases.push_back({"code", peer::webAnswer(std::to_string(code)), code});
+  for (int code = 0; code <= 5; ++code) cases.push_back({"code", peer::webAnswer(std::to_string(code)), code});
   cases.push_back({"service failure", peer::webAnswer("-1"), -1});
   cases.push_back({"unknown code", peer::webAnswer("7"), -1});
   cases.push_back({"empty element", peer::webAnswerEmpty(), -1});
@@ -144,8 +143,7 @@ TEST_F(WebApiClientTest, PasswordChangeAnswers) {
 
 TEST_F(WebApiClientTest, PayLoginAnswers) {
   std::vector<AnswerCase> cases;
-  for (int code = 1; code <= 5; ++code)
-    cases.push_back({"refusal", peer::webAnswer(std::to_string(code)), code});
+  for (int code = 1; code <= 5; ++code) cases.push_back({"refusal", peer::webAnswer(std::to_string(code)), code});
   cases.push_back({"accepted 0", peer::webAnswer("0"), 0});
   cases.push_back({"accepted text", peer::webAnswer("https://pay/ok"), 0});
   cases.push_back({"empty element", peer::webAnswerEmpty(), 0});
@@ -161,9 +159,9 @@ TEST_F(WebApiClientTest, PayLoginAnswers) {
 
 TEST_F(WebApiClientTest, EveryCallSendsItsFieldsInOrder) {
   const std::string ok = mailJson("{}");
-  for (const char* path : {"/shop/login", "/user/password", "/login.aspx", "/user/info", "/goods.asmx/GetItems",
-                           "/msg/received", "/msg/sent", "/msg/system", "/msg/get", "/msg/send", "/msg/delete",
-                           "/msg/count"})
+  for (const char* path :
+       {"/shop/login", "/user/password", "/login.aspx", "/user/info", "/goods.asmx/GetItems", "/msg/received",
+        "/msg/sent", "/msg/system", "/msg/get", "/msg/send", "/msg/delete", "/msg/count"})
     answer(path, ok);
   answer("/shop/login", "TK");
   m_client->setAccount("acc");
@@ -203,9 +201,7 @@ TEST_F(WebApiClientTest, EveryCallSendsItsFieldsInOrder) {
         {"receiver_idx", "42"},
         {"title", Co::CBase64::encode("Hi")},
         {"content", Co::CBase64::encode("Body")}}},
-      {"/msg/delete",
-       [&] { m_client->deleteMsg(-3, "m7"); },
-       {{"ntoken", "TK"}, {"messageid", "m7"}, {"type", "-3"}}},
+      {"/msg/delete", [&] { m_client->deleteMsg(-3, "m7"); }, {{"ntoken", "TK"}, {"messageid", "m7"}, {"type", "-3"}}},
       {"/msg/count", [&] { m_client->getMsgNum(a, b); }, {{"ntoken", "TK"}}},
   };
   m_client->setToken("TK");
@@ -245,18 +241,15 @@ TEST_F(WebApiClientTest, PercentEncoding) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"Az09", "Az09"},
-      {"ab+c/d==", "ab%2bc%2fd%3d%3d"},
-      {"a b&c", "a%20b%26c"},
-      {"\xd6\xd0", "%d6%d0"},
-      {std::string("\0-", 2), "%00%2d"},
-      {"", ""},
+      {"Az09", "Az09"},       {"ab+c/d==", "ab%2bc%2fd%3d%3d"},  {"a b&c", "a%20b%26c"},
+      {"\xd6\xd0", "%d6%d0"}, {std::string("\0-", 2), "%00%2d"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CWebApiClient::percentEncode(c.in), c.out) << c.in;
 }
 
 TEST_F(WebApiClientTest, UserInfoNameArrivesInGbk) {
-  answer("/user/info", "{\"Id\":\"1001\",\"Name\":\"\xe5\xbc\xa0\xe4\xb8\x89\",\"GoldCoin\":12,\"SilverCoin\":3400000000}");
+  answer("/user/info",
+         "{\"Id\":\"1001\",\"Name\":\"\xe5\xbc\xa0\xe4\xb8\x89\",\"GoldCoin\":12,\"SilverCoin\":3400000000}");
   tWebUserInfo info;
   ASSERT_EQ(m_client->getUserInfo("1001", info), 1);
   EXPECT_EQ(info.id, "1001");
@@ -403,8 +396,8 @@ TEST_F(WebApiClientTest, MailCallsNeedExactlyThreeMembers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    for (const char* path : {"/msg/received", "/msg/sent", "/msg/system", "/msg/get", "/msg/send", "/msg/delete",
-                             "/msg/count"})
+    for (const char* path :
+         {"/msg/received", "/msg/sent", "/msg/system", "/msg/get", "/msg/send", "/msg/delete", "/msg/count"})
       answer(path, c.json);
     tWebMailPage inbox, sent, system;
     EXPECT_EQ(m_client->getRcvMsgList("0", "1", "10", inbox), c.result);
@@ -458,9 +451,15 @@ TEST_F(WebApiClientTest, TheFirstMemberOfANameCountsAtEveryDepth) {
       {"in a list item", "{'items':[{'id':'1','id':'2','sender':'a'}]}", 0, 0, {{"1", "a"}}},
       {"each item on its own", "{'items':[{'id':'1','id':'2'},{'id':'3','id':'4'}]}", 0, 0, {{"1", ""}, {"3", ""}}},
       {"a list", "{'items':[{'id':'1'}],'items':[{'id':'2'},{'id':'3'}]}", 0, 0, {{"1", ""}}},
-      {"dropped with the names inside it", "{'totalpage':4,'totalpage':{'totalpage':9,'curpage':8},'curpage':2}", 4, 2,
+      {"dropped with the names inside it",
+       "{'totalpage':4,'totalpage':{'totalpage':9,'curpage':8},'curpage':2}",
+       4,
+       2,
        {}},
-      {"dropped with a list inside it", "{'items':[{'id':'1','id':[{'id':'9'},[{}]],'sender':'a'}]}", 0, 0,
+      {"dropped with a list inside it",
+       "{'items':[{'id':'1','id':[{'id':'9'},[{}]],'sender':'a'}]}",
+       0,
+       0,
        {{"1", "a"}}},
       {"after a member holding the name", "{'totalpage':1,'x':{'totalpage':2},'totalpage':3}", 1, 0, {}},
       {"the first even of the wrong kind", "{'totalpage':'7','totalpage':5,'items':0,'items':[{}]}", 0, 0, {}},

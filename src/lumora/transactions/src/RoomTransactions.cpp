@@ -277,8 +277,7 @@ void CTransGetSingerMicState4Sth::onEvent(CTransactionEvent& event) {
     case 2: GameEvents::raise<GameEvents::eventTransSingerMicStateOnGetMic>(mic); break;
     case 3: GameEvents::raise<GameEvents::eventTransSingerMicStateOnScore>(mic); break;
     case 4:
-      GameEvents::raise<GameEvents::eventTransSingerMicStateOnGiveupMic>(mic, m_experience, m_silver,
-                              m_score);
+      GameEvents::raise<GameEvents::eventTransSingerMicStateOnGiveupMic>(mic, m_experience, m_silver, m_score);
       break;
     default: Frame::gameLog().error("CTransGetSingerMicState4Sth : unknown kind " + std::to_string(m_kind)); break;
   }
@@ -291,9 +290,9 @@ CTransactionHandle* CTransPresentGoods::make(Net::INet* net, IGuiMgr* gui, CChat
   return new CTransPresentGoods(net, gui, chat, players, shop, receiverId, item, goods, text);
 }
 
-CTransPresentGoods::CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players,
-                                       CShop* shop, int receiverId, const _tDbItem& item,
-                                       const Net::_tNetGoodsItem& goods, const std::string& text)
+CTransPresentGoods::CTransPresentGoods(Net::INet* net, IGuiMgr* gui, CChat* chat, IStorePlayers* players, CShop* shop,
+                                       int receiverId, const _tDbItem& item, const Net::_tNetGoodsItem& goods,
+                                       const std::string& text)
     : CTransBase("present_goods", false, true),
       m_net(net),
       m_gui(gui),

@@ -246,8 +246,8 @@ TEST_F(RoomTx, MemberPageFlagsInTheOrder1004To1005) {
     answerMember(7, "阿明", 1004);  // not awaited
     EXPECT_TRUE(open());
     statistics(c.counts[0], c.counts[1], c.counts[2]);
-    EXPECT_EQ(take(), (Calls{"getRoomMemberStatistics()",
-                             std::string("RoomManager.setMemberButtonsLocked(") + c.flags + ")"}));
+    EXPECT_EQ(take(),
+              (Calls{"getRoomMemberStatistics()", std::string("RoomManager.setMemberButtonsLocked(") + c.flags + ")"}));
     EXPECT_FALSE(open());
     EXPECT_EQ(permissions.last.at(3), 1004);  // the member's role is the target
   }
