@@ -101,4 +101,11 @@ class SongPackageReader {
   std::vector<uint8_t> m_buffer;
 };
 
+// A GBK file name as the file system wants it (UTF-8).
+std::string fsPath(const std::string& gbk);
+
+// Folder of the library (or program) this code is built into, up to and including its
+// last '/', as GBK.
+std::string ownFolder();
+
 }  // namespace songpack

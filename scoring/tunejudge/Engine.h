@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TuneJudge.h"
+#include "songpack/SongPackage.h"
 
 namespace tj {
 
@@ -73,11 +74,10 @@ float pitchDifference(float level, int timeMs, bool record);
 int readTrainData(const std::string& pathGbk, std::vector<TrainRecord>& out);
 int writeTrainData(const std::string& pathGbk, const std::vector<TrainRecord>& records);
 
-// A GBK file name as the file system wants it (UTF-8).
-std::string fsPath(const std::string& gbk);
-
-// Folder of the engine library's own file, up to and including its last '/', as GBK.
-std::string ownFolder();
+// A GBK file name as the file system wants it (UTF-8), and the folder of the engine
+// library's own file (the song-package format's, built into the same library).
+using songpack::fsPath;
+using songpack::ownFolder;
 
 // The temporary folder (TMPDIR or "/tmp") with a trailing '/', the base name of `path`
 // without its last extension, then `extension`; empty when the folder is over 1024 characters.

@@ -16,11 +16,8 @@
 
 namespace songpack {
 
-namespace {
-
 std::string fsPath(const std::string& gbk) { return Os::gbkToUtf8(gbk); }
 
-// The folder of the library (or program) this code is built into, in GBK, ending in "/".
 std::string ownFolder() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return std::string();
@@ -29,8 +26,6 @@ std::string ownFolder() {
   if (slash == std::string::npos) return std::string();
   return Os::utf8ToGbk(file.substr(0, slash + 1));
 }
-
-}  // namespace
 
 // ---- Blowfish ----
 

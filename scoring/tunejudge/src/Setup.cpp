@@ -1,5 +1,4 @@
 // Set-up, parameters, training data and the half-tone transposition.
-#include <dlfcn.h>
 
 #include <climits>
 #include <cmath>
@@ -41,17 +40,6 @@ float pitchDifference(float level, int timeMs, bool record) {
   }
   if (record) e.vSongOrigRealTimePitch.push_back(static_cast<float>(ref));
   return static_cast<float>(result);
-}
-
-std::string fsPath(const std::string& gbk) { return Os::gbkToUtf8(gbk); }
-
-std::string ownFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&ownFolder), &info) || !info.dli_fname) return std::string();
-  std::string file = info.dli_fname;
-  const size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return Os::utf8ToGbk(file.substr(0, slash + 1));
 }
 
 int readTrainData(const std::string& pathGbk, std::vector<TrainRecord>& out) {
