@@ -1,6 +1,5 @@
 // The window manager over the staged layouts, under CEGUI's null renderer: creation and
 // its log, the tick, listeners, the accessors' creation paths and the frame switches.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,16 +151,7 @@ class GuiMgr : public GuiFixture {
 
   // The staged layouts in the test's resource folder, less those named, then createGui.
   void create(const std::set<std::string>& missing = {}) {
-    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
-      if (missing.count(name.substr(0, name.size() - 7))) continue;
-      writeFile(name, testsupport::readFile(dir + name));
-    }
-    closedir(d);
+    ASSERT_NO_FATAL_FAILURE(writeLayoutsFrom(std::string(VELA_FORMS_ENGINE_GUI) + "layouts/", missing));
     m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
   }
 

@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include <dirent.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -196,6 +197,18 @@ void GuiFixture::TearDown() {
 void GuiFixture::writeLayout(const std::string& name, const Win& root) { writeFile(name + ".layout", layoutXml(root)); }
 
 void GuiFixture::writeFile(const std::string& name, const std::string& bytes) { m_dir->write(name, bytes); }
+
+void GuiFixture::writeLayoutsFrom(const std::string& folder, const std::set<std::string>& skip) {
+  DIR* d = opendir(folder.c_str());
+  ASSERT_NE(d, nullptr) << folder;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
+    if (skip.count(name.substr(0, name.size() - 7))) continue;
+    writeFile(name, testsupport::readFile(folder + name));
+  }
+  closedir(d);
+}
 
 CEGUI::Window* GuiFixture::loadUnderSheet(const std::string& name, const std::string& prefix) {
   CEGUI::Window* window = Ci::CeguiCompat::loadWindowLayout(name + ".layout", prefix);

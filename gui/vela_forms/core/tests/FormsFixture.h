@@ -2,6 +2,7 @@
 // CEGUI over the null renderer for the window library's tests: the staged scheme and a
 // generated test scheme, layouts written into a temporary folder, a recording log.
 #include <memory>
+#include <set>
 #include <string>
 
 #include <CEGUI/CEGUI.h>
@@ -33,6 +34,9 @@ class GuiFixture : public ::testing::Test {
   // Writes <name>.layout into the resource folder.
   void writeLayout(const std::string& name, const Win& root);
   void writeFile(const std::string& name, const std::string& bytes);
+  // Copies every ".layout" file of `folder` into the resource folder, but those named
+  // (without the extension) in `skip`.
+  void writeLayoutsFrom(const std::string& folder, const std::set<std::string>& skip = {});
   // Loads a written layout under the GUI sheet.
   CEGUI::Window* loadUnderSheet(const std::string& name, const std::string& prefix = "");
   CEGUI::Window* sheet() const { return m_sheet; }

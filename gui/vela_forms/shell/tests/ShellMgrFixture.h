@@ -1,7 +1,6 @@
 #pragma once
 // The window manager over the staged layouts, for the shell windows it creates on request:
 // the layouts can be replaced one by one, and the manager's tick is driven by hand.
-#include <dirent.h>
 
 #include <map>
 #include <string>
@@ -32,15 +31,7 @@ class ShellMgr : public GuiFixture {
 
   // The staged layouts, those named replaced by the given ones, then createGui.
   void create(const std::map<std::string, Win>& replaced = {}) {
-    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
-      writeFile(name, testsupport::readFile(dir + name));
-    }
-    closedir(d);
+    ASSERT_NO_FATAL_FAILURE(writeLayoutsFrom(std::string(VELA_FORMS_ENGINE_GUI) + "layouts/"));
     for (const auto& layout : replaced) writeLayout(layout.first, layout.second);
     m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
     ASSERT_NE(m_mgr, nullptr);

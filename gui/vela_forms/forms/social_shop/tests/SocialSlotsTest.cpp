@@ -1,7 +1,6 @@
 // The social and shop windows' operations, one table per interface: each case calls an
 // operation by its name on the form the window manager made over the staged layouts and
 // checks what it does (most of these forms are still stand-ins that record or ignore).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,15 +33,7 @@ class SocialSlots : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    const std::string dir = std::string(VELA_FORMS_ENGINE_GUI) + "layouts/";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() < 8 || name.compare(name.size() - 7, 7, ".layout") != 0) continue;
-      writeFile(name, testsupport::readFile(dir + name));
-    }
-    closedir(d);
+    ASSERT_NO_FATAL_FAILURE(writeLayoutsFrom(std::string(VELA_FORMS_ENGINE_GUI) + "layouts/"));
     m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
   }
   void TearDown() override {
