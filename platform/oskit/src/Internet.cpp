@@ -48,6 +48,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* st = static_cast<ExchangeState*>(user);
   const size_t n = size * count;
   const char* end = data + n;
+  // Lines after the final response's head are a chunked body's trailers: not ours.
+  if (st->headersIn) return n;
   const bool statusLine = st->atStatusLine && n >= 5 && strncasecmp(data, "HTTP/", 5) == 0;
   st->atStatusLine = false;
   if (statusLine) {

@@ -133,6 +133,29 @@ TEST_F(InternetTest, HeaderStartingWithHttpKeepsTheResponsesHeaders) {
   EXPECT_NE(reply.rawHeaders.find("X-First: 1\r\n"), std::string::npos);
 }
 
+TEST_F(InternetTest, ChunkedTrailersLeaveTheResponsesHeadersAlone) {
+  peer::HttpReply r;
+  r.contentLength = false;
+  r.headers = {{"Transfer-Encoding", "chunked"}};
+  r.body = "4\r\nbody\r\n0\r\nHTTP/1.1: trailer\r\nContent-Length: 99\r\n\r\n";
+  m_peer.script("/chunked", r);
+
+  CInternetRequest req;
+  req.url = m_peer.url("/chunked");
+  std::string got;
+  CInternetReply reply;
+  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
+    got.append(d, n);
+    return true;
+  }));
+  EXPECT_EQ(got, "body");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.contentLength, -1);
+  EXPECT_EQ(reply.rawHeaders.compare(0, 15, "HTTP/1.1 200 OK"), 0);
+  EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+  EXPECT_EQ(reply.rawHeaders.find("trailer"), std::string::npos);
+}
+
 TEST_F(InternetTest, BodyWholeAndStreamedAnnounceTheirLength) {
   m_peer.script("/up", peer::HttpReply{});
   const std::string payload = patterned(70000);
