@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/LauncherPaths.h"
+#include "oskit/LinkOpener.h"
 #include "vela_boot/MainMgr.h"
 
 // One launcher at a time: an exclusive lock on a file of the program folder, held while
@@ -42,7 +43,7 @@ class CLauncherCore : public ILauncherWindow {
   static constexpr int kControls = 4;      // 0 close, 1 minimise, 2 register, 3 enter
   static constexpr size_t kMaxLink = 511;  // the register link
   static constexpr const char* kProgram = "lumora";
-  static constexpr const char* kOpener = "/usr/bin/xdg-open";
+  static constexpr const char* kOpener = Os::kLinkOpener;
 
   explicit CLauncherCore(std::string programFolder = getProgramFolder());
 

@@ -1,7 +1,6 @@
 #include "vela_boot/LauncherCore.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
@@ -13,9 +12,9 @@
 
 #include "BootFiles.h"
 #include "oskit/Library.h"
+#include "oskit/LinkOpener.h"
 #include "oskit/Path.h"
 #include "oskit/Spawn.h"
-#include "oskit/Text.h"
 #include "vela_boot/BootLog.h"
 
 namespace {
@@ -24,11 +23,6 @@ TiXmlElement* fullScreenElement(TiXmlDocument& doc) {
   TiXmlElement* config = doc.FirstChildElement("Config");
   TiXmlElement* app = config ? config->FirstChildElement("App") : nullptr;
   return app ? app->FirstChildElement("FullScreen") : nullptr;
-}
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::char_traits<char>::length(prefix);
-  return text.size() >= n && ::strncasecmp(text.c_str(), prefix, n) == 0;
 }
 
 }  // namespace
@@ -270,13 +264,8 @@ std::string CLauncherCore::registerLink(const std::string& registerUrl) {
 }
 
 bool CLauncherCore::openLink(const std::string& link) const {
-  if (!startsWithNoCase(link, "http://") && !startsWithNoCase(link, "https://")) {
-    Boot::log("not an http or https address, not opened: " + link);
-    return false;
-  }
-  const std::string utf8 = Os::gbkToUtf8(link);
   std::string error;
-  if (!Os::spawn(m_opener, {utf8.empty() ? link : utf8}, nullptr, &error)) {
+  if (!Os::openLink(link, m_opener, &error)) {
     Boot::log("cannot open " + link + ": " + error);
     return false;
   }

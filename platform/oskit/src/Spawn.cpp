@@ -67,8 +67,14 @@ bool spawn(const std::string& program, const std::vector<std::string>& args, int
   posix_spawnattr_setsigdefault(&attr, &pipe);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+  // Only the standard descriptors reach the child.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+
   pid_t child = 0;
-  const int rc = posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
+  const int rc = posix_spawn(&child, path.c_str(), &files, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return fail(error, "cannot start \"" + program + "\" (" + path + "): " + std::strerror(rc));
 

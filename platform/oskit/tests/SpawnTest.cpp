@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "oskit/LinkOpener.h"
 #include "oskit/Path.h"
 #include "oskit/Spawn.h"
 
@@ -83,6 +85,32 @@ TEST_F(SpawnTest, ChildWithoutPidIsStartedAndReaped) {
   ASSERT_TRUE(Os::spawn("oskit_echoargs", {out, "bg"}));
   for (int i = 0; i < 500 && echoed().empty(); ++i) usleep(10000);
   EXPECT_EQ(echoed(), std::vector<std::string>{"bg"});
+}
+
+TEST_F(SpawnTest, OnlyTheStandardDescriptorsReachTheChild) {
+  const int fd = open("/dev/null", O_RDONLY);  // no close-on-exec
+  ASSERT_GE(fd, 3);
+  const std::string inChild = "/proc/self/fd/" + std::to_string(fd);
+  int pid = 0;
+  ASSERT_TRUE(Os::spawn("/usr/bin/test", {"-e", inChild}, &pid));
+  EXPECT_EQ(Os::waitProcess(pid), 1) << "descriptor " << fd << " is open in the child";
+  ASSERT_TRUE(Os::spawn("/usr/bin/test", {"-e", "/proc/self/fd/2"}, &pid));
+  EXPECT_EQ(Os::waitProcess(pid), 0);
+  close(fd);
+}
+
+TEST(LinkOpener, OnlyWebAddressesAreOpened) {
+  for (const char* web : {"http://a.example/", "https://a.example/x?y=1", "HTTPS://a.example"})
+    EXPECT_TRUE(Os::isWebLink(web)) << web;
+  std::string error;
+  for (const char* other :
+       {"file:///etc/passwd", "/usr/bin/xterm", "\\\\share\\x", "javascript:alert(1)", "httpx://a", "-help", ""}) {
+    EXPECT_FALSE(Os::isWebLink(other)) << other;
+    EXPECT_FALSE(Os::openLink(other, "/bin/true", &error)) << other;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_TRUE(Os::openLink("https://a.example/", "/bin/true", &error)) << error;
+  EXPECT_FALSE(Os::openLink("https://a.example/", "/no/such/opener", &error));
 }
 
 }  // namespace
