@@ -16,9 +16,9 @@ const int kUsers = 5000;
 
 Gui::_tGuiRoomUserInfo user(int id, int vip) {
   Gui::_tGuiRoomUserInfo u;
-  u.id = id;
-  u.nickname = "user" + std::to_string(id);
-  u.vipValue = vip;
+  u.userId = id;
+  u.name = "user" + std::to_string(id);
+  u.vipLevel = vip;
   u.level = id % 37;
   return u;
 }
@@ -44,14 +44,14 @@ void BM_PlainMap(benchmark::State& state) {
     std::map<int, Key> index;
     for (int id = 1; id <= kUsers; ++id) {
       const Gui::_tGuiRoomUserInfo u = user(id, id % 5 * 100);
-      const Key key(u.vipValue, u.level, u.value, id);
+      const Key key(u.vipLevel, u.level, u.value, id);
       rows[key] = u;
       index[id] = key;
     }
     for (int id = 1; id <= kUsers; id += 2) {
       const Gui::_tGuiRoomUserInfo u = user(id, (id % 5 + 1) * 100);
       rows.erase(index[id]);
-      const Key key(u.vipValue, u.level, u.value, id);
+      const Key key(u.vipLevel, u.level, u.value, id);
       rows[key] = u;
       index[id] = key;
     }

@@ -39,14 +39,14 @@ const DefaultCase kDefaults[] = {
     {"player role 1005, sex true",
      [] {
        return overDirtyBytes<Gui::_tGuiPlayerInfo>([](const Gui::_tGuiPlayerInfo& p) {
-         return p.role == 1005 && p.sex && p.id == 0 && p.number == 0 && p.effectiveRole == 0 &&
+         return p.role == 1005 && p.sex && p.playerId == 0 && p.age == 0 && p.roomRole == 0 &&
                 p.avatar.model.empty() && p.avatar.parts.empty();
        });
      }},
     {"own info all zero",
      [] {
        return overDirtyBytes<Gui::_tGuiMyInfo>(
-           [](const Gui::_tGuiMyInfo& p) { return p.role == 0 && !p.sex && p.level == 0 && p.nickname.empty(); });
+           [](const Gui::_tGuiMyInfo& p) { return p.role == 0 && !p.sex && p.level == 0 && p.name.empty(); });
      }},
     {"init stage flag true",
      [] {
@@ -163,16 +163,16 @@ TEST(RecordLayout, StageSetBytes) {
 
 TEST(RecordCopies, OwnTheirData) {
   Gui::_tGuiPlayerInfo a;
-  a.nickname = "歌手";
+  a.name = "歌手";
   a.avatar.model = "xiawa";
   a.avatar.parts.push_back({3, 1001, 0});
   Gui::_tGuiPlayerInfo b(a);
   Gui::_tGuiPlayerInfo c;
   c = a;
-  a.nickname.assign(64, 'x');
+  a.name.assign(64, 'x');
   a.avatar.parts.clear();
-  EXPECT_EQ(b.nickname, "歌手");
-  EXPECT_EQ(c.nickname, "歌手");
+  EXPECT_EQ(b.name, "歌手");
+  EXPECT_EQ(c.name, "歌手");
   ASSERT_EQ(b.avatar.parts.size(), 1u);
   EXPECT_EQ(c.avatar.parts.at(0).itemId, 1001);
 

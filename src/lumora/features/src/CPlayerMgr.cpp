@@ -97,18 +97,18 @@ bool CPlayerMgr::takeOffPart(int itemId) {
 }
 
 void CPlayerMgr::toGuiPlayerInfo(Gui::_tGuiPlayerInfo& out, const Net::_tNetPlayerInfo& info) const {
-  out.id = info.idx;
-  out.nickname = info.account;
-  out.text2 = info.nick;
+  out.playerId = info.idx;
+  out.name = info.account;
+  out.nickname = info.nick;
   out.sex = info.male != 0;
-  out.number = info.age;
+  out.age = info.age;
   out.level = int(info.level);
   out.experience = int(info.ownValue3);
-  out.area1 = info.province;
-  out.area2 = info.city;
-  out.vipValue = int(info.vipLevel);
-  out.specialVip = info.beautyFlag;
-  out.vipFlag = int(info.isVip);
+  out.region1 = info.province;
+  out.region2 = info.city;
+  out.vipLevel = int(info.vipLevel);
+  out.beautyFlag = info.beautyFlag;
+  out.vipActive = int(info.isVip);
   out.text3 = info.userText;
   out.avatar.model = info.avatarModel;
   out.avatar.parts.clear();
@@ -125,7 +125,7 @@ void CPlayerMgr::toGuiPlayerInfo(Gui::_tGuiPlayerInfo& out, const Net::_tNetPlay
   out.roomName = info.memberRoomName;
   out.role = int(info.roleCode);
   const bool inOwnRoom = int(info.memberRoomId) == m_roomId;
-  out.effectiveRole = (out.role == 1006 || inOwnRoom) ? out.role : 1005;
+  out.roomRole = (out.role == 1006 || inOwnRoom) ? out.role : 1005;
 }
 
 bool CPlayerMgr::getSelfAvatarParts(tAvatarPartList& out) {

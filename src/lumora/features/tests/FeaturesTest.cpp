@@ -89,18 +89,18 @@ TEST(PlayerMgr, TheWindowRecordIsCopiedFieldByFieldUpToTheRole) {
   CPlayerMgr players;
   Gui::_tGuiPlayerInfo out;
   players.toGuiPlayerInfo(out, fullRecord());
-  EXPECT_EQ(out.id, 7);
-  EXPECT_EQ(out.nickname, "aming");
-  EXPECT_EQ(out.text2, "阿明");
+  EXPECT_EQ(out.playerId, 7);
+  EXPECT_EQ(out.name, "aming");
+  EXPECT_EQ(out.nickname, "阿明");
   EXPECT_FALSE(out.sex);
-  EXPECT_EQ(out.number, 23);
+  EXPECT_EQ(out.age, 23);
   EXPECT_EQ(out.level, 12);
   EXPECT_EQ(out.experience, 345);
-  EXPECT_EQ(out.area1, "广东");
-  EXPECT_EQ(out.area2, "深圳");
-  EXPECT_EQ(out.vipValue, 210);
-  EXPECT_EQ(out.specialVip, 1);
-  EXPECT_EQ(out.vipFlag, 1);
+  EXPECT_EQ(out.region1, "广东");
+  EXPECT_EQ(out.region2, "深圳");
+  EXPECT_EQ(out.vipLevel, 210);
+  EXPECT_EQ(out.beautyFlag, 1);
+  EXPECT_EQ(out.vipActive, 1);
   EXPECT_EQ(out.text3, "hello");
   EXPECT_EQ(out.avatar.model, "xiawa");
   ASSERT_EQ(out.avatar.parts.size(), 2u);
@@ -128,7 +128,7 @@ TEST(PlayerMgr, TheEffectiveRoleCountsInItsOwnRoomOnly) {
     record.roleCode = uint32_t(c.role);
     Gui::_tGuiPlayerInfo out;
     players.toGuiPlayerInfo(out, record);
-    EXPECT_EQ(out.effectiveRole, c.expected) << c.role << " in " << c.currentRoom;
+    EXPECT_EQ(out.roomRole, c.expected) << c.role << " in " << c.currentRoom;
   }
 }
 
@@ -138,7 +138,7 @@ class PlayerMessages : public CMsgHandler {
   void onMsg(int msgId, CDataPack& pack) override {
     if (msgId != MSG_PLAYER_INFO_CHANGED) return;
     const auto* info = static_cast<const Gui::_tGuiPlayerInfo*>(pack.readPointer());
-    seen.push_back(std::to_string(info->id) + " " + info->text2 + (pack.readBool() ? " self" : ""));
+    seen.push_back(std::to_string(info->playerId) + " " + info->nickname + (pack.readBool() ? " self" : ""));
   }
   std::vector<std::string> seen;
 };

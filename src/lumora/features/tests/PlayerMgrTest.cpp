@@ -69,14 +69,14 @@ TEST_F(PlayerMgrTest, AnOwnUpdateReachesTheOwnRecordTheRoomMapAndMessageOne) {
   EXPECT_EQ(m.id, 1);
   EXPECT_TRUE(m.self);
   // The whole record was readable through the address while it was delivered.
-  EXPECT_EQ(m.record.id, 7);
-  EXPECT_EQ(m.record.nickname, "acc");
-  EXPECT_EQ(m.record.text2, "new name");
-  EXPECT_EQ(m.record.vipValue, 200);
+  EXPECT_EQ(m.record.playerId, 7);
+  EXPECT_EQ(m.record.name, "acc");
+  EXPECT_EQ(m.record.nickname, "new name");
+  EXPECT_EQ(m.record.vipLevel, 200);
   EXPECT_EQ(m.record.avatar.model, "yadang");
   EXPECT_EQ(m.record.avatar.parts.size(), 3u);
   EXPECT_EQ(m.record.role, 1000);
-  EXPECT_EQ(m.record.effectiveRole, 1000);
+  EXPECT_EQ(m.record.roomRole, 1000);
 
   Net::_tNetPlayerInfo other;
   other.idx = 9;
@@ -259,7 +259,7 @@ TEST_F(PlayerMgrTest, TheWindowRecordKeepsTypesAndItemsWithKindZeroAndTheEffecti
     Gui::_tGuiPlayerInfo out;
     players.toGuiPlayerInfo(out, p);
     EXPECT_EQ(out.role, 1000);
-    EXPECT_EQ(out.effectiveRole, c.effective) << "room " << c.room;
+    EXPECT_EQ(out.roomRole, c.effective) << "room " << c.room;
     ASSERT_EQ(out.avatar.parts.size(), 2u);
     EXPECT_EQ(out.avatar.parts[1].partId, 9);
     EXPECT_EQ(out.avatar.parts[1].itemId, 3000);
@@ -269,7 +269,7 @@ TEST_F(PlayerMgrTest, TheWindowRecordKeepsTypesAndItemsWithKindZeroAndTheEffecti
   players.setRoomId(0);
   Gui::_tGuiPlayerInfo gm;
   players.toGuiPlayerInfo(gm, p);
-  EXPECT_EQ(gm.effectiveRole, 1006);
+  EXPECT_EQ(gm.roomRole, 1006);
 }
 
 }  // namespace
