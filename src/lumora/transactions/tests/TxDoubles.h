@@ -23,7 +23,9 @@ inline std::string toText(float v) {
   out << v;
   return out.str();
 }
-inline std::string toText(const Gui::_tGuiPlayerInfo& v) { return "player " + std::to_string(v.playerId) + " " + v.nickname; }
+inline std::string toText(const Gui::_tGuiPlayerInfo& v) {
+  return "player " + std::to_string(v.playerId) + " " + v.nickname;
+}
 inline std::string toText(const std::vector<Net::_tNetGoodsItem>& v) {
   std::string text;
   for (const Net::_tNetGoodsItem& item : v)
