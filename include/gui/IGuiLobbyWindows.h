@@ -132,12 +132,14 @@ class VELA_FORMS_API IGuiLobbyCtrl {
 class VELA_FORMS_API IGuiMyInfo : public IGuiBasePublic {
   VELA_GUI_INTERFACE(IGuiMyInfo);
   virtual void setMyInfo(const Gui::_tGuiMyInfo& info) = 0;
+  // The two coin balances, shown as they are.
   virtual void setMoney(int gold, int silver) = 0;
   virtual void setCrownTooltip(const std::string& text) = 0;
-  virtual void setOnlineTime(int seconds) = 0;
+  virtual void setOnlineTime(int minutes) = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
+    // Called from the card's update while a turn button is held: amount = elapsed seconds x 1.5.
     virtual void onRotateAvatar(bool left, float angle) = 0;
   };
 };
@@ -161,6 +163,7 @@ class VELA_FORMS_API IGuiMissionStart {
   virtual void show() = 0;
   virtual void hide() = 0;
   virtual void setTip(const std::string& tip) = 0;
+  // progress 0..1 of "Progress1".
   virtual void setProgress(float progress, const std::string& caption) = 0;
 
   class VELA_FORMS_API IListener {

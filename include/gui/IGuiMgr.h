@@ -14,6 +14,7 @@
 
 class VELA_FORMS_API IGuiMgr {
   VELA_GUI_INTERFACE(IGuiMgr);
+  // The listener of the window of that id; not owned, kept until replaced.
   virtual void setListener(unsigned short windowId, void* listener) = 0;
   virtual int switchFrame(const std::string& frameName) = 0;
   virtual void update(float elapsed) = 0;

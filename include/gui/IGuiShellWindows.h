@@ -33,6 +33,7 @@ class VELA_FORMS_API IGuiLogin {
 class VELA_FORMS_API IGuiMsgBox {
   VELA_GUI_INTERFACE(IGuiMsgBox);
   virtual void hide() = 0;
+  // kind 0..4 picks the OK and Cancel reports; seconds 0 or less: no automatic cancel.
   virtual void showWithTitle(int kind, const std::string& title, const std::string& text, const int& seconds) = 0;
   virtual void show(int kind, const std::string& text) = 0;
 
@@ -129,6 +130,7 @@ class VELA_FORMS_API IGuiSystemMenu {
   virtual void setBlinking(bool on) = 0;
   virtual void setBlinkImagesVisible(bool visible) = 0;
   virtual void setButtonEnabled(int number, bool enabled) = 0;
+  // The caller's int, not owned; null clears it.
   virtual void setMouseStateTarget(int* target) = 0;
   virtual void setSignal(int level, const std::string& tooltip) = 0;
 
@@ -170,16 +172,20 @@ class VELA_FORMS_API IGuiSetup {
   virtual void setProfile(CEGUI::String sex, CEGUI::String nickname, CEGUI::String userNumber) = 0;
   virtual CEGUI::String getNickname() = 0;
   virtual void setAudioSet(Gui::_tGuiAudioSet audio) = 0;
+  // The get...Set operations write the caller's record.
   virtual void getAudioSet(Gui::_tGuiAudioSet* audio) = 0;
   virtual void reserved(std::string value) = 0;
   // True when the camera differs from the one last applied.
   virtual bool getVideoSet(Gui::_tGuiVideoSet* video) = 0;
+  // GBK camera names, copied.
   virtual void setVideoDeviceList(DeviceNameList* devices) = 0;
   virtual void setVideoDevice(int index) = 0;
   virtual void setDeviceLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) = 0;
   virtual void setAudioDevices(const std::string& input, const std::string& output) = 0;
+  // Slider positions 0..1.
   virtual void setReverbMix(float mix) = 0;
   virtual void setReverbTime(float time) = 0;
+  // The microphone test level, 0..100.
   virtual void setTestLevel(int percent) = 0;
   virtual void setMicEffectEnabled(bool enabled) = 0;
   virtual void setAutoToneEnabled(bool enabled) = 0;
@@ -209,6 +215,7 @@ class VELA_FORMS_API IGuiSetup {
     virtual void onEnableSoftwareMix(bool enabled) = 0;
     virtual void onMicTestStart() = 0;
     virtual void onMicTestStop() = 0;
+    // The six slider values (the mix as 0.3 + 0.4 x position), valid during the call.
     virtual void onLevelsChanged(Gui::_tGuiSoundInfo* levels) = 0;
     virtual void onChangePassword(const std::string& oldPassword, const std::string& newPassword) = 0;
     virtual void onSaveNickname(const std::string& nickname) = 0;

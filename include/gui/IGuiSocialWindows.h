@@ -334,7 +334,7 @@ class VELA_FORMS_API IGuiGifts : public IGuiBasePublic {
   virtual void show() = 0;
   virtual void setMyInfo(const Gui::_tGuiMyInfo& info) = 0;
   virtual void setBadgeTooltip(const std::string& text) = 0;
-  virtual void setOnlineTime(int seconds) = 0;
+  virtual void setOnlineTime(int minutes) = 0;
   virtual void setMoney(int gold, int silver) = 0;
   virtual void addReceiver(int id, const std::string& name) = 0;
   virtual void setGifts(const std::vector<Gui::_tGuiRoomGift>& gifts, int value) = 0;
@@ -443,7 +443,9 @@ class VELA_FORMS_API IGuiShop {
     virtual void onAddToCart(int value1, int value2, int value3, int value4, int value5, int value6, int value7) = 0;
     virtual void onRemoveFromCart(int itemId) = 0;
     virtual void onCartCleared() = 0;
+    // The cart's entries, owned by the window; valid during the call.
     virtual void onBuyCart(const std::vector<Gui::_tItemBuyInfo>* cart) = 0;
+    // From the window's timer while a turn button is held.
     virtual void onRotateAvatar(bool direction, float angle) = 0;
     virtual void onResetAvatar() = 0;
     virtual void onOpenPack() = 0;

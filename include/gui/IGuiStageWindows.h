@@ -11,10 +11,14 @@ class VELA_FORMS_API IGuiStage {
   VELA_GUI_INTERFACE(IGuiStage);
   virtual void setMode(int mode, bool flag) = 0;
   virtual void showGrade(unsigned kind) = 0;
+  // progress 0..1.
   virtual void setSongProgress(float progress) = 0;
+  // The song-begin count-down: seconds in three steps.
   virtual void startCountdown(float seconds) = 0;
+  // elapsed: seconds since the previous call.
   virtual void updateCountdown(float elapsed) = 0;
   virtual void setTimeText(const std::string& text) = 0;
+  // level 0..1.
   virtual void setVolumeLevel(float level) = 0;
   virtual void setScore(int score) = 0;
   virtual void setWaveSentenceLines(const std::vector<int>& xs, int ignored) = 0;
@@ -34,7 +38,9 @@ class VELA_FORMS_API IGuiStage {
   virtual float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) = 0;
   virtual void setWaveInfo(const std::vector<Gui::_tGuiWaveInfo>& notes, bool redraw) = 0;
   virtual void setWaveCursor(const Gui::_tGuiLyricCursorInfo& cursor) = 0;
+  // The pitch wave's current time, kept as the singing state hands it over; not drawn.
   virtual void setWaveTime(float time) = 0;
+  // leadIn 0..1: the cursor approaches the line from 100 pixels before it.
   virtual void setLyricTime(float leadIn) = 0;
   virtual void setLyricCursor(float time) = 0;
   virtual void setLyricState(bool firstLine) = 0;
@@ -50,14 +56,17 @@ class VELA_FORMS_API IGuiStage {
   virtual void setInfoVisible(bool visible) = 0;
   virtual void setRoomSetInfoVisible(bool visible) = 0;
   virtual void startEffects() = 0;
+  // Stops the sparkles; the set stays the window's.
   virtual CGuiAffectorSet* stopEffects() = 0;
   virtual void hideMemberButton() = 0;
   virtual void showMemberButton(bool enabled) = 0;
+  // The sung part of a lyric line, 0..1; the other line's becomes 0.
   virtual void setFirstLineProgress(float progress) = 0;
   virtual void setSecondLineProgress(float progress) = 0;
   virtual void setBusy(bool busy) = 0;
   virtual void setWaiting(bool waiting) = 0;
   virtual void setButtonEnabled(int n, bool enabled) = 0;
+  // Shown for seconds.
   virtual void showStageNotice(std::string text, int seconds) = 0;
   virtual void clearStageNotice() = 0;
   virtual void enableCursorEffect(int value) = 0;
@@ -85,6 +94,7 @@ class VELA_FORMS_API IGuiSong {
   VELA_GUI_INTERFACE(IGuiSong);
   typedef std::map<int, std::wstring> CategoryTable;
   typedef std::map<int, int> CategoryCounts;
+  // The song and name lists copy the caller's records; total counts every page.
   virtual void loadSongList(int mode, int total, const Gui::_tUISongInfoList* songs) = 0;
   virtual void setNameList(int unused, int total, const Gui::_tUISingerInfoList* singers) = 0;
   virtual int refreshSong(int unused, const Gui::_tUISongInfo* song) = 0;
@@ -218,6 +228,7 @@ class VELA_FORMS_API IGuiSetSound {
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
+    // The panel's own record of the six levels (0..1), valid during the call.
     virtual void onVolumeChanged(const Gui::_tGuiSoundInfo* sound) = 0;
     virtual void onClose() = 0;
   };

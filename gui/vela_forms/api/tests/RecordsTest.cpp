@@ -39,8 +39,8 @@ const DefaultCase kDefaults[] = {
     {"player role 1005, sex true",
      [] {
        return overDirtyBytes<Gui::_tGuiPlayerInfo>([](const Gui::_tGuiPlayerInfo& p) {
-         return p.role == 1005 && p.sex && p.playerId == 0 && p.age == 0 && p.roomRole == 0 &&
-                p.avatar.model.empty() && p.avatar.parts.empty();
+         return p.role == 1005 && p.sex && p.playerId == 0 && p.age == 0 && p.roomRole == 0 && p.avatar.model.empty() &&
+                p.avatar.parts.empty();
        });
      }},
     {"own info all zero",
