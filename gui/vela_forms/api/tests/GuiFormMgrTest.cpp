@@ -18,7 +18,6 @@
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomList.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
 #include "vela_forms/forms/social_shop/FormChatSet.h"
@@ -109,9 +108,9 @@ uint32_t g_tick = 0;
 uint32_t fakeTick() { return g_tick += 250; }
 
 struct RoomListListener : IGuiRoomList::IListener {
-  int refreshes = 0, closes = 0;
+  int refreshes = 0, closes = 0, searches = 0;
   void onEnterRoom(int) override {}
-  void onSearch(const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&) override {}
+  void onSearch(const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&) override { ++searches; }
   void onRefresh() override { ++refreshes; }
   void onClose() override { ++closes; }
 };
@@ -414,7 +413,12 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   m_mgr->getRoomList();
   m_mgr->getRoomList();
   EXPECT_EQ(rooms.refreshes, 1);
-  EXPECT_EQ(as<CGuiFormRoomList>(8)->calls(), (std::vector<std::string>{"refresh", "clearRooms", "show"}));
+  // Then the rows are cleared and the first tab is shown, asking for nothing.
+  EXPECT_EQ(cegui("HundredRoomlistCtrl/Text1")->getText(), "0/0");
+  auto* firstTab = dynamic_cast<CEGUI::RadioButton*>(cegui("FormRoomlistPanel/Radio1"));
+  ASSERT_NE(firstTab, nullptr);
+  EXPECT_TRUE(firstTab->isSelected());
+  EXPECT_EQ(rooms.searches, 0);
   // The chat: edit, views, then the default font.
   IGuiChat* chat = m_mgr->getChat();
   EXPECT_EQ(as<CGuiFormChat>(5)->calls(), (std::vector<std::string>{"createEdit", "createViews", "setFont"}));

@@ -1,15 +1,13 @@
 #pragma once
-// Stand-in of window 42 ("FormRoomPSWPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The room password prompt (window 42, "FormRoomPSWPanel"): carries the client's login
+// values of a protected room through the prompt and hands them back with the password.
+#include <string>
+
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormRoomPswConfirm : public Gui::Core::Form,
-                                              public IGuiBase,
-                                              public IGuiRoomPswConfirm,
-                                              public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormRoomPswConfirm : public Gui::Core::Form, public IGuiBase, public IGuiRoomPswConfirm {
  public:
   CGuiFormRoomPswConfirm();
   ~CGuiFormRoomPswConfirm() override;
@@ -22,7 +20,12 @@ class VELA_FORMS_API CGuiFormRoomPswConfirm : public Gui::Core::Form,
   void show(const std::string& address, unsigned short port, int roomId) override;
   void hide() override;
 
+  void onOK() override;
+
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiRoomPswConfirm::IListener* m_listener = nullptr;
+  std::string m_address;
+  unsigned short m_port = 0;
+  int m_roomId = 0;
 };

@@ -10,14 +10,12 @@
 
 #include "FormsFixture.h"
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
-#include "vela_forms/forms/lobby_room_stage/FormGreenRoomList.h"
 #include "vela_forms/forms/lobby_room_stage/FormLobbyCtrl.h"
 #include "vela_forms/forms/lobby_room_stage/FormMasterVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomList.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
 #include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
@@ -31,23 +29,6 @@ typedef std::vector<std::string> Names;
 struct Heard {
   Names names;
   void note(const char* name) { names.push_back(name); }
-};
-
-struct RoomListListener : IGuiRoomList::IListener, Heard {
-  void onEnterRoom(int) override { note("onEnterRoom"); }
-  void onSearch(const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&) override {
-    note("onSearch");
-  }
-  void onRefresh() override { note("onRefresh"); }
-  void onClose() override { note("onClose"); }
-};
-
-struct GreenRoomListListener : IGuiGreenRoomList::IListener, Heard {
-  void onEnterRoom(int) override { note("onEnterRoom"); }
-  void onSearch(const int&, const std::vector<std::string>&) override { note("onSearch"); }
-  void onClickedBtnCreateRoom() override { note("onClickedBtnCreateRoom"); }
-  void onRefresh() override { note("onRefresh"); }
-  void onClose() override { note("onClose"); }
 };
 
 struct RoomControlListener : IGuiRoomControl::IListener, Heard {
@@ -116,28 +97,7 @@ void runCases(const std::vector<Case<I>>& cases, Heard* heard = nullptr, void* l
 
 class RenamedSlots : public GuiFixture {};
 
-TEST_F(RenamedSlots, RoomList) {
-  RoomListListener heard;
-  const std::vector<Case<IGuiRoomList>> cases = {
-      {"setShowGenderColumns", [](IGuiRoomList& w) { w.setShowGenderColumns(true); }, {}, {}},
-      {"refresh", [](IGuiRoomList& w) { w.refresh(); }, {"refresh"}, {"onRefresh"}},
-      {"notifyClose", [](IGuiRoomList& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
-  };
-  runCases<CGuiFormRoomList>(cases, &heard, static_cast<IGuiRoomList::IListener*>(&heard));
-}
-
-TEST_F(RenamedSlots, GreenRoomList) {
-  GreenRoomListListener heard;
-  const std::vector<Case<IGuiGreenRoomList>> cases = {
-      {"refresh", [](IGuiGreenRoomList& w) { w.refresh(); }, {"refresh"}, {"onRefresh"}},
-  };
-  runCases<CGuiFormGreenRoomList>(cases, &heard, static_cast<IGuiGreenRoomList::IListener*>(&heard));
-}
-
 TEST_F(RenamedSlots, LobbyWindows) {
-  runCases<CGuiFormCreateGreenRoom, IGuiCreateGreenRoom>({
-      {"setRoomName", [](IGuiCreateGreenRoom& w) { w.setRoomName("nick"); }, {}, {}},
-  });
   runCases<CGuiFormLobbyCtrl, IGuiLobbyCtrl>({
       {"enableButtons", [](IGuiLobbyCtrl& w) { w.enableButtons(); }, {}, {}},
       {"reset", [](IGuiLobbyCtrl& w) { w.reset(0); }, {}, {}},

@@ -1,0 +1,176 @@
+#include "vela_forms/forms/lobby_room_stage/CtrlRoomList.h"
+
+#include <algorithm>
+
+#include "gui/IGuiMgr.h"
+#include "stagecore/CUtility.h"
+
+namespace {
+
+const char* const kPassword = "set:Skin2 image:ImageRoomStatePassword";
+const char* const kClose = "set:Skin2 image:ImageRoomStateClose";
+const char* const kVip = "set:Skin2 image:ImageRoomStateVIP";
+const char* const kWoman = "set:Skin2 image:ImageWoman";
+const char* const kMan = "set:Skin2 image:ImageMan";
+
+CEGUI::String gbk(const char* text) { return Ci::CUtility::mbc2CeguiString(text); }
+
+bool allDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+const char* const CGuiCtrlRoomList::Placeholder = "键入想搜索的名称";
+
+CGuiCtrlRoomList::CGuiCtrlRoomList(IOwner* owner, PageBoxRule rule) : m_owner(owner), m_rule(rule) {}
+
+CGuiCtrlRoomList::~CGuiCtrlRoomList() { Gui::Core::Window::detach(); }
+
+void CGuiCtrlRoomList::onAttached() {
+  Gui::Core::ListCtrl::onAttached();
+  Gui::Core::EventProxy::attach(m_windowName);
+}
+
+void CGuiCtrlRoomList::onDetached() {
+  Gui::Core::EventProxy::detach();
+  Gui::Core::ListCtrl::onDetached();
+}
+
+// ---- rows -------------------------------------------------------------------------------
+
+CGuiCtrlRoomList::Item CGuiCtrlRoomList::buildRow(const Gui::_tGuiRoomInfo& room) const {
+  const bool blocked = room.entryBlockedA || room.entryBlockedB;
+  const bool icons = !blocked;
+  Item row;
+  row.texts = {Ci::CUtility::mbc2CeguiString(room.roomName), Ci::CUtility::fmtAsCeguiString("ID:%d", room.roomId),
+               Ci::CUtility::fmtAsCeguiString("%d/%d", room.playerCount, room.capacity),
+               m_showGenderColumns ? Ci::CUtility::fmtAsCeguiString("%d", room.femaleCount) : CEGUI::String(),
+               m_showGenderColumns ? Ci::CUtility::fmtAsCeguiString("%d", room.maleCount) : CEGUI::String()};
+  // A closed room shows the closed icon alone.
+  row.images = {
+      Ci::CUtility::mbc2CeguiString(room.roomImage), gbk(icons && !room.closed && room.hasPassword ? kPassword : ""),
+      gbk(icons && room.closed ? kClose : ""),       gbk(icons && !room.closed && room.membersOnly ? kVip : ""),
+      gbk(m_showGenderColumns ? kWoman : ""),        gbk(m_showGenderColumns ? kMan : "")};
+  row.buttonsDisabled = {blocked};
+  row.numbers = {room.roomId};
+  return row;
+}
+
+void CGuiCtrlRoomList::addRoom(const Gui::_tGuiRoomInfo& room) {
+  const Item row = buildRow(room);
+  const std::vector<Item*> same = findItems(room.roomId);
+  int index = 0;
+  if (!same.empty()) {
+    index = same.front()->index;
+    setItem(index, row, false);
+  } else {
+    addItem(row, false);
+    index = getItemCount() - 1;
+  }
+  updateScrollbar();
+  recountPages();
+  const int first = getFirstVisible();
+  updatePageLabel();
+  // Rows off the page shown need no redraw; a scroll has redrawn already.
+  if (first == getFirstVisible() && index >= first && index < first + PageSize) redraw(0);
+}
+
+// The page count follows the rows; a page past the last is the last.
+void CGuiCtrlRoomList::recountPages() {
+  const int count = getItemCount();
+  m_pageCount = count / PageSize + (count % PageSize > 0 ? 1 : 0);
+  if (m_currentPage > m_pageCount) m_currentPage = m_pageCount;
+}
+
+void CGuiCtrlRoomList::removeRoom(int roomId) {
+  const std::vector<Item*> same = findItems(roomId);
+  if (same.empty()) return;
+  removeItem(same.front()->index);
+  recountPages();
+  updatePageLabel();
+}
+
+// ---- paging -----------------------------------------------------------------------------
+
+void CGuiCtrlRoomList::updatePageLabel() {
+  if (m_pageCount <= 0) {
+    m_pageCount = 0;
+    m_currentPage = 0;
+  } else if (m_currentPage <= 0) {
+    m_currentPage = 1;
+  }
+  const int first = m_currentPage > 0 ? (m_currentPage - 1) * PageSize : 0;
+  if (first != getFirstVisible()) setFirstVisible(static_cast<float>(first));
+  setText(0, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
+}
+
+void CGuiCtrlRoomList::resetPaging() {
+  m_currentPage = 1;
+  m_pageCount = 0;
+  setText(0, "0/0");
+}
+
+void CGuiCtrlRoomList::gotoTypedPage() {
+  const std::string text = Ci::CUtility::CeguiString2mbc(getEditText(1));
+  int page = 0;
+  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && page < 100000; ++i)
+    page = page * 10 + (text[i] - '0');
+  if (page > 0 && page != m_currentPage) m_currentPage = std::min(page, m_pageCount);
+}
+
+void CGuiCtrlRoomList::onButton(int index) {
+  switch (index) {
+    case 0: searchButton(); break;
+    case 1: m_currentPage = std::max(m_currentPage - 1, 1); break;
+    case 2: m_currentPage = std::min(m_currentPage + 1, m_pageCount); break;
+    case 3: gotoTypedPage(); break;
+    default: break;
+  }
+  updatePageLabel();
+}
+
+void CGuiCtrlRoomList::onEditChanged(int index, const CEGUI::String& text) {
+  if (index != 1) return;
+  const std::string typed = Ci::CUtility::CeguiString2mbc(text);
+  const bool accepted = typed.empty() || (static_cast<int>(typed.size()) <= m_rule.length && allDigits(typed) &&
+                                          (m_rule.loneZero || typed != "0"));
+  if (accepted)
+    m_lastPageText = typed;
+  else
+    setEditText(1, Ci::CUtility::mbc2CeguiString(m_lastPageText), false);
+}
+
+// ---- search box ---------------------------------------------------------------------------
+
+void CGuiCtrlRoomList::tip(const char* text) {
+  IGuiMgr* mgr = m_owner ? m_owner->guiMgr() : nullptr;
+  IGuiMsgTips* tips = mgr ? mgr->getMsgTips() : nullptr;
+  if (tips) tips->addTip(Ci::CUtility::CeguiString2mbc(m_windowName), text, "", 4.0f, 256);
+}
+
+// The placeholder counts as an empty box.
+void CGuiCtrlRoomList::searchButton() {
+  const std::string text = Ci::CUtility::CeguiString2mbc(getEditText(0));
+  if (text.empty() || text == Placeholder) {
+    tip("搜索关键字不能为空");
+    return;
+  }
+  if (m_owner) m_owner->search(text);
+}
+
+void CGuiCtrlRoomList::onMouseButtonDown(CEGUI::MouseButton) {
+  if (getEditText(0).empty()) setEditText(0, gbk(Placeholder), false);
+}
+
+void CGuiCtrlRoomList::onEditClick(int, const CEGUI::String& text) {
+  if (Ci::CUtility::CeguiString2mbc(text) == Placeholder) setEditText(0, CEGUI::String(), false);
+}
+
+// ---- entering -----------------------------------------------------------------------------
+
+void CGuiCtrlRoomList::onItemDoubleClicked(int index) {
+  setSelected(index);
+  const Item* row = getItem(index);
+  if (row && !row->numbers.empty() && m_owner) m_owner->enterRoom(row->numbers[0]);
+}
