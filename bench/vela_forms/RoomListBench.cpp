@@ -1,0 +1,118 @@
+// 2000 rooms through the room list window's addRoom (each row placed by its room id and
+// the page label kept) beside the same rows appended to a bare list control on the same
+// list window, refreshed once. The ratio between the two is what counts.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+#include <vector>
+
+#include "MedianRatio.h"
+#include "stagecore/CUtility.h"
+#include "stagecore/CeguiCompat.h"
+#include "support/NullGui.h"
+#include "support/TempDir.h"
+#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/core/ListCtrl.h"
+#include "vela_forms/core/Root.h"
+
+namespace {
+
+const std::string kGui = VELA_BENCH_ENGINE_GUI;
+const int kRooms = 2000;
+
+struct Scene {
+  Scene() : gui("vela_forms_room_list_bench_cegui.log", 1024, 768), dir("vela_forms_room_list_bench") {
+    gui.useDebianData();
+    CEGUI::DefaultResourceProvider& rp = gui.resources();
+    rp.setResourceGroupDirectory("schemes", kGui + "schemes/");
+    rp.setResourceGroupDirectory("imagesets", kGui + "imagesets/");
+    rp.setResourceGroupDirectory("looknfeels", kGui + "looknfeel/");
+    rp.setResourceGroupDirectory("layouts", kGui + "layouts/");
+    rp.setDefaultResourceGroup("layouts");
+    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
+      dir.write(font, testsupport::readFile(kGui + "fonts/" + font));
+    ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
+    rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");
+    CEGUI::Font::setDefaultResourceGroup("fontfiles");
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
+    CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets");
+  }
+  testsupport::NullGui gui;
+  testsupport::TempDir dir;
+};
+
+std::vector<Gui::_tGuiRoomInfo> rooms() {
+  std::vector<Gui::_tGuiRoomInfo> all(kRooms);
+  for (int i = 0; i < kRooms; ++i) {
+    all[i].roomId = 1000 + i;
+    all[i].roomName = "room " + std::to_string(i);
+    all[i].playerCount = i % 100;
+    all[i].capacity = 100;
+    all[i].hasPassword = i % 3 == 0;
+  }
+  return all;
+}
+
+// The row the window builds for a room with the gender columns off.
+Gui::Core::ListCtrl::Item rowOf(const Gui::_tGuiRoomInfo& room) {
+  Gui::Core::ListCtrl::Item row;
+  row.texts = {Ci::CUtility::mbc2CeguiString(room.roomName), Ci::CUtility::fmtAsCeguiString("ID:%d", room.roomId),
+               Ci::CUtility::fmtAsCeguiString("%d/%d", room.playerCount, room.capacity), CEGUI::String(),
+               CEGUI::String()};
+  row.images = {
+      CEGUI::String(), room.hasPassword ? CEGUI::String("set:Skin2 image:ImageRoomStatePassword") : CEGUI::String(),
+      CEGUI::String(), CEGUI::String(),
+      CEGUI::String(), CEGUI::String()};
+  row.buttonsDisabled = {false};
+  row.numbers = {room.roomId};
+  return row;
+}
+
+void BM_RoomListAddRoom(benchmark::State& state) {
+  Scene scene;
+  gTickElapsed = 0;
+  IGuiMgr* mgr = createGui(nullptr);
+  mgr->switchFrame("FrameLobby");
+  IGuiRoomList* list = mgr->getRoomList();
+  const std::vector<Gui::_tGuiRoomInfo> all = rooms();
+  for (auto _ : state) {
+    list->clearRooms();
+    for (const Gui::_tGuiRoomInfo& room : all) list->addRoom(room);
+  }
+  state.SetItemsProcessed(state.iterations() * kRooms);
+  destroyGui(mgr);
+  Gui::Core::Root* root = Gui::Core::Root::getSingleton();
+  root->clear();
+  root->detach();
+  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+  if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
+  wm.cleanDeadPool();
+}
+BENCHMARK(BM_RoomListAddRoom)->Unit(benchmark::kMillisecond);
+
+void BM_BareListCtrl(benchmark::State& state) {
+  Scene scene;
+  CEGUI::Window* panel = Ci::CeguiCompat::loadWindowLayout("FormRoomlistPanel.layout", "", "");
+  Gui::Core::ListCtrl list;
+  list.attachByName("HundredRoomlistCtrl");
+  const std::vector<Gui::_tGuiRoomInfo> all = rooms();
+  for (auto _ : state) {
+    list.clear();
+    for (const Gui::_tGuiRoomInfo& room : all) list.addItem(rowOf(room), false);
+    list.refresh();
+  }
+  state.SetItemsProcessed(state.iterations() * kRooms);
+  list.detach();
+  if (panel) CEGUI::WindowManager::getSingleton().destroyWindow(panel);
+  CEGUI::WindowManager::getSingleton().cleanDeadPool();
+}
+BENCHMARK(BM_BareListCtrl)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_RoomListAddRoom", "BM_BareListCtrl", 3.0}});
+}
