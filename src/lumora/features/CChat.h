@@ -19,6 +19,12 @@ class CChat : public IStoreChat {
   int showLobbySystemPrompt(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   virtual void setChatTarget(int playerId, const std::string& name);
+  // A clicked link of a chat view (ChatLinks.h); returns 0.
+  int onLinkClicked(int ownId, const std::string& link);
+
+  // Escapes a text for a markup run: "&" first, then space, double and single quotation
+  // marks, "<" and ">" as entities.
+  static void escapeChatText(std::string& text);
   int chatTargetId() const { return m_targetId; }
   const std::string& chatTargetName() const { return m_targetName; }
 

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "lumora/features/ChatLinks.h"
 #include "lumora/frame/ChannelLog.h"
 
 namespace {
@@ -39,6 +40,20 @@ int CChat::showLobbySystemPrompt(const char* format, ...) {
 void CChat::setChatTarget(int playerId, const std::string& name) {
   m_targetId = playerId;
   m_targetName = name;
+}
+
+int CChat::onLinkClicked(int ownId, const std::string& link) { return onChatLinkClicked(ownId, link); }
+
+void CChat::escapeChatText(std::string& text) {
+  static const struct {
+    char character;
+    const char* entity;
+  } kEntities[] = {{'&', "&amp;"}, {' ', "&#32;"}, {'"', "&quot;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}};
+  for (const auto& e : kEntities) {
+    const size_t length = std::char_traits<char>::length(e.entity);
+    for (size_t at = text.find(e.character); at != std::string::npos; at = text.find(e.character, at + length))
+      text.replace(at, 1, e.entity);
+  }
 }
 
 void CChat::_showSystemPrompt(int channel, const std::string& text) {
