@@ -9,12 +9,24 @@
 #include <thread>
 #include <vector>
 
+#include "velaworld/wire/ServerFrames.h"
 #include "wiretalk/codec/CipherKeys.h"
 #include "wiretalk/codec/Frame.h"
 
 namespace peer {
 
-using Bytes = std::vector<uint8_t>;
+// Frames and fields as the servers send them: the world's own writers.
+using worldwire::Bytes;
+using worldwire::OpenClientFrame;
+using worldwire::PlainAuth;
+using worldwire::PlainTyped;
+using worldwire::PutText;
+using worldwire::PutU16;
+using worldwire::PutU32;
+using worldwire::PutU8;
+using worldwire::SealCompressed;
+using worldwire::SealFixed;
+using worldwire::SealSession;
 
 class GameServerPeer {
  public:
@@ -63,27 +75,6 @@ class GameServerPeer {
   std::atomic<bool> stop_{false};
   std::atomic<int> served_{0};
 };
-
-// Frames as the servers send them.
-// A typed frame's plain form: length, type position, command, sequence, fields.
-Bytes PlainTyped(uint16_t command, uint32_t sequence, const Bytes& fields, uint8_t tag = 0x54);
-// The authentication form: length, zero, command, sequence, fields.
-Bytes PlainAuth(uint16_t command, uint32_t sequence, const Bytes& fields);
-// A plain typed frame sealed with a fixed key (chained body, type 0x58).
-Bytes SealFixed(const Bytes& plain, const ac::CipherKey& key);
-// Sealed with a session key (type 0x54) or compressed (type 0x43).
-Bytes SealSession(const Bytes& plain, const ac::CipherKey& key);
-Bytes SealCompressed(const Bytes& plain);
-
-// Opens a frame the client sent: the typed forms by their type byte (0x54
-// with sessionKey, 0x43 by inflating); untyped and auth frames are plain.
-bool OpenClientFrame(const Bytes& frame, const ac::CipherKey* sessionKey, Bytes& plain);
-
-// Field writers for scripted replies.
-void PutU8(Bytes& b, uint8_t v);
-void PutU16(Bytes& b, uint16_t v);
-void PutU32(Bytes& b, uint32_t v);
-void PutText(Bytes& b, const std::string& text);
 
 // The fields of a successful lobby login reply: result 0, the session key text, a
 // user record, the two addresses and the extras.

@@ -1,5 +1,7 @@
 #include "LobbyPeer.h"
 
+#include <utility>
+
 #include "wiretalk/codec/CipherKeys.h"
 #include "wiretalk/codec/FrameType.h"
 
@@ -18,11 +20,13 @@ bool ReadRequest(peer::GameServerPeer& server, const ac::CipherKey* key, LobbyRe
   if (!server.ReadFrame(frame, timeoutMs)) return false;
   const bool typed = frame.size() > 2 && (frame[2] == ac::kSessionCipher || frame[2] == ac::kCompressed);
   if (!peer::OpenClientFrame(frame, key, plain)) return false;
-  const size_t at = typed ? 3 : 2;
-  if (plain.size() < at + 6) return false;
-  out.command = static_cast<uint16_t>((plain[at] << 8) | plain[at + 1]);
-  out.sequence = u32At(plain, at + 2);
-  out.fields.assign(plain.begin() + static_cast<long>(at + 6), plain.end());
+  worldwire::Request request;
+  if (!worldwire::ParseRequest(plain, typed ? worldwire::RequestForm::kTyped : worldwire::RequestForm::kUntyped,
+                               request))
+    return false;
+  out.command = request.command;
+  out.sequence = request.sequence;
+  out.fields = std::move(request.fields);
   return true;
 }
 
