@@ -1,0 +1,14 @@
+#pragma once
+// Everything the generator writes under a media folder ("<media>/Sonara/...").
+#include <string>
+
+namespace velacontent {
+
+// Song folder and song library files below the media folder.
+constexpr const char* kSongFolder = "Sonara/userdata/song";
+constexpr const char* kUserConfigFolder = "Sonara/userdata/config";
+
+// false with `error` set on the first failure.
+bool writeSongs(const std::string& mediaFolder, std::string& error);
+
+}  // namespace velacontent

@@ -1,0 +1,40 @@
+#include "velacontent/Content.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "velacontent/SongDatabase.h"
+#include "velacontent/SongWriter.h"
+
+namespace velacontent {
+
+bool writeSongs(const std::string& mediaFolder, std::string& error) {
+  const std::string songs = mediaFolder + "/" + kSongFolder;
+  const std::string config = mediaFolder + "/" + kUserConfigFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(songs, ec);
+  std::filesystem::create_directories(config, ec);
+  std::vector<ListedSong> listed;
+  for (const Song& song : defaultSongs()) {
+    if (!writeSongFiles(song, songs, error)) return false;
+    ListedSong l;
+    l.song = &song;
+    l.music = fileFacts(songs, songFileName(song, ".wav"));
+    l.dat = fileFacts(songs, songFileName(song, ".dat"));
+    if (l.music.size < 0 || l.dat.size < 0) {
+      error = "the files of song " + std::to_string(song.id) + " cannot be read back";
+      return false;
+    }
+    listed.push_back(l);
+  }
+  const std::string list = songListXml(listed);
+  std::ofstream out(config + "/song.xml", std::ios::binary | std::ios::trunc);
+  out << list;
+  if (!out.flush()) {
+    error = "cannot write " + config + "/song.xml";
+    return false;
+  }
+  return writeSongDatabase(config + "/songstorage.db", list, error);
+}
+
+}  // namespace velacontent

@@ -1,0 +1,19 @@
+// velacontent: writes the default content (songs, their song list and database) into a
+// media folder.
+#include <cstdio>
+#include <string>
+
+#include "velacontent/Content.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velacontent <media folder>\n");
+    return 2;
+  }
+  std::string error;
+  if (!velacontent::writeSongs(argv[1], error)) {
+    std::fprintf(stderr, "velacontent: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
