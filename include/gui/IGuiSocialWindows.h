@@ -127,7 +127,7 @@ class VELA_FORMS_API IGuiFontColor {
   };
 };
 
-// Phrase list; kinds 0 chat, 1 loudspeaker.
+// Phrase list; a non-zero kind is the chat, 0 the loudspeaker.
 class VELA_FORMS_API IGuiPhrase {
   VELA_GUI_INTERFACE(IGuiPhrase);
   // Reads "gui_phraselist.xml" from the folder.

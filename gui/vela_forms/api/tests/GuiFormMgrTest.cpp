@@ -20,7 +20,6 @@
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
-#include "vela_forms/forms/social_shop/FormChatSet.h"
 #include "vela_forms/forms/social_shop/FormShop.h"
 #include "vela_forms/shell/FormFPS.h"
 #include "vela_forms/shell/FormMsgTips.h"
@@ -658,15 +657,16 @@ TEST_P(GuiMgrChatFile, ChatSettingsComeFromTheUserFile) {
   EXPECT_EQ(set->isShowInRoom(), c.flags[2]);
   EXPECT_EQ(set->isShowGift(), c.flags[3]);
   EXPECT_EQ(set->isAutoBack(), c.flags[4]);
-  std::vector<std::string> expected;
-  auto text = [](bool b) { return std::string(b ? "true" : "false"); };
-  expected.push_back("setShowPublic " + text(c.flags[0]));
-  expected.push_back("setShowPrivate " + text(c.flags[1]));
-  expected.push_back("setShowInRoom " + text(c.flags[2]));
-  expected.push_back("setShowGift " + text(c.flags[3]));
-  if (c.reply) expected.push_back(std::string("setAutoBackText ") + c.reply);
-  expected.push_back("setAutoBack " + text(c.flags[4]));
-  EXPECT_EQ(as<CGuiFormChatSet>(7)->calls(), expected);
+  // The boxes show the flags (a display box is checked when its lines are not shown),
+  // the reply box the text; an empty reply leaves the box empty.
+  for (int n = 1; n <= 5; ++n) {
+    auto* box = dynamic_cast<CEGUI::ToggleButton*>(cegui("FormMessageSetPanel/Check" + std::to_string(n)));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isSelected(), n == 5 ? c.flags[4] : !c.flags[n - 1]) << n;
+  }
+  CEGUI::Window* reply = cegui("FormMessageSetPanel/Edit1");
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(Ci::CUtility::CeguiString2mbc(reply->getText()), std::string(c.reply ? c.reply : "") + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GuiMgrChatFile, ::testing::ValuesIn(kChatFiles),

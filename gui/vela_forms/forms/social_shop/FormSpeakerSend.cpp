@@ -9,7 +9,7 @@ void CGuiFormSpeakerSend::setListener(void* listener) {
 
 void CGuiFormSpeakerSend::onTimer(float elapsed) { noteTimer(elapsed); }
 
-void CGuiFormSpeakerSend::show() {}
+void CGuiFormSpeakerSend::show() { note("show"); }
 void CGuiFormSpeakerSend::hide() {}
 void CGuiFormSpeakerSend::createEdit(Ci::CUiMgr* uiMgr) {
   note("createEdit");

@@ -108,17 +108,26 @@ TEST_F(SocialSlots, ChatOperations) {
 }
 
 TEST_F(SocialSlots, PhraseEditorOperations) {
+  // The manager hands the new editor the settings file, which it reads.
+  m_dir->write("user.xml", "<partial><ChatPhrase><Phrase idx=\"7\" value=\"hi\"/></ChatPhrase></partial>");
+  m_mgr->setFilePaths(m_dir->path(), m_dir->file("user.xml"));
   IGuiAddPhrase* editor = m_mgr->getAddPhrase();
   CGuiFormAddPhrase* form = dynamic_cast<CGuiFormAddPhrase*>(editor);
   ASSERT_NE(form, nullptr);
-  const Calls made = form->calls();
-  ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].compare(0, 12, "loadPhrases "), 0);
+  ASSERT_EQ(form->records().size(), 1u);
+  EXPECT_EQ(form->records()[0].text, "hi");
   runAll({
-      {"setUser", [&] { editor->setUser(7); }},
-      {"show", [&] { editor->show(); }},
+      {"setUser",
+       [&] {
+         editor->setUser(7);
+         EXPECT_EQ(form->currentUser(), 7);
+       }},
+      {"show",
+       [&] {
+         editor->show();
+         EXPECT_TRUE(Gui::Core::Window::findCeguiWindow("FormAddPhrase")->isVisible());
+       }},
   });
-  EXPECT_EQ(form->calls(), made);
 }
 
 TEST_F(SocialSlots, LoudspeakerOperations) {
