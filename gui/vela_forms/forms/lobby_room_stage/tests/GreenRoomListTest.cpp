@@ -221,13 +221,14 @@ TEST_F(GreenRoomList, WaitingMarksOfTheThreeLobbyWindows) {
     EXPECT_EQ(shown(w.images), 0) << w.images;
     tick(3, 0.25f);
     EXPECT_EQ(shown(w.images), 0) << w.images;
-    // A tick of exactly 0.2 s is not over it.
+    // A tick of exactly 0.2 s is not over it: every second one turns them.
     w.setBusy(true);
-    tick(1, 0.2f);
-    EXPECT_EQ(shown(w.images), 0) << w.images;
-    tick(1, 0.2f);
-    tick(1, 0.2f);
-    EXPECT_EQ(shown(w.images), 0) << w.images;
+    counts.clear();
+    for (int i = 0; i < 4; ++i) {
+      tick(1, 0.2f);
+      counts.push_back(shown(w.images));
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 8})) << w.images;
     w.setBusy(false);
   }
 }
