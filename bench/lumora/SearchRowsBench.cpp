@@ -61,8 +61,8 @@ void BM_PlainMap(benchmark::State& state) {
     }
     size_t visible = 0;
     for (const auto& entry : rows)
-      visible += entry.second.nickname.find("77") != std::string::npos ||
-                 std::to_string(entry.second.id).find("77") != std::string::npos;
+      visible += entry.second.name.find("77") != std::string::npos ||
+                 std::to_string(entry.second.userId).find("77") != std::string::npos;
     benchmark::DoNotOptimize(visible);
   }
   state.SetItemsProcessed(state.iterations() * kUsers);
