@@ -531,12 +531,13 @@ class Machine : public _MachineBase {
     return _CallGuard<Top>(*this, armed);
   }
 
-  // Calls one event operation of the current state; skipped when there is none.
+  // Calls one event operation of the current state and gives its result; skipped, with a
+  // value-initialised result, when there is none.
   template <class R, class C, class... P, class... A>
-  void dispatch(R (C::*event)(P...), A&&... args) {
+  R dispatch(R (C::*event)(P...), A&&... args) {
     _CallGuard<Top> guard = operator->();
-    if (!m_current || m_current == &rootInstance()) return;
-    (static_cast<Top*>(m_current->stateObject())->*event)(std::forward<A>(args)...);
+    if (!m_current || m_current == &rootInstance()) return R();
+    return (static_cast<Top*>(m_current->stateObject())->*event)(std::forward<A>(args)...);
   }
 
   TopBox* box() const { return static_cast<TopBox*>(_MachineBase::box()); }

@@ -16,17 +16,18 @@ void set(Machine* machine);
 // Clears only when `machine` is the one held.
 void release(Machine* machine);
 
-// Calls one event of the current state through the machine's guard; the event is dropped
-// without a machine, and with a log line without a current state (a machine at its root).
+// Calls one event of the current state through the machine's guard and gives its result;
+// the event is dropped without a machine, and with a log line without a current state (a
+// machine at its root), with a value-initialised result.
 template <class R, class C, class... P, class... A>
-void dispatch(R (C::*event)(P...), A&&... args) {
+R dispatch(R (C::*event)(P...), A&&... args) {
   Machine* machine = get();
-  if (!machine) return;
+  if (!machine) return R();
   if (machine->current() == &machine->rootInstance()) {
     StateMachine::_logError("operator->() : Current state is null");
-    return;
+    return R();
   }
-  machine->dispatch(event, std::forward<A>(args)...);
+  return machine->dispatch(event, std::forward<A>(args)...);
 }
 
 }  // namespace ClientMachine
