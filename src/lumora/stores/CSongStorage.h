@@ -14,6 +14,7 @@
 #include "gui/GuiRecords.h"
 #include "gui/IGuiStageWindows.h"
 #include "lumora/stores/CSongDownloadList.h"
+#include "lumora/stores/DragWindow.h"
 #include "lumora/stores/RequestHead.h"
 #include "lumora/stores/SongPages.h"
 #include "lumora/stores/SongRecords.h"
@@ -75,19 +76,6 @@ struct tSongReqDownloaded : tSongRequest {
   tSongPage page;  // copy of cached page 0
   bool inResult = false;
   Gui::_tUISongInfo row;
-};
-
-// The main window as the song window's drag moves it; screen coordinates.
-class ISongDragWindow {
- public:
-  struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  };
-  virtual ~ISongDragWindow() = default;
-  virtual bool isFullScreen() = 0;
-  virtual bool cursorPosition(int& x, int& y) = 0;
-  virtual bool windowRect(Rect& rect) = 0;
-  virtual void moveWindow(const Rect& rect) = 0;
 };
 
 class CSongStorage : public IGuiSong::IListener {
@@ -157,7 +145,7 @@ class CSongStorage : public IGuiSong::IListener {
   // Reads the configuration; once, in the constructor.
   void loadConfig();
   // The main window the drag moves; null for the running frame's. Not owned.
-  void setDragWindow(ISongDragWindow* window) { m_dragWindow = window; }
+  void setDragWindow(IDragWindow* window) { m_dragWindow = window; }
 
   // Requests posted and not yet handled.
   size_t requestCount();
@@ -175,7 +163,7 @@ class CSongStorage : public IGuiSong::IListener {
   void handle(tSongRequest* request);
   void workerLoop();
   void updateDrag();
-  ISongDragWindow* dragWindow();
+  IDragWindow* dragWindow();
   const CFrameMedia* media() const;
   // A song page (set 0 or 1) or a singer page (set 2 or 3) filled on the worker's database.
   void fillSongPage(tSongPage& page, int set);
@@ -198,11 +186,8 @@ class CSongStorage : public IGuiSong::IListener {
   std::unique_ptr<CSongStorageDb> m_mainDb;
   int m_selStage = -1;
   short m_selLevel = -1;
-  ISongDragWindow::Rect m_dragRect;
-  int m_dragCursorX = 0;
-  int m_dragCursorY = 0;
-  bool m_dragging = false;
-  ISongDragWindow* m_dragWindow = nullptr;
-  std::unique_ptr<ISongDragWindow> m_frameWindow;
+  CWindowDrag m_drag;
+  IDragWindow* m_dragWindow = nullptr;
+  std::unique_ptr<IDragWindow> m_frameWindow;
   tSongCategoryCounts m_counts;  // singer types, motifs, languages, recommended
 };

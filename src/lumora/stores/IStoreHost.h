@@ -34,6 +34,8 @@ class IStoreHost {
   virtual bool windowSize(int& width, int& height) const = 0;
   // Moves the window's top-left corner to the screen position.
   virtual void moveWindow(int x, int y) = 0;
+  // Iconifies the main window.
+  virtual void minimizeWindow() {}
 };
 
 namespace StoreHost {

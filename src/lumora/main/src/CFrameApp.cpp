@@ -50,6 +50,7 @@ class FrameStoreHost : public IStoreHost {
   bool windowPosition(int& x, int& y) const override { return m_app.mainWindow().screenPosition(x, y); }
   bool windowSize(int& width, int& height) const override { return m_app.mainWindow().clientSize(width, height); }
   void moveWindow(int x, int y) override { m_app.mainWindow().move(x, y); }
+  void minimizeWindow() override { m_app.mainWindow().show(SW_MINIMIZE); }
 
  private:
   CFrameApp& m_app;

@@ -14,7 +14,6 @@
 #include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/SongFiles.h"
 #include "lumora/stores/StorageCommon.h"
-#include "oskit/MainWindow.h"
 #include "oskit/Text.h"
 
 namespace {
@@ -28,41 +27,6 @@ const char kOnHostMic[] = "本人正在主持人麦上，无法排表演麦";
 const char kInMicQueue[] = "本人已经在排表演麦上";
 const char kOnSingerMic[] = "本人正在表演麦上，无法再次排表演麦";
 const char kSongInUse[] = "这个歌曲正在使用！";
-
-// The running frame's main window.
-class FrameDragWindow : public ISongDragWindow {
- public:
-  bool isFullScreen() override {
-    IStoreHost* host = StoreHost::get();
-    return !host || host->isFullScreen();
-  }
-  bool cursorPosition(int& x, int& y) override {
-    IStoreHost* host = StoreHost::get();
-    if (!host || host->windowId() == 0) return false;
-    if (!m_link) m_link.reset(new Os::CDisplayLink);
-    int wx = 0, wy = 0, px = 0, py = 0;
-    if (!host->windowPosition(wx, wy) || !m_link->pointerPosition(host->windowId(), px, py)) return false;
-    x = wx + px;
-    y = wy + py;
-    return true;
-  }
-  bool windowRect(Rect& rect) override {
-    IStoreHost* host = StoreHost::get();
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!host || !host->windowPosition(x, y) || !host->windowSize(w, h)) return false;
-    rect.left = x;
-    rect.top = y;
-    rect.right = x + w;
-    rect.bottom = y + h;
-    return true;
-  }
-  void moveWindow(const Rect& rect) override {
-    if (IStoreHost* host = StoreHost::get()) host->moveWindow(rect.left, rect.top);
-  }
-
- private:
-  std::unique_ptr<Os::CDisplayLink> m_link;
-};
 
 std::string toGbk(const std::wstring& text) {
   std::string out;
@@ -574,31 +538,16 @@ void CSongStorage::removeSongFiles(int result, int song, const tSongInfo& record
 
 // ---- the window drag
 
-ISongDragWindow* CSongStorage::dragWindow() {
+IDragWindow* CSongStorage::dragWindow() {
   if (m_dragWindow) return m_dragWindow;
-  if (!m_frameWindow) m_frameWindow.reset(new FrameDragWindow);
+  if (!m_frameWindow) m_frameWindow.reset(new CFrameDragWindow);
   return m_frameWindow.get();
 }
 
-void CSongStorage::onDragStart() {
-  ISongDragWindow* w = dragWindow();
-  if (w->isFullScreen()) return;
-  if (!w->cursorPosition(m_dragCursorX, m_dragCursorY) || !w->windowRect(m_dragRect)) return;
-  m_dragging = true;
-}
+void CSongStorage::onDragStart() { m_drag.start(*dragWindow()); }
 
-void CSongStorage::onDragEnd() { m_dragging = false; }
+void CSongStorage::onDragEnd() { m_drag.end(); }
 
 void CSongStorage::updateDrag() {
-  if (!m_dragging) return;
-  ISongDragWindow* w = dragWindow();
-  int x = 0, y = 0;
-  if (!w->cursorPosition(x, y)) return;
-  const int dx = x - m_dragCursorX, dy = y - m_dragCursorY;
-  ISongDragWindow::Rect moved = m_dragRect;
-  moved.left += dx;
-  moved.right += dx;
-  moved.top += dy;
-  moved.bottom += dy;
-  w->moveWindow(moved);
+  if (m_drag.dragging()) m_drag.step(*dragWindow());
 }

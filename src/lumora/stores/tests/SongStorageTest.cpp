@@ -13,6 +13,7 @@
 #include "StoreFixture.h"
 #include "StoreTestKit.h"
 #include "clientkit/Doubles.h"
+#include "clientkit/DragWindows.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/main/ClientMachine.h"
@@ -43,29 +44,6 @@ class RecordingChat : public CChat {
 
  protected:
   void _showSystemPrompt(int channel, const std::string& text) override { prompts.emplace_back(channel, text); }
-};
-
-// A main window whose cursor the test moves.
-class RecordingWindow : public ISongDragWindow {
- public:
-  bool fullScreen = false;
-  int cursorX = 0, cursorY = 0;
-  Rect rect;
-  std::vector<Rect> moves;
-  bool isFullScreen() override { return fullScreen; }
-  bool cursorPosition(int& x, int& y) override {
-    x = cursorX;
-    y = cursorY;
-    return true;
-  }
-  bool windowRect(Rect& r) override {
-    r = rect;
-    return true;
-  }
-  void moveWindow(const Rect& r) override {
-    moves.push_back(r);
-    rect = r;
-  }
 };
 
 // The library with its request map open to the test.
@@ -169,7 +147,7 @@ class SongLibraryTest : public storetest::StoreFixture {
   kit::RecIGuiMgr m_gui{&m_log};
   CGameInfo m_info;
   RecordingChat m_chat;
-  RecordingWindow m_window;
+  kit::RecDragWindow m_window;
   ClientMachine::Machine m_machine{StateMachine::makeAlias<SongState>()};
   std::unique_ptr<TestLibrary> m_lib;
 };
@@ -477,7 +455,7 @@ TEST_F(SongLibraryTest, DraggingMovesTheMainWindow) {
   m_window.cursorY = 30;
   m_lib->update(0.016f);
   ASSERT_EQ(m_window.moves.size(), 1u);
-  const ISongDragWindow::Rect& r = m_window.moves[0];
+  const IDragWindow::Rect& r = m_window.moves[0];
   EXPECT_EQ(r.left, 140);
   EXPECT_EQ(r.top, 20);
   EXPECT_EQ(r.right - r.left, 1024);
