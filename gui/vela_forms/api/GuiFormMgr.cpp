@@ -669,7 +669,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::LobbyCtrl: static_cast<CGuiFormLobbyCtrl*>(w)->onTimer(t); break;
       case GuiWnd::GreenRoomList: static_cast<CGuiFormGreenRoomList*>(w)->onTick(t); break;
       case GuiWnd::CreateGreenRoom: static_cast<CGuiFormCreateGreenRoom*>(w)->onTick(t); break;
-      case GuiWnd::SongSelect: static_cast<CGuiFormSongSelect*>(w)->onTimer(t); break;
+      case GuiWnd::SongSelect: static_cast<CGuiFormSongSelect*>(w)->onTick(t); break;
       case GuiWnd::Song: static_cast<CGuiFormSong*>(w)->onTimer(t); break;
       case GuiWnd::MasterVideo: static_cast<CGuiFormMasterVideo*>(w)->onTimer(t); break;
       case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->onTick(t); break;
