@@ -50,8 +50,6 @@ struct Request {
 bool ParseRequest(const Bytes& plain, RequestForm form, Request& out);
 
 // The length of the frame at the start of bytes (0 while fewer than 2 bytes).
-inline size_t FrameLength(const uint8_t* bytes, size_t n) {
-  return n < 2 ? 0 : (size_t(bytes[0]) << 8) | bytes[1];
-}
+inline size_t FrameLength(const uint8_t* bytes, size_t n) { return n < 2 ? 0 : (size_t(bytes[0]) << 8) | bytes[1]; }
 
 }  // namespace worldwire

@@ -1,0 +1,105 @@
+// velaworld: the authentication, channel-list, lobby and room servers on this machine.
+// The ports come from the network configuration of the runnable tree; the state is kept
+// in the data folder. Ends on SIGINT or SIGTERM.
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "velaworld/world/World.h"
+
+namespace {
+
+std::string programFolder() {
+  char path[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string p(path, size_t(n));
+  return p.substr(0, p.rfind('/'));
+}
+
+// The auth and lobby-list ports of netconfig.xml; false when it cannot be read.
+bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
+  TiXmlDocument doc;
+  if (!doc.LoadFile(file.c_str())) return false;
+  const TiXmlElement* net = doc.RootElement() ? doc.RootElement()->FirstChildElement("Net") : nullptr;
+  if (!net) return false;
+  int port = 0;
+  const TiXmlElement* auth = net->FirstChildElement("Auth");
+  const TiXmlElement* list = net->FirstChildElement("Lobbylist");
+  if (auth && auth->QueryIntAttribute("Port", &port) == TIXML_SUCCESS && port > 0 && port < 65536)
+    config.authPort = uint16_t(port);
+  if (list && list->QueryIntAttribute("Port", &port) == TIXML_SUCCESS && port > 0 && port < 65536)
+    config.channelPort = uint16_t(port);
+  return true;
+}
+
+bool portArg(const char* text, uint16_t& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!end || *end || v < 0 || v > 65535) return false;
+  out = uint16_t(v);
+  return true;
+}
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--auth-port N] [--channel-port N]\n"
+               "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000).\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string folder = programFolder();
+  velaworld::WorldConfig config;
+  config.dataFolder = folder + "/../../world";
+  std::string netconfig = folder + "/../../media/Sonara/config/netconfig.xml";
+  uint16_t authPort = 0, channelPort = 0;
+  bool authGiven = false, channelGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--data" && value) {
+      config.dataFolder = value;
+      ++i;
+    } else if (arg == "--config" && value) {
+      netconfig = value;
+      ++i;
+    } else if (arg == "--auth-port" && value && portArg(value, authPort)) {
+      authGiven = true;
+      ++i;
+    } else if (arg == "--channel-port" && value && portArg(value, channelPort)) {
+      channelGiven = true;
+      ++i;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (!readPorts(netconfig, config))
+    std::fprintf(stderr, "velaworld: %s not read; default ports\n", netconfig.c_str());
+  if (authGiven) config.authPort = authPort;
+  if (channelGiven) config.channelPort = channelPort;
+  ::mkdir(config.dataFolder.c_str(), 0700);
+
+  // SIGINT and SIGTERM end the world; they are taken by sigwait on this thread.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  velaworld::World world(config);
+  if (!world.start()) return 1;
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  world.log().line("stopping");
+  world.stop();
+  return 0;
+}

@@ -1,0 +1,148 @@
+// The network plug-in, as the client runs it, against a world in this process: the
+// account login, the lobby list, the lobby login, a room created and entered, chat
+// with a second account on the wire both ways, and the room left again. The plug-in's
+// clock is ticked by hand; each case runs in a process of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PluginKit.h"
+#include "RecordingListener.h"
+#include "WorldFixture.h"
+#include "net/NetPlugin.h"
+#include "roomlink/frame/GameApp.h"
+#include "roomlink/frame/GameTime.h"
+#include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/Log.h"
+#include "roomlink/frame/ThingQueue.h"
+#include "roomlink/ops/Response.h"
+
+namespace worldtest {
+namespace {
+
+using namespace worldwire;
+
+class PluginLoginTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    ac::MMTimer::setManualTicks(true);
+    net = createNetPlugin(folder.directory().c_str(), &listener);
+    ASSERT_NE(net, nullptr);
+  }
+  void TearDown() override {
+    destroyNetPlugin();
+    ac::CThingQueue::instance().clearAll();
+    ac::setNetListener(nullptr);
+    CLog::instance().close();
+    ac::MMTimer::setManualTicks(false);
+    WorldFixture::TearDown();
+  }
+
+  std::vector<std::string> argsOf(const std::string& name, int n = 1) {
+    int seen = 0;
+    for (const rlkit::ListenerCall& call : listener.calls())
+      if (call.name == name && ++seen == n) return call.args;
+    return {};
+  }
+
+  void accountLogin() {
+    net->logoutLobby();
+    ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+    ASSERT_TRUE(rlkit::waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
+    Net::_tNetLoginInfo login;
+    login.authAddress = "127.0.0.1";
+    login.authPort = world->authPort();
+    login.channelAddress = "127.0.0.1";
+    login.channelPort = world->channelPort();
+    login.account = "singer1";
+    login.password = "pw-one";
+    net->loginGame(login);
+    ASSERT_TRUE(listener.waitCall("updateLobbyListItem", 2));
+    ASSERT_EQ(argsOf("onLogin"), (std::vector<std::string>{"0", ""}));
+  }
+
+  rlkit::ClientFolder folder;
+  rlkit::RecordingListener listener;
+  Net::INet* net = nullptr;
+};
+
+TEST_F(PluginLoginTest, LoginLobbyRoomAndChatWithAnotherAccount) {
+  accountLogin();
+  EXPECT_EQ(listener.count("addLobbyListItem"), 2);
+
+  net->loginLobby(0, 0, 1);
+  ASSERT_TRUE(listener.waitCall("onLoginLobby", 1, 15000));
+  ASSERT_EQ(argsOf("onLoginLobby")[0], "0");
+  EXPECT_EQ(argsOf("onLoginLobby")[3], "player:1001");
+  // The machine report ends the lists after the lobby login.
+  ASSERT_TRUE(logHas("machine report of 1001"));
+
+  Net::_tNetCreateRoomInfo info;
+  info.name = "Stage";
+  net->createRoom(1001, info);
+  ASSERT_TRUE(listener.waitCall("onFeedbackCreateRoom"));
+  const std::vector<std::string> created = argsOf("onFeedbackCreateRoom");
+  ASSERT_EQ(created[1], "0");
+  ASSERT_EQ(created[0].rfind("room:", 0), 0u);
+  const int room = std::stoi(created[0].substr(5));
+  ASSERT_GT(room, 0);
+
+  net->loginRoom("", 0, room, "");
+  ASSERT_TRUE(listener.waitCall("onLoginRoom", 1, 15000));
+  if (argsOf("onLoginRoom")[0] != "0")
+    for (const std::string& l : folder.logLines()) std::printf("PLUG %s\n", l.c_str());
+  ASSERT_EQ(argsOf("onLoginRoom")[0], "0") << argsOf("onLoginRoom")[2];
+  EXPECT_EQ(argsOf("onLoginRoom")[3], "room:" + std::to_string(room));
+
+  // A second account on the wire joins the room.
+  LobbySession lobby;
+  lobbyLogin(lobby, "singer2", "pw-two");
+  RoomSession other;
+  roomLogin(other, tokens["singer2"]);
+  ASSERT_EQ(enterRoom(other, uint32_t(room), ""), 1);
+  ASSERT_TRUE(listener.waitCall("addRoomUserListItem", 2));
+
+  net->chatToRoom("hello from the plug-in");
+  Request heard;
+  ASSERT_TRUE(other.link.receiveCommand(ac::FrameSource::kRoom, &other.key, 1037, heard));
+  EXPECT_EQ(u32At(heard.fields, 4), 1001u);
+  EXPECT_NE(textAt(heard.fields, 8).find("hello from the plug-in"), std::string::npos);
+
+  Bytes line;
+  PutText(line, "hello from the wire");
+  ASSERT_TRUE(other.link.sendKeyed(kRoomTag, 1037, 1, line, other.key));
+  ASSERT_TRUE(rlkit::waitUntil([&] {
+    for (const rlkit::ListenerCall& call : listener.calls())
+      if (call.name == "onChat2Room" && call.args.size() > 2 && call.args[2] == "1002") return true;
+    return false;
+  }));
+
+  net->logoutRoom();
+  ASSERT_TRUE(listener.waitCall("onLogoutRoom"));
+  EXPECT_EQ(argsOf("onLogoutRoom")[0], "0");
+  Request left;
+  ASSERT_TRUE(other.link.receiveCommand(ac::FrameSource::kRoom, &other.key, 1006, left));
+  EXPECT_EQ(u32At(left.fields, 0), 1001u);
+}
+
+TEST_F(PluginLoginTest, WrongPasswordFailsTheAccountLogin) {
+  net->logoutLobby();
+  ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
+  ASSERT_TRUE(rlkit::waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
+  Net::_tNetLoginInfo login;
+  login.authAddress = "127.0.0.1";
+  login.authPort = world->authPort();
+  login.channelAddress = "127.0.0.1";
+  login.channelPort = world->channelPort();
+  login.account = "singer1";
+  login.password = "not-it";
+  net->loginGame(login);
+  ASSERT_TRUE(listener.waitCall("onLogin"));
+  EXPECT_EQ(argsOf("onLogin").at(0), "1");
+  EXPECT_TRUE(logHas("wrong password for singer1"));
+}
+
+}  // namespace
+}  // namespace worldtest

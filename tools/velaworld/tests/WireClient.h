@@ -1,0 +1,53 @@
+#pragma once
+// A client link for the world's tests: frames built and opened with the protocol
+// client's own codec (session key, fixed keys, compression), over a blocking socket
+// with bounded waits.
+#include <cstdint>
+#include <string>
+
+#include "velaworld/wire/ServerFrames.h"
+#include "wiretalk/codec/CipherKeys.h"
+#include "wiretalk/codec/Frame.h"
+
+namespace worldtest {
+
+using worldwire::Bytes;
+using worldwire::Request;
+
+class WireClient {
+ public:
+  WireClient() = default;
+  ~WireClient();
+  WireClient(const WireClient&) = delete;
+  WireClient& operator=(const WireClient&) = delete;
+
+  bool connect(uint16_t port);
+  void close();
+  bool sendRaw(const Bytes& bytes);
+  bool sendAuth(uint16_t command, uint32_t sequence, const Bytes& fields);
+  bool sendUntyped(uint16_t command, uint32_t sequence, const Bytes& fields);
+  // A lobby (tag 0x5B) or room (0x41) request under the size rule, with `key`.
+  bool sendKeyed(uint8_t tag, uint16_t command, uint32_t sequence, const Bytes& fields, const ac::CipherKey& key);
+  // The next frame opened as the client opens it from `source` (with the link's session
+  // key once it has one); false on time-out or close.
+  bool receive(ac::FrameSource source, const ac::CipherKey* key, Request& out, int timeoutMs = 5000);
+  // The next reply of `command`, skipping others.
+  bool receiveCommand(ac::FrameSource source, const ac::CipherKey* key, uint16_t command, Request& out,
+                      int timeoutMs = 5000);
+  // True when the world closes the link within timeoutMs.
+  bool closedByPeer(int timeoutMs = 5000);
+  // True when nothing arrives within quietMs.
+  bool quiet(int quietMs);
+
+ private:
+  bool readFrame(Bytes& frame, int timeoutMs);
+  int m_fd = -1;
+  Bytes m_pending;
+};
+
+// Field readers over a reply's fields.
+uint32_t u32At(const Bytes& b, size_t at);
+// The text at `at` (16-bit count and bytes); `next` gets the offset after it.
+std::string textAt(const Bytes& b, size_t at, size_t* next = nullptr);
+
+}  // namespace worldtest

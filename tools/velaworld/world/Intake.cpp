@@ -1,0 +1,95 @@
+#include "velaworld/world/Intake.h"
+
+#include "wiretalk/codec/FrameType.h"
+
+namespace velaworld {
+
+const char* linkName(Link link) {
+  switch (link) {
+    case Link::kAuth: return "auth";
+    case Link::kChannel: return "channel list";
+    case Link::kLobby: return "lobby";
+    case Link::kRoom: return "room";
+  }
+  return "?";
+}
+
+Cut cutFrame(Bytes& in, size_t maxFrame, Bytes& frame) {
+  if (in.size() < 2) return Cut::kMore;
+  const size_t length = worldwire::FrameLength(in.data(), in.size());
+  if (length < 3) return Cut::kTooShort;
+  if (length > maxFrame) return Cut::kTooLarge;
+  if (in.size() < length) return Cut::kMore;
+  frame.assign(in.begin(), in.begin() + static_cast<long>(length));
+  in.erase(in.begin(), in.begin() + static_cast<long>(length));
+  return Cut::kFrame;
+}
+
+bool decodeRequest(Link link, const ac::CipherKey* sessionKey, const Bytes& frame, Request& out, std::string& why) {
+  if (frame.size() < 3 || worldwire::FrameLength(frame.data(), frame.size()) != frame.size()) {
+    why = "length field disagrees";
+    return false;
+  }
+  worldwire::RequestForm form = worldwire::RequestForm::kUntyped;
+  Bytes plain;
+  if (link == Link::kAuth) {
+    form = worldwire::RequestForm::kAuth;
+    plain = frame;
+  } else if ((link == Link::kLobby || link == Link::kRoom) && sessionKey) {
+    if (frame[2] != ac::kSessionCipher && frame[2] != ac::kCompressed) {
+      why = "frame type not allowed after the session key";
+      return false;
+    }
+    if (!worldwire::OpenClientFrame(frame, sessionKey, plain)) {
+      why = "cannot decipher";
+      return false;
+    }
+    form = worldwire::RequestForm::kTyped;
+  } else {
+    plain = frame;
+  }
+  if (!worldwire::ParseRequest(plain, form, out)) {
+    why = "frame too short for its head";
+    return false;
+  }
+  return true;
+}
+
+bool FieldReader::u8(uint8_t& v) {
+  if (m_at + 1 > m_b.size()) return false;
+  v = m_b[m_at++];
+  return true;
+}
+
+bool FieldReader::u16(uint16_t& v) {
+  if (m_at + 2 > m_b.size()) return false;
+  v = static_cast<uint16_t>((m_b[m_at] << 8) | m_b[m_at + 1]);
+  m_at += 2;
+  return true;
+}
+
+bool FieldReader::u32(uint32_t& v) {
+  if (m_at + 4 > m_b.size()) return false;
+  v = (uint32_t(m_b[m_at]) << 24) | (uint32_t(m_b[m_at + 1]) << 16) | (uint32_t(m_b[m_at + 2]) << 8) | m_b[m_at + 3];
+  m_at += 4;
+  return true;
+}
+
+bool FieldReader::text(std::string& v) {
+  uint16_t n = 0;
+  if (m_at + 2 > m_b.size()) return false;
+  n = static_cast<uint16_t>((m_b[m_at] << 8) | m_b[m_at + 1]);
+  if (m_at + 2 + n > m_b.size()) return false;
+  v.assign(m_b.begin() + static_cast<long>(m_at + 2), m_b.begin() + static_cast<long>(m_at + 2 + n));
+  m_at += 2 + n;
+  return true;
+}
+
+bool sequenceReplayed(uint32_t last, uint32_t sequence) {
+  if (sequence < 2 || last < 2) return false;
+  if (sequence > last) return false;
+  // The counter runs up to 100000000 and starts again at 2.
+  return last - sequence < 50000000u;
+}
+
+}  // namespace velaworld

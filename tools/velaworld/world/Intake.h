@@ -1,0 +1,53 @@
+#pragma once
+// What the world takes from a connection: complete frames cut from the received bytes
+// within the frame-size limit, and the request each frame holds for its kind of link.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "velaworld/wire/ServerFrames.h"
+#include "wiretalk/codec/CipherKeys.h"
+
+namespace velaworld {
+
+using worldwire::Bytes;
+using worldwire::Request;
+
+enum class Link { kAuth, kChannel, kLobby, kRoom };
+const char* linkName(Link link);
+
+enum class Cut {
+  kFrame,     // a frame was taken
+  kMore,      // the next frame is not complete yet
+  kTooShort,  // a length field below 3
+  kTooLarge,  // a length above the limit
+};
+
+// Takes the next frame from the front of `in` (removed from it) into `frame`.
+Cut cutFrame(Bytes& in, size_t maxFrame, Bytes& frame);
+
+// The request of one client frame. Before its session key a lobby or room link takes
+// only the plain login frame; after it only session-key and compressed frames.
+// Sets `why` when the frame does not decode.
+bool decodeRequest(Link link, const ac::CipherKey* sessionKey, const Bytes& frame, Request& out, std::string& why);
+
+// Reads a request's fields in order; a read past the end fails and reads nothing.
+class FieldReader {
+ public:
+  explicit FieldReader(const Bytes& fields) : m_b(fields) {}
+  bool u8(uint8_t& v);
+  bool u16(uint16_t& v);
+  bool u32(uint32_t& v);
+  // A 16-bit count and that many bytes.
+  bool text(std::string& v);
+
+ private:
+  const Bytes& m_b;
+  size_t m_at = 0;
+};
+
+// Whether a request's sequence number repeats or goes back: numbers from the client's
+// counter (2 and up) only grow on a link, up to the counter's wrap.
+bool sequenceReplayed(uint32_t last, uint32_t sequence);
+
+}  // namespace velaworld

@@ -1,0 +1,271 @@
+// The lobby servers: the login, the lists after it, room creation and lobby chat.
+#include <algorithm>
+
+#include "velaworld/world/Records.h"
+#include "velaworld/world/Secrets.h"
+#include "velaworld/world/World.h"
+
+namespace velaworld {
+
+using namespace worldwire;
+
+namespace {
+
+// The most user records one request may ask for.
+constexpr uint32_t kMaxUserInfo = 1000;
+
+}  // namespace
+
+bool World::onLoginLobby(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string token, version;
+  if (!f.text(token) || !f.text(version)) return false;
+  const int32_t owner = m_store->tokenOwner(token);
+  const std::optional<Account> account = owner ? m_store->accountByIdx(owner) : std::nullopt;
+  if (!account) {
+    m_log.line(format("lobby login from %s refused: unknown token", c.address.c_str()));
+    Bytes fields;
+    PutU32(fields, uint32_t(-2));
+    sendFixed(c, r.command, r.sequence, fields, ac::LobbyFixedKey());
+    return true;
+  }
+  if (Connection* old = lobbySessionOf(owner)) {
+    send(*old, 51, 0, {});
+    closeConnection(*old, "logged in elsewhere");
+  }
+  const std::string sessionKey = randomText(16);
+  Bytes fields;
+  PutU32(fields, 0);
+  PutText(fields, sessionKey);
+  putUserRecord(fields, *account, 0, kRoleUser, "");
+  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  PutU32(fields, uint32_t(rooms.size()));
+  for (const Room& room : rooms) {
+    PutU32(fields, room.id);
+    PutText(fields, m_config.host);
+    PutU16(fields, m_roomPort);
+    PutU32(fields, kRoomLinkKind);
+    PutText(fields, m_config.host);
+  }
+  PutU16(fields, 0);
+  PutU32(fields, 0);  // room-group version: no groups
+  sendFixed(c, r.command, r.sequence, fields, ac::LobbyFixedKey());
+  c.idx = owner;
+  c.key = ac::KeyFromText(sessionKey.c_str());
+  c.keyed = true;
+  m_store->setSession(owner, c.lobby, 0);
+  m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
+  return true;
+}
+
+bool World::onQuiet(Connection&, const Request&) { return true; }
+
+bool World::onMachineReport(Connection& c, const Request& r) {
+  m_log.line(format("lobby %u: machine report of %d (%zu bytes)", c.lobby, c.idx, r.fields.size()));
+  return true;
+}
+
+bool World::onSystemBroad(Connection& c, const Request& r) {
+  Bytes fields;
+  PutU8(fields, 0);
+  PutU8(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onPartInfo(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  const std::optional<Account> account = m_store->accountByIdx(int32_t(idx));
+  Bytes fields;
+  PutU32(fields, account ? 0 : uint32_t(-1));
+  PutU32(fields, uint32_t(c.idx));
+  PutU32(fields, idx);
+  PutU8(fields, 1);
+  PutU16(fields, 20);
+  PutText(fields, "");
+  PutText(fields, "");
+  PutText(fields, account ? account->nick.substr(0, 64) : std::string());
+  PutU8(fields, 1);
+  if (int32_t(idx) == c.idx) {
+    PutU32(fields, account ? uint32_t(account->gold) : 0);
+    PutU32(fields, account ? uint32_t(account->silver) : 0);
+    PutU32(fields, 0);
+  }
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onPack(Connection& c, const Request& r) {
+  Bytes fields;
+  PutU32(fields, 0);
+  PutU32(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onOnlineTime(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  Bytes fields;
+  PutU32(fields, idx);
+  PutU32(fields, 0);
+  PutU32(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onRoomListEx(Connection& c, const Request& r) {
+  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  Bytes fields;
+  PutU32(fields, uint32_t(rooms.size()));
+  for (const Room& room : rooms) putListedRoom(fields, room, m_config.host, m_roomPort);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+// The full room-address list would hold its rooms as another kind of room link: it is
+// answered empty, and the counts come with the short list.
+bool World::onRoomSimple(Connection& c, const Request& r) {
+  Bytes fields;
+  PutU16(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onRoomSimpleEx(Connection& c, const Request& r) {
+  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  Bytes fields;
+  PutU16(fields, uint16_t(rooms.size()));
+  for (const Room& room : rooms) {
+    PutU32(fields, room.id);
+    PutU8(fields, uint8_t(std::min<size_t>(roomMembers(room.id).size(), 255)));
+    PutU8(fields, 0);
+    PutU8(fields, 0);
+  }
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onFriendList(Connection& c, const Request& r) {
+  // The list travels inside a text whose first two bytes are not read.
+  Bytes blob(2, 0);
+  PutU32(blob, 0);
+  Bytes fields;
+  PutU16(fields, uint16_t(blob.size()));
+  fields.insert(fields.end(), blob.begin(), blob.end());
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onUserInfo(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t count = 0;
+  if (!f.u32(count)) return false;
+  if (count > kMaxUserInfo) {
+    m_log.line(format("user information for %u users from %s: over %u, refused", count, c.address.c_str(),
+                      kMaxUserInfo));
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t idx = 0;
+    if (!f.u32(idx)) return false;
+    const std::optional<Account> account = m_store->accountByIdx(int32_t(idx));
+    Bytes fields;
+    if (account) {
+      PutU32(fields, 0);
+      uint32_t room = 0;
+      uint8_t role = kRoleUser;
+      std::string roomName;
+      for (auto& entry : m_connections) {
+        const Connection& other = *entry.second;
+        if (other.link == Link::kRoom && other.idx == account->idx && other.room) {
+          room = other.room;
+          const std::optional<Room> held = m_store->room(room);
+          if (held) {
+            roomName = held->name;
+            role = held->owner == account->idx ? kRoleOwner : kRoleUser;
+          }
+        }
+      }
+      putUserRecord(fields, *account, room, role, roomName);
+    } else {
+      PutU32(fields, uint32_t(-2));
+      PutU32(fields, idx);
+    }
+    send(c, r.command, r.sequence, fields);
+  }
+  return true;
+}
+
+bool World::onUserSeel(Connection& c, const Request& r) {
+  send(c, 88, r.sequence, {});
+  return true;
+}
+
+bool World::onGiftInfo(Connection& c, const Request& r) {
+  Bytes fields;
+  PutU32(fields, uint32_t(-1));
+  for (int i = 0; i < 3; ++i) PutU32(fields, 0);
+  PutU8(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onCreateRoom(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string name, password;
+  uint8_t options[4] = {};
+  if (!f.text(name)) return false;
+  for (uint8_t& option : options)
+    if (!f.u8(option)) return false;
+  if (!f.text(password)) return false;
+  Bytes fields;
+  if (name.empty() || name.size() > 20 || password.size() > 6) {
+    m_log.line(format("room creation from %s refused: name of %zu bytes, password of %zu", c.address.c_str(),
+                      name.size(), password.size()));
+    PutU32(fields, uint32_t(-1));
+    send(c, r.command, r.sequence, fields);
+    return true;
+  }
+  const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password);
+  const std::optional<Room> room = m_store->room(id);
+  if (!room) return false;
+  PutU32(fields, 0);
+  putCreatedRoom(fields, *room, m_config.host, m_roomPort);
+  send(c, r.command, r.sequence, fields);
+  for (Connection* other : lobbyMembers(c.lobby))
+    if (other != &c) send(*other, 82, 0, fields);
+  m_log.line(format("lobby %u: room %u created by %d", c.lobby, id, c.idx));
+  return true;
+}
+
+bool World::onChatToUser(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  std::string message;
+  if (!f.u32(idx) || !f.text(message)) return false;
+  Connection* target = lobbySessionOf(int32_t(idx));
+  if (!target) return true;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, message);
+  send(*target, 7, 0, fields);
+  return true;
+}
+
+bool World::onChatToLobby(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string message;
+  if (!f.text(message)) return false;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, message);
+  for (Connection* other : lobbyMembers(c.lobby))
+    if (other != &c) send(*other, r.command, 0, fields);
+  return true;
+}
+
+}  // namespace velaworld

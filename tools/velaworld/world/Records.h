@@ -1,0 +1,33 @@
+#pragma once
+// The records the world's replies carry, in the field order the client reads.
+#include <cstdint>
+#include <string>
+
+#include "velaworld/wire/ServerFrames.h"
+#include "velaworld/world/Store.h"
+
+namespace velaworld {
+
+using worldwire::Bytes;
+
+// The user record: idx, account, nick, province, city, sex, age, the VIP value, the
+// member room id, role and name, the level; no avatar extension.
+void putUserRecord(Bytes& b, const Account& account, uint32_t roomId, uint8_t role, const std::string& roomName);
+
+// A room as the create-room reply and notice carry it.
+void putCreatedRoom(Bytes& b, const Room& room, const std::string& address, uint16_t port);
+// A room of the extended room list.
+void putListedRoom(Bytes& b, const Room& room, const std::string& address, uint16_t port);
+
+// Room roles as the server numbers them.
+constexpr uint8_t kRoleOwner = 1;
+constexpr uint8_t kRoleUser = 0;
+constexpr uint8_t kRoomMax = 50;
+// The kind of room link every room of the world is held as: the client reads the room
+// state and panel replies in their short forms on it. The room lists it takes its rooms
+// from (login, creation, the extended list, the counts) all give it this kind, so the
+// world answers in those forms; the full room-address list, which would make it another
+// kind, is answered empty.
+constexpr uint32_t kRoomLinkKind = 2;
+
+}  // namespace velaworld

@@ -1,0 +1,165 @@
+// The room server: the token confirmation, entering and leaving, the room's state and chat.
+#include "velaworld/world/Records.h"
+#include "velaworld/world/Secrets.h"
+#include "velaworld/world/World.h"
+
+namespace velaworld {
+
+using namespace worldwire;
+
+namespace {
+
+// Entry results: 1 entered; the client's code is 3001 plus the result.
+constexpr uint8_t kEntered = 1;
+constexpr uint8_t kWrongPassword = 6;
+constexpr uint8_t kNoSuchRoom = 10;
+
+}  // namespace
+
+bool World::onConfirmToken(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string token, version;
+  if (!f.text(token) || !f.text(version)) return false;
+  const int32_t owner = m_store->tokenOwner(token);
+  if (owner == 0 || !lobbySessionOf(owner)) {
+    closeConnection(c, "room token confirmation without a lobby session of its account");
+    return true;
+  }
+  const std::string sessionKey = randomText(16);
+  Bytes fields;
+  PutText(fields, sessionKey);
+  sendFixed(c, r.command, r.sequence, fields, ac::RoomFixedKey());
+  c.idx = owner;
+  c.key = ac::KeyFromText(sessionKey.c_str());
+  c.keyed = true;
+  return true;
+}
+
+bool World::onEnterRoom(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t id = 0;
+  std::string password;
+  if (!f.u32(id) || !f.text(password)) return false;
+  // The password travels up to its terminator.
+  password = password.substr(0, password.find('\0'));
+  const std::optional<Room> room = m_store->room(id);
+  uint8_t result = kEntered;
+  if (!room) {
+    result = kNoSuchRoom;
+  } else if (room->hasPassword && room->owner != c.idx && !m_store->checkRoomPassword(id, password)) {
+    m_log.line(format("room %u: wrong password from %d at %s", id, c.idx, c.address.c_str()));
+    result = kWrongPassword;
+  }
+  Bytes fields;
+  PutU8(fields, result);
+  if (result != kEntered) {
+    send(c, r.command, r.sequence, fields);
+    // The client drops its room key after a refused entry.
+    c.keyed = false;
+    return true;
+  }
+  if (c.room && c.room != id) leaveRoom(c);
+  const uint8_t role = room->owner == c.idx ? kRoleOwner : kRoleUser;
+  PutU8(fields, role);
+  send(c, r.command, r.sequence, fields);
+  Bytes entered;
+  PutU32(entered, uint32_t(c.idx));
+  PutU8(entered, role);
+  for (Connection* other : roomMembers(id))
+    if (other != &c) send(*other, 1005, 0, entered);
+  c.room = id;
+  const Connection* lobby = lobbySessionOf(c.idx);
+  m_store->setSession(c.idx, lobby ? lobby->lobby : 0, id);
+  m_log.line(format("room %u: %d entered", id, c.idx));
+  return true;
+}
+
+// The panel and the room state in the short forms of the world's room links.
+bool World::onRoomPanel(Connection& c, const Request& r) {
+  const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
+  Bytes fields;
+  PutU32(fields, 0);
+  PutU8(fields, room && room->hasPassword ? 1 : 0);
+  for (int i = 0; i < 3; ++i) PutU8(fields, 0);
+  PutText(fields, room ? room->name : std::string());
+  PutText(fields, "");  // the password never leaves the world
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onRoomAllInfo(Connection& c, const Request& r) {
+  const std::vector<Connection*> members = roomMembers(c.room);
+  Bytes fields;
+  PutU16(fields, uint16_t(members.size()));
+  for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
+  PutU16(fields, 0);  // the microphone queue
+  // Nobody sings.
+  PutU32(fields, 0);
+  PutU16(fields, 0);
+  PutU16(fields, 0);
+  PutU8(fields, 0);
+  PutU32(fields, 0);
+  PutU16(fields, 0);
+  PutU16(fields, 0);
+  PutU8(fields, 0);
+  PutU8(fields, 0);
+  PutText(fields, m_config.host);
+  PutU16(fields, 0);
+  PutText(fields, m_config.host);
+  PutU16(fields, 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onLeaveRoom(Connection& c, const Request& r) {
+  if (!c.room) return true;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  send(c, 1006, r.sequence, fields);
+  leaveRoom(c);
+  return true;
+}
+
+void World::leaveRoom(Connection& c) {
+  if (!c.room) return;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  const uint32_t room = c.room;
+  c.room = 0;
+  for (Connection* other : roomMembers(room)) send(*other, 1006, 0, fields);
+  const Connection* lobby = lobbySessionOf(c.idx);
+  if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
+  m_log.line(format("room %u: %d left", room, c.idx));
+}
+
+bool World::onRoomChat(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string message;
+  if (!f.text(message)) return false;
+  Bytes fields;
+  if (!c.room) {
+    PutU32(fields, 0);
+    send(c, r.command, r.sequence, fields);
+    return true;
+  }
+  PutU32(fields, 1);
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, message);
+  for (Connection* member : roomMembers(c.room)) send(*member, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onRoomPrivateChat(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  std::string message;
+  if (!f.u32(idx) || !f.text(message)) return false;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, message);
+  for (Connection* member : roomMembers(c.room))
+    if (member->idx == int32_t(idx)) send(*member, r.command, r.sequence, fields);
+  return true;
+}
+
+}  // namespace velaworld

@@ -1,0 +1,359 @@
+#include "velaworld/world/World.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "velaworld/world/Secrets.h"
+#include "wiretalk/codec/FrameType.h"
+
+namespace velaworld {
+
+namespace {
+
+// A link's receive buffer: a frame at most, and what a client may send in one go.
+constexpr size_t kMaxPending = 1 << 20;
+
+}  // namespace
+
+World::World(WorldConfig config) : m_config(std::move(config)) {
+  m_log.setQuiet(m_config.quiet);
+  if (m_config.observer) m_log.setObserver(m_config.observer);
+}
+
+World::~World() {
+  stop();
+  for (auto& entry : m_connections) ::close(entry.first);
+  for (Listener& l : m_listeners)
+    if (l.fd >= 0) ::close(l.fd);
+  for (int fd : m_wake)
+    if (fd >= 0) ::close(fd);
+  m_log.close();
+}
+
+uint64_t World::now() const {
+  if (m_config.clockMs) return m_config.clockMs();
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+bool World::listen(Listener& l, uint16_t port) {
+  l.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (l.fd < 0) return false;
+  const int on = 1;
+  ::setsockopt(l.fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  if (::inet_pton(AF_INET, m_config.host.c_str(), &addr.sin_addr) != 1) return false;
+  socklen_t len = sizeof addr;
+  if (::bind(l.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(l.fd, 128) != 0 ||
+      ::getsockname(l.fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    m_log.line(format("cannot listen on %s:%u (%s)", m_config.host.c_str(), unsigned(port), std::strerror(errno)));
+    return false;
+  }
+  l.port = ntohs(addr.sin_port);
+  m_log.line(format("%s server on %s:%u", linkName(l.link), m_config.host.c_str(), unsigned(l.port)));
+  return true;
+}
+
+bool World::start() {
+  if (!initSecrets()) {
+    m_log.line("no random source");
+    return false;
+  }
+  m_log.open(m_config.dataFolder);
+  try {
+    m_store = std::make_unique<Store>(m_config.dataFolder, m_config.seedAccounts, m_config.lightHashes);
+  } catch (const std::exception& e) {
+    m_log.line(format("cannot open the world's data in %s: %s", m_config.dataFolder.c_str(), e.what()));
+    return false;
+  }
+  std::vector<Listener> wanted;
+  wanted.push_back({-1, Link::kAuth, 0, m_config.authPort});
+  wanted.push_back({-1, Link::kChannel, 0, m_config.channelPort});
+  for (const Lobby& lobby : m_store->lobbies()) wanted.push_back({-1, Link::kLobby, lobby.id, 0});
+  wanted.push_back({-1, Link::kRoom, 0, 0});
+  for (Listener& l : wanted) {
+    const uint16_t port = l.port;
+    if (!listen(l, port)) {
+      if (l.fd >= 0) ::close(l.fd);
+      for (Listener& open : m_listeners) ::close(open.fd);
+      m_listeners.clear();
+      return false;
+    }
+    m_listeners.push_back(l);
+    if (l.link == Link::kAuth) m_authPort = l.port;
+    if (l.link == Link::kChannel) m_channelPort = l.port;
+    if (l.link == Link::kRoom) m_roomPort = l.port;
+  }
+  if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  m_stop = false;
+  m_thread = std::thread([this] { loop(); });
+  return true;
+}
+
+void World::run() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void World::stop() {
+  m_stop = true;
+  if (m_wake[1] >= 0) {
+    const char b = 1;
+    const ssize_t n = ::write(m_wake[1], &b, 1);
+    (void)n;
+  }
+  if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+}
+
+uint16_t World::lobbyPort(uint32_t lobby) const {
+  for (const Listener& l : m_listeners)
+    if (l.link == Link::kLobby && l.lobby == lobby) return l.port;
+  return 0;
+}
+
+void World::loop() {
+  std::vector<pollfd> fds;
+  while (!m_stop) {
+    fds.clear();
+    fds.push_back({m_wake[0], POLLIN, 0});
+    for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
+    for (const auto& entry : m_connections)
+      fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
+    const int ready = ::poll(fds.data(), fds.size(), 500);
+    if (ready < 0 && errno != EINTR) {
+      m_log.line(format("poll failed: %s", std::strerror(errno)));
+      break;
+    }
+    if (ready <= 0) continue;
+    size_t at = 1;
+    for (const Listener& l : m_listeners) {
+      if (fds[at++].revents & POLLIN) accept(l);
+    }
+    for (; at < fds.size(); ++at) {
+      auto found = m_connections.find(fds[at].fd);
+      if (found == m_connections.end()) continue;
+      Connection& c = *found->second;
+      if (!c.closing && (fds[at].revents & (POLLIN | POLLHUP | POLLERR))) readFrom(c);
+      if (fds[at].revents & POLLOUT) writeTo(c);
+    }
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+      Connection& c = *it->second;
+      if (c.closing && c.out.empty()) {
+        if (c.link == Link::kRoom) leaveRoom(c);
+        if (c.link == Link::kLobby && c.keyed) {
+          m_store->endSession(c.idx);
+          m_log.line(format("lobby %u: %d logged out", c.lobby, c.idx));
+        }
+        auto count = m_perAddress.find(c.address);
+        if (count != m_perAddress.end() && --count->second == 0) m_perAddress.erase(count);
+        m_limitLogged.erase(c.address);
+        ::close(c.fd);
+        it = m_connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void World::accept(const Listener& l) {
+  for (;;) {
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    const int fd = ::accept4(l.fd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    const std::string address = text;
+    size_t& count = m_perAddress[address];
+    if (count >= m_config.maxConnectionsPerAddress) {
+      if (m_limitLogged.insert(address).second)
+        m_log.line(format("connection limit: %s already holds %zu connections; refusing more", text, count));
+      ::close(fd);
+      continue;
+    }
+    ++count;
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->link = l.link;
+    c->lobby = l.lobby;
+    c->address = address;
+    c->allowance = m_config.requestBurst;
+    c->refilledAt = now();
+    m_connections[fd] = std::move(c);
+  }
+}
+
+void World::readFrom(Connection& c) {
+  uint8_t buf[16384];
+  const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+  if (n == 0) {
+    c.closing = true;
+    c.out.clear();
+    return;
+  }
+  if (n < 0) {
+    if (errno != EAGAIN && errno != EINTR) {
+      c.closing = true;
+      c.out.clear();
+    }
+    return;
+  }
+  c.in.insert(c.in.end(), buf, buf + n);
+  if (c.in.size() > kMaxPending) {
+    closeConnection(c, "too many bytes pending");
+    return;
+  }
+  Bytes frame;
+  while (!c.closing) {
+    const Cut cut = cutFrame(c.in, m_config.maxFrame, frame);
+    if (cut == Cut::kMore) break;
+    if (cut == Cut::kTooShort) {
+      closeConnection(c, "frame length below 3");
+      return;
+    }
+    if (cut == Cut::kTooLarge) {
+      closeConnection(c, format("frame of %zu bytes over the limit of %zu",
+                                worldwire::FrameLength(c.in.data(), c.in.size()), m_config.maxFrame));
+      return;
+    }
+    take(c, frame);
+  }
+}
+
+void World::writeTo(Connection& c) {
+  while (!c.out.empty()) {
+    const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) return;
+      c.out.clear();
+      c.closing = true;
+      return;
+    }
+    c.out.erase(c.out.begin(), c.out.begin() + n);
+  }
+}
+
+void World::closeConnection(Connection& c, const std::string& why) {
+  m_log.line(format("closing %s link of %s: %s", linkName(c.link), c.address.c_str(), why.c_str()));
+  c.closing = true;
+  c.in.clear();
+}
+
+bool World::allowRequest(Connection& c) {
+  const uint64_t t = now();
+  c.allowance = std::min(m_config.requestBurst,
+                         c.allowance + double(t - c.refilledAt) * m_config.requestsPerSecond / 1000.0);
+  c.refilledAt = t;
+  if (c.allowance >= 1) {
+    c.allowance -= 1;
+    c.rateLogged = false;
+    return true;
+  }
+  if (!c.rateLogged) {
+    m_log.line(format("request rate limit: dropping requests of the %s link of %s", linkName(c.link),
+                      c.address.c_str()));
+    c.rateLogged = true;
+  }
+  return false;
+}
+
+void World::take(Connection& c, const Bytes& frame) {
+  if (!allowRequest(c)) return;
+  Request request;
+  std::string why;
+  if (!decodeRequest(c.link, c.keyed ? &c.key : nullptr, frame, request, why)) {
+    closeConnection(c, "bad frame: " + why);
+    return;
+  }
+  if (request.command != 1120 && sequenceReplayed(c.lastSequence, request.sequence)) {
+    m_log.line(format("replayed sequence %u of %s command %u from %s; dropped", request.sequence,
+                      linkName(c.link), unsigned(request.command), c.address.c_str()));
+    return;
+  }
+  if (request.sequence >= 2 && request.command != 1120) c.lastSequence = request.sequence;
+  const auto& table = handlers(c.link);
+  const auto handler = table.find(request.command);
+  if (handler == table.end()) {
+    notServed(c, request);
+    return;
+  }
+  // Until the login a lobby or room link takes its login request only.
+  const bool login = (c.link == Link::kLobby && request.command == 1) || (c.link == Link::kRoom && request.command == 1001);
+  if ((c.link == Link::kLobby || c.link == Link::kRoom) && c.keyed == login) {
+    closeConnection(c, format("command %u out of turn", unsigned(request.command)));
+    return;
+  }
+  try {
+    if (!(this->*handler->second)(c, request))
+      closeConnection(c, format("fields of command %u do not decode", unsigned(request.command)));
+  } catch (const std::exception& e) {
+    m_log.line(format("%s command %u failed: %s", linkName(c.link), unsigned(request.command), e.what()));
+  }
+}
+
+void World::notServed(const Connection& c, const Request& r) {
+  if (m_notServedLogged.insert({int(c.link), r.command}).second)
+    m_log.line(format("not served: %s command %u", linkName(c.link), unsigned(r.command)));
+}
+
+void World::sendAuth(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  const Bytes frame = worldwire::PlainAuth(command, sequence, fields);
+  c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields,
+                      const ac::CipherKey& key) {
+  const Bytes frame = worldwire::SealFixed(worldwire::PlainTyped(command, sequence, fields), key);
+  c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+void World::send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  const Bytes plain = worldwire::PlainTyped(command, sequence, fields);
+  const Bytes frame = plain.size() < ac::kCompressThreshold ? worldwire::SealSession(plain, c.key)
+                                                             : worldwire::SealCompressed(plain);
+  if (frame.empty()) {
+    m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
+    return;
+  }
+  c.out.insert(c.out.end(), frame.begin(), frame.end());
+}
+
+std::vector<World::Connection*> World::lobbyMembers(uint32_t lobby) {
+  std::vector<Connection*> out;
+  for (auto& entry : m_connections) {
+    Connection& c = *entry.second;
+    if (c.link == Link::kLobby && c.keyed && c.lobby == lobby && !c.closing) out.push_back(&c);
+  }
+  return out;
+}
+
+std::vector<World::Connection*> World::roomMembers(uint32_t room) {
+  std::vector<Connection*> out;
+  for (auto& entry : m_connections) {
+    Connection& c = *entry.second;
+    if (c.link == Link::kRoom && c.room == room && room && !c.closing) out.push_back(&c);
+  }
+  return out;
+}
+
+World::Connection* World::lobbySessionOf(int32_t idx) {
+  for (auto& entry : m_connections) {
+    Connection& c = *entry.second;
+    if (c.link == Link::kLobby && c.keyed && c.idx == idx && !c.closing) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace velaworld

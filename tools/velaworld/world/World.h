@@ -1,0 +1,162 @@
+#pragma once
+// The world: the authentication, channel-list, lobby and room servers of the game
+// protocol in one process, on one thread of its own, with its state in a Store.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "velaworld/world/Intake.h"
+#include "velaworld/world/Store.h"
+#include "velaworld/world/WorldLog.h"
+
+namespace velaworld {
+
+struct WorldConfig {
+  std::string dataFolder;
+  std::string host = "127.0.0.1";
+  // 0: a port the system picks.
+  uint16_t authPort = 6102;
+  uint16_t channelPort = 30000;
+  size_t maxConnectionsPerAddress = 64;
+  size_t maxFrame = 16384;
+  // Requests a link may send: a burst, refilled at this rate per second.
+  double requestBurst = 200;
+  double requestsPerSecond = 50;
+  // (account, password) of the seeded accounts; missing ones are generated.
+  std::vector<std::pair<std::string, std::string>> seedAccounts;
+  // Milliseconds of a steady clock (the rate limit's).
+  std::function<uint64_t()> clockMs;
+  bool quiet = false;
+  // Passwords hashed with the least work Argon2 allows (tests only).
+  bool lightHashes = false;
+  WorldLog::Observer observer;
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Opens the store and the listeners and starts serving; false (with a log line) when a
+  // port cannot be had.
+  bool start();
+  void stop();
+  // Serves on the calling thread until stop() (from another thread or a signal).
+  void run();
+
+  uint16_t authPort() const { return m_authPort; }
+  uint16_t channelPort() const { return m_channelPort; }
+  uint16_t lobbyPort(uint32_t lobby) const;
+  uint16_t roomPort() const { return m_roomPort; }
+  WorldLog& log() { return m_log; }
+
+ private:
+  struct Listener {
+    int fd = -1;
+    Link link = Link::kAuth;
+    uint32_t lobby = 0;
+    uint16_t port = 0;
+  };
+  struct Connection {
+    int fd = -1;
+    Link link = Link::kAuth;
+    uint32_t lobby = 0;
+    std::string address;
+    Bytes in, out;
+    bool keyed = false;
+    ac::CipherKey key;
+    int32_t idx = 0;  // the account, once known
+    uint32_t room = 0;
+    uint32_t lastSequence = 0;
+    double allowance = 0;
+    uint64_t refilledAt = 0;
+    bool rateLogged = false;
+    bool closing = false;
+  };
+  // false: the fields do not decode.
+  using Handler = bool (World::*)(Connection&, const Request&);
+
+  bool listen(Listener& l, uint16_t port);
+  void loop();
+  void accept(const Listener& l);
+  void readFrom(Connection& c);
+  void writeTo(Connection& c);
+  void closeConnection(Connection& c, const std::string& why);
+  void take(Connection& c, const Bytes& frame);
+  bool allowRequest(Connection& c);
+  uint64_t now() const;
+
+  // Replies.
+  void sendAuth(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields);
+  void sendFixed(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields, const ac::CipherKey& key);
+  void send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields);
+  void notServed(const Connection& c, const Request& r);
+  std::vector<Connection*> lobbyMembers(uint32_t lobby);
+  std::vector<Connection*> roomMembers(uint32_t room);
+  Connection* lobbySessionOf(int32_t idx);
+
+  // Authentication and channel list.
+  bool onIdPassAuth(Connection& c, const Request& r);
+  bool onIdxPassAuth(Connection& c, const Request& r);
+  bool onNewestToken(Connection& c, const Request& r);
+  void answerAuth(Connection& c, uint16_t command, uint32_t sequence, const std::optional<Account>& account,
+                  const std::string& password);
+  bool onChannelList(Connection& c, const Request& r);
+  bool onLobbyOnline(Connection& c, const Request& r);
+
+  // Lobby.
+  bool onLoginLobby(Connection& c, const Request& r);
+  bool onQuiet(Connection& c, const Request& r);
+  bool onMachineReport(Connection& c, const Request& r);
+  bool onUserInfo(Connection& c, const Request& r);
+  bool onFriendList(Connection& c, const Request& r);
+  bool onChatToUser(Connection& c, const Request& r);
+  bool onChatToLobby(Connection& c, const Request& r);
+  bool onPartInfo(Connection& c, const Request& r);
+  bool onRoomListEx(Connection& c, const Request& r);
+  bool onRoomSimple(Connection& c, const Request& r);
+  bool onRoomSimpleEx(Connection& c, const Request& r);
+  bool onPack(Connection& c, const Request& r);
+  bool onCreateRoom(Connection& c, const Request& r);
+  bool onOnlineTime(Connection& c, const Request& r);
+  bool onGiftInfo(Connection& c, const Request& r);
+  bool onSystemBroad(Connection& c, const Request& r);
+  bool onUserSeel(Connection& c, const Request& r);
+
+  // Room.
+  bool onConfirmToken(Connection& c, const Request& r);
+  bool onEnterRoom(Connection& c, const Request& r);
+  bool onRoomAllInfo(Connection& c, const Request& r);
+  bool onRoomPanel(Connection& c, const Request& r);
+  bool onLeaveRoom(Connection& c, const Request& r);
+  bool onRoomChat(Connection& c, const Request& r);
+  bool onRoomPrivateChat(Connection& c, const Request& r);
+  void leaveRoom(Connection& c);
+
+  const std::map<uint16_t, Handler>& handlers(Link link) const;
+
+  WorldConfig m_config;
+  WorldLog m_log;
+  std::unique_ptr<Store> m_store;
+  std::vector<Listener> m_listeners;
+  std::map<int, std::unique_ptr<Connection>> m_connections;
+  std::map<std::string, size_t> m_perAddress;
+  std::set<std::string> m_limitLogged;
+  std::set<std::pair<int, uint16_t>> m_notServedLogged;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0;
+  int m_wake[2] = {-1, -1};
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+}  // namespace velaworld
