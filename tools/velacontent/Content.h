@@ -10,5 +10,7 @@ constexpr const char* kUserConfigFolder = "Sonara/userdata/config";
 
 // false with `error` set on the first failure.
 bool writeSongs(const std::string& mediaFolder, std::string& error);
+// The songs and the goods; the media table ("Sonara/Media.dog") must be in place.
+bool writeContent(const std::string& mediaFolder, std::string& error);
 
 }  // namespace velacontent

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "velacontent/GoodsWriter.h"
 #include "velacontent/SongDatabase.h"
 #include "velacontent/SongWriter.h"
 
@@ -35,6 +36,10 @@ bool writeSongs(const std::string& mediaFolder, std::string& error) {
     return false;
   }
   return writeSongDatabase(config + "/songstorage.db", list, error);
+}
+
+bool writeContent(const std::string& mediaFolder, std::string& error) {
+  return writeSongs(mediaFolder, error) && writeGoods(mediaFolder, error);
 }
 
 }  // namespace velacontent

@@ -1,5 +1,5 @@
-// velacontent: writes the default content (songs, their song list and database) into a
-// media folder.
+// velacontent: writes the default content (songs with their song list and database, goods with their catalogue,
+// database, menu and pictures) into a media folder.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!velacontent::writeSongs(argv[1], error)) {
+  if (!velacontent::writeContent(argv[1], error)) {
     std::fprintf(stderr, "velacontent: %s\n", error.c_str());
     return 1;
   }

@@ -12,9 +12,13 @@
 #include "DatReader.h"
 #include "TuneJudge.h"
 #include "TunePlayer.h"
+#include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CSongStorageDb.h"
+#include "lumora/stores/SongFiles.h"
+#include "lumora/stores/SongStorageCfg.h"
 #include "oskit/Text.h"
 #include "tracklens/TrackLens.h"
+#include "velacontent/Goods.h"
 #include "velacontent/SongWriter.h"
 #include "velacontent/Songs.h"
 
@@ -42,11 +46,14 @@ size_t noteCount(const velacontent::Timeline& t) {
 TEST(Generation, SameBytesOnEveryRun) {
   ASSERT_TRUE(Generated::get().ok()) << Generated::get().error();
   testsupport::TempDir again("velacontent");
+  const std::string media = contenttest::prepareTree(again);
   std::string error;
-  ASSERT_TRUE(velacontent::writeSongs(again.path(), error)) << error;
+  ASSERT_TRUE(velacontent::writeContent(media, error)) << error;
   const auto first = treeBytes(Generated::get().media());
-  const auto second = treeBytes(again.path());
-  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 2);
+  const auto second = treeBytes(media);
+  // Five files a song, the song list and database; a picture an item, the catalogue,
+  // the item database and the shop menu; the two files of the staged data.
+  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 2 + velacontent::defaultGoods().size() + 3 + 2);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& f : first) {
     SCOPED_TRACE(f.first);
@@ -55,8 +62,8 @@ TEST(Generation, SameBytesOnEveryRun) {
     EXPECT_TRUE(f.second == second.at(f.first)) << "differs between two runs";
   }
   // A second run over the same folder rewrites the same bytes.
-  ASSERT_TRUE(velacontent::writeSongs(again.path(), error)) << error;
-  EXPECT_TRUE(treeBytes(again.path()) == second);
+  ASSERT_TRUE(velacontent::writeContent(media, error)) << error;
+  EXPECT_TRUE(treeBytes(media) == second);
 }
 
 TEST(Generation, SongDatabaseListsEverySongDownloaded) {
@@ -184,4 +191,38 @@ TEST(Generation, AccompanimentsPlayForTheWholeSong) {
     player->Release();
   }
   TunePlayerUnInit();
+}
+
+TEST(Generation, SongLibraryFindsTheSongsInTheRunnableTree) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  ASSERT_TRUE(media.loaded());
+  tSongStorageCfg cfg;
+  ASSERT_EQ(cfg.load(media), 0);
+  CSongStorageDb db(nullptr, cfg.databasePath, media);
+  ASSERT_EQ(db.open(), 0);
+  const size_t songs = defaultSongs().size();
+  // Downloaded songs, and songs by each category the song window offers.
+  struct Case {
+    int set, category, singerType, langType, subType;
+    size_t expected;
+  } cases[] = {{0, -1, -1, -1, -1, songs}, {1, 0, -1, -1, -1, songs}, {0, 2, -1, 2, -1, 1},
+               {0, 3, 1, -1, -1, 3},       {0, 6, -1, -1, 2, 1},      {0, 1, -1, -1, -1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    int count = -1;
+    ASSERT_EQ(
+        db.songTable().querySongCount(0, 100, c.set, L"", L"", c.category, c.singerType, c.langType, c.subType, count),
+        0);
+    EXPECT_EQ(static_cast<size_t>(count), c.expected);
+  }
+  for (const velacontent::Song& s : defaultSongs()) {
+    SCOPED_TRACE(s.id);
+    EXPECT_TRUE(cfg.getLangTypes().count(s.language));
+    EXPECT_TRUE(cfg.getSingerTypes().count(s.singerType));
+    EXPECT_TRUE(cfg.getSongMotifs().count(s.subType));
+    for (const char* extension : {".wav", ".dat"})
+      EXPECT_TRUE(std::filesystem::exists(songFilePath(media, velacontent::songFileName(s, extension))));
+  }
 }

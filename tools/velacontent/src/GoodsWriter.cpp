@@ -1,0 +1,129 @@
+#include "velacontent/GoodsWriter.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "basekit/CMD5.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "lumora/stores/CStorageDb.h"
+#include "oskit/Text.h"
+#include "velacontent/Goods.h"
+#include "velacontent/GoodsPicture.h"
+
+namespace velacontent {
+
+namespace {
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+std::string menuEntry(const char* element, int ui, int db, const char* title) {
+  return std::string("    <") + element + " ui_id=\"" + std::to_string(ui) + "\" db_id=\"" + std::to_string(db) +
+         "\" title=\"" + title + "\"/>\n";
+}
+
+// The item types with their parents, for the shop's parent-type filter.
+bool writeItemTypes(CStorageDb& db, std::string& error) {
+  try {
+    sqlite3xx::connection& c = *db.getConnection();
+    {
+      sqlite3xx::transaction tx(c, "itemTypeTable");
+      tx.exec("CREATE TABLE IF NOT EXISTS item_type(id INTEGER PRIMARY KEY, parentid INTEGER, name TEXT)");
+      tx.commit();
+    }
+    c.prepare("insertItemType", "INSERT INTO item_type(id, parentid, name) VALUES($1, $2, $3)")(
+        "INTEGER", sqlite3xx::prepare::treat_direct)("INTEGER", sqlite3xx::prepare::treat_direct)(
+        "TEXT", sqlite3xx::prepare::treat_direct);
+    sqlite3xx::transaction tx(c, "itemTypes");
+    for (const GoodsMenu& m : goodsMenus())
+      tx.prepared("insertItemType").setparam(m.id).setparam(m.parent).setparam(Os::utf8ToGbk(m.title)).exec();
+    tx.commit();
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string goodsCatalogXml(const std::vector<std::string>& digests) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+  const std::vector<Good>& goods = defaultGoods();
+  for (size_t i = 0; i < goods.size(); ++i) {
+    const Good& g = goods[i];
+    const std::string id = std::to_string(g.id);
+    x += "  <Good>\n    <GoodBas id=\"" + id + "\" name=\"" + id + "\" title=\"" + g.title + "\" gender=\"" +
+         std::to_string(g.gender) + "\" type=\"" + std::to_string(g.type) + "\" part=\"" + std::to_string(g.part) +
+         "\" money_type=\"0\" coin=\"" + std::to_string(g.coin) + "\" days=\"30\" discount=\"100\" intro=\"" + g.title +
+         "\" expiry_date=\"\" image=\"" + pictureName(g.id) + "\" vip=\"" + std::to_string(g.vip) + "\" sort=\"" +
+         std::to_string(i + 1) + "\" tags=\"\" add=\"0\" relevanceType=\"0\" relevanceId=\"0\"" +
+         " auto=\"false\" del=\"0\" md5=\"" + (i < digests.size() ? digests[i] : std::string()) + "\"/>\n";
+    x += "    <GoodEX recommend=\"" + std::to_string(i % 3 == 0) + "\" status=\"0\" use=\"0\" hit=\"0\" hot=\"" +
+         std::to_string(i % 4 == 0) + "\"/>\n    <goodRes mesh=\"\"/>\n  </Good>\n";
+  }
+  return x + "</root>\n";
+}
+
+std::string shopMenuXml() {
+  std::string first, second;
+  for (const GoodsMenu& m : goodsMenus()) (m.parent ? second : first) += menuEntry("Menu", m.id, m.id, m.title);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shop>\n  <FirstMenu>\n" + first +
+         "  </FirstMenu>\n  <SecondMenu>\n" + second + "  </SecondMenu>\n  <sex>\n" +
+         menuEntry("type", 0, -1, u8"全部") + menuEntry("type", 1, 1, u8"男") + menuEntry("type", 2, 2, u8"女") +
+         "  </sex>\n</Shop>\n";
+}
+
+bool writeGoods(const std::string& mediaFolder, std::string& error) {
+  const CFrameMedia media(mediaFolder + "/../bin/release");
+  if (!media.loaded()) {
+    error = "no media table in " + mediaFolder + "/Sonara";
+    return false;
+  }
+  std::vector<std::string> pictures, digests;
+  for (const Good& g : defaultGoods()) {
+    pictures.push_back(drawGoodPicture(g));
+    if (pictures.back().empty()) {
+      error = "cannot draw the picture of item " + std::to_string(g.id);
+      return false;
+    }
+    Co::CMD5 md5;
+    md5.feed(pictures.back());
+    digests.push_back(md5.hex());
+  }
+  std::error_code ec;
+  for (const CFrameMedia::Entry folder :
+       {CFrameMedia::DirConfig, CFrameMedia::DirUserConfig, CFrameMedia::DirGoodsImage})
+    std::filesystem::create_directories(media.path(folder), ec);
+  const std::string catalog = media.file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgGood);
+  const std::string shop = media.path(CFrameMedia::DirConfig) + "/shop.xml";
+  if (!writeFile(catalog, goodsCatalogXml(digests)) || !writeFile(shop, shopMenuXml())) {
+    error = "cannot write " + catalog + " or " + shop;
+    return false;
+  }
+  // A fresh item database from the catalogue; the store drops the pictures of new
+  // items, so they are written after it.
+  std::filesystem::remove(media.file(CFrameMedia::DirUserConfig, CFrameMedia::FileStorageDb), ec);
+  {
+    CStorageDb db(media);
+    if (db.open() != 0 || db.updateGoods() != 0) {
+      error = "cannot fill the item database from " + catalog;
+      return false;
+    }
+    if (!writeItemTypes(db, error)) return false;
+  }
+  const std::vector<Good>& goods = defaultGoods();
+  for (size_t i = 0; i < goods.size(); ++i) {
+    const std::string path = media.path(CFrameMedia::DirGoodsImage) + "/" + pictureName(goods[i].id);
+    if (!writeFile(path, pictures[i])) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace velacontent

@@ -1,0 +1,125 @@
+// The generated goods: the item store reads every item of the catalogue with its
+// picture, the shop's pages find them by the menu's types, and each picture shows the
+// item's colour.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "ContentFixture.h"
+#include "basekit/CMD5.h"
+#include "lumora/frame/CFrameMedia.h"
+#include "lumora/stores/CShop.h"
+#include "lumora/stores/CStorageDb.h"
+#include "oskit/Text.h"
+#include "velacontent/Goods.h"
+#include "velacontent/GoodsPicture.h"
+
+using contenttest::Generated;
+using velacontent::defaultGoods;
+
+namespace {
+
+// Pixels of the picture file that hold exactly the colour, fully opaque.
+int pixelsOf(const std::string& path, uint32_t colour, int& width, int& height) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  width = cairo_image_surface_get_width(s);
+  height = cairo_image_surface_get_height(s);
+  int n = 0;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+        n += p == (0xFF000000u | colour);
+      }
+  }
+  cairo_surface_destroy(s);
+  return n;
+}
+
+}  // namespace
+
+TEST(Goods, ItemStoreHoldsEveryItemWithItsPicture) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  ASSERT_TRUE(media.loaded());
+  CStorageDb db(media);
+  ASSERT_EQ(db.open(), 0);
+  std::set<int> kinds;
+  for (const velacontent::Good& good : defaultGoods()) {
+    SCOPED_TRACE(good.id);
+    _tDbItem row;
+    ASSERT_EQ(db.queryItem(good.id, row), 0);
+    EXPECT_EQ(row.title, Os::utf8ToGbk(good.title));
+    EXPECT_EQ(row.type, good.type);
+    EXPECT_EQ(row.part, good.part);
+    EXPECT_EQ(row.gender, good.gender);
+    EXPECT_EQ(row.coin, good.coin);
+    EXPECT_EQ(row.vip, good.vip);
+    EXPECT_EQ(CStorageDb::iconName(row), velacontent::pictureName(good.id));
+    const std::string picture = media.path(CFrameMedia::DirGoodsImage) + "/" + CStorageDb::iconName(row);
+    Co::CMD5 md5;
+    md5.feed(testsupport::readFile(picture));
+    EXPECT_EQ(row.imageDigest, md5.hex()) << "the catalogue names the picture that is there";
+    int w = 0, h = 0;
+    EXPECT_GT(pixelsOf(picture, good.colour, w, h), velacontent::kPictureSize * velacontent::kPictureSize / 8);
+    EXPECT_EQ(w, velacontent::kPictureSize);
+    EXPECT_EQ(h, velacontent::kPictureSize);
+    kinds.insert(good.type);
+  }
+  EXPECT_GE(kinds.size(), 6u);
+  // Applying the same catalogue again changes nothing and keeps every picture.
+  ASSERT_EQ(db.updateGoods(), 0);
+  for (const velacontent::Good& good : defaultGoods())
+    EXPECT_FALSE(
+        testsupport::readFile(media.path(CFrameMedia::DirGoodsImage) + "/" + velacontent::pictureName(good.id)).empty())
+        << good.id;
+}
+
+TEST(Goods, ShopPagesFollowTheMenu) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  CShop shop(nullptr, nullptr, nullptr, nullptr, &media);
+  shop.loadShopMenu(media.path(CFrameMedia::DirConfig) + "/shop.xml");
+  CStorageDb db(media);
+  ASSERT_EQ(db.open(), 0);
+  std::map<int, size_t> byParent, byType;
+  for (const velacontent::GoodsMenu& m : velacontent::goodsMenus())
+    for (const velacontent::Good& good : defaultGoods()) {
+      if (good.type == m.id) ++byType[m.id];
+      for (const velacontent::GoodsMenu& t : velacontent::goodsMenus())
+        if (t.id == good.type && t.parent == m.id) ++byParent[m.id];
+    }
+  for (const velacontent::GoodsMenu& m : velacontent::goodsMenus()) {
+    SCOPED_TRACE(m.id);
+    const int menu = m.parent ? CShop::kMenuSecond : CShop::kMenuFirst;
+    const std::string dbId = shop.menuDbId(menu, m.id);
+    ASSERT_EQ(dbId, std::to_string(m.id));
+    int page = 1, pages = -1;
+    std::vector<_tDbItem> items;
+    ASSERT_EQ(db.getItemDetail(page, m.parent ? "-1" : dbId, m.parent ? dbId : "-1", "-1", 0, "", items, pages), 0);
+    const size_t expected = m.parent ? byType[m.id] : byParent[m.id];
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(pages, static_cast<int>((expected + 5) / 6));
+    EXPECT_EQ(items.size(), std::min<size_t>(expected, 6));
+  }
+  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 2), "2");
+}
+
+TEST(Goods, PicturesFollowKindAndColour) {
+  std::set<std::string> pictures;
+  for (const velacontent::Good& good : defaultGoods()) pictures.insert(velacontent::drawGoodPicture(good));
+  EXPECT_EQ(pictures.size(), defaultGoods().size());
+  velacontent::Good a = defaultGoods()[0];
+  velacontent::Good b = a;
+  b.colour ^= 0x404040;
+  EXPECT_NE(velacontent::drawGoodPicture(a), velacontent::drawGoodPicture(b));
+  b = a;
+  b.shape = velacontent::Shape::Card;
+  EXPECT_NE(velacontent::drawGoodPicture(a), velacontent::drawGoodPicture(b));
+}
