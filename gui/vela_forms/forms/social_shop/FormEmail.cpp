@@ -20,7 +20,9 @@ void CGuiFormEmail::sendResult(bool /*keep*/, int /*ignored*/) {}
 void CGuiFormEmail::deleteResult(bool /*flag*/, int /*kind*/, int /*value1*/, int /*value2*/, int /*state*/) {}
 void CGuiFormEmail::refreshList() {}
 void CGuiFormEmail::writeTo(int /*id*/, const std::string& /*name*/) {}
-void CGuiFormEmail::addReceiver(int /*id*/, const std::string& /*name*/) {}
+void CGuiFormEmail::addReceiver(int id, const std::string& name) {
+  note("addReceiver " + std::to_string(id) + " " + name);
+}
 void CGuiFormEmail::selectBox(const int& /*kind*/) {}
 void CGuiFormEmail::createEditor(Ci::CUiMgr* uiMgr) {
   note("createEditor");

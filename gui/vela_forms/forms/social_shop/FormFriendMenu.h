@@ -1,11 +1,10 @@
 #pragma once
-// Stand-in of window 66 ("FormFriendMenuPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The friend bar (window 66, "FormFriendMenuPanel"): its "Button1" opens and closes the
+// friend window and carries the friend count.
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormFriendMenu : public Gui::Core::Form, public IGuiBase, public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormFriendMenu : public Gui::Core::Form, public IGuiBase {
  public:
   CGuiFormFriendMenu();
   ~CGuiFormFriendMenu() override;
@@ -13,9 +12,10 @@ class VELA_FORMS_API CGuiFormFriendMenu : public Gui::Core::Form, public IGuiBas
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
-  void* listener() const { return m_listener; }
+
+  void onZOrderRefreshed() override;
+  void onButton(int index) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;
-  void* m_listener = nullptr;
 };

@@ -8,5 +8,7 @@ void CGuiFormGiveItem::setListener(void* listener) { m_listener = static_cast<IG
 void CGuiFormGiveItem::show(int /*itemId*/, int /*value*/, const CEGUI::String& /*name*/,
                             const CEGUI::String& /*image*/, int /*value1*/, int /*value2*/, int /*value3*/) {}
 void CGuiFormGiveItem::hide() {}
-void CGuiFormGiveItem::addFriend(int /*id*/, const std::string& /*name*/) {}
+void CGuiFormGiveItem::addFriend(int id, const std::string& name) {
+  note("addFriend " + std::to_string(id) + " " + name);
+}
 void CGuiFormGiveItem::reset(int /*ignored1*/, int /*ignored2*/) {}

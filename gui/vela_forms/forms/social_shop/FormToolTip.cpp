@@ -8,5 +8,5 @@ void CGuiFormToolTip::setListener(void* listener) {
   setChildrenMousePassThrough();
 }
 
-void CGuiFormToolTip::requestInfo(int /*playerId*/) {}
+void CGuiFormToolTip::requestInfo(int playerId) { note("requestInfo " + std::to_string(playerId)); }
 void CGuiFormToolTip::setPlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) {}

@@ -168,12 +168,26 @@ TEST_F(SocialSlots, FriendListOperations) {
   IGuiFriendList* list = m_mgr->getFriendList();
   CGuiFormFriendList* form = dynamic_cast<CGuiFormFriendList*>(list);
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->calls(), Calls{"notifyShown"});
   EXPECT_EQ(reports.reports, Calls{"onShow"});
   reports.reports.clear();
   runAll({
-      {"deleteFriend", [&] { list->deleteFriend(8); }},
-      {"deleteBlack", [&] { list->deleteBlack(9); }},
+      {"deleteFriend",
+       [&] {
+         Gui::_tGuiFriendInfo info;
+         info.id = 8;
+         list->addFriend(info);
+         list->deleteFriend(8);
+         EXPECT_EQ(form->friends()->getItemCount(), 0);
+       }},
+      {"deleteBlack",
+       [&] {
+         Gui::_tGuiBlackInfo info;
+         info.id = 9;
+         list->addBlack(info);
+         EXPECT_TRUE(list->isBlack(9));
+         list->deleteBlack(9);
+         EXPECT_FALSE(list->isBlack(9));
+       }},
       {"notifyShown",
        [&] {
          list->notifyShown();
@@ -190,7 +204,7 @@ TEST_F(SocialSlots, FriendListOperations) {
          EXPECT_EQ(reports.reports.back(), "onBlackTextButton 5");
        }},
   });
-  EXPECT_EQ(form->calls(), (Calls{"notifyShown", "notifyShown", "notifyHidden"}));
+  EXPECT_EQ(reports.reports, (Calls{"onShow", "onHide", "onBlackTextButton 5"}));
 }
 
 TEST_F(SocialSlots, MailOperations) {
