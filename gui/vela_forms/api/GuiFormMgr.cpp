@@ -660,7 +660,7 @@ void CGuiFormMgr::update(float elapsed) {
     if (!w) return;
     // Every class the tick lists declares its own timed update.
     switch (id) {
-      case GuiWnd::PlayerVideo: static_cast<CGuiFormPlayerVideo*>(w)->onTimer(t); break;
+      case GuiWnd::PlayerVideo: static_cast<CGuiFormPlayerVideo*>(w)->onTick(t); break;
       case GuiWnd::Chat: static_cast<CGuiFormChat*>(w)->onTimer(t); break;
       case GuiWnd::SpeakerSend: static_cast<CGuiFormSpeakerSend*>(w)->onTimer(t); break;
       case GuiWnd::Shop: static_cast<CGuiFormShop*>(w)->onTimer(t); break;
@@ -671,7 +671,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::CreateGreenRoom: static_cast<CGuiFormCreateGreenRoom*>(w)->onTick(t); break;
       case GuiWnd::SongSelect: static_cast<CGuiFormSongSelect*>(w)->onTick(t); break;
       case GuiWnd::Song: static_cast<CGuiFormSong*>(w)->onTimer(t); break;
-      case GuiWnd::MasterVideo: static_cast<CGuiFormMasterVideo*>(w)->onTimer(t); break;
+      case GuiWnd::MasterVideo: static_cast<CGuiFormMasterVideo*>(w)->onTick(t); break;
       case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->onTick(t); break;
       case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->onTimer(t); break;
       case GuiWnd::Gifts: static_cast<CGuiFormGifts*>(w)->onTimer(t); break;

@@ -1,15 +1,13 @@
 #pragma once
-// Stand-in of window 17 ("FormMasterVideoPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The host's video panel (window 17, "FormMasterVideoPanel"): the host's picture in
+// "VJVideoRenderTarget", name, signal, the microphone, mute, picture, video and gift
+// buttons, and the waiting images on the give-up button.
 #include "gui/IGuiStageWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
-#include "vela_forms/core/Form.h"
+#include "vela_forms/forms/lobby_room_stage/VideoPanel.h"
+#include "vela_forms/forms/lobby_room_stage/WaitMarks.h"
 
-class VELA_FORMS_API CGuiFormMasterVideo : public Gui::Core::Form,
-                                           public IGuiBase,
-                                           public IGuiMasterVideo,
-                                           public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormMasterVideo : public CGuiVideoPanel, public IGuiBase, public IGuiMasterVideo {
  public:
   CGuiFormMasterVideo();
   ~CGuiFormMasterVideo() override;
@@ -18,16 +16,16 @@ class VELA_FORMS_API CGuiFormMasterVideo : public Gui::Core::Form,
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiMasterVideo::IListener* listener() const { return m_listener; }
-  virtual void onTimer(float elapsed);
 
   void setMuted(bool muted) override;
-  void setVideoOn(bool closed, bool flag) override;
+  void setVideoOn(bool on, bool remember) override;
+  // The video back on as the user's choice; answers the video window's name.
   std::string resetVideo() override;
   bool isVideoOn() override;
   void setSinger(const std::string& name, int id) override;
   void clearImage() override;
   void reserved(int value) override;
-  void setButtonsEnabled(bool b1, bool b2, bool b3, bool b4, bool b5, bool b6) override;
+  void setButtonsEnabled(bool getMic, bool takePic, bool mute, bool giveUpMic, bool gift, bool video) override;
   void setButton1Enabled(bool enabled) override;
   void setButton2Enabled(bool enabled) override;
   void setButton6Enabled(bool enabled) override;
@@ -40,7 +38,13 @@ class VELA_FORMS_API CGuiFormMasterVideo : public Gui::Core::Form,
   void setButtonEnabled(int n, bool enabled) override;
   void setSignal(int playerId, unsigned level, const std::string& tooltip) override;
 
+  // The manager's timed update: the waiting images.
+  virtual void onTick(float elapsed);
+
+  void onButton(int index) override;
+
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiMasterVideo::IListener* m_listener = nullptr;
+  Gui::CWaitMarks m_wait;
 };

@@ -11,9 +11,7 @@
 #include "FormsFixture.h"
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
 #include "vela_forms/forms/lobby_room_stage/FormLobbyCtrl.h"
-#include "vela_forms/forms/lobby_room_stage/FormMasterVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
-#include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
@@ -200,20 +198,6 @@ TEST_F(RenamedSlots, SongWindow) {
       {"setOrderDisabled", [](IGuiSong& w) { w.setOrderDisabled(true); }, {}, {}},
   };
   runCases<CGuiFormSong>(cases);
-}
-
-TEST_F(RenamedSlots, VideoPanels) {
-  runCases<CGuiFormMasterVideo, IGuiMasterVideo>({
-      {"setVideoOn", [](IGuiMasterVideo& w) { w.setVideoOn(false, true); }, {}, {}},
-      {"resetVideo", [](IGuiMasterVideo& w) { EXPECT_EQ(w.resetVideo(), ""); }, {}, {}},
-      {"isVideoOn", [](IGuiMasterVideo& w) { EXPECT_FALSE(w.isVideoOn()); }, {}, {}},
-  });
-  runCases<CGuiFormPlayerVideo, IGuiPlayerVideo>({
-      {"setVideoOn", [](IGuiPlayerVideo& w) { w.setVideoOn(false, true); }, {}, {}},
-      {"resetVideo", [](IGuiPlayerVideo& w) { EXPECT_EQ(w.resetVideo(), ""); }, {}, {}},
-      {"isVideoOn", [](IGuiPlayerVideo& w) { EXPECT_FALSE(w.isVideoOn()); }, {}, {}},
-      {"setGetMicEnabled", [](IGuiPlayerVideo& w) { w.setGetMicEnabled(false); }, {}, {}},
-  });
 }
 
 }  // namespace
