@@ -11,5 +11,6 @@ constexpr int kPictureSize = 80;
 
 // The PNG file's bytes; empty when Cairo fails.
 std::string drawGoodPicture(const Good& good);
+std::string drawGiftPicture(const Gift& gift);
 
 }  // namespace velacontent

@@ -33,6 +33,16 @@ const std::vector<Good>& defaultGoods() {
   return goods;
 }
 
+const std::vector<Gift>& defaultGifts() {
+  static const std::vector<Gift> gifts = {
+      {100001, u8"玫瑰", u8"朵", 10, false, 1, 0, 0xD01830, Shape::Flower},
+      {100002, u8"爱心", u8"个", 100, true, 1, 0, 0xF04880, Shape::Heart},
+      {100003, u8"掌声", u8"次", 50, true, 2, 0, 0xF0C020, Shape::Star},
+      {100004, u8"百合", u8"束", 100, false, 1, 1, 0xF4F4E8, Shape::Flower},
+  };
+  return gifts;
+}
+
 const std::vector<GoodsMenu>& goodsMenus() {
   static const std::vector<GoodsMenu> menus = {
       {kClothes, 0, u8"服饰"},       {kProps, 0, u8"道具"},        {kVip, 0, u8"VIP"},

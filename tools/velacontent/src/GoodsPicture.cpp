@@ -51,26 +51,49 @@ void shapePath(cairo_t* cr, Shape shape) {
     case Shape::Shoes: polygon(cr, {{10, 34}, {30, 34}, {36, 46}, {70, 52}, {72, 62}, {10, 62}}); break;
     case Shape::Speaker: polygon(cr, {{10, 32}, {24, 32}, {66, 12}, {66, 68}, {24, 48}, {10, 48}}); break;
     case Shape::Card: roundedRect(cr, 6, 18, 68, 44, 6); break;
+    case Shape::Flower:
+      for (int i = 0; i < 5; ++i) {
+        const double a = -M_PI / 2 + i * 2 * M_PI / 5;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 40 + 14 * std::cos(a), 34 + 14 * std::sin(a), 11, 0, 2 * M_PI);
+      }
+      polygon(cr, {{38, 40}, {42, 40}, {42, 76}, {38, 76}});
+      break;
+    case Shape::Heart:
+      cairo_move_to(cr, 40, 70);
+      cairo_curve_to(cr, 4, 44, 14, 6, 40, 24);
+      cairo_curve_to(cr, 66, 6, 76, 44, 40, 70);
+      cairo_close_path(cr);
+      break;
+    case Shape::Star:
+      for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? 14.0 : 34.0;
+        if (i == 0)
+          cairo_move_to(cr, 40 + r * std::cos(a), 42 + r * std::sin(a));
+        else
+          cairo_line_to(cr, 40 + r * std::cos(a), 42 + r * std::sin(a));
+      }
+      cairo_close_path(cr);
+      break;
   }
 }
 
-}  // namespace
-
-std::string drawGoodPicture(const Good& good) {
+std::string paint(uint32_t colour, Shape shape, bool star) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPictureSize, kPictureSize);
   cairo_t* cr = cairo_create(s);
-  const Rgb c = rgb(good.colour);
+  const Rgb c = rgb(colour);
   // A soft round ground keeps light goods visible on light windows.
   cairo_arc(cr, 40, 40, 38, 0, 2 * M_PI);
   cairo_set_source_rgba(cr, 0.2, 0.2, 0.3, 0.35);
   cairo_fill(cr);
-  shapePath(cr, good.shape);
+  shapePath(cr, shape);
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
   cairo_fill_preserve(cr);
   cairo_set_source_rgb(cr, c.r * 0.5, c.g * 0.5, c.b * 0.5);
   cairo_set_line_width(cr, 2.0);
   cairo_stroke(cr);
-  if (good.shape == Shape::Card || good.vip) {
+  if (star) {
     // A star for VIP goods.
     cairo_set_source_rgb(cr, 1.0, 0.9, 0.3);
     for (int i = 0; i < 10; ++i) {
@@ -97,5 +120,13 @@ std::string drawGoodPicture(const Good& good) {
   cairo_surface_destroy(s);
   return rc == CAIRO_STATUS_SUCCESS ? png : std::string();
 }
+
+}  // namespace
+
+std::string drawGoodPicture(const Good& good) {
+  return paint(good.colour, good.shape, good.shape == Shape::Card || good.vip);
+}
+
+std::string drawGiftPicture(const Gift& gift) { return paint(gift.colour, gift.shape, false); }
 
 }  // namespace velacontent

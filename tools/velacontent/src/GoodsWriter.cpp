@@ -77,31 +77,64 @@ std::string shopMenuXml() {
          "  </sex>\n</Shop>\n";
 }
 
+std::string giftCatalogXml(const std::vector<std::string>& digests) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<shopgift>\n";
+  const std::vector<Gift>& gifts = defaultGifts();
+  for (size_t i = 0; i < gifts.size(); ++i) {
+    const Gift& g = gifts[i];
+    const auto field = [&x](const char* name, const std::string& value) {
+      x += std::string("    <") + name + ">" + value + "</" + name + ">\n";
+    };
+    x += "  <item>\n";
+    field("index", std::to_string(g.id));
+    field("picname", pictureName(g.id));
+    field("bigpicname", pictureName(g.id));
+    field("picUrl", "");
+    field("itemname", g.name);
+    field("flag", g.silver ? "1" : "0");
+    field("itemvalue", std::to_string(g.value));
+    field("luxurious", std::to_string(g.luxury));
+    field("Introduce", g.name);
+    field("unitname", g.unit);
+    field("sort", std::to_string(i + 1));
+    field("type3D", "0");
+    field("type", std::to_string(g.kind));
+    field("picMD5", i < digests.size() ? digests[i] : std::string());
+    x += "  </item>\n";
+  }
+  return x + "</shopgift>\n";
+}
+
 bool writeGoods(const std::string& mediaFolder, std::string& error) {
   const CFrameMedia media(mediaFolder + "/../bin/release");
   if (!media.loaded()) {
     error = "no media table in " + mediaFolder + "/Sonara";
     return false;
   }
-  std::vector<std::string> pictures, digests;
-  for (const Good& g : defaultGoods()) {
-    pictures.push_back(drawGoodPicture(g));
-    if (pictures.back().empty()) {
-      error = "cannot draw the picture of item " + std::to_string(g.id);
-      return false;
-    }
+  // Pictures by file name: the items', then the gifts'.
+  std::vector<std::pair<std::string, std::string>> pictures;
+  std::vector<std::string> digests, giftDigests;
+  const auto draw = [&](int id, const std::string& png, std::vector<std::string>& into) {
+    pictures.emplace_back(pictureName(id), png);
     Co::CMD5 md5;
-    md5.feed(pictures.back());
-    digests.push_back(md5.hex());
-  }
+    md5.feed(png);
+    into.push_back(md5.hex());
+    if (png.empty()) error = "cannot draw the picture of " + std::to_string(id);
+    return !png.empty();
+  };
+  for (const Good& g : defaultGoods())
+    if (!draw(g.id, drawGoodPicture(g), digests)) return false;
+  for (const Gift& g : defaultGifts())
+    if (!draw(g.id, drawGiftPicture(g), giftDigests)) return false;
   std::error_code ec;
   for (const CFrameMedia::Entry folder :
        {CFrameMedia::DirConfig, CFrameMedia::DirUserConfig, CFrameMedia::DirGoodsImage})
     std::filesystem::create_directories(media.path(folder), ec);
   const std::string catalog = media.file(CFrameMedia::DirUserConfig, CFrameMedia::FileUserCfgGood);
-  const std::string shop = media.path(CFrameMedia::DirConfig) + "/shop.xml";
-  if (!writeFile(catalog, goodsCatalogXml(digests)) || !writeFile(shop, shopMenuXml())) {
-    error = "cannot write " + catalog + " or " + shop;
+  const std::string config = media.path(CFrameMedia::DirConfig) + "/";
+  if (!writeFile(catalog, goodsCatalogXml(digests)) || !writeFile(config + "shop.xml", shopMenuXml()) ||
+      !writeFile(config + "shop_gift.xml", giftCatalogXml(giftDigests))) {
+    error = "cannot write " + catalog + " or the shop's catalogues in " + config;
     return false;
   }
   // A fresh item database from the catalogue; the store drops the pictures of new
@@ -115,10 +148,9 @@ bool writeGoods(const std::string& mediaFolder, std::string& error) {
     }
     if (!writeItemTypes(db, error)) return false;
   }
-  const std::vector<Good>& goods = defaultGoods();
-  for (size_t i = 0; i < goods.size(); ++i) {
-    const std::string path = media.path(CFrameMedia::DirGoodsImage) + "/" + pictureName(goods[i].id);
-    if (!writeFile(path, pictures[i])) {
+  for (const auto& picture : pictures) {
+    const std::string path = media.path(CFrameMedia::DirGoodsImage) + "/" + picture.first;
+    if (!writeFile(path, picture.second)) {
       error = "cannot write " + path;
       return false;
     }

@@ -51,9 +51,11 @@ TEST(Generation, SameBytesOnEveryRun) {
   ASSERT_TRUE(velacontent::writeContent(media, error)) << error;
   const auto first = treeBytes(Generated::get().media());
   const auto second = treeBytes(media);
-  // Five files a song, the song list and database; a picture an item, the catalogue,
-  // the item database and the shop menu; the two files of the staged data.
-  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 2 + velacontent::defaultGoods().size() + 3 + 2);
+  // Five files a song, the song list and database; a picture an item and a gift, the
+  // catalogue, the item database, the shop menu and the gift catalogue; the two files of
+  // the staged data.
+  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 2 + velacontent::defaultGoods().size() +
+                              velacontent::defaultGifts().size() + 4 + 2);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& f : first) {
     SCOPED_TRACE(f.first);

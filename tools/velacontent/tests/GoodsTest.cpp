@@ -123,3 +123,31 @@ TEST(Goods, PicturesFollowKindAndColour) {
   b.shape = velacontent::Shape::Card;
   EXPECT_NE(velacontent::drawGoodPicture(a), velacontent::drawGoodPicture(b));
 }
+
+TEST(Goods, GiftCatalogueAndPictures) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  CShop shop(nullptr, nullptr, nullptr, nullptr, &media);
+  shop.setPictureDir(media.path(CFrameMedia::DirGoodsImage));
+  shop.loadGifts(media.path(CFrameMedia::DirConfig) + "/shop_gift.xml");
+  ASSERT_EQ(shop.gifts().size(), velacontent::defaultGifts().size());
+  const std::string catalog = testsupport::readFile(media.path(CFrameMedia::DirConfig) + "/shop_gift.xml");
+  for (const velacontent::Gift& gift : velacontent::defaultGifts()) {
+    SCOPED_TRACE(gift.id);
+    const tShopGift* found = shop.findGift(gift.id);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, Os::utf8ToGbk(gift.name));
+    EXPECT_EQ(found->unitName, Os::utf8ToGbk(gift.unit));
+    EXPECT_EQ(found->gold, gift.silver ? 0 : gift.value);
+    EXPECT_EQ(found->silver, gift.silver ? gift.value : 0);
+    EXPECT_EQ(found->kind, gift.kind);
+    const std::string picture = media.path(CFrameMedia::DirGoodsImage) + "/" + velacontent::pictureName(gift.id);
+    Co::CMD5 md5;
+    md5.feed(testsupport::readFile(picture));
+    EXPECT_NE(catalog.find("<picMD5>" + md5.hex() + "</picMD5>"), std::string::npos);
+    EXPECT_TRUE(CShop::checkFile(picture, md5.hex()));
+    int w = 0, h = 0;
+    EXPECT_GT(pixelsOf(picture, gift.colour, w, h), velacontent::kPictureSize * velacontent::kPictureSize / 10);
+  }
+}
