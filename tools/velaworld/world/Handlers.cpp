@@ -14,16 +14,16 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1001, &World::onLobbyOnline},
   };
   static const std::map<uint16_t, Handler> kLobby = {
-      {1, &World::onLoginLobby},       {4, &World::onQuiet},         {5, &World::onUserInfo},
-      {7, &World::onChatToUser},       {9, &World::onChatToLobby},   {16, &World::onFriendList},
-      {17, &World::onFriendList},      {47, &World::onPartInfo},     {52, &World::onRoomSimple},
-      {60, &World::onPack},            {65, &World::onCreateRoom},   {68, &World::onRoomListEx},
-      {69, &World::onRoomSimpleEx},    {75, &World::onOnlineTime},   {81, &World::onGiftInfo},
-      {84, &World::onSystemBroad},     {87, &World::onUserSeel},     {89, &World::onMachineReport},
+      {1, &World::onLoginLobby},    {4, &World::onQuiet},       {5, &World::onUserInfo},
+      {7, &World::onChatToUser},    {9, &World::onChatToLobby}, {16, &World::onFriendList},
+      {17, &World::onFriendList},   {47, &World::onPartInfo},   {52, &World::onRoomSimple},
+      {60, &World::onPack},         {65, &World::onCreateRoom}, {68, &World::onRoomListEx},
+      {69, &World::onRoomSimpleEx}, {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
+      {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
   };
   static const std::map<uint16_t, Handler> kRoom = {
-      {1001, &World::onConfirmToken}, {1002, &World::onEnterRoom},       {1003, &World::onLeaveRoom},
-      {1004, &World::onQuiet},        {1007, &World::onRoomAllInfo},     {1036, &World::onRoomPrivateChat},
+      {1001, &World::onConfirmToken}, {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},
+      {1004, &World::onQuiet},        {1007, &World::onRoomAllInfo}, {1036, &World::onRoomPrivateChat},
       {1037, &World::onRoomChat},     {1092, &World::onRoomPanel},
   };
   switch (link) {

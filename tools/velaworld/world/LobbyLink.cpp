@@ -165,8 +165,8 @@ bool World::onUserInfo(Connection& c, const Request& r) {
   uint32_t count = 0;
   if (!f.u32(count)) return false;
   if (count > kMaxUserInfo) {
-    m_log.line(format("user information for %u users from %s: over %u, refused", count, c.address.c_str(),
-                      kMaxUserInfo));
+    m_log.line(
+        format("user information for %u users from %s: over %u, refused", count, c.address.c_str(), kMaxUserInfo));
     return false;
   }
   for (uint32_t i = 0; i < count; ++i) {

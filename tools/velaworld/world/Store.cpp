@@ -69,8 +69,7 @@ Room roomOf(const Sql::Row& row) {
 
 }  // namespace
 
-Store::Store(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds,
-             bool lightHashes)
+Store::Store(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds, bool lightHashes)
     : m_db(std::make_unique<Sql::Connection>(folder + "/world.db")), m_lightHashes(lightHashes) {
   {
     Sql::Transaction t(*m_db, "schema");
@@ -115,8 +114,8 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const ssize_t written = ::write(fd, listing.data(), listing.size());
-  (void)written;
   ::close(fd);
+  if (written == ssize_t(listing.size())) m_seededFile = path;
 }
 
 std::optional<Account> Store::accountByName(const std::string& name) {

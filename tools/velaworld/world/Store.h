@@ -48,6 +48,9 @@ class Store {
                  bool lightHashes = false);
   ~Store();
 
+  // The file the generated passwords of a new database went to; empty when none were.
+  const std::string& seededPasswordFile() const { return m_seededFile; }
+
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
@@ -72,6 +75,7 @@ class Store {
 
   std::unique_ptr<Sql::Connection> m_db;
   bool m_lightHashes = false;
+  std::string m_seededFile;
 };
 
 }  // namespace velaworld

@@ -41,9 +41,9 @@ World::~World() {
 
 uint64_t World::now() const {
   if (m_config.clockMs) return m_config.clockMs();
-  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 bool World::listen(Listener& l, uint16_t port) {
@@ -78,6 +78,8 @@ bool World::start() {
     m_log.line(format("cannot open the world's data in %s: %s", m_config.dataFolder.c_str(), e.what()));
     return false;
   }
+  if (!m_store->seededPasswordFile().empty())
+    m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());
   std::vector<Listener> wanted;
   wanted.push_back({-1, Link::kAuth, 0, m_config.authPort});
   wanted.push_back({-1, Link::kChannel, 0, m_config.channelPort});
@@ -253,8 +255,8 @@ void World::closeConnection(Connection& c, const std::string& why) {
 
 bool World::allowRequest(Connection& c) {
   const uint64_t t = now();
-  c.allowance = std::min(m_config.requestBurst,
-                         c.allowance + double(t - c.refilledAt) * m_config.requestsPerSecond / 1000.0);
+  c.allowance =
+      std::min(m_config.requestBurst, c.allowance + double(t - c.refilledAt) * m_config.requestsPerSecond / 1000.0);
   c.refilledAt = t;
   if (c.allowance >= 1) {
     c.allowance -= 1;
@@ -262,8 +264,8 @@ bool World::allowRequest(Connection& c) {
     return true;
   }
   if (!c.rateLogged) {
-    m_log.line(format("request rate limit: dropping requests of the %s link of %s", linkName(c.link),
-                      c.address.c_str()));
+    m_log.line(
+        format("request rate limit: dropping requests of the %s link of %s", linkName(c.link), c.address.c_str()));
     c.rateLogged = true;
   }
   return false;
@@ -278,8 +280,8 @@ void World::take(Connection& c, const Bytes& frame) {
     return;
   }
   if (request.command != 1120 && sequenceReplayed(c.lastSequence, request.sequence)) {
-    m_log.line(format("replayed sequence %u of %s command %u from %s; dropped", request.sequence,
-                      linkName(c.link), unsigned(request.command), c.address.c_str()));
+    m_log.line(format("replayed sequence %u of %s command %u from %s; dropped", request.sequence, linkName(c.link),
+                      unsigned(request.command), c.address.c_str()));
     return;
   }
   if (request.sequence >= 2 && request.command != 1120) c.lastSequence = request.sequence;
@@ -290,7 +292,8 @@ void World::take(Connection& c, const Bytes& frame) {
     return;
   }
   // Until the login a lobby or room link takes its login request only.
-  const bool login = (c.link == Link::kLobby && request.command == 1) || (c.link == Link::kRoom && request.command == 1001);
+  const bool login =
+      (c.link == Link::kLobby && request.command == 1) || (c.link == Link::kRoom && request.command == 1001);
   if ((c.link == Link::kLobby || c.link == Link::kRoom) && c.keyed == login) {
     closeConnection(c, format("command %u out of turn", unsigned(request.command)));
     return;
@@ -321,8 +324,8 @@ void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const 
 
 void World::send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
   const Bytes plain = worldwire::PlainTyped(command, sequence, fields);
-  const Bytes frame = plain.size() < ac::kCompressThreshold ? worldwire::SealSession(plain, c.key)
-                                                             : worldwire::SealCompressed(plain);
+  const Bytes frame =
+      plain.size() < ac::kCompressThreshold ? worldwire::SealSession(plain, c.key) : worldwire::SealCompressed(plain);
   if (frame.empty()) {
     m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
     return;
