@@ -4,12 +4,12 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "velaworld/world/World.h"
 
@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!readPorts(netconfig, config))
-    std::fprintf(stderr, "velaworld: %s not read; default ports\n", netconfig.c_str());
+  if (!readPorts(netconfig, config)) std::fprintf(stderr, "velaworld: %s not read; default ports\n", netconfig.c_str());
   if (authGiven) config.authPort = authPort;
   if (channelGiven) config.channelPort = channelPort;
   ::mkdir(config.dataFolder.c_str(), 0700);

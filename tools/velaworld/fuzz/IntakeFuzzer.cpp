@@ -56,10 +56,10 @@ void decodeFrame(Link link, const ac::CipherKey* key, const Bytes& frame) {
   if (built.size() > ac::kMaxFrame) return;
   Bytes sealed(ac::kMaxFrame);
   uint32_t cap = ac::kMaxFrame;
-  const bool ok = ac::SendForm(uint32_t(built.size())) == ac::kSessionCipher
-                      ? ac::EncipherFrame(built.data(), uint32_t(built.size()), sealed.data(), cap, *key,
-                                          ac::kSessionMode)
-                      : ac::CompressFrame(built.data(), uint32_t(built.size()), sealed.data(), cap);
+  const bool ok =
+      ac::SendForm(uint32_t(built.size())) == ac::kSessionCipher
+          ? ac::EncipherFrame(built.data(), uint32_t(built.size()), sealed.data(), cap, *key, ac::kSessionMode)
+          : ac::CompressFrame(built.data(), uint32_t(built.size()), sealed.data(), cap);
   if (!ok) return;
   sealed.resize(cap);
   velaworld::Request again;

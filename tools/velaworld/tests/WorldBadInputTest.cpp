@@ -65,8 +65,7 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
        [&] {
          LobbySession s;
          lobbyLogin(s, "singer1", "pw-one");
-         const Bytes fixed = SealFixed(PlainTyped(75, nextSequence(), {0, 0, 3, 0xE9}, kLobbyTag),
-                                       ac::LobbyFixedKey());
+         const Bytes fixed = SealFixed(PlainTyped(75, nextSequence(), {0, 0, 3, 0xE9}, kLobbyTag), ac::LobbyFixedKey());
          ASSERT_TRUE(s.link.sendRaw(fixed));
          EXPECT_TRUE(s.link.closedByPeer());
        },

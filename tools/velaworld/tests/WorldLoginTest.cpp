@@ -19,11 +19,8 @@ TEST_F(WorldLoginTest, AuthAnswersEachAccountCase) {
     int32_t result;
   };
   const Case cases[] = {
-      {"singer1", "pw-one", 0},
-      {"singer2", "pw-two", 0},
-      {"singer1", "pw-two", -1},
-      {"singer1", "", -1},
-      {"nobody", "pw-one", -2},
+      {"singer1", "pw-one", 0}, {"singer2", "pw-two", 0}, {"singer1", "pw-two", -1},
+      {"singer1", "", -1},      {"nobody", "pw-one", -2},
   };
   for (const Case& c : cases) {
     std::string token;
@@ -117,8 +114,8 @@ TEST_F(WorldLoginTest, TwoAccountsMeetInARoomAndChat) {
     std::string text;
   };
   const std::string longText(400, 'x');  // travels compressed
-  for (const Line& line : {Line{&a, &b, 1001, "hello from one"}, Line{&b, &a, 1002, "hello from two"},
-                           Line{&a, &b, 1001, longText}}) {
+  for (const Line& line :
+       {Line{&a, &b, 1001, "hello from one"}, Line{&b, &a, 1002, "hello from two"}, Line{&a, &b, 1001, longText}}) {
     Bytes fields;
     PutText(fields, line.text);
     ASSERT_TRUE(line.from->link.sendKeyed(kRoomTag, 1037, 1, fields, line.from->key));
