@@ -1,0 +1,202 @@
+// The velaworld program as scripts/run starts it: a child on ports the system picks,
+// ended by SIGTERM or killed outright, and started again on the same data folder.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WireClient.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace worldtest {
+namespace {
+
+using namespace worldwire;
+
+// A running velaworld and the ports its log names.
+class WorldProcess {
+ public:
+  bool start(const std::string& data) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string program = VELAWORLD_PROGRAM;
+    std::vector<std::string> args = {program, "--data", data, "--auth-port", "0", "--channel-port", "0"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    m_out = out[0];
+    if (spawned != 0) return false;
+    return readPorts();
+  }
+  // Ends the world with `signal`; its exit status.
+  int end(int signal) {
+    if (m_pid <= 0) return -1;
+    ::kill(m_pid, signal);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    if (m_out >= 0) ::close(m_out);
+    m_out = -1;
+    return status;
+  }
+  ~WorldProcess() { end(SIGKILL); }
+
+  std::map<std::string, uint16_t> ports;
+
+ private:
+  // Reads the log until the room server's line, keeping each server's port.
+  bool readPorts() {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.find("room server on") == std::string::npos ||
+           text.find('\n', text.find("room server on")) == std::string::npos) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      pollfd p{m_out, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return false;
+      char buf[1024];
+      const ssize_t n = ::read(m_out, buf, sizeof buf);
+      if (n <= 0) return false;
+      text.append(buf, size_t(n));
+    }
+    for (const char* server : {"auth", "channel list", "room"}) {
+      const size_t at = text.find(std::string(server) + " server on 127.0.0.1:");
+      if (at == std::string::npos) return false;
+      ports[server] = uint16_t(std::stoi(text.substr(text.find(':', text.find("127.0.0.1", at)) + 1)));
+    }
+    const size_t lobby = text.find("lobby server on 127.0.0.1:");
+    if (lobby == std::string::npos) return false;
+    ports["lobby"] = uint16_t(std::stoi(text.substr(text.find(':', text.find("127.0.0.1", lobby)) + 1)));
+    return true;
+  }
+
+  pid_t m_pid = -1;
+  int m_out = -1;
+};
+
+// The seeded accounts' passwords of a new world, from the file it wrote.
+std::map<std::string, std::string> seededPasswords(const std::string& data) {
+  std::map<std::string, std::string> out;
+  const std::string text = testsupport::readFile(data + "/seeded-accounts.txt");
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos) out[line.substr(0, blank)] = line.substr(blank + 1);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+int32_t authenticate(uint16_t port, const std::string& account, const std::string& password, std::string* token) {
+  WireClient auth;
+  if (!auth.connect(port)) return -100;
+  Bytes fields;
+  PutText(fields, account);
+  PutText(fields, password);
+  Request reply;
+  if (!auth.sendAuth(2, 2, fields) || !auth.receive(ac::FrameSource::kAuth, nullptr, reply)) return -101;
+  if (token) *token = textAt(reply.fields, 4);
+  return int32_t(u32At(reply.fields, 0));
+}
+
+// Logs into the lobby and creates a room; its id (0 on failure).
+uint32_t createRoom(WorldProcess& world, const std::string& token, const std::string& name) {
+  WireClient lobby;
+  if (!lobby.connect(world.ports["lobby"])) return 0;
+  Bytes login;
+  PutText(login, token);
+  PutText(login, "1.000000");
+  Request reply;
+  if (!lobby.sendUntyped(1, 3, login) || !lobby.receive(ac::FrameSource::kLobby, nullptr, reply)) return 0;
+  const ac::CipherKey key = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+  Bytes fields;
+  PutText(fields, name);
+  for (int i = 0; i < 4; ++i) PutU8(fields, 0);
+  PutText(fields, "");
+  if (!lobby.sendKeyed(0x5B, 65, 4, fields, key) || !lobby.receiveCommand(ac::FrameSource::kLobby, &key, 65, reply))
+    return 0;
+  return u32At(reply.fields, 0) == 0 ? u32At(reply.fields, 8) : 0;
+}
+
+// The room ids of the lobby's extended room list.
+std::vector<uint32_t> listedRooms(WorldProcess& world, const std::string& token) {
+  WireClient lobby;
+  std::vector<uint32_t> out;
+  if (!lobby.connect(world.ports["lobby"])) return out;
+  Bytes login;
+  PutText(login, token);
+  PutText(login, "1.000000");
+  Request reply;
+  if (!lobby.sendUntyped(1, 5, login) || !lobby.receive(ac::FrameSource::kLobby, nullptr, reply)) return out;
+  const ac::CipherKey key = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+  if (!lobby.sendKeyed(0x5B, 68, 6, {0, 0, 0, 2}, key) ||
+      !lobby.receiveCommand(ac::FrameSource::kLobby, &key, 68, reply))
+    return out;
+  size_t at = 4;
+  for (uint32_t i = 0, n = u32At(reply.fields, 0); i < n; ++i) {
+    out.push_back(u32At(reply.fields, at));
+    at += 5;
+    textAt(reply.fields, at, &at);
+    at += 2;
+    textAt(reply.fields, at, &at);
+    at += 4;
+    textAt(reply.fields, at, &at);
+  }
+  return out;
+}
+
+TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {
+  testsupport::TempDir data("velaworld-process");
+  std::vector<uint32_t> rooms;
+  {
+    WorldProcess world;
+    ASSERT_TRUE(world.start(data.path()));
+    const auto passwords = seededPasswords(data.path());
+    ASSERT_EQ(passwords.size(), 3u) << "generated passwords for the three seeded accounts";
+    std::string token;
+    ASSERT_EQ(authenticate(world.ports["auth"], "singer1", passwords.at("singer1"), &token), 0);
+    rooms.push_back(createRoom(world, token, "Before the stop"));
+    ASSERT_NE(rooms.back(), 0u);
+    const int status = world.end(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM ends the world cleanly";
+  }
+  const auto passwords = seededPasswords(data.path());
+  {
+    WorldProcess world;
+    ASSERT_TRUE(world.start(data.path()));
+    std::string token;
+    ASSERT_EQ(authenticate(world.ports["auth"], "singer2", passwords.at("singer2"), &token), 0);
+    EXPECT_EQ(listedRooms(world, token), rooms);
+    rooms.push_back(createRoom(world, token, "Before the kill"));
+    ASSERT_NE(rooms.back(), 0u);
+    world.end(SIGKILL);
+  }
+  WorldProcess world;
+  ASSERT_TRUE(world.start(data.path()));
+  EXPECT_EQ(seededPasswords(data.path()), passwords) << "no new accounts on a kept world";
+  std::string token;
+  ASSERT_EQ(authenticate(world.ports["auth"], "singer3", passwords.at("singer3"), &token), 0);
+  EXPECT_EQ(listedRooms(world, token), rooms) << "a committed room survives a kill";
+}
+
+}  // namespace
+}  // namespace worldtest
