@@ -9,5 +9,7 @@ void beginChatMsg(std::string& text, int type);
 void appendChatTxt(std::string& text, const std::string& fontid, const std::string& colour, const std::string& content);
 // One static emoticon with an empty "src".
 void appendChatImg(std::string& text, const std::string& set, const std::string& image);
+// One link: type, the visible text and the address, both as given (escaped by the caller).
+void appendChatLink(std::string& text, const std::string& show, const std::string& link);
 // "</msg>" and a line feed.
 void endChatMsg(std::string& text);

@@ -13,4 +13,8 @@ void appendChatImg(std::string& text, const std::string& set, const std::string&
   text += "<img type=\"img\" set=\"" + set + "\" image=\"" + image + "\" src=\"\" />";
 }
 
+void appendChatLink(std::string& text, const std::string& show, const std::string& link) {
+  text += "<link type=\"link\" show=\"" + show + "\" link=\"" + link + "\" />";
+}
+
 void endChatMsg(std::string& text) { text += "</msg>\n"; }
