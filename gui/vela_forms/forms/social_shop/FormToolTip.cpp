@@ -1,6 +1,10 @@
 #include "vela_forms/forms/social_shop/FormToolTip.h"
 
-CGuiFormToolTip::CGuiFormToolTip() = default;
+#include "gui/IGuiMgr.h"
+#include "stagecore/CUtility.h"
+#include "vela_forms/forms/lobby_room_stage/CrownBadge.h"
+
+CGuiFormToolTip::CGuiFormToolTip() { setFadeTimes(0.0f, 0.1f); }
 CGuiFormToolTip::~CGuiFormToolTip() = default;
 
 void CGuiFormToolTip::setListener(void* listener) {
@@ -8,5 +12,25 @@ void CGuiFormToolTip::setListener(void* listener) {
   setChildrenMousePassThrough();
 }
 
-void CGuiFormToolTip::requestInfo(int playerId) { note("requestInfo " + std::to_string(playerId)); }
-void CGuiFormToolTip::setPlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) {}
+void CGuiFormToolTip::requestInfo(int playerId) {
+  if (m_listener) m_listener->onShowPlayer(playerId);
+}
+
+void CGuiFormToolTip::setPlayerInfo(const Gui::_tGuiPlayerInfo& info) {
+  setText(0, Ci::CUtility::mbc2CeguiString(info.nickname));
+  setText(1, Ci::CUtility::fmtAsCeguiString("%d", info.level));
+  setText(2, Ci::CUtility::fmtAsCeguiString("%s", info.roomName.c_str()));
+  setText(3, Ci::CUtility::mbc2CeguiString(m_mgr ? m_mgr->getRoleName(info.role) : std::string()));
+  setText(4, Ci::CUtility::fmtAsCeguiString("(%s)%s", info.region1.c_str(), info.region2.c_str()));
+  setText(5, Ci::CUtility::fmtAsCeguiString("%d", static_cast<int>(info.age)));
+  setDynamicImage(0, info.sex ? 0 : 1);
+  Gui::showCrownBadge(*this, Gui::crownBadge(info.vipLevel, info.beautyFlag, info.vipActive));
+}
+
+void CGuiFormToolTip::onButton(int index) {
+  if (!m_listener) return;
+  if (index == 0)
+    m_listener->onClickedBtn1();
+  else if (index == 1)
+    m_listener->onClickedBtn2();
+}

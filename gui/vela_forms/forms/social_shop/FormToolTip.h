@@ -1,15 +1,12 @@
 #pragma once
-// Stand-in of window 31 ("TooltipPlayerinfoCard"): what the window manager calls is recorded;
-// the window itself comes later.
+// Player card of window 31 ("TooltipPlayerinfoCard"): name, level, room, role, region, age,
+// sex and crown badge of the player the client answers with; shown at once, gone 0.1 s
+// after the mouse leaves its target.
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Tooltip.h"
 
-class VELA_FORMS_API CGuiFormToolTip : public Gui::Core::Tooltip,
-                                       public IGuiBase,
-                                       public IGuiToolTip,
-                                       public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormToolTip : public Gui::Core::Tooltip, public IGuiBase, public IGuiToolTip {
  public:
   CGuiFormToolTip();
   ~CGuiFormToolTip() override;
@@ -21,6 +18,8 @@ class VELA_FORMS_API CGuiFormToolTip : public Gui::Core::Tooltip,
 
   void requestInfo(int playerId) override;
   void setPlayerInfo(const Gui::_tGuiPlayerInfo& info) override;
+
+  void onButton(int index) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

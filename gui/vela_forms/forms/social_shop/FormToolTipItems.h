@@ -1,15 +1,11 @@
 #pragma once
-// Stand-in of window 41 ("TooltipItemsInfoCard"): what the window manager calls is recorded;
-// the window itself comes later.
+// Item card of window 41 ("TooltipItemsInfoCard"): name, price, period and the further
+// values of the item the client answers with; shown and hidden at once.
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Tooltip.h"
 
-class VELA_FORMS_API CGuiFormToolTipItems : public Gui::Core::Tooltip,
-                                            public IGuiBase,
-                                            public IGuiToolTipItems,
-                                            public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormToolTipItems : public Gui::Core::Tooltip, public IGuiBase, public IGuiToolTipItems {
  public:
   CGuiFormToolTipItems();
   ~CGuiFormToolTipItems() override;

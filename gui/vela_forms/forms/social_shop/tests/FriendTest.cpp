@@ -8,7 +8,6 @@
 #include "vela_forms/forms/social_shop/FormEmail.h"
 #include "vela_forms/forms/social_shop/FormFriendList.h"
 #include "vela_forms/forms/social_shop/FormGiveItem.h"
-#include "vela_forms/forms/social_shop/FormToolTip.h"
 #include "vela_forms/shell/tests/ShellMgrFixture.h"
 
 namespace formstest {
@@ -32,6 +31,12 @@ struct FriendReports : IGuiFriendList::IListener, CallLog {
   void onChatTo(int id) override { add("chatTo " + std::to_string(id)); }
   void onShow() override { add("show"); }
   void onHide() override { add("hide"); }
+};
+
+struct CardAsked : IGuiToolTip::IListener, CallLog {
+  void onShowPlayer(int id) override { add("player " + std::to_string(id)); }
+  void onClickedBtn1() override {}
+  void onClickedBtn2() override {}
 };
 
 struct Answers : IGuiAddFriendMsg::IListener, CallLog {
@@ -171,16 +176,16 @@ TEST_F(Friends, TheLocationIsCutAndItsWholeTextIsTheButtonsTooltip) {
   list->addFriend(friendOf(1, "on", 1, "abcdefghij", "大厅一号房间"));
   EXPECT_EQ(row(kFriends, 1, "Button1"), "abcdef... 大厅一...");
   EXPECT_EQ(row(kFriends, 1, "Button2"), "abcdefghij 大厅一号房间");
-  auto* card = stand<CGuiFormToolTip>(GuiWnd::ToolTip);
-  ASSERT_NE(card, nullptr);
+  CardAsked card;
+  m_mgr->registerListener(GuiWnd::ToolTip, &card);
   hover(kFriends + "/Item1");
   EXPECT_EQ(Ci::CUtility::CeguiString2mbc(cegui(kFriends + "/Item1/Button1")->getTooltipText()),
             "abcdefghij 大厅一号房间");
-  EXPECT_EQ(card->calls().back(), "requestInfo 1");
+  EXPECT_EQ(card.calls.back(), "player 1");
   // An offline friend's location gets no tooltip; the card is asked all the same.
   hover(kFriends + "/Item2");
   EXPECT_TRUE(cegui(kFriends + "/Item2/Button1")->getTooltipText().empty());
-  EXPECT_EQ(card->calls().back(), "requestInfo 2");
+  EXPECT_EQ(card.calls.back(), "player 2");
 }
 
 TEST_F(Friends, CountBlackCheckAndClearing) {
