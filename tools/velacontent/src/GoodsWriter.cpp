@@ -1,24 +1,18 @@
 #include "velacontent/GoodsWriter.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "basekit/CMD5.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
 #include "oskit/Text.h"
+#include "velacontent/Files.h"
 #include "velacontent/Goods.h"
 #include "velacontent/GoodsPicture.h"
 
 namespace velacontent {
 
 namespace {
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
 
 std::string menuEntry(const char* element, int ui, int db, const char* title) {
   return std::string("    <") + element + " ui_id=\"" + std::to_string(ui) + "\" db_id=\"" + std::to_string(db) +

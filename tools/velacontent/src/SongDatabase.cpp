@@ -8,6 +8,7 @@
 
 #include "basekit/CMD5.h"
 #include "lumora/stores/CSongStorageDb.h"
+#include "velacontent/Files.h"
 
 namespace velacontent {
 
@@ -15,23 +16,8 @@ namespace {
 
 constexpr int kDownloaded = 1000;
 
-std::string attribute(const std::string& utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else if (c == '<')
-      out += "&lt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::string fileElement(const char* element, const SongFileFacts& f) {
-  return std::string("      <") + element + " name=\"" + attribute(f.name) + "\" md5=\"" + f.md5 + "\" size=\"" +
+  return std::string("      <") + element + " name=\"" + xmlAttribute(f.name) + "\" md5=\"" + f.md5 + "\" size=\"" +
          std::to_string(f.size) + "\"/>\n";
 }
 
@@ -57,11 +43,11 @@ std::string songListXml(const std::vector<ListedSong>& songs) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SongStorage>\n";
   for (const ListedSong& l : songs) {
     const Song& s = *l.song;
-    x += "  <Song id=\"" + std::to_string(s.id) + "\" sSongTitle=\"" + attribute(s.title) + "\" sPYTitle=\"" +
-         attribute(s.pinyinTitle) + "\" LType=\"" + std::to_string(s.language) + "\" mucspeed=\"0\" state=\"" +
+    x += "  <Song id=\"" + std::to_string(s.id) + "\" sSongTitle=\"" + xmlAttribute(s.title) + "\" sPYTitle=\"" +
+         xmlAttribute(s.pinyinTitle) + "\" LType=\"" + std::to_string(s.language) + "\" mucspeed=\"0\" state=\"" +
          std::to_string(kDownloaded) + "\" lrbc=\"0\" recommend=\"" + std::to_string(s.recommend) + "\" subType=\"" +
          std::to_string(s.subType) + "\">\n";
-    x += "    <singer sSinger=\"" + attribute(s.singer) + "\" sPYSinger=\"" + attribute(s.pinyinSinger) +
+    x += "    <singer sSinger=\"" + xmlAttribute(s.singer) + "\" sPYSinger=\"" + xmlAttribute(s.pinyinSinger) +
          "\" singertype=\"" + std::to_string(s.singerType) + "\"/>\n";
     x += "    <files>\n" + fileElement("music", l.music) + fileElement("dat", l.dat) + "    </files>\n  </Song>\n";
   }

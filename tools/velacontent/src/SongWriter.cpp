@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "oskit/Text.h"
 #include "songpack/testing/PackageWriter.h"
 #include "tunejudge/Features.h"
+#include "velacontent/Files.h"
 #include "velacontent/MidiWriter.h"
 #include "velacontent/Synth.h"
 
@@ -31,36 +31,6 @@ std::string seconds(int ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%d.%03d", ms / 1000, ms % 1000);
   return text;
-}
-
-std::string attribute(const std::string& utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
-bool writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -101,12 +71,12 @@ std::string pitchSection(const Timeline& t) {
 
 std::string lyricXml(const Song& song, const Timeline& t) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VelaLyric>\n  <SongInfo>\n";
-  x += "    <name va=\"" + attribute(song.title) + "\"/>\n";
-  x += "    <singer va=\"" + attribute(song.singer) + "\"/>\n  </SongInfo>\n  <lyric>\n";
+  x += "    <name va=\"" + xmlAttribute(song.title) + "\"/>\n";
+  x += "    <singer va=\"" + xmlAttribute(song.singer) + "\"/>\n  </SongInfo>\n  <lyric>\n";
   for (const TimedSentence& s : t.sentences) {
     x += "    <s>\n";
     for (const TimedNote& n : s.notes)
-      x += "      <w b=\"" + seconds(n.startMs) + "\" e=\"" + seconds(n.endMs) + "\" ly=\"" + attribute(n.word) +
+      x += "      <w b=\"" + seconds(n.startMs) + "\" e=\"" + seconds(n.endMs) + "\" ly=\"" + xmlAttribute(n.word) +
            "\"/>\n";
     x += "    </s>\n";
   }
