@@ -47,7 +47,8 @@ class PluginLoginTest : public WorldFixture {
     return {};
   }
 
-  void accountLogin() {
+  // The plug-in logged out of its lobby, then the account login of singer1 sent.
+  void sendAccountLogin(const std::string& password) {
     net->logoutLobby();
     ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
     ASSERT_TRUE(rlkit::waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
@@ -57,8 +58,12 @@ class PluginLoginTest : public WorldFixture {
     login.channelAddress = "127.0.0.1";
     login.channelPort = world->channelPort();
     login.account = "singer1";
-    login.password = "pw-one";
+    login.password = password;
     net->loginGame(login);
+  }
+
+  void accountLogin() {
+    ASSERT_NO_FATAL_FAILURE(sendAccountLogin("pw-one"));
     ASSERT_TRUE(listener.waitCall("updateLobbyListItem", 2));
     ASSERT_EQ(argsOf("onLogin"), (std::vector<std::string>{"0", ""}));
   }
@@ -128,17 +133,7 @@ TEST_F(PluginLoginTest, LoginLobbyRoomAndChatWithAnotherAccount) {
 }
 
 TEST_F(PluginLoginTest, WrongPasswordFailsTheAccountLogin) {
-  net->logoutLobby();
-  ASSERT_TRUE(listener.waitCall("onLogoutLobby"));
-  ASSERT_TRUE(rlkit::waitUntil([] { return !ac::CLinkState::instance().holdTokenRefresh; }));
-  Net::_tNetLoginInfo login;
-  login.authAddress = "127.0.0.1";
-  login.authPort = world->authPort();
-  login.channelAddress = "127.0.0.1";
-  login.channelPort = world->channelPort();
-  login.account = "singer1";
-  login.password = "not-it";
-  net->loginGame(login);
+  ASSERT_NO_FATAL_FAILURE(sendAccountLogin("not-it"));
   ASSERT_TRUE(listener.waitCall("onLogin"));
   EXPECT_EQ(argsOf("onLogin").at(0), "1");
   EXPECT_TRUE(logHas("wrong password for singer1"));

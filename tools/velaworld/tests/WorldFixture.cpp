@@ -8,6 +8,19 @@ namespace worldtest {
 
 using namespace worldwire;
 
+namespace {
+
+// A lobby or room link's opening: the token and client version, then the first reply.
+bool tokenLogin(WireClient& link, uint16_t port, uint16_t command, uint32_t sequence, ac::FrameSource source,
+                const std::string& token, Request& reply) {
+  Bytes fields;
+  PutText(fields, token);
+  PutText(fields, "1.000000");
+  return link.connect(port) && link.sendUntyped(command, sequence, fields) && link.receive(source, nullptr, reply);
+}
+
+}  // namespace
+
 void WorldFixture::startWorld() {
   config.dataFolder = dir.path();
   config.authPort = 0;
@@ -67,13 +80,8 @@ void WorldFixture::lobbyLogin(LobbySession& s, const std::string& account, const
                               uint32_t lobby) {
   std::string token;
   ASSERT_EQ(authenticate(account, password, &token), 0);
-  ASSERT_TRUE(s.link.connect(world->lobbyPort(lobby)));
-  Bytes fields;
-  PutText(fields, token);
-  PutText(fields, "1.000000");
-  ASSERT_TRUE(s.link.sendUntyped(1, nextSequence(), fields));
   Request reply;
-  ASSERT_TRUE(s.link.receive(ac::FrameSource::kLobby, nullptr, reply));
+  ASSERT_TRUE(tokenLogin(s.link, world->lobbyPort(lobby), 1, nextSequence(), ac::FrameSource::kLobby, token, reply));
   ASSERT_EQ(reply.command, 1);
   ASSERT_EQ(u32At(reply.fields, 0), 0u);
   size_t at = 0;
@@ -99,13 +107,8 @@ uint32_t WorldFixture::createRoom(LobbySession& s, const std::string& name, cons
 }
 
 void WorldFixture::roomLogin(RoomSession& s, const std::string& token) {
-  ASSERT_TRUE(s.link.connect(world->roomPort()));
-  Bytes fields;
-  PutText(fields, token);
-  PutText(fields, "1.000000");
-  ASSERT_TRUE(s.link.sendUntyped(1001, nextSequence(), fields));
   Request reply;
-  ASSERT_TRUE(s.link.receive(ac::FrameSource::kRoom, nullptr, reply));
+  ASSERT_TRUE(tokenLogin(s.link, world->roomPort(), 1001, nextSequence(), ac::FrameSource::kRoom, token, reply));
   ASSERT_EQ(reply.command, 1001);
   s.key = ac::KeyFromText(textAt(reply.fields, 0).c_str());
 }
