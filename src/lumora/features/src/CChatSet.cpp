@@ -1,7 +1,6 @@
 #include "lumora/features/CChatSet.h"
 
 #include "gui/IGuiMgr.h"
-#include "lumora/features/CChat.h"
 #include "lumora/features/UserPartialFile.h"
 #include "oskit/Text.h"
 
@@ -18,10 +17,13 @@ void setValue(TiXmlElement& parent, const char* name, int value) {
   UserPartial::child(parent, name).SetAttribute("value", value);
 }
 
-// The text without its last GBK character.
+// The text without its last GBK character (a lead byte and the byte after it).
 std::string withoutLastCharacter(const std::string& text) {
   size_t last = 0;
-  for (size_t i = 0; i < text.size(); last = i, i += CChat::gbkCharLength(text, i)) {
+  for (size_t i = 0; i < text.size();) {
+    last = i;
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    i += lead >= 0x81 && lead <= 0xFE && i + 1 < text.size() ? 2 : 1;
   }
   return text.substr(0, last);
 }

@@ -42,7 +42,7 @@ class ChatFixture : public ::testing::Test {
   void SetUp() override {
     g_now = 1000;
     Os::setTickSource(now);
-    words = std::make_unique<CForbiddenWord>(dir.write("words.dat", Frame::toHexPairs("坏蛋\ncolour\n")),
+    words = std::make_unique<CForbiddenWord>(dir.write("words.dat", Frame::toHexPairs("坏蛋\ncolour\nquot\n")),
                                              dir.write("words2.dat", ""));
     self.idx = 1;
     self.nick = "Me";

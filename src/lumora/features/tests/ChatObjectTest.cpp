@@ -327,6 +327,7 @@ TEST_F(AnnouncementTest, VipEntries) {
     std::vector<std::string> runs;
   } cases[] = {
       {250, 0, {"[系统提示] @ff800080", "[ImagePurple]", "[L5]", "[L1]", "Tom(12)@ff800080", " 进入房间@ffffffff"}},
+      {200, 0, {"[系统提示] @ff800080", "[ImagePurple]", "[L1]", "Tom(12)@ff800080", " 进入房间@ffffffff"}},
       {100, 0, {"[系统提示] @ffff0000", "[ImageRed]", "[L1]", "Tom(12)@ffff0000", " 进入房间@ffffffff"}},
       {109, 0, {"[系统提示] @ffff0000", "[ImageRed]", "[L1]", "[L0]", "Tom(12)@ffff0000", " 进入房间@ffffffff"}},
       {199, 0, {"[系统提示] @ffff0000", "[ImageRed]", "[L9]", "[L9]", "Tom(12)@ffff0000", " 进入房间@ffffffff"}},
