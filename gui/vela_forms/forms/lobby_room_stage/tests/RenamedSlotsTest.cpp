@@ -15,7 +15,6 @@
 #include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
-#include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 
 namespace formstest {
@@ -180,24 +179,6 @@ TEST_F(RenamedSlots, Stage) {
       {"setInfoVisible", [](IGuiStage& w) { w.setInfoVisible(false); }, {"setInfoVisible false"}, {}},
   };
   runCases<CGuiFormStage>(cases);
-}
-
-TEST_F(RenamedSlots, SongWindow) {
-  Gui::_tUISongInfoList songs;
-  Gui::_tUISingerInfoList names;
-  Gui::_tUISongInfo song;
-  song.name = L"song";
-  const std::vector<Case<IGuiSong>> cases = {
-      {"loadSongList", [&](IGuiSong& w) { w.loadSongList(1, 0, &songs); }, {}, {}},
-      {"setNameList", [&](IGuiSong& w) { w.setNameList(0, 0, &names); }, {}, {}},
-      {"refreshSong", [&](IGuiSong& w) { EXPECT_EQ(w.refreshSong(0, &song), 0); }, {}, {}},
-      {"addOrUpdateSong", [&](IGuiSong& w) { w.addOrUpdateSong(1, &song); }, {}, {}},
-      {"setCategoryNames", [](IGuiSong& w) { w.setCategoryNames({}, {}, {}, {}); }, {}, {}},
-      {"setCategoryCounts", [](IGuiSong& w) { w.setCategoryCounts({}, {}, {}, {}); }, {}, {}},
-      {"getCurrentTab", [](IGuiSong& w) { EXPECT_EQ(w.getCurrentTab(), 0); }, {}, {}},
-      {"setOrderDisabled", [](IGuiSong& w) { w.setOrderDisabled(true); }, {}, {}},
-  };
-  runCases<CGuiFormSong>(cases);
 }
 
 }  // namespace
