@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "RoomWindowsFixture.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormMasterVideo.h"
@@ -303,16 +302,18 @@ TEST_F(VideoPanels, GiftDialogBesideTheGiveUpButton) {
 }
 
 TEST_F(VideoPanels, HoveringTheNameAsksThePlayerCard) {
+  struct CardAsked : IGuiToolTip::IListener, CallLog {
+    void onShowPlayer(int id) override { add("player " + std::to_string(id)); }
+    void onClickedBtn1() override {}
+    void onClickedBtn2() override {}
+  } card;
+  m_mgr->registerListener(GuiWnd::ToolTip, &card);
   inFront(kHost);
   host->setSinger("主持人", 7);
-  const auto* card =
-      dynamic_cast<const Gui::CStandInLog*>(Gui::Core::Root::getSingleton()->getTooltip("TooltipPlayerinfoCard"));
-  ASSERT_NE(card, nullptr);
-  const size_t before = card->calls().size();
   context().injectMousePosition(1, 1);
   moveTo(kHost + "/Button4");
-  ASSERT_EQ(card->calls().size(), before + 1);
-  EXPECT_EQ(card->calls().back(), "requestInfo 7");
+  EXPECT_EQ(card.calls, std::vector<std::string>{"player 7"});
+  m_mgr->registerListener(GuiWnd::ToolTip, nullptr);
 }
 
 TEST_F(VideoPanels, HostWaitingImagesAndButtonSwitches) {
