@@ -89,7 +89,9 @@ void setArea(CEGUI::Window* window, const std::string& area) {
 const char* const CGuiFormSong::SearchHint = "请输入名称或拼音首字母";
 
 CGuiFormSong::CGuiFormSong()
-    : m_songList(new CGuiCtrlStorageListCtrl(this)), m_categoryList(new CGuiCtrlCategoriesListCtrl(this)) {}
+    : m_songList(new CGuiCtrlStorageListCtrl(this)), m_categoryList(new CGuiCtrlCategoriesListCtrl(this)) {
+  setDraggable(true);
+}
 
 CGuiFormSong::~CGuiFormSong() {
   delete m_songList;

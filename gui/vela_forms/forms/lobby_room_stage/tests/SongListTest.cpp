@@ -463,6 +463,18 @@ TEST_F(SongList, WithoutAListenerNothingIsAsked) {
   EXPECT_TRUE(heard.calls.empty());
 }
 
+TEST_F(SongList, FormDrags) {
+  const CEGUI::Rectf before = rect(kForm);
+  // A free spot between the search row and the lists.
+  const float x = before.left() + 400, y = before.top() + 46;
+  context().injectMousePosition(x, y);
+  context().injectMouseButtonDown(CEGUI::LeftButton);
+  context().injectMousePosition(x + 30, y + 20);
+  context().injectMouseButtonUp(CEGUI::LeftButton);
+  EXPECT_FLOAT_EQ(rect(kForm).left(), before.left() + 30);
+  EXPECT_FLOAT_EQ(rect(kForm).top(), before.top() + 20);
+}
+
 class SongListMissing : public RoomWindows {
  protected:
   void SetUp() override {
