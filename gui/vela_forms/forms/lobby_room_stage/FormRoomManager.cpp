@@ -1,20 +1,145 @@
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
 
-CGuiFormRoomManager::CGuiFormRoomManager() = default;
-CGuiFormRoomManager::~CGuiFormRoomManager() = default;
+#include "stagecore/CUtility.h"
+
+namespace {
+
+// The page windows by page number.
+const char* const kPageWindows[CGuiFormRoomManager::PageCount] = {
+    "RoomSetCtrl",   "MemberManagerCtrl", "MemberCheckCtrl", "SetPubCtrl",
+    "RoomBlackCtrl", "RoomIconCtrl",      "RoomShareCtrl"};
+
+}  // namespace
+
+CGuiFormRoomManager::CGuiFormRoomManager() {
+  setDraggable(true);
+  for (Gui::Core::Window*& page : m_pages) page = new Gui::Core::Window();
+}
+
+CGuiFormRoomManager::~CGuiFormRoomManager() {
+  for (Gui::Core::Window*& page : m_pages) {
+    delete page;
+    page = nullptr;
+  }
+}
 
 void CGuiFormRoomManager::setListener(void* listener) {
   m_listener = static_cast<IGuiRoomManager::IListener*>(listener);
 }
 
-void CGuiFormRoomManager::update(float elapsed) { noteTimer(elapsed); }
+void CGuiFormRoomManager::onAttached() {
+  Gui::Core::Form::onAttached();
+  for (int page = 0; page < PageCount; ++page)
+    if (findCeguiWindow(kPageWindows[page])) m_pages[page]->attachByName(kPageWindows[page]);
+}
 
-void CGuiFormRoomManager::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) { note("updatePlayerInfo"); }
+// Icon, black list, notices, applications, members, settings, then the share page.
+void CGuiFormRoomManager::onDetached() {
+  for (int page : {5, 4, 3, 2, 1, 0, 6}) m_pages[page]->detach();
+  Gui::Core::Form::onDetached();
+}
 
-void CGuiFormRoomManager::show() {}
-void CGuiFormRoomManager::hide() {}
-bool CGuiFormRoomManager::isVisible() { return false; }
-void CGuiFormRoomManager::clear() {}
+void CGuiFormRoomManager::update(float /*elapsed*/) {}
+
+void CGuiFormRoomManager::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) {}
+
+// ---- pages ------------------------------------------------------------------------------
+
+void CGuiFormRoomManager::hideAllPages() {
+  for (int page = 0; page < PageCount; ++page) {
+    m_pages[page]->hide();
+    m_onView[page] = false;
+  }
+}
+
+void CGuiFormRoomManager::showPage(int page) {
+  if (page < 0 || page >= PageCount) return;
+  if (m_requestOnShow[page] && !m_requested[page]) {
+    m_requested[page] = true;
+    if (m_listener) m_listener->onSelectPage(page);
+  }
+  hideAllPages();
+  if (CEGUI::Window* window = m_pages[page]->getCeguiWindow()) {
+    window->moveToFront();
+    window->setVisible(true);
+  }
+  m_onView[page] = true;
+}
+
+void CGuiFormRoomManager::onRadio(int index) { showPage(index); }
+
+void CGuiFormRoomManager::setSaveEnabled(bool enabled) {
+  if (!isAttached()) return;
+  if (CEGUI::Window* button = findCeguiWindow(m_windowName + "/Button1")) button->setEnabled(enabled);
+}
+
+// Only the page on view is saved; the pages' saves come with their controls.
+void CGuiFormRoomManager::onButton(int index) {
+  if (index != 0 && index != 1) return;
+  endModal();
+  Gui::Core::Window::hide();
+}
+
+// ---- the client's calls -------------------------------------------------------------------
+
+void CGuiFormRoomManager::show() {
+  if (!m_opened) {
+    if (m_requestOnShow[0] && !m_requested[0]) {
+      m_requested[0] = true;
+      if (m_listener) m_listener->onSelectPage(0);
+    }
+    hideAllPages();
+    if (CEGUI::Window* window = m_pages[0]->getCeguiWindow()) {
+      window->moveToFront();
+      window->setVisible(true);
+    }
+    m_onView[0] = true;
+    if (isAttached())
+      if (auto* radio = dynamic_cast<CEGUI::RadioButton*>(findCeguiWindow(m_windowName + "/Radio1")))
+        radio->setSelected(true);
+    m_opened = true;
+  }
+  showModal();
+}
+
+void CGuiFormRoomManager::hide() {
+  Gui::Core::Window::hide();
+  endModal();
+}
+
+bool CGuiFormRoomManager::isVisible() {
+  CEGUI::Window* window = getCeguiWindow();
+  return window && window->isVisible();
+}
+
+void CGuiFormRoomManager::clear() {
+  m_opened = false;
+  for (int page = 0; page < PageCount; ++page) {
+    m_onView[page] = false;
+    m_requested[page] = false;
+  }
+}
+
+void CGuiFormRoomManager::showSharePage(bool shown) {
+  m_onView[6] = shown;
+  CEGUI::Window* radio = isAttached() ? findCeguiWindow(m_windowName + "/Radio7") : nullptr;
+  if (radio) radio->setVisible(shown);
+  if (!shown) m_pages[6]->hide();
+}
+
+void CGuiFormRoomManager::setPageRequest(int page, bool enabled) {
+  if (page >= 0 && page < PageCount) m_requestOnShow[page] = enabled;
+}
+
+void CGuiFormRoomManager::notifyShown() {
+  if (m_listener) m_listener->onShown();
+}
+
+void CGuiFormRoomManager::notifyHidden() {
+  if (m_listener) m_listener->onHidden();
+}
+
+// The pages' operations come with their controls.
 void CGuiFormRoomManager::setRoomSet(const Gui::_tGuiRoomSet& /*settings*/) {}
 void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& /*member*/) {}
 void CGuiFormRoomManager::removeMember(int /*playerId*/) {}
@@ -38,19 +163,9 @@ void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
 void CGuiFormRoomManager::setApplyLocked(bool /*locked*/) {}
 void CGuiFormRoomManager::setRoomTextItemLocked(int /*control*/, bool /*locked*/) {}
 void CGuiFormRoomManager::setBlackLocked(bool /*locked*/) {}
-void CGuiFormRoomManager::showSharePage(bool /*shown*/) {}
 void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& /*log*/) {}
 void CGuiFormRoomManager::clearShareLogs() {}
 void CGuiFormRoomManager::setShareIncome(int /*income*/) {}
 void CGuiFormRoomManager::setShareButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setRoomPassword(const std::string& /*name*/) {}
 void CGuiFormRoomManager::setRoomIcon(const std::string& /*icon*/) {}
-void CGuiFormRoomManager::setPageRequest(int /*page*/, bool /*enabled*/) {}
-void CGuiFormRoomManager::notifyShown() {
-  note("notifyShown");
-  if (m_listener) m_listener->onShown();
-}
-void CGuiFormRoomManager::notifyHidden() {
-  note("notifyHidden");
-  if (m_listener) m_listener->onHidden();
-}

@@ -1,16 +1,16 @@
 #pragma once
-// Stand-in of window 22 ("FormRoomManagerPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The room manager window (window 22, "FormRoomManagerPanel"): seven pages chosen by
+// "Radio1".."Radio7" (settings, members, applications, notices, black list, icon, income
+// share), each bound to its window of the same full name; "Button1" saves the page on
+// view and closes, "Button2" closes. The pages' own controls come with their pages.
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
-                                           public IGuiBase,
-                                           public IGuiRoomManager,
-                                           public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRoomManager, public IGuiBase {
  public:
+  static const int PageCount = 7;
+
   CGuiFormRoomManager();
   ~CGuiFormRoomManager() override;
 
@@ -58,7 +58,24 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
   void notifyShown() override;
   void notifyHidden() override;
 
+  void onAttached() override;
+  void onDetached() override;
+  void onButton(int index) override;
+  void onRadio(int index) override;
+
+  // Shows the page 0..6, asking the listener for its data the first time since a clear
+  // when the client asked for that.
+  void showPage(int page);
+  void hideAllPages();
+  void setSaveEnabled(bool enabled);
+  bool onView(int page) const { return page >= 0 && page < PageCount && m_onView[page]; }
+
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiRoomManager::IListener* m_listener = nullptr;
+  Gui::Core::Window* m_pages[PageCount];
+  bool m_opened = false;
+  bool m_onView[PageCount] = {};
+  bool m_requestOnShow[PageCount] = {};
+  bool m_requested[PageCount] = {};
 };

@@ -43,31 +43,6 @@ struct RoomControlListener : IGuiRoomControl::IListener, Heard {
   void onClose() override { note("onClose"); }
 };
 
-struct RoomManagerListener : IGuiRoomManager::IListener, Heard {
-  void onSaveRoomSet(const Gui::_tGuiRoomSet&) override { note("onSaveRoomSet"); }
-  void onSaveRoomTexts(const std::string&, const std::string&) override { note("onSaveRoomTexts"); }
-  void onSendRoomNotice(const std::string&) override { note("onSendRoomNotice"); }
-  void onAddBlack(int) override { note("onAddBlack"); }
-  void onRemoveBlack(int) override { note("onRemoveBlack"); }
-  void onRemoveMembership(int, const std::string&) override { note("onRemoveMembership"); }
-  void onSetRoleMember(int, const std::string&) override { note("onSetRoleMember"); }
-  void onSetRoleAssistant(int, const std::string&) override { note("onSetRoleAssistant"); }
-  void onSetRoleHost(int, const std::string&) override { note("onSetRoleHost"); }
-  void onSetRoleDeputy(int, const std::string&) override { note("onSetRoleDeputy"); }
-  void onSelectMember(int, int) override { note("onSelectMember"); }
-  void onAnswerApplies(const std::map<int, std::string>&, int) override { note("onAnswerApplies"); }
-  void onChangeRoomIcon(const std::string&) override { note("onChangeRoomIcon"); }
-  void onSearchMember(const std::string&) override { note("onSearchMember"); }
-  void onSearchApply(const std::string&) override { note("onSearchApply"); }
-  void onCollectShare() override { note("onCollectShare"); }
-  void onRequestShareLog() override { note("onRequestShareLog"); }
-  void onRequestPassword() override { note("onRequestPassword"); }
-  void onRefreshApplies() override { note("onRefreshApplies"); }
-  void onSelectPage(int) override { note("onSelectPage"); }
-  void onShown() override { note("onShown"); }
-  void onHidden() override { note("onHidden"); }
-};
-
 // One operation called by name: what the stand-in log and the listener hold afterwards.
 template <class I>
 struct Case {
@@ -127,33 +102,6 @@ TEST_F(RenamedSlots, RoomControl) {
       {"notifyClose", [](IGuiRoomControl& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
   };
   runCases<CGuiFormRoomControl>(cases, &heard, static_cast<IGuiRoomControl::IListener*>(&heard));
-}
-
-TEST_F(RenamedSlots, RoomManager) {
-  RoomManagerListener heard;
-  const std::vector<Case<IGuiRoomManager>> cases = {
-      {"setRoomSet", [](IGuiRoomManager& w) { w.setRoomSet(Gui::_tGuiRoomSet()); }, {}, {}},
-      {"setRoomNotice", [](IGuiRoomManager& w) { w.setRoomNotice("notice"); }, {}, {}},
-      {"setRoomSetItemLocked", [](IGuiRoomManager& w) { w.setRoomSetItemLocked(1, true); }, {}, {}},
-      {"setMemberButtonsLocked",
-       [](IGuiRoomManager& w) { w.setMemberButtonsLocked(true, false, true, false, true); },
-       {},
-       {}},
-      {"setMemberReady", [](IGuiRoomManager& w) { w.setMemberReady(true); }, {}, {}},
-      {"setApplyLocked", [](IGuiRoomManager& w) { w.setApplyLocked(true); }, {}, {}},
-      {"setRoomTextItemLocked", [](IGuiRoomManager& w) { w.setRoomTextItemLocked(6, true); }, {}, {}},
-      {"setBlackLocked", [](IGuiRoomManager& w) { w.setBlackLocked(true); }, {}, {}},
-      {"showSharePage", [](IGuiRoomManager& w) { w.showSharePage(true); }, {}, {}},
-      {"addShareLog", [](IGuiRoomManager& w) { w.addShareLog(Gui::_tGuiRoomShareLog()); }, {}, {}},
-      {"clearShareLogs", [](IGuiRoomManager& w) { w.clearShareLogs(); }, {}, {}},
-      {"setShareIncome", [](IGuiRoomManager& w) { w.setShareIncome(0); }, {}, {}},
-      {"setShareButtonEnabled", [](IGuiRoomManager& w) { w.setShareButtonEnabled(true); }, {}, {}},
-      {"setRoomPassword", [](IGuiRoomManager& w) { w.setRoomPassword("abc"); }, {}, {}},
-      {"setPageRequest", [](IGuiRoomManager& w) { w.setPageRequest(1, true); }, {}, {}},
-      {"notifyShown", [](IGuiRoomManager& w) { w.notifyShown(); }, {"notifyShown"}, {"onShown"}},
-      {"notifyHidden", [](IGuiRoomManager& w) { w.notifyHidden(); }, {"notifyHidden"}, {"onHidden"}},
-  };
-  runCases<CGuiFormRoomManager>(cases, &heard, static_cast<IGuiRoomManager::IListener*>(&heard));
 }
 
 TEST_F(RenamedSlots, Stage) {
