@@ -11,9 +11,10 @@ const char* const kPageWindows[CGuiFormRoomManager::PageCount] = {
 
 }  // namespace
 
-CGuiFormRoomManager::CGuiFormRoomManager() {
+CGuiFormRoomManager::CGuiFormRoomManager() : m_roomSet(new CGuiCtrlRoomSet(this)) {
   setDraggable(true);
-  for (Gui::Core::Window*& page : m_pages) page = new Gui::Core::Window();
+  m_pages[0] = m_roomSet;
+  for (int page = 1; page < PageCount; ++page) m_pages[page] = new Gui::Core::Window();
 }
 
 CGuiFormRoomManager::~CGuiFormRoomManager() {
@@ -21,6 +22,7 @@ CGuiFormRoomManager::~CGuiFormRoomManager() {
     delete page;
     page = nullptr;
   }
+  m_roomSet = nullptr;
 }
 
 void CGuiFormRoomManager::setListener(void* listener) {
@@ -61,7 +63,11 @@ void CGuiFormRoomManager::showPage(int page) {
   hideAllPages();
   if (CEGUI::Window* window = m_pages[page]->getCeguiWindow()) {
     window->moveToFront();
-    window->setVisible(true);
+    if (page != 0) window->setVisible(true);
+  }
+  if (page == 0) {
+    m_roomSet->onPageShown(true);
+    m_roomSet->disableSave();
   }
   m_onView[page] = true;
 }
@@ -73,9 +79,10 @@ void CGuiFormRoomManager::setSaveEnabled(bool enabled) {
   if (CEGUI::Window* button = findCeguiWindow(m_windowName + "/Button1")) button->setEnabled(enabled);
 }
 
-// Only the page on view is saved; the pages' saves come with their controls.
+// Only the page on view is saved; on the other pages "Button1" only closes.
 void CGuiFormRoomManager::onButton(int index) {
   if (index != 0 && index != 1) return;
+  if (index == 0 && m_onView[0]) m_roomSet->save();
   endModal();
   Gui::Core::Window::hide();
 }
@@ -89,10 +96,9 @@ void CGuiFormRoomManager::show() {
       if (m_listener) m_listener->onSelectPage(0);
     }
     hideAllPages();
-    if (CEGUI::Window* window = m_pages[0]->getCeguiWindow()) {
-      window->moveToFront();
-      window->setVisible(true);
-    }
+    if (CEGUI::Window* window = m_pages[0]->getCeguiWindow()) window->moveToFront();
+    m_roomSet->onPageShown(true);
+    m_roomSet->disableSave();
     m_onView[0] = true;
     if (isAttached())
       if (auto* radio = dynamic_cast<CEGUI::RadioButton*>(findCeguiWindow(m_windowName + "/Radio1")))
@@ -139,8 +145,11 @@ void CGuiFormRoomManager::notifyHidden() {
   if (m_listener) m_listener->onHidden();
 }
 
-// The pages' operations come with their controls.
-void CGuiFormRoomManager::setRoomSet(const Gui::_tGuiRoomSet& /*settings*/) {}
+void CGuiFormRoomManager::setRoomSet(const Gui::_tGuiRoomSet& settings) { m_roomSet->setRoomSet(settings); }
+void CGuiFormRoomManager::setRoomSetItemLocked(int control, bool locked) { m_roomSet->setItemLocked(control, locked); }
+void CGuiFormRoomManager::setRoomPassword(const std::string& name) { m_roomSet->setPassword(name); }
+
+// The other pages' operations come with their controls.
 void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& /*member*/) {}
 void CGuiFormRoomManager::removeMember(int /*playerId*/) {}
 void CGuiFormRoomManager::setMemberRole(int /*playerId*/, int /*role*/) {}
@@ -156,7 +165,6 @@ void CGuiFormRoomManager::setApplyButtonsEnabled(bool /*button3*/, bool /*button
 void CGuiFormRoomManager::setNoticeButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setBlackButtonsEnabled(bool /*button2*/, bool /*button3*/) {}
 void CGuiFormRoomManager::setIconButtonEnabled(bool /*enabled*/) {}
-void CGuiFormRoomManager::setRoomSetItemLocked(int /*control*/, bool /*locked*/) {}
 void CGuiFormRoomManager::setMemberButtonsLocked(bool /*action1*/, bool /*action2*/, bool /*action3*/, bool /*action4*/,
                                                  bool /*action5*/) {}
 void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
@@ -167,5 +175,4 @@ void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& /*log*/) {}
 void CGuiFormRoomManager::clearShareLogs() {}
 void CGuiFormRoomManager::setShareIncome(int /*income*/) {}
 void CGuiFormRoomManager::setShareButtonEnabled(bool /*enabled*/) {}
-void CGuiFormRoomManager::setRoomPassword(const std::string& /*name*/) {}
 void CGuiFormRoomManager::setRoomIcon(const std::string& /*icon*/) {}

@@ -6,6 +6,7 @@
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 
 class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRoomManager, public IGuiBase {
  public:
@@ -68,11 +69,13 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRo
   void showPage(int page);
   void hideAllPages();
   void setSaveEnabled(bool enabled);
+  CGuiCtrlRoomSet* roomSet() const { return m_roomSet; }
   bool onView(int page) const { return page >= 0 && page < PageCount && m_onView[page]; }
 
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiRoomManager::IListener* m_listener = nullptr;
+  CGuiCtrlRoomSet* m_roomSet;
   Gui::Core::Window* m_pages[PageCount];
   bool m_opened = false;
   bool m_onView[PageCount] = {};

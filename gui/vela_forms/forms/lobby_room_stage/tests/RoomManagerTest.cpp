@@ -13,10 +13,16 @@ const std::string kForm = "FormRoomManagerPanel";
 const char* const kPages[] = {"RoomSetCtrl",   "MemberManagerCtrl", "MemberCheckCtrl", "SetPubCtrl",
                               "RoomBlackCtrl", "RoomIconCtrl",      "RoomShareCtrl"};
 
+const std::string kSet = "RoomSetCtrl";
+
 std::string radio(int n) { return kForm + "/Radio" + std::to_string(n); }
 
 struct RoomManagerListener : IGuiRoomManager::IListener, CallLog {
-  void onSaveRoomSet(const Gui::_tGuiRoomSet&) override { add("onSaveRoomSet"); }
+  void onSaveRoomSet(const Gui::_tGuiRoomSet& s) override {
+    add("onSaveRoomSet " + s.name + " [" + s.password + "] " + std::to_string(s.passwordOn) +
+        std::to_string(s.switch1) + std::to_string(s.switch2) + std::to_string(s.switch3) + std::to_string(s.switch4) +
+        std::to_string(s.switch5));
+  }
   void onSaveRoomTexts(const std::string&, const std::string&) override { add("onSaveRoomTexts"); }
   void onSendRoomNotice(const std::string&) override { add("onSendRoomNotice"); }
   void onAddBlack(int) override { add("onAddBlack"); }
@@ -90,7 +96,9 @@ TEST_F(RoomManager, PageRequestsOncePerClear) {
   form->setPageRequest(-1, true);
   form->setPageRequest(1, true);
   form->show();
-  EXPECT_TRUE(heard.calls.empty());
+  // The settings page asks for the room's password.
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onRequestPassword"}));
+  heard.calls.clear();
   clickCentre(radio(2));
   clickCentre(radio(3));
   clickCentre(radio(2));
@@ -104,7 +112,6 @@ TEST_F(RoomManager, PageRequestsOncePerClear) {
   form->clear();
   form->show();
   form->show();
-  EXPECT_EQ(heard.calls.back(), "onSelectPage 0");
   EXPECT_EQ(heard.count("onSelectPage 0"), 1u);
   // Every other request for the pages stays off.
   for (int page = 2; page < CGuiFormRoomManager::PageCount; ++page) {
@@ -115,7 +122,12 @@ TEST_F(RoomManager, PageRequestsOncePerClear) {
 
 TEST_F(RoomManager, SaveOnTheMemberPageOnlyCloses) {
   form->show();
+  form->setRoomPassword("");
+  // A change on the settings page enables save.
+  type(kSet + "/Edit1", "新名字");
+  EXPECT_TRUE(enabled(kForm + "/Button1"));
   clickCentre(radio(2));
+  heard.calls.clear();
   clickCentre(kForm + "/Button1");
   EXPECT_TRUE(heard.calls.empty());
   EXPECT_FALSE(form->isVisible());
@@ -141,9 +153,103 @@ TEST_F(RoomManager, SharePageAndReports) {
   form->showSharePage(true);
   EXPECT_TRUE(visible(radio(7)));
   EXPECT_TRUE(form->onView(6));
+  heard.calls.clear();
   form->notifyShown();
   form->notifyHidden();
   EXPECT_EQ(heard.calls, (std::vector<std::string>{"onShown", "onHidden"}));
+}
+
+TEST_F(RoomManager, SettingsNameAndPasswordRules) {
+  Gui::_tGuiRoomSet set;
+  set.name = "老房间";
+  set.passwordOn = true;
+  form->setRoomSet(set);
+  form->show();
+  form->setRoomPassword("abc123");
+  EXPECT_EQ(text(kSet + "/Edit2"), "abc123\n");
+  struct Case {
+    const char* edit;
+    std::string typed;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"Edit1", std::string(18, 'n'), true},
+      {"Edit1", std::string(19, 'n'), false},
+      {"Edit1", "有 空格", false},
+      {"Edit1", "九个汉字九个汉字九", true},
+      {"Edit2", "ab_cd", false},
+      {"Edit2", std::string(25, 'p'), false},
+      {"Edit2", std::string(24, 'p'), true},
+      {"Edit2", "Ab12", true},
+      {"Edit2", "******", true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = kSet + "/" + c.edit;
+    const std::string before = text(name);
+    type(name, c.typed);
+    const std::string shown = text(name);
+    const std::string typedShown = std::string(c.edit) == "Edit2" ? c.typed + "\n" : c.typed;
+    EXPECT_EQ(shown, c.kept ? typedShown : before) << c.edit << " " << c.typed;
+  }
+  // "******" goes out unchanged, "Check2" inverted.
+  clickCentre(kForm + "/Button1");
+  EXPECT_EQ(heard.calls.back(), "onSaveRoomSet 九个汉字九个汉字九 [******] 100000");
+}
+
+TEST_F(RoomManager, SettingsFillsAndSaveEnabling) {
+  Gui::_tGuiRoomSet set;
+  set.name = "房";
+  set.switch2 = true;
+  set.switch5 = true;
+  form->show();
+  form->setRoomPassword("");
+  form->setRoomSet(set);
+  // The first fill keeps what its changes did; later fills end disabled.
+  EXPECT_TRUE(enabled(kForm + "/Button1"));
+  set.name = "房二";
+  form->setRoomSet(set);
+  EXPECT_FALSE(enabled(kForm + "/Button1"));
+  EXPECT_EQ(text(kSet + "/Edit1"), "房二");
+  auto readOnly = [] {
+    auto* box = dynamic_cast<CEGUI::MultiLineEditbox*>(cegui(kSet + "/Edit2"));
+    return box && box->isReadOnly();
+  };
+  auto ticked = [](int n) {
+    auto* box = dynamic_cast<CEGUI::ToggleButton*>(cegui(kSet + "/Check" + std::to_string(n)));
+    return box && box->isSelected();
+  };
+  EXPECT_FALSE(ticked(1));
+  EXPECT_FALSE(ticked(2));
+  EXPECT_TRUE(ticked(4));
+  // Ticking the password box opens the password, unticking makes it read-only and empty.
+  clickCentre(kSet + "/Check1");
+  EXPECT_FALSE(readOnly());
+  type(kSet + "/Edit2", "pw1");
+  clickCentre(kSet + "/Check1");
+  EXPECT_TRUE(readOnly());
+  EXPECT_EQ(text(kSet + "/Edit2"), "\n");
+  heard.calls.clear();
+  clickCentre(kForm + "/Button1");
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSaveRoomSet 房二 [] 001001"}));
+}
+
+TEST_F(RoomManager, NoSaveWhileThePasswordIsFetched) {
+  Gui::_tGuiRoomSet set;
+  set.passwordOn = true;
+  form->setRoomSet(set);
+  form->show();
+  EXPECT_EQ(text(kSet + "/Edit2"), std::string(CGuiCtrlRoomSet::FetchingPassword) + "\n");
+  type(kSet + "/Edit1", "名字");
+  EXPECT_FALSE(enabled(kForm + "/Button1"));
+  heard.calls.clear();
+  form->roomSet()->save();
+  EXPECT_TRUE(heard.calls.empty());
+  // The server's empty answer shows the hidden password and saving is back.
+  form->setRoomPassword("");
+  EXPECT_EQ(text(kSet + "/Edit2"), "******\n");
+  EXPECT_FALSE(enabled(kSet + "/Edit1"));
+  form->roomSet()->save();
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSaveRoomSet 名字 [******] 100000"}));
 }
 
 TEST_F(RoomManager, WithoutAListenerOrAWindow) {
