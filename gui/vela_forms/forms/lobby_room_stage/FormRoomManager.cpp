@@ -11,10 +11,10 @@ const char* const kPageWindows[CGuiFormRoomManager::PageCount] = {
 
 }  // namespace
 
-CGuiFormRoomManager::CGuiFormRoomManager() : m_roomSet(new CGuiCtrlRoomSet(this)) {
+CGuiFormRoomManager::CGuiFormRoomManager() : m_roomSet(new CGuiCtrlRoomSet(this)), m_setPub(new CGuiCtrlSetPub(this)) {
   setDraggable(true);
-  m_pages[0] = m_roomSet;
-  for (int page = 1; page < PageCount; ++page) m_pages[page] = new Gui::Core::Window();
+  for (int page = 0; page < PageCount; ++page)
+    m_pages[page] = page == 0 ? m_roomSet : page == 3 ? m_setPub : new Gui::Core::Window();
 }
 
 CGuiFormRoomManager::~CGuiFormRoomManager() {
@@ -23,6 +23,7 @@ CGuiFormRoomManager::~CGuiFormRoomManager() {
     page = nullptr;
   }
   m_roomSet = nullptr;
+  m_setPub = nullptr;
 }
 
 void CGuiFormRoomManager::setListener(void* listener) {
@@ -83,6 +84,7 @@ void CGuiFormRoomManager::setSaveEnabled(bool enabled) {
 void CGuiFormRoomManager::onButton(int index) {
   if (index != 0 && index != 1) return;
   if (index == 0 && m_onView[0]) m_roomSet->save();
+  if (index == 0 && m_onView[3]) m_setPub->save();
   endModal();
   Gui::Core::Window::hide();
 }
@@ -120,6 +122,7 @@ bool CGuiFormRoomManager::isVisible() {
 
 void CGuiFormRoomManager::clear() {
   m_opened = false;
+  m_setPub->clearTexts();
   for (int page = 0; page < PageCount; ++page) {
     m_onView[page] = false;
     m_requested[page] = false;
@@ -149,6 +152,15 @@ void CGuiFormRoomManager::setRoomSet(const Gui::_tGuiRoomSet& settings) { m_room
 void CGuiFormRoomManager::setRoomSetItemLocked(int control, bool locked) { m_roomSet->setItemLocked(control, locked); }
 void CGuiFormRoomManager::setRoomPassword(const std::string& name) { m_roomSet->setPassword(name); }
 
+void CGuiFormRoomManager::setRoomTexts(const std::string& notice, const std::string& welcome) {
+  m_setPub->setRoomTexts(notice, welcome);
+}
+void CGuiFormRoomManager::setRoomNotice(const std::string& text) { m_setPub->setRoomNotice(text); }
+void CGuiFormRoomManager::setRoomTextItemLocked(int control, bool locked) { m_setPub->setItemLocked(control, locked); }
+void CGuiFormRoomManager::setNoticeButtonEnabled(bool enabled) {
+  if (CEGUI::Window* button = findCeguiWindow("SetPubCtrl/Button4")) button->setEnabled(enabled);
+}
+
 // The other pages' operations come with their controls.
 void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& /*member*/) {}
 void CGuiFormRoomManager::removeMember(int /*playerId*/) {}
@@ -158,18 +170,14 @@ void CGuiFormRoomManager::removeApply(int /*playerId*/) {}
 void CGuiFormRoomManager::addBlack(const Gui::_tGuiRoomBlack& /*black*/) {}
 void CGuiFormRoomManager::removeBlack(int /*playerId*/) {}
 void CGuiFormRoomManager::refreshBlacks() {}
-void CGuiFormRoomManager::setRoomTexts(const std::string& /*notice*/, const std::string& /*welcome*/) {}
-void CGuiFormRoomManager::setRoomNotice(const std::string& /*text*/) {}
 void CGuiFormRoomManager::setMemberButtonsEnabled(bool /*button2*/, bool /*button3*/, bool /*button4*/) {}
 void CGuiFormRoomManager::setApplyButtonsEnabled(bool /*button3*/, bool /*button4*/) {}
-void CGuiFormRoomManager::setNoticeButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setBlackButtonsEnabled(bool /*button2*/, bool /*button3*/) {}
 void CGuiFormRoomManager::setIconButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setMemberButtonsLocked(bool /*action1*/, bool /*action2*/, bool /*action3*/, bool /*action4*/,
                                                  bool /*action5*/) {}
 void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
 void CGuiFormRoomManager::setApplyLocked(bool /*locked*/) {}
-void CGuiFormRoomManager::setRoomTextItemLocked(int /*control*/, bool /*locked*/) {}
 void CGuiFormRoomManager::setBlackLocked(bool /*locked*/) {}
 void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& /*log*/) {}
 void CGuiFormRoomManager::clearShareLogs() {}

@@ -7,6 +7,7 @@
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 
 class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRoomManager, public IGuiBase {
  public:
@@ -76,6 +77,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRo
   IGuiMgr* m_mgr = nullptr;
   IGuiRoomManager::IListener* m_listener = nullptr;
   CGuiCtrlRoomSet* m_roomSet;
+  CGuiCtrlSetPub* m_setPub;
   Gui::Core::Window* m_pages[PageCount];
   bool m_opened = false;
   bool m_onView[PageCount] = {};

@@ -23,8 +23,10 @@ struct RoomManagerListener : IGuiRoomManager::IListener, CallLog {
         std::to_string(s.switch1) + std::to_string(s.switch2) + std::to_string(s.switch3) + std::to_string(s.switch4) +
         std::to_string(s.switch5));
   }
-  void onSaveRoomTexts(const std::string&, const std::string&) override { add("onSaveRoomTexts"); }
-  void onSendRoomNotice(const std::string&) override { add("onSendRoomNotice"); }
+  void onSaveRoomTexts(const std::string& board, const std::string& welcome) override {
+    add("onSaveRoomTexts [" + board + "] [" + welcome + "]");
+  }
+  void onSendRoomNotice(const std::string& text) override { add("onSendRoomNotice [" + text + "]"); }
   void onAddBlack(int) override { add("onAddBlack"); }
   void onRemoveBlack(int) override { add("onRemoveBlack"); }
   void onRemoveMembership(int, const std::string&) override { add("onRemoveMembership"); }
@@ -250,6 +252,60 @@ TEST_F(RoomManager, NoSaveWhileThePasswordIsFetched) {
   EXPECT_FALSE(enabled(kSet + "/Edit1"));
   form->roomSet()->save();
   EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSaveRoomSet 名字 [******] 100000"}));
+}
+
+TEST_F(RoomManager, NoticeLimits) {
+  const std::string kPub = "SetPubCtrl";
+  form->show();
+  clickCentre(radio(4));
+  struct Case {
+    const char* edit;
+    size_t bytes;
+    bool kept;
+  };
+  const Case cases[] = {{"Edit1", 151, true},  {"Edit1", 152, false}, {"Edit2", 100, true},
+                        {"Edit2", 101, false}, {"Edit3", 151, true},  {"Edit3", 152, false}};
+  for (const Case& c : cases) {
+    const std::string name = kPub + "/" + c.edit;
+    type(name, "x");
+    const std::string before = text(name);
+    type(name, std::string(c.bytes, 'a'));
+    const std::string trail = std::string(c.edit) == "Edit2" ? "" : "\n";
+    EXPECT_EQ(text(name), c.kept ? std::string(c.bytes, 'a') + trail : before) << c.edit << " " << c.bytes;
+  }
+  // A notice of blanks is not kept and does not enable sending.
+  form->setNoticeButtonEnabled(false);
+  type(kPub + "/Edit3", "   ");
+  EXPECT_FALSE(enabled(kPub + "/Button4"));
+  type(kPub + "/Edit3", "开会了");
+  EXPECT_TRUE(enabled(kPub + "/Button4"));
+  heard.calls.clear();
+  clickCentre(kPub + "/Button4");
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSendRoomNotice [开会了]"}));
+}
+
+TEST_F(RoomManager, NoticeEditButtonsAndSave) {
+  const std::string kPub = "SetPubCtrl";
+  form->setRoomTexts("公告", "欢迎");
+  form->show();
+  clickCentre(radio(4));
+  heard.calls.clear();
+  clickCentre(kPub + "/Button1");
+  EXPECT_EQ(text(kPub + "/Button1"), "确定");
+  EXPECT_TRUE(heard.calls.empty());
+  clickCentre(kPub + "/Button1");
+  EXPECT_EQ(text(kPub + "/Button1"), "编辑");
+  clickCentre(kPub + "/Button2");
+  clickCentre(kPub + "/Button2");
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSaveRoomTexts [公告] [欢迎]", "onSaveRoomTexts [公告] [欢迎]"}));
+  // The form's save button on the notice page.
+  heard.calls.clear();
+  form->setSaveEnabled(true);
+  clickCentre(kForm + "/Button1");
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onSaveRoomTexts [公告] [欢迎]"}));
+  EXPECT_FALSE(form->isVisible());
+  form->clear();
+  EXPECT_EQ(text(kPub + "/Edit2"), "");
 }
 
 TEST_F(RoomManager, WithoutAListenerOrAWindow) {
