@@ -9,7 +9,14 @@
 
 namespace Os {
 
-OSKIT_API void setClipboardText(const std::string& gbk);
+// The outcome of a copy: `reason` says why it failed.
+struct ClipboardResult {
+  bool ok = true;
+  std::string reason;
+};
+
+// A text that is not GBK is refused and the clipboard keeps what it held.
+OSKIT_API ClipboardResult setClipboardText(const std::string& gbk);
 // What was copied last, or "" when nothing was. Thread-safe.
 OSKIT_API std::string clipboardText();
 OSKIT_API void clearClipboard();

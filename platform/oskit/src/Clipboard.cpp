@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "X11Clipboard.h"
+#include "oskit/Text.h"
 
 namespace Os {
 namespace {
@@ -19,13 +20,17 @@ Store& store() {
 
 }  // namespace
 
-void setClipboardText(const std::string& gbk) {
+ClipboardResult setClipboardText(const std::string& gbk) {
+  std::string utf8;
+  if (!convert(Encoding::Gbk, Encoding::Utf8, gbk, utf8, OnInvalid::Fail))
+    return ClipboardResult{false, "the text is not GBK"};
   {
     Store& s = store();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.text = gbk;
   }
   detail::x11SetClipboard(gbk);
+  return ClipboardResult();
 }
 
 std::string clipboardText() {

@@ -352,5 +352,6 @@ void CGameMenu::copyToClipboard(const char* text, int length) {
     Frame::gameLog().error("CGameMenu::copyToClipboard : no text");
     return;
   }
-  Os::setClipboardText(std::string(text, size_t(length)));
+  const Os::ClipboardResult result = Os::setClipboardText(std::string(text, size_t(length)));
+  if (!result.ok) Frame::gameLog().error("Open clipboard error:" + result.reason);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clientkit/Doubles.h"
+#include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CGameMenu.h"
 #include "lumora/features/CPermissionManagerEx.h"
@@ -247,6 +248,68 @@ TEST_F(GameMenuTest, DeleteFriendQueuesTheTip) {
   EXPECT_EQ(tip.caption, "系统提示");
   EXPECT_EQ(tip.seconds, 0);
   EXPECT_EQ(tip.flags, 290);
+}
+
+TEST_F(GameMenuTest, ClipboardRefusalIsLoggedAndKeepsTheClipboard) {
+  testlog::Scope logs;
+  menu.copyToClipboard("12345", 5);
+  menu.copyToClipboard("\x81", 1);  // a lead byte without its trail
+  EXPECT_EQ(Os::clipboardText(), "12345");
+  EXPECT_TRUE(logs.contains(1, "<5>game  ：Open clipboard error:the text is not GBK"));
+}
+
+// The prompts shown, as "channel|text".
+class RecChat : public CChat {
+ public:
+  std::vector<std::string> prompts;
+
+ protected:
+  void _showSystemPrompt(int channel, const std::string& text) override {
+    prompts.push_back(std::to_string(channel) + "|" + text);
+  }
+};
+
+struct InviteCase {
+  const char* what;
+  int host;            // the host-microphone player's id
+  bool singer;         // the target sings
+  bool inRoom;         // the target is a player of the room
+  int role;            // the target's role code
+  const char* prompt;  // "" for none
+  size_t invites;      // giveVjMic calls
+};
+
+TEST_F(GameMenuTest, HostMicrophoneInvitationChecksInOrder) {
+  const std::vector<InviteCase> cases = {
+      {"someone hosts, non-member", 9, false, true, 1005, "2|现在有用户正在主持，请先下麦，再邀请！", 0},
+      {"someone hosts, singer", 9, true, true, 1004, "2|现在有用户正在主持，请先下麦，再邀请！", 0},
+      {"singer", 0, true, true, 1004, "2|您所邀请的用户正在表演麦上，请先下麦，再邀请！", 0},
+      {"not in the room", 0, false, false, 1004, "", 0},
+      {"not a member", 0, false, true, 1005, "2|您所邀请的用户不是本房间会员，无法被邀请！", 0},
+      {"a member", 0, false, true, 1004, "", 1},
+  };
+  grant({11});
+  for (const InviteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecChat chat;
+    CGameMenu inviting(&gui, nullptr, &net, &gameInfo, &chat, permissions.get(), nullptr);
+    inviting.registerListener();
+    Net::_tNetPlayerInfo host;
+    host.idx = c.host;
+    gameInfo.setVjInfo(host);
+    Net::_tNetMicOrderItem singer;
+    singer.idx = c.singer ? kOther : 0;
+    gameInfo.setSingerMicInfo(singer);
+    gameInfo.clearRoomPlayers();
+    Net::_tNetPlayerInfo target = player(kOther);
+    target.roleCode = uint32_t(c.role);
+    if (c.inRoom) gameInfo.setRoomPlayer(target);
+    inviting.showRoomPlayerMenu(player(kOther));
+    log.clear();
+    inviting.onClickedMenuItem(21);
+    EXPECT_EQ(chat.prompts, *c.prompt ? std::vector<std::string>{c.prompt} : std::vector<std::string>{});
+    EXPECT_EQ(log.count("INet", "giveVjMic"), c.invites);
+  }
 }
 
 }  // namespace
