@@ -1,9 +1,9 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlCategoriesList.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/FormSong.h"
+#include "vela_forms/forms/lobby_room_stage/SongListOwner.h"
 
-CGuiCtrlCategoriesListCtrl::CGuiCtrlCategoriesListCtrl(CGuiFormSong* form) : m_form(form) {}
+CGuiCtrlCategoriesListCtrl::CGuiCtrlCategoriesListCtrl(ISongListOwner* form) : m_form(form) {}
 
 CGuiCtrlCategoriesListCtrl::~CGuiCtrlCategoriesListCtrl() { Gui::Core::Window::detach(); }
 
@@ -72,7 +72,7 @@ void CGuiCtrlCategoriesListCtrl::updatePageText() {
   if (m_kind != NameKind) return;
   if (m_pageCount <= 0) m_pageCount = 1;
   if (m_currentPage < 1 || m_currentPage > m_pageCount) m_currentPage = 1;
-  if (m_form) m_form->setText(0, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
+  if (m_form) m_form->setPageText(0, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
 }
 
 void CGuiCtrlCategoriesListCtrl::turn(int step) {

@@ -7,7 +7,7 @@
 
 #include "vela_forms/core/ListCtrl.h"
 
-class CGuiFormSong;
+class ISongListOwner;
 
 class VELA_FORMS_API CGuiCtrlCategoriesListCtrl : public Gui::Core::ListCtrl, public Gui::Core::EventProxy {
  public:
@@ -15,7 +15,7 @@ class VELA_FORMS_API CGuiCtrlCategoriesListCtrl : public Gui::Core::ListCtrl, pu
   // The kind of the name list.
   static const int NameKind = 7;
 
-  explicit CGuiCtrlCategoriesListCtrl(CGuiFormSong* form);
+  explicit CGuiCtrlCategoriesListCtrl(ISongListOwner* form);
   ~CGuiCtrlCategoriesListCtrl() override;
 
   void onAttached() override;
@@ -39,7 +39,7 @@ class VELA_FORMS_API CGuiCtrlCategoriesListCtrl : public Gui::Core::ListCtrl, pu
   void turn(int step);
 
  private:
-  CGuiFormSong* m_form;
+  ISongListOwner* m_form;
   int m_currentPage = 1;
   int m_pageCount = 1;
   int m_kind = 0;

@@ -3,7 +3,7 @@
 #include "basekit/CUtility.h"
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/FormSong.h"
+#include "vela_forms/forms/lobby_room_stage/SongListOwner.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void CGuiCtrlStorageListCtrl::ItemCtrl::onButton(int index) {
   if (index == 1) list->deleteSong(*row);
 }
 
-CGuiCtrlStorageListCtrl::CGuiCtrlStorageListCtrl(CGuiFormSong* form) : m_form(form) {}
+CGuiCtrlStorageListCtrl::CGuiCtrlStorageListCtrl(ISongListOwner* form) : m_form(form) {}
 
 CGuiCtrlStorageListCtrl::~CGuiCtrlStorageListCtrl() { Gui::Core::Window::detach(); }
 
@@ -148,9 +148,7 @@ void CGuiCtrlStorageListCtrl::act(const Item& row, bool doubleClick) {
     listener->onSaveSong(id);
   } else if (state == kSaved) {
     if (doubleClick && row.orderDisabled) return;
-    if (listener->onOrderSong(id) == 1)
-      m_form->tip(m_form->getCeguiWindow() ? m_form->getCeguiWindow()->getName() : CEGUI::String(),
-                  "文件不存在或者文件错误。", 1.5f, 256);
+    if (listener->onOrderSong(id) == 1) m_form->tipOnWindow("文件不存在或者文件错误。", 1.5f, 256);
   } else {
     listener->onCancelSave(id);
   }
@@ -171,7 +169,7 @@ void CGuiCtrlStorageListCtrl::updatePageText() {
   m_pageCount = m_total / PageSize + (m_total % PageSize > 0 ? 1 : 0);
   if (m_pageCount <= 0) m_pageCount = 1;
   if (m_currentPage < 1 || m_currentPage > m_pageCount) m_currentPage = 1;
-  if (m_form) m_form->setText(1, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
+  if (m_form) m_form->setPageText(1, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
 }
 
 void CGuiCtrlStorageListCtrl::turnTo(int page) {

@@ -6,7 +6,7 @@
 #include "gui/GuiRecords.h"
 #include "vela_forms/core/ListCtrl.h"
 
-class CGuiFormSong;
+class ISongListOwner;
 
 class VELA_FORMS_API CGuiCtrlStorageListCtrl : public Gui::Core::ListCtrl, public Gui::Core::EventProxy {
  public:
@@ -27,7 +27,7 @@ class VELA_FORMS_API CGuiCtrlStorageListCtrl : public Gui::Core::ListCtrl, publi
     void onButton(int index) override;
   };
 
-  explicit CGuiCtrlStorageListCtrl(CGuiFormSong* form);
+  explicit CGuiCtrlStorageListCtrl(ISongListOwner* form);
   ~CGuiCtrlStorageListCtrl() override;
 
   void onAttached() override;
@@ -61,7 +61,7 @@ class VELA_FORMS_API CGuiCtrlStorageListCtrl : public Gui::Core::ListCtrl, publi
   Item buildRow(const Gui::_tUISongInfo& song) const;
   void rebuildAll();
 
-  CGuiFormSong* m_form;
+  ISongListOwner* m_form;
   std::map<int, Gui::_tUISongInfo> m_songs;
   int m_currentPage = 1;
   int m_pageCount = 1;

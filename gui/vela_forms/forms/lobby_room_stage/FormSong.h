@@ -11,9 +11,10 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlCategoriesList.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlStorageList.h"
+#include "vela_forms/forms/lobby_room_stage/SongListOwner.h"
 #include "vela_forms/forms/lobby_room_stage/WaitMarks.h"
 
-class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiSong, public IGuiBase {
+class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiSong, public IGuiBase, public ISongListOwner {
  public:
   // The search box's hint; never a search key.
   static const char* const SearchHint;
@@ -23,7 +24,7 @@ class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiSong, pub
 
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
-  IGuiSong::IListener* listener() const { return m_listener; }
+  IGuiSong::IListener* listener() const override { return m_listener; }
 
   void loadSongList(int mode, int total, const Gui::_tUISongInfoList* songs) override;
   void setNameList(int unused, int total, const Gui::_tUISingerInfoList* singers) override;
@@ -56,10 +57,14 @@ class VELA_FORMS_API CGuiFormSong : public Gui::Core::Form, public IGuiSong, pub
   void onEditChanged(int index, const CEGUI::String& text) override;
 
   // A click on a row of the category list.
-  void categoryClicked(int index);
+  void categoryClicked(int index) override;
   // A tip at the window's child `anchor` (a full window name).
   void tip(const CEGUI::String& anchor, const char* text, float seconds, int style);
-  int listKind() const { return m_listKind; }
+  int listKind() const override { return m_listKind; }
+  void setPageText(int index, const CEGUI::String& text) override { setText(index, text); }
+  void tipOnWindow(const char* text, float seconds, int style) override {
+    tip(getCeguiWindow() ? getCeguiWindow()->getName() : CEGUI::String(), text, seconds, style);
+  }
   CGuiCtrlStorageListCtrl* songList() const { return m_songList; }
   CGuiCtrlCategoriesListCtrl* categoryList() const { return m_categoryList; }
 
