@@ -1,7 +1,7 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
+#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool passwordByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= '
 const char* const CGuiCtrlRoomSet::FetchingPassword = "正在获取密码...";
 const char* const CGuiCtrlRoomSet::HiddenPassword = "******";
 
-CGuiCtrlRoomSet::CGuiCtrlRoomSet(CGuiFormRoomManager* owner) : m_owner(owner) {}
+CGuiCtrlRoomSet::CGuiCtrlRoomSet(IRoomManagerPageOwner* owner) : m_owner(owner) {}
 
 CGuiCtrlRoomSet::~CGuiCtrlRoomSet() { Gui::Core::Window::detach(); }
 

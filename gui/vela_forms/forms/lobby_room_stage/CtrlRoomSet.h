@@ -7,7 +7,7 @@
 #include "gui/GuiRecords.h"
 #include "vela_forms/core/Form.h"
 
-class CGuiFormRoomManager;
+class IRoomManagerPageOwner;
 
 class VELA_FORMS_API CGuiCtrlRoomSet : public Gui::Core::Form {
  public:
@@ -15,7 +15,7 @@ class VELA_FORMS_API CGuiCtrlRoomSet : public Gui::Core::Form {
   static const char* const FetchingPassword;
   static const char* const HiddenPassword;
 
-  explicit CGuiCtrlRoomSet(CGuiFormRoomManager* owner);
+  explicit CGuiCtrlRoomSet(IRoomManagerPageOwner* owner);
   ~CGuiCtrlRoomSet() override;
 
   virtual void setRoomSet(const Gui::_tGuiRoomSet& settings);
@@ -41,7 +41,7 @@ class VELA_FORMS_API CGuiCtrlRoomSet : public Gui::Core::Form {
   void setReadOnly(const char* name, bool readOnly);
   void enableSave();
 
-  CGuiFormRoomManager* m_owner;
+  IRoomManagerPageOwner* m_owner;
   bool m_filledOnce = false;
   bool m_locked = false;
   std::string m_roomName;

@@ -1,7 +1,7 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
+#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void setReadOnly(CEGUI::Window* window, bool on) {
 
 }  // namespace
 
-CGuiCtrlSetPub::CGuiCtrlSetPub(CGuiFormRoomManager* owner) : m_owner(owner) {}
+CGuiCtrlSetPub::CGuiCtrlSetPub(IRoomManagerPageOwner* owner) : m_owner(owner) {}
 
 CGuiCtrlSetPub::~CGuiCtrlSetPub() { Gui::Core::Window::detach(); }
 

@@ -5,7 +5,7 @@
 
 #include "vela_forms/core/Form.h"
 
-class CGuiFormRoomManager;
+class IRoomManagerPageOwner;
 
 class VELA_FORMS_API CGuiCtrlSetPub : public Gui::Core::Form {
  public:
@@ -13,7 +13,7 @@ class VELA_FORMS_API CGuiCtrlSetPub : public Gui::Core::Form {
   static const size_t NoticeBytes = 151;
   static const size_t WelcomeBytes = 100;
 
-  explicit CGuiCtrlSetPub(CGuiFormRoomManager* owner);
+  explicit CGuiCtrlSetPub(IRoomManagerPageOwner* owner);
   ~CGuiCtrlSetPub() override;
 
   virtual void setRoomTexts(const std::string& noticeBoard, const std::string& welcome);
@@ -31,7 +31,7 @@ class VELA_FORMS_API CGuiCtrlSetPub : public Gui::Core::Form {
   CEGUI::Window* child(const char* name) const;
   void toggleEdit(const char* edit, const char* button);
 
-  CGuiFormRoomManager* m_owner;
+  IRoomManagerPageOwner* m_owner;
   std::string m_board;
   std::string m_welcome;
   std::string m_notice;

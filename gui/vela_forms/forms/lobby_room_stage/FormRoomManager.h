@@ -8,8 +8,12 @@
 #include "vela_forms/core/Form.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
+#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
-class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRoomManager, public IGuiBase {
+class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
+                                           public IGuiRoomManager,
+                                           public IGuiBase,
+                                           public IRoomManagerPageOwner {
  public:
   static const int PageCount = 7;
 
@@ -19,7 +23,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRo
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
-  IGuiRoomManager::IListener* listener() const { return m_listener; }
+  IGuiRoomManager::IListener* listener() const override { return m_listener; }
   void update(float elapsed) override;
   void updatePlayerInfo(const Gui::_tGuiPlayerInfo& info) override;
 
@@ -69,7 +73,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form, public IGuiRo
   // when the client asked for that.
   void showPage(int page);
   void hideAllPages();
-  void setSaveEnabled(bool enabled);
+  void setSaveEnabled(bool enabled) override;
   CGuiCtrlRoomSet* roomSet() const { return m_roomSet; }
   bool onView(int page) const { return page >= 0 && page < PageCount && m_onView[page]; }
 
