@@ -11,6 +11,7 @@
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CGameMenu.h"
 #include "lumora/features/CPermissionManagerEx.h"
+#include "lumora/stores/CShop.h"
 #include "oskit/Clipboard.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
@@ -229,11 +230,15 @@ TEST_F(GameMenuTest, SimpleActionsReachTheNetwork) {
   }
 }
 
-TEST_F(GameMenuTest, StampRefreshesTheBoxTarget) {
-  menu.showStampMenu(player(kOther));
+TEST_F(GameMenuTest, StampRefreshesTheBoxTargetThenPostsTheGiftRequest) {
+  CShop shop(&gui, &net);
+  CGameMenu stamping(&gui, &shop, &net, &gameInfo, nullptr, permissions.get(), nullptr);
+  stamping.registerListener();
+  stamping.showStampMenu(player(kOther));
   log.clear();
-  menu.onClickedMenuItem(24);
+  stamping.onClickedMenuItem(24);
   EXPECT_EQ(log.lines({"IGuiStampBox"}), std::vector<std::string>{"IGuiStampBox.setTarget(2)"});
+  EXPECT_EQ(shop.pendingCount(), 1u);
 }
 
 TEST_F(GameMenuTest, DeleteFriendQueuesTheTip) {
