@@ -16,6 +16,7 @@ class CChat;
 class CPermissionManagerEx;
 class CGuiMgr;
 class IBaseSeatch;
+class CTransactionHandle;
 namespace Net {
 class INet;
 }
@@ -46,6 +47,15 @@ class CGameMenu : public IGuiMenu::IListener {
   // Listens to the menu window (12) and fills the item texts.
   void registerListener();
   void setFriendSearch(IBaseSeatch* search) { m_friendSearch = search; }
+
+  // The makers of the transactions of items 2, 4 and 7, set by the layer that holds them;
+  // without one the item only logs an error.
+  struct TransMakers {
+    std::function<CTransactionHandle*(Net::INet*, CGameMenu*, int)> copyNickName;
+    std::function<CTransactionHandle*(Net::INet*, IGuiMgr*, CChat*, int, bool, bool)> selectPlayer;
+    std::function<CTransactionHandle*(Net::INet*, IGuiMgr*, int)> sendMail;
+  };
+  void setTransMakers(const TransMakers& makers) { m_makers = makers; }
 
   // The player menus by kind: 0 friend list, 1 black list, 2 microphone queue, 3 and 4 room
   // players, 5 and 6 practice-room players, 8 a video panel's card.
@@ -78,6 +88,7 @@ class CGameMenu : public IGuiMenu::IListener {
   CPermissionManagerEx* m_permissions;
   CGuiMgr* m_guiMgr;
   IBaseSeatch* m_friendSearch = nullptr;
+  TransMakers m_makers;
 
  private:
   typedef std::function<void(CDataPack&)> Action;
@@ -93,4 +104,5 @@ class CGameMenu : public IGuiMenu::IListener {
   Action actionOf(int itemId);
   void inviteToHostMic(int target);
   void setFreeMic(bool on);
+  void start(CTransactionHandle* handle, const char* what);
 };

@@ -10,6 +10,7 @@
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/GuiAdapters.h"
 #include "lumora/features/TObjectSearch.h"
+#include "lumora/frame/CTransaction.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/stores/CShop.h"
 #include "net/INet.h"
@@ -122,7 +123,12 @@ CGameMenu::Action CGameMenu::actionOf(int itemId) {
         logClick("添加好友");
         if (m_net) m_net->addFriend(targetOf(pack), 0);
       };
-    case 2: return [](CDataPack&) { logClick("复制昵称"); };
+    case 2:
+      return [this](CDataPack& pack) {
+        logClick("复制昵称");
+        const int target = targetOf(pack);
+        start(m_makers.copyNickName ? m_makers.copyNickName(m_net, this, target) : nullptr, "copy nickname");
+      };
     case 3:
       return [this](CDataPack& pack) {
         logClick("复制号码");
@@ -130,7 +136,15 @@ CGameMenu::Action CGameMenu::actionOf(int itemId) {
         const int length = std::snprintf(text, sizeof text, "%d", targetOf(pack));
         copyToClipboard(text, length);
       };
-    case 4: return [](CDataPack&) { logClick("选中玩家"); };
+    case 4:
+      return [this](CDataPack& pack) {
+        logClick("选中玩家");
+        const int target = targetOf(pack);
+        start(m_makers.selectPlayer
+                  ? m_makers.selectPlayer(m_net, m_gui, m_chat, target, !isSelf(target), isGiftTarget(target))
+                  : nullptr,
+              "select player");
+      };
     case 5:
       return [this](CDataPack& pack) {
         logClick("添加黑名单");
@@ -141,7 +155,12 @@ CGameMenu::Action CGameMenu::actionOf(int itemId) {
         logClick("删除黑名单");
         if (m_net) m_net->delBlack(targetOf(pack));
       };
-    case 7: return [](CDataPack&) { logClick("发送邮件"); };
+    case 7:
+      return [this](CDataPack& pack) {
+        logClick("发送邮件");
+        const int target = targetOf(pack);
+        start(m_makers.sendMail ? m_makers.sendMail(m_net, m_gui, target) : nullptr, "send mail");
+      };
     case 8:
     case 9:
     case 10:
@@ -201,6 +220,16 @@ CGameMenu::Action CGameMenu::actionOf(int itemId) {
       };
     default: return Action();
   }
+}
+
+void CGameMenu::start(CTransactionHandle* handle, const char* what) {
+  CTransactionMgr* transactions = CTransactionMgr::getSingletonPtr();
+  if (!handle || !transactions) {
+    delete handle;
+    Frame::gameLog().error(std::string("CGameMenu : no transaction to ") + what);
+    return;
+  }
+  transactions->addHandle(handle);
 }
 
 void CGameMenu::inviteToHostMic(int target) {

@@ -11,6 +11,8 @@
 #include "lumora/frame/CTransaction.h"
 #include "lumora/transactions/PlayerTransactions.h"
 #include "lumora/transactions/TransactionKit.h"
+#include "oskit/Clipboard.h"
+#include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
@@ -42,6 +44,50 @@ TEST(GameMenuShow, FriendMenuShowsOnlyAfterTheAnswerForItsId) {
   for (const IGuiMenu::_tMenuInfo& info : shows[0].arg<std::vector<IGuiMenu::_tMenuInfo>>(0)) ids.push_back(info.id);
   EXPECT_EQ(ids, (std::vector<int>{2, 3, 18, 4, 7, 5}));
   EXPECT_EQ(menu.entries().size(), 6u);
+}
+
+CGameMenu::TransMakers realMakers() {
+  CGameMenu::TransMakers makers;
+  makers.copyNickName = [](Net::INet* net, CGameMenu* menu, int id) { return new CTransCopyNickName(net, menu, id); };
+  makers.selectPlayer = [](Net::INet* net, IGuiMgr* gui, CChat* chat, int id, bool notSelf, bool gift) {
+    return new CTransSelectPlayer(net, gui, chat, id, notSelf, gift);
+  };
+  makers.sendMail = [](Net::INet* net, IGuiMgr* gui, int id) { return new CTransSendMail(net, gui, id); };
+  return makers;
+}
+
+TEST(GameMenuShow, CopyNicknameRunsItsTransactionToTheClipboard) {
+  kit::CallLog log;
+  kit::RecIGuiMgr gui{&log};
+  kit::RecINet net{&log};
+  CGameInfo gameInfo;
+  CGameMenu menu(&gui, nullptr, &net, &gameInfo);
+  menu.registerListener();
+  menu.setTransMakers(realMakers());
+  auto mgr = std::make_unique<CTransactionMgr>();
+  Os::clearClipboard();
+  Net::_tNetPlayerInfo player;
+  player.idx = 42;
+  menu.showFriendMenu(player);
+  menu.onClickedMenuItem(2);
+  answer(*mgr, 42);
+  EXPECT_EQ(Os::clipboardText(), "Friend");
+}
+
+TEST(GameMenuShow, WithoutMakersTheTransactionItemsLogAnError) {
+  testlog::Scope logs;
+  CGameInfo gameInfo;
+  CGameMenu menu(nullptr, nullptr, nullptr, &gameInfo);
+  menu.registerListener();
+  auto mgr = std::make_unique<CTransactionMgr>();
+  Net::_tNetPlayerInfo player;
+  player.idx = 42;
+  menu.showFriendMenu(player);
+  for (int item : {2, 4, 7}) menu.onClickedMenuItem(item);
+  EXPECT_TRUE(logs.contains(1, "CGameMenu : no transaction to copy nickname"));
+  EXPECT_TRUE(logs.contains(1, "CGameMenu : no transaction to select player"));
+  EXPECT_TRUE(logs.contains(1, "CGameMenu : no transaction to send mail"));
+  EXPECT_EQ(mgr->handleCount(), 0u);
 }
 
 }  // namespace
