@@ -11,6 +11,7 @@
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CGameMenu.h"
 #include "lumora/features/CPermissionManagerEx.h"
+#include "lumora/features/TObjectSearch.h"
 #include "lumora/stores/CShop.h"
 #include "oskit/Clipboard.h"
 #include "support/TempDir.h"
@@ -315,6 +316,69 @@ TEST_F(GameMenuTest, HostMicrophoneInvitationChecksInOrder) {
     EXPECT_EQ(chat.prompts, *c.prompt ? std::vector<std::string>{c.prompt} : std::vector<std::string>{});
     EXPECT_EQ(log.count("INet", "giveVjMic"), c.invites);
   }
+}
+
+// A friend search whose key lookup answers `value`.
+class Search : public IBaseSeatch {
+ public:
+  explicit Search(int value) : m_value(value) {}
+  int getValueByKey(int) override { return m_value; }
+
+ private:
+  int m_value;
+};
+
+struct SelectCase {
+  const char* what;
+  int target;
+  bool inRoom;
+  int searchValue;  // -1: no friend search
+  bool notSelf, gift;
+};
+
+TEST_F(GameMenuTest, SelectPlayerFlags) {
+  const std::vector<SelectCase> cases = {
+      {"room player, no search", kOther, true, -1, true, true},
+      {"not in the room", kOther, false, -1, true, false},
+      {"room player found by the search", kOther, true, 1, true, true},
+      {"room player the search lacks", kOther, true, 0, true, false},
+      {"self in the room", kSelf, true, -1, false, true},
+  };
+  for (const SelectCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameInfo.clearRoomPlayers();
+    if (c.inRoom) gameInfo.setRoomPlayer(player(c.target));
+    Search search(c.searchValue);
+    menu.setFriendSearch(c.searchValue < 0 ? nullptr : &search);
+    std::vector<bool> flags;
+    CGameMenu::TransMakers makers;
+    makers.selectPlayer = [&flags](Net::INet*, IGuiMgr*, CChat*, int, bool notSelf, bool gift) {
+      flags = {notSelf, gift};
+      return static_cast<CTransactionHandle*>(nullptr);
+    };
+    menu.setTransMakers(makers);
+    menu.showPlayerMenu(player(c.target));
+    menu.onClickedMenuItem(4);
+    EXPECT_EQ(flags, (std::vector<bool>{c.notSelf, c.gift}));
+  }
+}
+
+TEST_F(GameMenuTest, LeavePerformanceMicOwnOrAnother) {
+  grant({13});
+  Net::_tNetMicOrderItem singer;
+  singer.idx = kSelf;
+  gameInfo.setSingerMicInfo(singer);
+  menu.showMicOrderMenu(player(kSelf));
+  log.clear();
+  menu.onClickedMenuItem(22);
+  std::vector<kit::Call> scores = log.of("INet", "roomScore");
+  ASSERT_EQ(scores.size(), 1u);
+  singer.idx = kOther;
+  gameInfo.setSingerMicInfo(singer);
+  menu.showMicOrderMenu(player(kOther));
+  log.clear();
+  menu.onClickedMenuItem(22);
+  EXPECT_EQ(log.lines({"INet"}), std::vector<std::string>{"INet.giveOffMic(2)"});
 }
 
 }  // namespace
