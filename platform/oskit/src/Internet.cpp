@@ -34,6 +34,7 @@ struct ExchangeState {
   bool headersIn = false;
   bool atStatusLine = true;  // the next header line opens a response (first, or after a blank line)
   const CInternetRequest* request = nullptr;
+  CURL* handle = nullptr;  // whose parsed status code ends each response's head
   curl_slist* headerList = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
   // Takes body bytes; returns the count taken or CURL_WRITEFUNC_PAUSE.
@@ -65,6 +66,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   st->reply.rawHeaders.append(data, n);
   if ((n == 2 && data[0] == '\r') || (n == 1 && data[0] == '\n')) {
     st->atStatusLine = true;
+    // The status as libcurl read it, which is what it acts on (it takes status lines
+    // that the plain reading above cannot).
+    long code = 0;
+    if (st->handle && curl_easy_getinfo(st->handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0)
+      st->reply.status = code;
     if (st->reply.status >= 200) st->headersIn = true;
     return n;
   }
@@ -108,6 +114,7 @@ CURL* makeHandle(const CInternetRequest& req, ExchangeState& st) {
   CURL* h = curl_easy_init();
   if (!h) return nullptr;
   st.request = &req;
+  st.handle = h;
   curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);

@@ -10,6 +10,7 @@
 
 #include "http/ScriptedHttpPeer.h"
 #include "oskit/Internet.h"
+#include "support/ScriptedServer.h"
 
 namespace {
 
@@ -154,6 +155,25 @@ TEST_F(InternetTest, ChunkedTrailersLeaveTheResponsesHeadersAlone) {
   EXPECT_EQ(reply.rawHeaders.compare(0, 15, "HTTP/1.1 200 OK"), 0);
   EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
   EXPECT_EQ(reply.rawHeaders.find("trailer"), std::string::npos);
+}
+
+// Status lines libcurl reads but a plain reading does not: the reply's status is
+// libcurl's, and what follows the final head is never a new response.
+TEST_F(InternetTest, TheStatusIsTheOneLibcurlActsOn) {
+  static testsupport::ScriptedServer server(testsupport::ScriptedServer::Read::Head);
+  server.setReply(std::string("HTTP/\xcf\xd1\xce\xe4") +
+                  "200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\nHTTP/1.1: x\r\n\r\n");
+  CInternetRequest req;
+  req.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/odd";
+  std::string got;
+  CInternetReply reply;
+  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
+    got.append(d, n);
+    return true;
+  }));
+  EXPECT_EQ(got, "body");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
 }
 
 TEST_F(InternetTest, BodyWholeAndStreamedAnnounceTheirLength) {
