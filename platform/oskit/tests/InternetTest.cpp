@@ -44,6 +44,16 @@ int closedPort() {
   return ntohs(a.sin_port);
 }
 
+// A blocking GET of url, its body collected.
+bool getInto(const std::string& url, CInternetReply& reply, std::string& body) {
+  CInternetRequest req;
+  req.url = url;
+  return CInternet::exchange(req, reply, [&](const char* d, size_t n) {
+    body.append(d, n);
+    return true;
+  });
+}
+
 class InternetTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,14 +128,9 @@ TEST_F(InternetTest, HeaderStartingWithHttpKeepsTheResponsesHeaders) {
   r.headers = {{"X-First", "1"}, {"HTTP/1.1", "not a status line"}, {"Content-Range", "bytes 0-6/7"}};
   m_peer.script("/odd", r);
 
-  CInternetRequest req;
-  req.url = m_peer.url("/odd");
   std::string got;
   CInternetReply reply;
-  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
-    got.append(d, n);
-    return true;
-  }));
+  ASSERT_TRUE(getInto(m_peer.url("/odd"), reply, got));
   EXPECT_EQ(got, "payload");
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.contentLength, 7);
@@ -141,14 +146,9 @@ TEST_F(InternetTest, ChunkedTrailersLeaveTheResponsesHeadersAlone) {
   r.body = "4\r\nbody\r\n0\r\nHTTP/1.1: trailer\r\nContent-Length: 99\r\n\r\n";
   m_peer.script("/chunked", r);
 
-  CInternetRequest req;
-  req.url = m_peer.url("/chunked");
   std::string got;
   CInternetReply reply;
-  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
-    got.append(d, n);
-    return true;
-  }));
+  ASSERT_TRUE(getInto(m_peer.url("/chunked"), reply, got));
   EXPECT_EQ(got, "body");
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.contentLength, -1);
@@ -163,14 +163,9 @@ TEST_F(InternetTest, TheStatusIsTheOneLibcurlActsOn) {
   static testsupport::ScriptedServer server(testsupport::ScriptedServer::Read::Head);
   server.setReply(std::string("HTTP/\xcf\xd1\xce\xe4") +
                   "200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\nHTTP/1.1: x\r\n\r\n");
-  CInternetRequest req;
-  req.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/odd";
   std::string got;
   CInternetReply reply;
-  ASSERT_TRUE(CInternet::exchange(req, reply, [&](const char* d, size_t n) {
-    got.append(d, n);
-    return true;
-  }));
+  ASSERT_TRUE(getInto("http://127.0.0.1:" + std::to_string(server.port()) + "/odd", reply, got));
   EXPECT_EQ(got, "body");
   EXPECT_EQ(reply.status, 200);
   EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
