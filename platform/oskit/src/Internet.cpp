@@ -71,7 +71,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     long code = 0;
     if (st->handle && curl_easy_getinfo(st->handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0)
       st->reply.status = code;
-    if (st->reply.status >= 200) st->headersIn = true;
+    // Only an informational head (1xx) is followed by another; libcurl takes every
+    // other code, also one outside 100..599, for the final response.
+    if (st->reply.status < 100 || st->reply.status >= 200) st->headersIn = true;
     return n;
   }
   const char* colon = static_cast<const char*>(std::memchr(data, ':', n));

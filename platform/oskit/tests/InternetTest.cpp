@@ -161,14 +161,24 @@ TEST_F(InternetTest, ChunkedTrailersLeaveTheResponsesHeadersAlone) {
 // libcurl's, and what follows the final head is never a new response.
 TEST_F(InternetTest, TheStatusIsTheOneLibcurlActsOn) {
   static testsupport::ScriptedServer server(testsupport::ScriptedServer::Read::Head);
-  server.setReply(std::string("HTTP/\xcf\xd1\xce\xe4") +
-                  "200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\nHTTP/1.1: x\r\n\r\n");
-  std::string got;
-  CInternetReply reply;
-  ASSERT_TRUE(getInto("http://127.0.0.1:" + std::to_string(server.port()) + "/odd", reply, got));
-  EXPECT_EQ(got, "body");
-  EXPECT_EQ(reply.status, 200);
-  EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+  const struct {
+    std::string statusLine;
+    long status;
+  } cases[] = {
+      {"HTTP/\xcf\xd1\xce\xe4"
+       "200 OK",
+       200},
+      {"HTTP/21.0 200 OK", 1},  // read as version 2 with code 1: a final response all the same
+  };
+  for (const auto& c : cases) {
+    server.setReply(c.statusLine + "\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nbody\r\n0\r\nHTTP/1.1: x\r\n\r\n");
+    std::string got;
+    CInternetReply reply;
+    ASSERT_TRUE(getInto("http://127.0.0.1:" + std::to_string(server.port()) + "/odd", reply, got)) << c.statusLine;
+    EXPECT_EQ(got, "body") << c.statusLine;
+    EXPECT_EQ(reply.status, c.status) << c.statusLine;
+    EXPECT_NE(reply.rawHeaders.find("Transfer-Encoding: chunked\r\n"), std::string::npos) << c.statusLine;
+  }
 }
 
 TEST_F(InternetTest, BodyWholeAndStreamedAnnounceTheirLength) {
