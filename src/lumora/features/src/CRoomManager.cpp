@@ -1,6 +1,8 @@
 #include "lumora/features/CRoomManager.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "gui/GuiRecords.h"
 #include "gui/IGuiMgr.h"
@@ -8,8 +10,13 @@
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/GuiAdapters.h"
+#include "lumora/features/RoomImageset.h"
+#include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/ChannelLog.h"
+#include "lumora/stores/CDownloadUtil.h"
+#include "lumora/stores/IStoreHost.h"
 #include "net/INet.h"
+#include "oskit/Path.h"
 
 namespace {
 
@@ -163,6 +170,22 @@ void CRoomManager::onSetRoomInfo() {
   settings.switch5 = room.panelFlag5 != 0;
   settings.switch6 = room.panelFlag4 != 0;
   win->setRoomSet(settings);
+
+  // The icon file lies in the data directory; its name comes from the server.
+  if (room.infoText.empty()) return;
+  const CFrameMedia* media = StoreHost::media();
+  if (!media) return;
+  const std::string file = CDownloadUtil::normalizePath(room.infoText);
+  const std::optional<std::string> path = Os::resolveInside(media->path(CFrameMedia::DirMedia), file);
+  if (!path) {
+    Frame::gameLog().error("CRoomManager::onSetRoomInfo : refused the room icon name " + file);
+    return;
+  }
+  std::error_code failed;
+  if (!std::filesystem::exists(*path, failed)) return;
+  std::string name;
+  if (loadImagesetFromFile(name, *path).empty()) return;
+  win->setRoomIcon("set:" + name + " image:full_image");
 }
 
 void CRoomManager::hideWindow() {
