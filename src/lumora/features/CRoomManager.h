@@ -1,6 +1,7 @@
 #pragma once
 // The room-manager window's logic: its reports go to the current game state, the room
 // states fill its pages and send the room's requests through it.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@ class CGameInfo;
 class CPermissionManagerEx;
 class CChat;
 class CGuiMgr;
+class CTransactionHandle;
 namespace Net {
 class INet;
 }
@@ -77,12 +79,26 @@ class CRoomManager : public IGuiRoomManager::IListener, public CMsgHandler {
   // Accepts or refuses each application in list order; a refusal also mails the applicant.
   void answerMemberApply(const std::map<int, std::string>& applies, bool accept);
 
+  // The makers of the three room transactions, set by the layer that holds them; without
+  // one the operation only logs an error.
+  struct TransMakers {
+    std::function<CTransactionHandle*(Net::INet*, IGuiMgr*, CGameInfo*, int, CPermissionManagerEx*)> roomBlackAdd;
+    std::function<CTransactionHandle*(Net::INet*, IGuiMgr*, CGameInfo*, int, int, CPermissionManagerEx*)> memberItem;
+    std::function<CTransactionHandle*(Net::INet*, IGuiMgr*, CGameInfo*, int, int, CPermissionManagerEx*)> setPermission;
+  };
+  void setTransMakers(const TransMakers& makers) { m_makers = makers; }
+  void addRoomBlackByButton(int playerId);
+  void clickMemberItem(int playerId, int role);
+  // Also asks the player's data.
+  void setPermissionByButton(int playerId, int role);
+
   // The refusal mail's body, at most 199 bytes, cut on a whole GBK character.
   static std::string refusalText(const std::string& name, int roomId);
 
  private:
   IGuiRoomManager* window() const;
   bool granted(int role, int option, int targetRole = 0) const;
+  static void start(CTransactionHandle* handle, const char* what);
 
   IGuiMgr* m_gui;
   Net::INet* m_net;
@@ -90,4 +106,5 @@ class CRoomManager : public IGuiRoomManager::IListener, public CMsgHandler {
   CPermissionManagerEx* m_permissions;
   CChat* m_chat;
   CGuiMgr* m_guiMgr;
+  TransMakers m_makers;
 };

@@ -12,6 +12,7 @@
 #include "lumora/features/GuiAdapters.h"
 #include "lumora/features/RoomImageset.h"
 #include "lumora/frame/CFrameMedia.h"
+#include "lumora/frame/CTransaction.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/stores/CDownloadUtil.h"
 #include "lumora/stores/IStoreHost.h"
@@ -307,4 +308,30 @@ void CRoomManager::answerMemberApply(const std::map<int, std::string>& applies, 
     mail.content = refusalText(apply.second, roomId);
     GuiAdapters::forward<bool, GameEvents::eventGuiEmailOnSendEmail>(static_cast<const Gui::_tEmailSend*>(&mail));
   }
+}
+
+void CRoomManager::start(CTransactionHandle* handle, const char* what) {
+  CTransactionMgr* transactions = CTransactionMgr::getSingletonPtr();
+  if (!handle || !transactions) {
+    delete handle;
+    Frame::gameLog().error(std::string("CRoomManager : no transaction to ") + what);
+    return;
+  }
+  transactions->addHandle(handle);
+}
+
+void CRoomManager::addRoomBlackByButton(int playerId) {
+  if (!m_makers.roomBlackAdd) return start(nullptr, "add a black-list entry");
+  start(m_makers.roomBlackAdd(m_net, m_gui, m_gameInfo, playerId, m_permissions), "add a black-list entry");
+}
+
+void CRoomManager::clickMemberItem(int playerId, int role) {
+  if (!m_makers.memberItem) return start(nullptr, "select a member");
+  start(m_makers.memberItem(m_net, m_gui, m_gameInfo, playerId, role, m_permissions), "select a member");
+}
+
+void CRoomManager::setPermissionByButton(int playerId, int role) {
+  if (!m_makers.setPermission) return start(nullptr, "set a role");
+  start(m_makers.setPermission(m_net, m_gui, m_gameInfo, playerId, role, m_permissions), "set a role");
+  if (m_net) m_net->queryPlayerInfo(playerId);
 }

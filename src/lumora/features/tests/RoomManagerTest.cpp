@@ -14,6 +14,7 @@
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/CRoomManager.h"
+#include "lumora/frame/CTransaction.h"
 #include "lumora/main/ClientMachine.h"
 #include "support/TempDir.h"
 
@@ -208,6 +209,54 @@ TEST(RoomManagerMail, ALongNameIsCutOnAWholeCharacter) {
     const std::string tail = CRoomManager::refusalText("", 77).substr(5);  // without "用户 "
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail);
   }
+}
+
+// A handle that only keeps what its maker received.
+class MadeHandle : public CTransactionHandle {
+ public:
+  explicit MadeHandle(std::string made) { m_name = std::move(made); }
+  void onEvent(CTransactionEvent&) override {}
+  bool isFinished() override { return false; }
+};
+
+TEST_F(RoomManagerTest, TheButtonsHandTheirTransactionsToTheManager) {
+  std::vector<std::string> made;
+  auto services = [&](Net::INet* n, IGuiMgr* g, CGameInfo* i, CPermissionManagerEx* p) {
+    return std::string(n == &net ? "net" : "?") + (g == &gui ? " gui" : " ?") + (i == &gameInfo ? " info" : " ?") +
+           (p == permissions.get() ? " rights" : " ?");
+  };
+  CRoomManager::TransMakers makers;
+  makers.roomBlackAdd = [&](Net::INet* n, IGuiMgr* g, CGameInfo* i, int id, CPermissionManagerEx* p) {
+    made.push_back("black " + services(n, g, i, p) + " " + std::to_string(id));
+    return new MadeHandle(made.back());
+  };
+  makers.memberItem = [&](Net::INet* n, IGuiMgr* g, CGameInfo* i, int id, int role, CPermissionManagerEx* p) {
+    made.push_back("member " + services(n, g, i, p) + " " + std::to_string(id) + " " + std::to_string(role));
+    return new MadeHandle(made.back());
+  };
+  makers.setPermission = [&](Net::INet* n, IGuiMgr* g, CGameInfo* i, int id, int role, CPermissionManagerEx* p) {
+    made.push_back("role " + services(n, g, i, p) + " " + std::to_string(id) + " " + std::to_string(role));
+    return new MadeHandle(made.back());
+  };
+  auto transactions = std::make_unique<CTransactionMgr>();
+  manager->setTransMakers(makers);
+  manager->addRoomBlackByButton(4);
+  EXPECT_TRUE(log.lines({"INet"}).empty());
+  manager->clickMemberItem(5, 1003);
+  EXPECT_TRUE(log.lines({"INet"}).empty());
+  manager->setPermissionByButton(6, 1002);
+  EXPECT_EQ(made, (std::vector<std::string>{"black net gui info rights 4", "member net gui info rights 5 1003",
+                                            "role net gui info rights 6 1002"}));
+  EXPECT_EQ(transactions->handleCount(), 3u);
+  EXPECT_EQ(log.lines({"INet"}), std::vector<std::string>{"INet.queryPlayerInfo(6)"});
+}
+
+TEST_F(RoomManagerTest, WithoutMakersTheButtonsStartNothing) {
+  auto transactions = std::make_unique<CTransactionMgr>();
+  manager->addRoomBlackByButton(4);
+  manager->clickMemberItem(5, 1003);
+  manager->setPermissionByButton(6, 1002);
+  EXPECT_EQ(transactions->handleCount(), 0u);
 }
 
 }  // namespace
