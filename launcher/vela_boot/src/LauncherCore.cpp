@@ -266,7 +266,7 @@ std::string CLauncherCore::registerLink(const std::string& registerUrl) {
 bool CLauncherCore::openLink(const std::string& link) const {
   std::string error;
   if (!Os::openLink(link, m_opener, &error)) {
-    Boot::log("cannot open " + link + ": " + error);
+    Boot::log(error + ", not opened: " + link);
     return false;
   }
   return true;
