@@ -3,6 +3,7 @@
 // settings sent and the answers to applications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -257,6 +258,60 @@ TEST_F(RoomManagerTest, WithoutMakersTheButtonsStartNothing) {
   manager->clickMemberItem(5, 1003);
   manager->setPermissionByButton(6, 1002);
   EXPECT_EQ(transactions->handleCount(), 0u);
+}
+
+TEST_F(RoomManagerTest, EachReportRaisesItsEvent) {
+  CRoomManager& m = *manager;
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { m.onSaveRoomSet(Gui::_tGuiRoomSet()); }, "eventGuiRoomManagerOnAction1({})"},
+      {[&] { m.onSaveRoomTexts("n", "w"); }, "eventGuiRoomManagerOnAction2(n, w)"},
+      {[&] { m.onSendRoomNotice("t"); }, "eventGuiRoomManagerOnAction3(t)"},
+      {[&] { m.onAddBlack(4); }, "eventGuiRoomManagerOnAction4(4)"},
+      {[&] { m.onRemoveBlack(5); }, "eventGuiRoomManagerOnAction5(5)"},
+      {[&] { m.onRemoveMembership(6, "a"); }, "eventGuiRoomManagerOnSetPermission(6, a, 1005)"},
+      {[&] { m.onSetRoleMember(6, "a"); }, "eventGuiRoomManagerOnSetPermission(6, a, 1004)"},
+      {[&] { m.onSetRoleAssistant(6, "a"); }, "eventGuiRoomManagerOnSetPermission(6, a, 1003)"},
+      {[&] { m.onSetRoleHost(6, "a"); }, "eventGuiRoomManagerOnSetPermission(6, a, 1002)"},
+      {[&] { m.onSetRoleDeputy(6, "a"); }, "eventGuiRoomManagerOnSetPermission(6, a, 1001)"},
+      {[&] { m.onSelectMember(7, 1003); }, "eventGuiRoomManagerOnSelectMember(7, 1003)"},
+      {[&] {
+         m.onAnswerApplies({{1, "x"}}, 1);
+       },
+       "eventGuiRoomManagerOnAction12({}, 1)"},
+      {[&] { m.onChangeRoomIcon("f.png"); }, "eventGuiRoomManagerOnChangeRoomIcon(f.png)"},
+      {[&] { m.onSearchMember("k"); }, "eventGuiRoomManagerOnAction14(k)"},
+      {[&] { m.onSearchApply("k"); }, "eventGuiRoomManagerOnAction15(k)"},
+      {[&] { m.onCollectShare(); }, "eventGuiRoomManagerAction16()"},
+      {[&] { m.onRequestShareLog(); }, "eventGuiRoomManagerAction17()"},
+      {[&] { m.onRequestPassword(); }, "eventGuiRoomManagerOnShowMemberMgr()"},
+      {[&] { m.onRefreshApplies(); }, "eventGuiRoomManagerAction19()"},
+      {[&] { m.onShown(); }, "eventGuiRoomManagerOnShow()"},
+      {[&] { m.onHidden(); }, "eventGuiRoomManagerOnHide()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    kit::eventCalls().clear();
+    c.first();
+    ASSERT_EQ(kit::eventCalls().calls.size(), 1u);
+    EXPECT_EQ(kit::eventCalls().calls[0].text(), c.second);
+  }
+}
+
+TEST_F(RoomManagerTest, MessageOneRefreshesThePlayerInTheWindow) {
+  Gui::_tGuiPlayerInfo record;
+  const std::vector<std::pair<int, size_t>> cases = {{1, 1u}, {6, 0u}, {7, 0u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    log.clear();
+    CDataPack pack;
+    pack.writePointer(&record);
+    manager->onMsg(c.first, pack);
+    EXPECT_EQ(log.count("IGuiRoomManager", "updatePlayerInfo"), c.second);
+  }
+  log.clear();
+  CDataPack empty;
+  manager->onMsg(1, empty);
+  EXPECT_EQ(log.count("IGuiRoomManager", "updatePlayerInfo"), 0u);
 }
 
 }  // namespace
