@@ -107,11 +107,12 @@ void CRoomManager::onMsg(int msgId, CDataPack& pack) {
 
 void CRoomManager::registerListener() {
   if (m_gui) m_gui->registerListener(kWindowId, static_cast<IGuiRoomManager::IListener*>(this));
-  CMsgCenter::getSingleton().addHandler(this);
+  if (CMsgCenter* centre = CMsgCenter::getSingletonPtr()) centre->addHandler(this);
 }
 
 void CRoomManager::unregisterMsgHandler(CRoomManager* manager) {
-  if (manager) CMsgCenter::getSingleton().removeHandler(manager);
+  CMsgCenter* centre = CMsgCenter::getSingletonPtr();
+  if (manager && centre) centre->removeHandler(manager);
 }
 
 IGuiRoomManager* CRoomManager::window() const { return m_gui ? m_gui->getRoomManager() : nullptr; }

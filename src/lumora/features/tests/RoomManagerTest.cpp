@@ -314,4 +314,73 @@ TEST_F(RoomManagerTest, MessageOneRefreshesThePlayerInTheWindow) {
   EXPECT_EQ(log.count("IGuiRoomManager", "updatePlayerInfo"), 0u);
 }
 
+TEST_F(RoomManagerTest, RowsAndRequestsReachTheirSlots) {
+  Net::_tNetRoomMemberItem member;
+  member.idx = 3;
+  member.nick = "m";
+  member.roleCode = 1004;
+  member.online = 1;
+  member.male = 0;
+  Net::_tNetMemberApplyInfo apply;
+  apply.idx = 4;
+  apply.nick = "a";
+  apply.level = 9;
+  apply.male = 1;
+  apply.text = "hi";
+  Net::_tNetRoomBlackItem black;
+  black.idx = 5;
+  black.nick = "b";
+  black.level = 2;
+  black.male = 1;
+  log.clear();
+  manager->addMember(member);
+  manager->deleteMember(3);
+  manager->setMemberPermission(3, 1002);
+  manager->addMemberApply(apply);
+  manager->deleteMemberApply(4);
+  manager->addBlack(black);
+  manager->deleteBlack(5);
+  manager->onAddBlackResult();
+  manager->hideWindow();
+  manager->resetWindow();
+  manager->setRoomTexts("n", "w");
+  manager->sendRoomNotice("t");
+  manager->deleteRoomBlack(5);
+  EXPECT_EQ(
+      log.lines({"IGuiRoomManager", "INet"}),
+      (std::vector<std::string>{
+          "IGuiRoomManager.addMember({})", "IGuiRoomManager.removeMember(3)", "IGuiRoomManager.setMemberRole(3, 1002)",
+          "IGuiRoomManager.addApply({})", "IGuiRoomManager.removeApply(4)", "IGuiRoomManager.addBlack({})",
+          "IGuiRoomManager.removeBlack(5)", "IGuiRoomManager.refreshBlacks()", "IGuiRoomManager.hide()",
+          "IGuiRoomManager.clear()", "INet.setRoomTexts(n, w)", "INet.sendRoomNotice(t)", "INet.delRoomBlack(5)"}));
+  const Gui::_tGuiRoomMemberMgr m = log.of("IGuiRoomManager", "addMember")[0].arg<Gui::_tGuiRoomMemberMgr>(0);
+  EXPECT_EQ(
+      std::to_string(m.playerId) + m.name + std::to_string(m.role) + std::to_string(m.online) + std::to_string(m.sex),
+      "3m100410");
+  const Gui::_tGuiRoomMemberApply a = log.of("IGuiRoomManager", "addApply")[0].arg<Gui::_tGuiRoomMemberApply>(0);
+  EXPECT_EQ(std::to_string(a.playerId) + a.name + std::to_string(a.level) + std::to_string(a.sex) + a.applyText,
+            "4a91hi");
+  const Gui::_tGuiRoomBlack b = log.of("IGuiRoomManager", "addBlack")[0].arg<Gui::_tGuiRoomBlack>(0);
+  EXPECT_EQ(std::to_string(b.playerId) + b.name + std::to_string(b.level) + std::to_string(b.sex), "5b21");
+}
+
+TEST_F(RoomManagerTest, RegisteringListensToWindow22AndTheMessages) {
+  manager->registerListener();  // without a message centre only the window
+  CMsgCenter centre;
+  log.clear();
+  manager->registerListener();
+  const std::vector<kit::Call> calls = log.of("IGuiMgr", "registerListener");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].arg<unsigned short>(0), 22);
+  Gui::_tGuiPlayerInfo record;
+  CDataPack pack;
+  pack.writePointer(&record);
+  centre.sendMsg(1, pack);
+  EXPECT_EQ(log.count("IGuiRoomManager", "updatePlayerInfo"), 1u);
+  CRoomManager::unregisterMsgHandler(nullptr);
+  CRoomManager::unregisterMsgHandler(manager.get());
+  centre.sendMsg(1, pack);
+  EXPECT_EQ(log.count("IGuiRoomManager", "updatePlayerInfo"), 1u);
+}
+
 }  // namespace
