@@ -113,7 +113,8 @@ int32_t authenticate(uint16_t port, const std::string& account, const std::strin
   PutText(fields, account);
   PutText(fields, password);
   Request reply;
-  if (!auth.sendAuth(2, 2, fields) || !auth.receive(ac::FrameSource::kAuth, nullptr, reply)) return -101;
+  // The real program checks the password with its full Argon2 cost, slow on a loaded machine.
+  if (!auth.sendAuth(2, 2, fields) || !auth.receive(ac::FrameSource::kAuth, nullptr, reply, 20000)) return -101;
   if (token) *token = textAt(reply.fields, 4);
   return int32_t(u32At(reply.fields, 0));
 }

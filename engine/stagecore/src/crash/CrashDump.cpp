@@ -189,10 +189,9 @@ void prepare() {
   g.prepared = true;
 }
 
-// The next dump name into `out`; the counter moves only when `advance`.
-bool buildName(char* out, size_t cap, bool advance) {
+// The next dump name at local time `c` into `out`; the counter moves only when `advance`.
+bool buildName(char* out, size_t cap, bool advance, const Civil& c) {
   const uint32_t n = advance ? g.counter.fetch_add(1) : g.counter.load();
-  const Civil c = civilNow(g.utcOffset.load());
   Text t(out, cap);
   t.put(g.prefix);
   t.put("_");
@@ -222,7 +221,7 @@ const char* signalName(int sig) {
   }
 }
 
-void writeBody(int fd, int sig, const siginfo_t* info, const void* context) {
+void writeBody(int fd, int sig, const siginfo_t* info, const void* context, const Civil& c) {
   Out o(fd);
   o.put("VELA-CRASHDUMP 1\n");
   o.put(sig ? "reason signal\n" : "reason request\n");
@@ -241,7 +240,6 @@ void writeBody(int fd, int sig, const siginfo_t* info, const void* context) {
   o.dec(getpid());
   o.put("\ntid ");
   o.dec(static_cast<long long>(syscall(SYS_gettid)));
-  const Civil c = civilNow(g.utcOffset.load());
   o.put("\ntime ");
   o.dec(c.year);
   o.put("-");
@@ -305,11 +303,13 @@ void writeBody(int fd, int sig, const siginfo_t* info, const void* context) {
 }
 
 // Creates and writes one dump; the path goes to `path`. False when the file cannot be created.
+// One clock reading serves the name and the time inside, so the two always agree.
 bool writeDump(char* path, size_t cap, int sig, const siginfo_t* info, const void* context) {
-  if (!buildName(path, cap, true)) return false;
+  const Civil now = civilNow(g.utcOffset.load());
+  if (!buildName(path, cap, true, now)) return false;
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  writeBody(fd, sig, info, context);
+  writeBody(fd, sig, info, context, now);
   close(fd);
   return true;
 }
@@ -423,7 +423,7 @@ std::string CMiniDump::nextDumpFilename() {
   prepare();
   refreshOffset();
   char path[PATH_MAX];
-  buildName(path, sizeof path, false);
+  buildName(path, sizeof path, false, civilNow(g.utcOffset.load()));
   return path;
 }
 
