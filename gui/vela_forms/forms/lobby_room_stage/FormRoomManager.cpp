@@ -11,10 +11,13 @@ const char* const kPageWindows[CGuiFormRoomManager::PageCount] = {
 
 }  // namespace
 
-CGuiFormRoomManager::CGuiFormRoomManager() : m_roomSet(new CGuiCtrlRoomSet(this)), m_setPub(new CGuiCtrlSetPub(this)) {
+CGuiFormRoomManager::CGuiFormRoomManager()
+    : m_roomSet(new CGuiCtrlRoomSet(this)),
+      m_setPub(new CGuiCtrlSetPub(this)),
+      m_iconSet(new CGuiCtrlRoomIconSet(this)) {
   setDraggable(true);
   for (int page = 0; page < PageCount; ++page)
-    m_pages[page] = page == 0 ? m_roomSet : page == 3 ? m_setPub : new Gui::Core::Window();
+    m_pages[page] = page == 0 ? m_roomSet : page == 3 ? m_setPub : page == 5 ? m_iconSet : new Gui::Core::Window();
 }
 
 CGuiFormRoomManager::~CGuiFormRoomManager() {
@@ -24,6 +27,7 @@ CGuiFormRoomManager::~CGuiFormRoomManager() {
   }
   m_roomSet = nullptr;
   m_setPub = nullptr;
+  m_iconSet = nullptr;
 }
 
 void CGuiFormRoomManager::setListener(void* listener) {
@@ -70,6 +74,7 @@ void CGuiFormRoomManager::showPage(int page) {
     m_roomSet->onPageShown(true);
     m_roomSet->disableSave();
   }
+  if (page == 5) m_iconSet->onPageShown();
   m_onView[page] = true;
 }
 
@@ -161,6 +166,11 @@ void CGuiFormRoomManager::setNoticeButtonEnabled(bool enabled) {
   if (CEGUI::Window* button = findCeguiWindow("SetPubCtrl/Button4")) button->setEnabled(enabled);
 }
 
+void CGuiFormRoomManager::setIconButtonEnabled(bool enabled) {
+  if (CEGUI::Window* button = findCeguiWindow("RoomIconCtrl/Button2")) button->setEnabled(enabled);
+}
+void CGuiFormRoomManager::setRoomIcon(const std::string& icon) { m_iconSet->setRoomIcon(icon); }
+
 // The other pages' operations come with their controls.
 void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& /*member*/) {}
 void CGuiFormRoomManager::removeMember(int /*playerId*/) {}
@@ -173,7 +183,6 @@ void CGuiFormRoomManager::refreshBlacks() {}
 void CGuiFormRoomManager::setMemberButtonsEnabled(bool /*button2*/, bool /*button3*/, bool /*button4*/) {}
 void CGuiFormRoomManager::setApplyButtonsEnabled(bool /*button3*/, bool /*button4*/) {}
 void CGuiFormRoomManager::setBlackButtonsEnabled(bool /*button2*/, bool /*button3*/) {}
-void CGuiFormRoomManager::setIconButtonEnabled(bool /*enabled*/) {}
 void CGuiFormRoomManager::setMemberButtonsLocked(bool /*action1*/, bool /*action2*/, bool /*action3*/, bool /*action4*/,
                                                  bool /*action5*/) {}
 void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
@@ -183,4 +192,3 @@ void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& /*log*/) {}
 void CGuiFormRoomManager::clearShareLogs() {}
 void CGuiFormRoomManager::setShareIncome(int /*income*/) {}
 void CGuiFormRoomManager::setShareButtonEnabled(bool /*enabled*/) {}
-void CGuiFormRoomManager::setRoomIcon(const std::string& /*icon*/) {}

@@ -6,6 +6,7 @@
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlRoomIconSet.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 #include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
@@ -75,6 +76,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
   void hideAllPages();
   void setSaveEnabled(bool enabled) override;
   CGuiCtrlRoomSet* roomSet() const { return m_roomSet; }
+  CGuiCtrlRoomIconSet* iconSet() const { return m_iconSet; }
   bool onView(int page) const { return page >= 0 && page < PageCount && m_onView[page]; }
 
  private:
@@ -82,6 +84,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
   IGuiRoomManager::IListener* m_listener = nullptr;
   CGuiCtrlRoomSet* m_roomSet;
   CGuiCtrlSetPub* m_setPub;
+  CGuiCtrlRoomIconSet* m_iconSet;
   Gui::Core::Window* m_pages[PageCount];
   bool m_opened = false;
   bool m_onView[PageCount] = {};
