@@ -13,7 +13,7 @@ namespace Os {
 // system's dialogs do. Gives the chosen file's path (UTF-8, the file system's form), or
 // nullopt when the user cancelled or no dialog can be shown (then one trace line).
 OSKIT_API std::optional<std::string> chooseFileToOpen(const std::string& titleGbk, const std::string& filterNameGbk,
-                                                       const std::vector<std::string>& patterns);
+                                                      const std::vector<std::string>& patterns);
 
 // "*.png" as "*.[pP][nN][gG]": the pattern for a file chooser that matches case.
 OSKIT_API std::string caseFreePattern(const std::string& pattern);

@@ -77,8 +77,8 @@ struct Request {
 
 // Runs the dialog on the thread that owns GTK's main loop.
 void runDialog(const Api& a, Request& request) {
-  void* dialog = a.gtk_file_chooser_dialog_new(request.title.c_str(), nullptr, kActionOpen, "_Cancel",
-                                               kResponseCancel, "_Open", kResponseAccept, nullptr);
+  void* dialog = a.gtk_file_chooser_dialog_new(request.title.c_str(), nullptr, kActionOpen, "_Cancel", kResponseCancel,
+                                               "_Open", kResponseAccept, nullptr);
   if (!dialog) return;
   void* filter = a.gtk_file_filter_new();
   a.gtk_file_filter_set_name(filter, request.filterName.c_str());
@@ -133,7 +133,7 @@ std::string caseFreePattern(const std::string& pattern) {
 }
 
 std::optional<std::string> chooseFileToOpen(const std::string& titleGbk, const std::string& filterNameGbk,
-                                             const std::vector<std::string>& patterns) {
+                                            const std::vector<std::string>& patterns) {
   const Api& a = api();
   if (!a.ok) {
     trace("open-file dialog: GTK 3 unavailable (%s), no dialog shown\n", a.error.c_str());
