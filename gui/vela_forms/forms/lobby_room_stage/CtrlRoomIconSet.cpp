@@ -90,7 +90,8 @@ std::optional<std::string> CGuiCtrlRoomIconSet::copyIconFile(const std::string& 
   const std::string sourceGbk = Os::utf8ToGbk(source);
   // Cut in UTF-8: the second byte of a GBK character may be a backslash.
   const size_t slash = source.rfind('/');
-  const std::string fileName = iconFileName(Os::utf8ToGbk(slash == std::string::npos ? source : source.substr(slash + 1)));
+  const std::string fileName =
+      iconFileName(Os::utf8ToGbk(slash == std::string::npos ? source : source.substr(slash + 1)));
   const std::string folder = m_clientRoot + "/" + IconFolder;
   const std::optional<std::string> target = Os::resolveInside(folder, Os::gbkToUtf8(fileName));
   if (!target) {
@@ -100,8 +101,8 @@ std::optional<std::string> CGuiCtrlRoomIconSet::copyIconFile(const std::string& 
   std::error_code error;
   std::filesystem::copy_file(source, *target, std::filesystem::copy_options::overwrite_existing, error);
   if (error) {
-    Gui::Core::guiLog(1, "CGuiCtrlRoomIconSet: cannot copy " + sourceGbk + " to " + Os::utf8ToGbk(*target) + ": " +
-                             error.message());
+    Gui::Core::guiLog(
+        1, "CGuiCtrlRoomIconSet: cannot copy " + sourceGbk + " to " + Os::utf8ToGbk(*target) + ": " + error.message());
     return std::nullopt;
   }
   return Os::utf8ToGbk(*target);

@@ -52,7 +52,9 @@ struct RoomManagerListener : IGuiRoomManager::IListener, CallLog {
   void onSelectPage(int page) override { add("onSelectPage " + std::to_string(page)); }
   void onShown() override { add("onShown"); }
   void onHidden() override { add("onHidden"); }
-  void role(const char* call, int id, const std::string& name) { add(std::string(call) + " " + std::to_string(id) + " " + name); }
+  void role(const char* call, int id, const std::string& name) {
+    add(std::string(call) + " " + std::to_string(id) + " " + name);
+  }
 };
 
 class RoomManager : public RoomWindows {
