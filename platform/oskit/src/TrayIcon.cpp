@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "DlSymbol.h"
 #include "oskit/Text.h"
 #include "oskit/Trace.h"
 
@@ -36,13 +37,6 @@ struct Api {
   std::string error;
 };
 
-template <typename F>
-bool resolve(void* lib, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (!out && error.empty()) error = std::string("missing ") + name;
-  return out != nullptr;
-}
-
 const Api& api() {
   static Api a = [] {
     Api r{};
@@ -53,17 +47,17 @@ const Api& api() {
       return r;
     }
     // GTK and GLib come in with the indicator library and resolve through its handle.
-    bool ok = resolve(lib, "gtk_init_check", r.gtk_init_check, r.error);
-    ok &= resolve(lib, "gtk_main", r.gtk_main, r.error);
-    ok &= resolve(lib, "gtk_main_quit", r.gtk_main_quit, r.error);
-    ok &= resolve(lib, "gtk_menu_new", r.gtk_menu_new, r.error);
-    ok &= resolve(lib, "gtk_widget_show_all", r.gtk_widget_show_all, r.error);
-    ok &= resolve(lib, "g_idle_add", r.g_idle_add, r.error);
-    ok &= resolve(lib, "g_object_unref", r.g_object_unref, r.error);
-    ok &= resolve(lib, "app_indicator_new", r.app_indicator_new, r.error);
-    ok &= resolve(lib, "app_indicator_set_status", r.app_indicator_set_status, r.error);
-    ok &= resolve(lib, "app_indicator_set_title", r.app_indicator_set_title, r.error);
-    ok &= resolve(lib, "app_indicator_set_menu", r.app_indicator_set_menu, r.error);
+    bool ok = resolveSymbol(lib, "gtk_init_check", r.gtk_init_check, r.error);
+    ok &= resolveSymbol(lib, "gtk_main", r.gtk_main, r.error);
+    ok &= resolveSymbol(lib, "gtk_main_quit", r.gtk_main_quit, r.error);
+    ok &= resolveSymbol(lib, "gtk_menu_new", r.gtk_menu_new, r.error);
+    ok &= resolveSymbol(lib, "gtk_widget_show_all", r.gtk_widget_show_all, r.error);
+    ok &= resolveSymbol(lib, "g_idle_add", r.g_idle_add, r.error);
+    ok &= resolveSymbol(lib, "g_object_unref", r.g_object_unref, r.error);
+    ok &= resolveSymbol(lib, "app_indicator_new", r.app_indicator_new, r.error);
+    ok &= resolveSymbol(lib, "app_indicator_set_status", r.app_indicator_set_status, r.error);
+    ok &= resolveSymbol(lib, "app_indicator_set_title", r.app_indicator_set_title, r.error);
+    ok &= resolveSymbol(lib, "app_indicator_set_menu", r.app_indicator_set_menu, r.error);
     r.ok = ok;
     return r;
   }();

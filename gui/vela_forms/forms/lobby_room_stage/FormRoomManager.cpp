@@ -11,10 +11,16 @@ const char* const kPageWindows[CGuiFormRoomManager::PageCount] = {
 
 }  // namespace
 
-CGuiFormRoomManager::CGuiFormRoomManager() : m_roomSet(new CGuiCtrlRoomSet(this)), m_setPub(new CGuiCtrlSetPub(this)) {
+CGuiFormRoomManager::CGuiFormRoomManager()
+    : m_roomSet(new CGuiCtrlRoomSet(this)),
+      m_members(new CGuiCtrlMemberManagelist(this)),
+      m_applies(new CGuiCtrlMemberChecklist(this)),
+      m_setPub(new CGuiCtrlSetPub(this)),
+      m_blacks(new CGuiCtrlBlackManagelist(this)),
+      m_iconSet(new CGuiCtrlRoomIconSet(this)),
+      m_share(new CGuiCtrlRoomShare(this)),
+      m_pages{m_roomSet, m_members, m_applies, m_setPub, m_blacks, m_iconSet, m_share} {
   setDraggable(true);
-  for (int page = 0; page < PageCount; ++page)
-    m_pages[page] = page == 0 ? m_roomSet : page == 3 ? m_setPub : new Gui::Core::Window();
 }
 
 CGuiFormRoomManager::~CGuiFormRoomManager() {
@@ -23,7 +29,12 @@ CGuiFormRoomManager::~CGuiFormRoomManager() {
     page = nullptr;
   }
   m_roomSet = nullptr;
+  m_members = nullptr;
+  m_applies = nullptr;
   m_setPub = nullptr;
+  m_blacks = nullptr;
+  m_iconSet = nullptr;
+  m_share = nullptr;
 }
 
 void CGuiFormRoomManager::setListener(void* listener) {
@@ -42,9 +53,18 @@ void CGuiFormRoomManager::onDetached() {
   Gui::Core::Form::onDetached();
 }
 
-void CGuiFormRoomManager::update(float /*elapsed*/) {}
+// Rows added without a redraw show on the lists' next update.
+void CGuiFormRoomManager::update(float elapsed) {
+  m_members->update(elapsed);
+  m_applies->update(elapsed);
+  m_blacks->update(elapsed);
+}
 
-void CGuiFormRoomManager::updatePlayerInfo(const Gui::_tGuiPlayerInfo& /*info*/) {}
+void CGuiFormRoomManager::updatePlayerInfo(const Gui::_tGuiPlayerInfo& info) {
+  m_members->updatePlayer(info);
+  m_applies->updatePlayer(info);
+  m_blacks->updatePlayer(info);
+}
 
 // ---- pages ------------------------------------------------------------------------------
 
@@ -66,9 +86,17 @@ void CGuiFormRoomManager::showPage(int page) {
     window->moveToFront();
     if (page != 0) window->setVisible(true);
   }
-  if (page == 0) {
-    m_roomSet->onPageShown(true);
-    m_roomSet->disableSave();
+  switch (page) {
+    case 0:
+      m_roomSet->onPageShown(true);
+      m_roomSet->disableSave();
+      break;
+    case 1: m_members->updateButtons(); break;
+    case 2: m_applies->updateButtons(); break;
+    case 4: m_blacks->setEnabled(); break;
+    case 5: m_iconSet->onPageShown(); break;
+    case 6: m_share->onPageShown(true); break;
+    default: break;
   }
   m_onView[page] = true;
 }
@@ -122,18 +150,23 @@ bool CGuiFormRoomManager::isVisible() {
 
 void CGuiFormRoomManager::clear() {
   m_opened = false;
+  for (bool& view : m_onView) view = false;
+  m_members->clearPage();
+  m_applies->reset();
   m_setPub->clearTexts();
-  for (int page = 0; page < PageCount; ++page) {
-    m_onView[page] = false;
-    m_requested[page] = false;
-  }
+  m_blacks->clearList();
+  m_share->clearList();
+  for (bool& asked : m_requested) asked = false;
 }
 
 void CGuiFormRoomManager::showSharePage(bool shown) {
   m_onView[6] = shown;
   CEGUI::Window* radio = isAttached() ? findCeguiWindow(m_windowName + "/Radio7") : nullptr;
   if (radio) radio->setVisible(shown);
-  if (!shown) m_pages[6]->hide();
+  if (shown)
+    m_share->onPageShown(true);
+  else
+    m_pages[6]->hide();
 }
 
 void CGuiFormRoomManager::setPageRequest(int page, bool enabled) {
@@ -161,26 +194,52 @@ void CGuiFormRoomManager::setNoticeButtonEnabled(bool enabled) {
   if (CEGUI::Window* button = findCeguiWindow("SetPubCtrl/Button4")) button->setEnabled(enabled);
 }
 
-// The other pages' operations come with their controls.
-void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& /*member*/) {}
-void CGuiFormRoomManager::removeMember(int /*playerId*/) {}
-void CGuiFormRoomManager::setMemberRole(int /*playerId*/, int /*role*/) {}
-void CGuiFormRoomManager::addApply(const Gui::_tGuiRoomMemberApply& /*apply*/) {}
-void CGuiFormRoomManager::removeApply(int /*playerId*/) {}
-void CGuiFormRoomManager::addBlack(const Gui::_tGuiRoomBlack& /*black*/) {}
-void CGuiFormRoomManager::removeBlack(int /*playerId*/) {}
-void CGuiFormRoomManager::refreshBlacks() {}
-void CGuiFormRoomManager::setMemberButtonsEnabled(bool /*button2*/, bool /*button3*/, bool /*button4*/) {}
-void CGuiFormRoomManager::setApplyButtonsEnabled(bool /*button3*/, bool /*button4*/) {}
-void CGuiFormRoomManager::setBlackButtonsEnabled(bool /*button2*/, bool /*button3*/) {}
-void CGuiFormRoomManager::setIconButtonEnabled(bool /*enabled*/) {}
-void CGuiFormRoomManager::setMemberButtonsLocked(bool /*action1*/, bool /*action2*/, bool /*action3*/, bool /*action4*/,
-                                                 bool /*action5*/) {}
-void CGuiFormRoomManager::setMemberReady(bool /*locked*/) {}
-void CGuiFormRoomManager::setApplyLocked(bool /*locked*/) {}
-void CGuiFormRoomManager::setBlackLocked(bool /*locked*/) {}
-void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& /*log*/) {}
-void CGuiFormRoomManager::clearShareLogs() {}
-void CGuiFormRoomManager::setShareIncome(int /*income*/) {}
-void CGuiFormRoomManager::setShareButtonEnabled(bool /*enabled*/) {}
-void CGuiFormRoomManager::setRoomIcon(const std::string& /*icon*/) {}
+void CGuiFormRoomManager::setIconButtonEnabled(bool enabled) {
+  if (CEGUI::Window* button = findCeguiWindow("RoomIconCtrl/Button2")) button->setEnabled(enabled);
+}
+void CGuiFormRoomManager::setRoomIcon(const std::string& icon) { m_iconSet->setRoomIcon(icon); }
+
+void CGuiFormRoomManager::addMember(const Gui::_tGuiRoomMemberMgr& member) { m_members->addMember(member); }
+void CGuiFormRoomManager::removeMember(int playerId) { m_members->removeMember(playerId); }
+void CGuiFormRoomManager::setMemberRole(int playerId, int role) { m_members->setMemberRole(playerId, role); }
+void CGuiFormRoomManager::setMemberButtonsEnabled(bool button2, bool button3, bool button4) {
+  m_members->enable("Button2", button2);
+  m_members->enable("Button3", button3);
+  m_members->enable("Button4", button4);
+}
+void CGuiFormRoomManager::setMemberButtonsLocked(bool member, bool assistant, bool host, bool deputy, bool removal) {
+  const bool locked[CGuiCtrlMemberManagelist::RoleButtons] = {member, assistant, host, deputy, removal};
+  m_members->setLocks(locked);
+}
+void CGuiFormRoomManager::setMemberReady(bool ready) { m_members->setReady(ready); }
+
+void CGuiFormRoomManager::addApply(const Gui::_tGuiRoomMemberApply& apply) { m_applies->addApply(apply); }
+void CGuiFormRoomManager::removeApply(int playerId) { m_applies->removeApply(playerId); }
+void CGuiFormRoomManager::setApplyButtonsEnabled(bool button3, bool button4) {
+  m_applies->enable("Button3", button3);
+  m_applies->enable("Button4", button4);
+}
+void CGuiFormRoomManager::setApplyLocked(bool locked) {
+  m_applies->setLocked(locked);
+  m_applies->updateButtons();
+}
+
+void CGuiFormRoomManager::addBlack(const Gui::_tGuiRoomBlack& black) { m_blacks->addBlack(black); }
+void CGuiFormRoomManager::removeBlack(int playerId) { m_blacks->removeBlack(playerId); }
+void CGuiFormRoomManager::refreshBlacks() {
+  m_blacks->setRemoveEnabled(m_blacks->getItemCount() > 0);
+  m_blacks->setEnabled();
+}
+void CGuiFormRoomManager::setBlackButtonsEnabled(bool button2, bool button3) {
+  m_blacks->enable("Button2", button2);
+  m_blacks->enable("Button3", button3);
+}
+void CGuiFormRoomManager::setBlackLocked(bool locked) {
+  m_blacks->setLocked(locked);
+  m_blacks->setEnabled();
+}
+
+void CGuiFormRoomManager::addShareLog(const Gui::_tGuiRoomShareLog& log) { m_share->addShareLog(log); }
+void CGuiFormRoomManager::clearShareLogs() { m_share->clear(); }
+void CGuiFormRoomManager::setShareIncome(int income) { m_share->setIncome(income); }
+void CGuiFormRoomManager::setShareButtonEnabled(bool enabled) { m_share->setCollectEnabled(enabled); }

@@ -2,11 +2,16 @@
 // The room manager window (window 22, "FormRoomManagerPanel"): seven pages chosen by
 // "Radio1".."Radio7" (settings, members, applications, notices, black list, icon, income
 // share), each bound to its window of the same full name; "Button1" saves the page on
-// view and closes, "Button2" closes. The pages' own controls come with their pages.
+// view and closes, "Button2" closes.
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlBlackManagelist.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlMemberChecklist.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlMemberManagelist.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlRoomIconSet.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlRoomShare.h"
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 #include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
@@ -22,7 +27,7 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
 
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
-  IGuiMgr* guiMgr() const { return m_mgr; }
+  IGuiMgr* guiMgr() const override { return m_mgr; }
   IGuiRoomManager::IListener* listener() const override { return m_listener; }
   void update(float elapsed) override;
   void updatePlayerInfo(const Gui::_tGuiPlayerInfo& info) override;
@@ -48,8 +53,8 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
   void setBlackButtonsEnabled(bool button2, bool button3) override;
   void setIconButtonEnabled(bool enabled) override;
   void setRoomSetItemLocked(int control, bool locked) override;
-  void setMemberButtonsLocked(bool action1, bool action2, bool action3, bool action4, bool action5) override;
-  void setMemberReady(bool locked) override;
+  void setMemberButtonsLocked(bool member, bool assistant, bool host, bool deputy, bool removal) override;
+  void setMemberReady(bool ready) override;
   void setApplyLocked(bool locked) override;
   void setRoomTextItemLocked(int control, bool locked) override;
   void setBlackLocked(bool locked) override;
@@ -75,13 +80,23 @@ class VELA_FORMS_API CGuiFormRoomManager : public Gui::Core::Form,
   void hideAllPages();
   void setSaveEnabled(bool enabled) override;
   CGuiCtrlRoomSet* roomSet() const { return m_roomSet; }
+  CGuiCtrlMemberManagelist* members() const { return m_members; }
+  CGuiCtrlMemberChecklist* applies() const { return m_applies; }
+  CGuiCtrlBlackManagelist* blacks() const { return m_blacks; }
+  CGuiCtrlRoomIconSet* iconSet() const { return m_iconSet; }
+  CGuiCtrlRoomShare* share() const { return m_share; }
   bool onView(int page) const { return page >= 0 && page < PageCount && m_onView[page]; }
 
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiRoomManager::IListener* m_listener = nullptr;
   CGuiCtrlRoomSet* m_roomSet;
+  CGuiCtrlMemberManagelist* m_members;
+  CGuiCtrlMemberChecklist* m_applies;
   CGuiCtrlSetPub* m_setPub;
+  CGuiCtrlBlackManagelist* m_blacks;
+  CGuiCtrlRoomIconSet* m_iconSet;
+  CGuiCtrlRoomShare* m_share;
   Gui::Core::Window* m_pages[PageCount];
   bool m_opened = false;
   bool m_onView[PageCount] = {};

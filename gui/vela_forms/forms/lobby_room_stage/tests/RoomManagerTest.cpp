@@ -1,75 +1,16 @@
 // The room manager window over the staged "FormRoomManagerPanel": the page on view
 // across shows and clears, the once-per-clear page requests, save and close, the share
-// tab, visibility, and the shown and hidden reports.
+// tab, visibility, the shown and hidden reports, the settings, notice and icon pages.
 #include <gtest/gtest.h>
 
-#include "RoomWindowsFixture.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
+#include <optional>
+
+#include "RoomManagerFixture.h"
+#include "oskit/Text.h"
+#include "support/TempDir.h"
 
 namespace formstest {
 namespace {
-
-const std::string kForm = "FormRoomManagerPanel";
-const char* const kPages[] = {"RoomSetCtrl",   "MemberManagerCtrl", "MemberCheckCtrl", "SetPubCtrl",
-                              "RoomBlackCtrl", "RoomIconCtrl",      "RoomShareCtrl"};
-
-const std::string kSet = "RoomSetCtrl";
-
-std::string radio(int n) { return kForm + "/Radio" + std::to_string(n); }
-
-struct RoomManagerListener : IGuiRoomManager::IListener, CallLog {
-  void onSaveRoomSet(const Gui::_tGuiRoomSet& s) override {
-    add("onSaveRoomSet " + s.name + " [" + s.password + "] " + std::to_string(s.passwordOn) +
-        std::to_string(s.switch1) + std::to_string(s.switch2) + std::to_string(s.switch3) + std::to_string(s.switch4) +
-        std::to_string(s.switch5));
-  }
-  void onSaveRoomTexts(const std::string& board, const std::string& welcome) override {
-    add("onSaveRoomTexts [" + board + "] [" + welcome + "]");
-  }
-  void onSendRoomNotice(const std::string& text) override { add("onSendRoomNotice [" + text + "]"); }
-  void onAddBlack(int) override { add("onAddBlack"); }
-  void onRemoveBlack(int) override { add("onRemoveBlack"); }
-  void onRemoveMembership(int, const std::string&) override { add("onRemoveMembership"); }
-  void onSetRoleMember(int, const std::string&) override { add("onSetRoleMember"); }
-  void onSetRoleAssistant(int, const std::string&) override { add("onSetRoleAssistant"); }
-  void onSetRoleHost(int, const std::string&) override { add("onSetRoleHost"); }
-  void onSetRoleDeputy(int, const std::string&) override { add("onSetRoleDeputy"); }
-  void onSelectMember(int, int) override { add("onSelectMember"); }
-  void onAnswerApplies(const std::map<int, std::string>&, int) override { add("onAnswerApplies"); }
-  void onChangeRoomIcon(const std::string&) override { add("onChangeRoomIcon"); }
-  void onSearchMember(const std::string&) override { add("onSearchMember"); }
-  void onSearchApply(const std::string&) override { add("onSearchApply"); }
-  void onCollectShare() override { add("onCollectShare"); }
-  void onRequestShareLog() override { add("onRequestShareLog"); }
-  void onRequestPassword() override { add("onRequestPassword"); }
-  void onRefreshApplies() override { add("onRefreshApplies"); }
-  void onSelectPage(int page) override { add("onSelectPage " + std::to_string(page)); }
-  void onShown() override { add("onShown"); }
-  void onHidden() override { add("onHidden"); }
-};
-
-class RoomManager : public RoomWindows {
- protected:
-  void SetUp() override {
-    RoomWindows::SetUp();
-    if (HasFatalFailure()) return;
-    context().setMouseButtonMultiClickTimeout(1e-7f);
-    m_mgr->registerListener(22, &heard);
-    form = dynamic_cast<CGuiFormRoomManager*>(m_mgr->getRoomManager());
-    ASSERT_NE(form, nullptr);
-    heard.calls.clear();
-  }
-  // The page windows shown, as their numbers from 0.
-  static std::string shownPages() {
-    std::string out;
-    for (int page = 0; page < CGuiFormRoomManager::PageCount; ++page)
-      if (visible(kPages[page])) out += std::to_string(page);
-    return out;
-  }
-
-  RoomManagerListener heard;
-  CGuiFormRoomManager* form = nullptr;
-};
 
 TEST_F(RoomManager, ShowKeepsThePageUntilAClear) {
   form->show();
@@ -128,7 +69,10 @@ TEST_F(RoomManager, SaveOnTheMemberPageOnlyCloses) {
   // A change on the settings page enables save.
   type(kSet + "/Edit1", "新名字");
   EXPECT_TRUE(enabled(kForm + "/Button1"));
+  // The member page disables save as it draws its buttons.
   clickCentre(radio(2));
+  EXPECT_FALSE(enabled(kForm + "/Button1"));
+  form->setSaveEnabled(true);
   heard.calls.clear();
   clickCentre(kForm + "/Button1");
   EXPECT_TRUE(heard.calls.empty());
@@ -322,6 +266,124 @@ TEST_F(RoomManager, WithoutAListenerOrAWindow) {
   loose.showSharePage(false);
   loose.setSaveEnabled(true);
   EXPECT_FALSE(loose.isVisible());
+}
+
+const std::string kIcon = "RoomIconCtrl";
+
+// The icon page with a temporary client root and a chooser that answers with a path.
+class RoomIcon : public RoomManager {
+ protected:
+  void SetUp() override {
+    RoomManager::SetUp();
+    if (HasFatalFailure()) return;
+    root.write(std::string(CGuiCtrlRoomIconSet::IconFolder) + "/.keep", "");
+    icons = root.file(CGuiCtrlRoomIconSet::IconFolder);
+    // Pictures are found by their bare names in the default group.
+    auto* rp = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    rp->setResourceGroupDirectory("icons", icons + "/");
+    rp->setDefaultResourceGroup("icons");
+    form->iconSet()->setClientRoot(root.path());
+    form->iconSet()->setChooser([this] { return answer; });
+    form->show();
+    clickCentre(radio(6));
+    heard.calls.clear();
+  }
+  static std::string image() { return Ci::CUtility::CeguiString2mbc(cegui(kIcon + "/Image1")->getProperty("Image")); }
+
+  testsupport::TempDir root{"roomicon"};
+  testsupport::TempDir pictures{"pictures"};
+  std::string icons;
+  std::optional<std::string> answer;
+};
+
+TEST_F(RoomIcon, ChosenPictureIsCopiedShownAndUploaded) {
+  EXPECT_EQ(shownPages(), "5");
+  EXPECT_FALSE(enabled(kIcon + "/Button2"));
+  const std::string bytes = pngBytes(2, 2);
+  answer = pictures.write("my.photo.png", bytes);
+  clickCentre(kIcon + "/Button1");
+  const std::string copy = icons + "/bXk=.photo.png";
+  EXPECT_EQ(testsupport::readFile(copy), bytes);
+  EXPECT_EQ(image(), "bXk=.photo.png/full_image");
+  EXPECT_TRUE(enabled(kIcon + "/Button2"));
+  clickCentre(kIcon + "/Button2");
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"onChangeRoomIcon " + copy}));
+  // A cancelled chooser changes nothing.
+  answer.reset();
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(image(), "bXk=.photo.png/full_image");
+  EXPECT_EQ(form->iconSet()->chosenIcon(), copy);
+  EXPECT_TRUE(enabled(kIcon + "/Button2"));
+  // A second choice of that name overwrites the copy.
+  answer = pictures.write("sub/my.photo.png", pngBytes(3, 3));
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(testsupport::readFile(copy), pngBytes(3, 3));
+}
+
+TEST_F(RoomIcon, ANameWhoseBase64HoldsASlashStaysInTheFolder) {
+  // "初" is B3 F5 in GBK, "s/U=" in Base64; the path comes from the chooser in UTF-8.
+  answer = pictures.write(Os::gbkToUtf8("初.png"), pngBytes(2, 2));
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(testsupport::readFile(icons + "/s_U=.png"), pngBytes(2, 2));
+  EXPECT_EQ(image(), "s_U=.png/full_image");
+  struct Case {
+    std::string name, file;
+  };
+  const Case cases[] = {
+      {"my.photo.png", "bXk=.photo.png"}, {"\xfb\xff.tga", "+_8=.tga"}, {"abc", "YWJj"}, {".png", ".png"}};
+  for (const Case& c : cases) EXPECT_EQ(CGuiCtrlRoomIconSet::iconFileName(c.name), c.file) << c.name;
+}
+
+TEST_F(RoomIcon, AFailedCopyKeepsThePreviousPicture) {
+  // A file of the copy's name left by an earlier choice is not taken for the new one.
+  root.write(std::string(CGuiCtrlRoomIconSet::IconFolder) + "/bXk=.png", pngBytes(2, 2));
+  answer = pictures.file("my.png");
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(image(), "");
+  EXPECT_FALSE(enabled(kIcon + "/Button2"));
+  EXPECT_EQ(form->iconSet()->chosenIcon(), "");
+  EXPECT_TRUE(logged("CGuiCtrlRoomIconSet: cannot copy"));
+  // After a good choice a failed one keeps that picture, its path and the upload button.
+  answer = pictures.write("ok.png", pngBytes(2, 2));
+  clickCentre(kIcon + "/Button1");
+  const std::string good = form->iconSet()->chosenIcon();
+  EXPECT_EQ(good, icons + "/b2s=.png");
+  answer = pictures.file("gone.png");
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(form->iconSet()->chosenIcon(), good);
+  EXPECT_EQ(image(), "b2s=.png/full_image");
+  EXPECT_TRUE(enabled(kIcon + "/Button2"));
+  // A name that would leave the folder is not copied.
+  answer = "/tmp/..";
+  clickCentre(kIcon + "/Button1");
+  EXPECT_EQ(form->iconSet()->chosenIcon(), good);
+}
+
+TEST_F(RoomIcon, PageEntryAndClientCalls) {
+  form->setSaveEnabled(true);
+  clickCentre(radio(1));
+  clickCentre(radio(6));
+  EXPECT_FALSE(enabled(kForm + "/Button1"));
+  EXPECT_TRUE(enabled(kIcon + "/Button1"));
+  form->setIconButtonEnabled(true);
+  EXPECT_TRUE(enabled(kIcon + "/Button2"));
+  form->setIconButtonEnabled(false);
+  EXPECT_FALSE(enabled(kIcon + "/Button2"));
+  // The client's picture, and one that does not exist.
+  answer = pictures.write("mine.png", pngBytes(2, 2));
+  clickCentre(kIcon + "/Button1");
+  form->setRoomIcon("");
+  EXPECT_EQ(image(), "");
+  form->setRoomIcon("set:bWluZQ==.png image:full_image");
+  EXPECT_EQ(image(), "bWluZQ==.png/full_image");
+  form->setRoomIcon("set:nothing.png image:full_image");
+  EXPECT_EQ(image(), "");
+  // Without a listener the upload reports nothing.
+  form->setListener(nullptr);
+  heard.calls.clear();
+  form->setIconButtonEnabled(true);
+  clickCentre(kIcon + "/Button2");
+  EXPECT_TRUE(heard.calls.empty());
 }
 
 }  // namespace
