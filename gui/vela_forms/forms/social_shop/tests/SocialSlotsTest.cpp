@@ -136,13 +136,18 @@ TEST_F(SocialSlots, LoudspeakerOperations) {
   CGuiFormSpeakerSend* composerForm = dynamic_cast<CGuiFormSpeakerSend*>(composer);
   ASSERT_TRUE(bannerForm && composerForm);
   runAll({
-      {"IGuiSpeaker::setSettingsDisabled", [&] { banner->setSettingsDisabled(true); }},
+      {"IGuiSpeaker::setSettingsDisabled",
+       [&] {
+         banner->setSettingsDisabled(true);
+         EXPECT_TRUE(Gui::Core::Window::findCeguiWindow("FormSpeakerPanel/Button1")->isDisabled());
+       }},
       {"IGuiSpeakerSend::getEditText", [&] { EXPECT_EQ(composer->getEditText(), ""); }},
       {"IGuiSpeakerSend::getEditPlainText", [&] { EXPECT_EQ(composer->getEditPlainText(), ""); }},
       {"IGuiSpeakerSend::setEditText", [&] { composer->setEditText("filtered"); }},
   });
-  EXPECT_EQ(bannerForm->calls(), Calls{"createView"});
-  EXPECT_EQ(composerForm->calls(), Calls{"createEdit"});
+  // The manager had the banner make its view and the composer its input.
+  EXPECT_NE(bannerForm->view(), nullptr);
+  EXPECT_NE(composerForm->edit(), nullptr);
 }
 
 // ---- friends and mail -----------------------------------------------------------------------
