@@ -36,9 +36,9 @@ CEGUI::Window* findOrCreateWidget(const CEGUI::String& type, const CEGUI::String
 Ci::CCiCoreUiExShow* createChatView(Ci::CUiMgr* uiMgr, const std::string& name, const std::string& parent,
                                     const std::string& scrollbar, std::function<void(std::string)> onLink) {
   try {
-    auto* view = dynamic_cast<Ci::CCiCoreUiExShow*>(
-        findOrCreateWidget(Ci::CCiCoreUiExShow::WidgetTypeName, Ci::CUtility::mbc2CeguiString(name),
-                           Ci::CUtility::mbc2CeguiString(parent)));
+    auto* view = dynamic_cast<Ci::CCiCoreUiExShow*>(findOrCreateWidget(Ci::CCiCoreUiExShow::WidgetTypeName,
+                                                                       Ci::CUtility::mbc2CeguiString(name),
+                                                                       Ci::CUtility::mbc2CeguiString(parent)));
     if (view) view->init(uiMgr, "Lumora/VerticalScrollbar", Ci::CUtility::mbc2CeguiString(scrollbar), 15.0f, onLink);
     return view;
   } catch (const CEGUI::Exception& e) {

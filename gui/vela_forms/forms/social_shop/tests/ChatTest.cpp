@@ -206,7 +206,9 @@ TEST_F(ChatWindow, TheOldestPartnerMakesRoomAndTheListGrowsUpwards) {
     Texts gone;
     const char* top;
   } cases[] = {
-      {"an eleventh partner: the smaller of the two oldest goes", [&] { chat->addTarget(11, "p11"); }, {"3 p3"},
+      {"an eleventh partner: the smaller of the two oldest goes",
+       [&] { chat->addTarget(11, "p11"); },
+       {"3 p3"},
        "11 p11"},
       // 5 is chosen, 6 written to, 7 renamed by addTarget: the next oldest then is 8.
       {"chosen, written to and added again keep their places",
@@ -251,30 +253,33 @@ TEST_F(ChatWindow, EveryoneRowAndSelection) {
   } cases[] = {
       {"reset with a blank everyone", [&] { chat->resetTarget(true); }, -2, "", true, nullptr},
       {"the next addTarget names it", [&] { chat->addTarget(-2, "ignored"); }, -2, "", true, nullptr},
-      {"a partner chosen", [&] {
+      {"a partner chosen",
+       [&] {
          chat->addTarget(7, "Tom");
          ASSERT_NO_FATAL_FAILURE(choose(7));
        },
        7, "Tom", true, nullptr},
       {"everyone while public chat is not allowed", [&] { ASSERT_NO_FATAL_FAILURE(choose(-2)); }, 7, "Tom", true,
        "大厅中无法公聊！"},
-      {"the public sheet allows it", [&] {
+      {"the public sheet allows it",
+       [&] {
          pressSheet(1);
          ASSERT_NO_FATAL_FAILURE(choose(-2));
        },
        -2, "所有人", true, nullptr},
-      {"private sheet: no everyone row, a selected everyone cleared", [&] { pressSheet(2); }, -1, "", false,
-       nullptr},
+      {"private sheet: no everyone row, a selected everyone cleared", [&] { pressSheet(2); }, -1, "", false, nullptr},
       {"public sheet: everyone back and selected", [&] { pressSheet(1); }, -2, "所有人", true, nullptr},
       // Disabling a partner leaves public chat as it was.
-      {"everyone after a partner was disabled", [&] {
+      {"everyone after a partner was disabled",
+       [&] {
          ASSERT_NO_FATAL_FAILURE(choose(7));
          chat->addTarget(8, "Ann");
          EXPECT_TRUE(chat->setTargetEnabled(8, false));
          ASSERT_NO_FATAL_FAILURE(choose(-2));
        },
        -2, "所有人", true, nullptr},
-      {"a disabled selected partner is cleared", [&] {
+      {"a disabled selected partner is cleared",
+       [&] {
          chat->addAndSelectTarget(9, "Bo");
          EXPECT_TRUE(chat->setTargetEnabled(9, false));
        },
@@ -354,9 +359,9 @@ TEST_F(ChatWindow, ViewNumbersRowLimitAndLinks) {
 TEST_F(ChatWindow, ButtonsOpenTheirPopupsAboveTheirAnchors) {
   const struct {
     int button;
-    const char* popup;   // shown modal, or null
-    int anchor;          // button it stands on
-    const char* heard;   // listener report, or null
+    const char* popup;  // shown modal, or null
+    int anchor;         // button it stands on
+    const char* heard;  // listener report, or null
   } cases[] = {
       {2, "FormMessageFaces", 3, "faces"},
       {4, "FormPhraseListPanel", 4, "phrase"},

@@ -87,7 +87,8 @@ TEST_F(Loudspeakers, TheWarningGoesBeforeAnythingIsWritten) {
     std::function<void()> act;
     std::string left;
   } cases[] = {
-      {"typing", [&] {
+      {"typing",
+       [&] {
          composer->edit()->activate();
          context().injectChar('a');
        },
