@@ -9,8 +9,10 @@
 #include "FormsFixture.h"
 #include "basekit/testing/DeepXml.h"
 #include "oskit/Clock.h"
+#include "stagecore/CCiCoreUiExSingleEdit.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/GuiConsole.h"
 #include "vela_forms/core/GuiWndNotice.h"
@@ -171,7 +173,8 @@ class GuiMgr : public GuiFixture {
   }
 
   CGuiFormMgr* m_mgr = nullptr;
-  int m_uiMgrToken = 0;
+  // An engine UI manager never created: the rich-text widgets find no animation manager.
+  Ci::CUiMgr m_uiMgrToken{nullptr};
 };
 
 // ---- creation --------------------------------------------------------------------------
@@ -285,12 +288,16 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
     int ticks;  // chat ticks so far
     float length;
   } steps[] = {{0.1f, 0, 0}, {0.1f, 1, 0.2f}, {0.5f, 2, 0.5f}, {0.0f, 2, 0.5f}, {0.15f, 2, 0.5f}, {0.05f, 3, 0.2f}};
+  // Without the new-message flag the chat's blink time gathers every tick's seconds.
   int calls = 0;
+  float gathered = 0;
+  int ticks = 0;
   for (const Step& s : steps) {
     m_mgr->update(s.elapsed);
     ++calls;
-    EXPECT_EQ(chat->timerCount(), s.ticks) << calls;
-    EXPECT_FLOAT_EQ(chat->lastTimer(), s.length) << calls;
+    if (s.ticks > ticks) gathered += s.length;
+    ticks = s.ticks;
+    EXPECT_FLOAT_EQ(chat->blinkTime(), gathered) << calls;
     // Stage and system menu run on every call.
     EXPECT_EQ(stage->timerCount(), calls);
     EXPECT_FLOAT_EQ(stage->lastTimer(), s.elapsed);
@@ -420,8 +427,14 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   EXPECT_EQ(rooms.searches, 0);
   // The chat: edit, views, then the default font.
   IGuiChat* chat = m_mgr->getChat();
-  EXPECT_EQ(as<CGuiFormChat>(5)->calls(), (std::vector<std::string>{"createEdit", "createViews", "setFont"}));
-  EXPECT_EQ(as<CGuiFormChat>(5)->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
+  CGuiFormChat* chatForm = as<CGuiFormChat>(5);
+  ASSERT_NE(chatForm->edit(), nullptr);
+  EXPECT_EQ(chatForm->edit()->getParent(), cegui("FormMessagePanel/ChatMsgEdit"));
+  for (int view : {0, 1, 2}) EXPECT_NE(chatForm->view(view), nullptr) << view;
+  EXPECT_EQ(chatForm->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
+  EXPECT_EQ(chatForm->font().size, 1);
+  EXPECT_EQ(chatForm->font().sizeName, "默认字号");
+  EXPECT_EQ(chatForm->font().font, "simhei_chat");
   EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
   m_mgr->getShop();

@@ -1,15 +1,18 @@
 #pragma once
-// Stand-in of window 9 ("FormSpeakerPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The loudspeaker banner of the room (window 9, "FormSpeakerPanel"): the view of the
+// loudspeaker lines in "/Label21", "/Button1" for the settings and "/Button2" for the
+// composer.
+#include <memory>
+
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormSpeaker : public Gui::Core::Form,
-                                       public IGuiBase,
-                                       public IGuiSpeaker,
-                                       public Gui::CStandInLog {
+namespace Ci {
+class CCiCoreUiExShow;
+}
+
+class VELA_FORMS_API CGuiFormSpeaker : public Gui::Core::Form, public IGuiBase, public IGuiSpeaker {
  public:
   CGuiFormSpeaker();
   ~CGuiFormSpeaker() override;
@@ -18,7 +21,6 @@ class VELA_FORMS_API CGuiFormSpeaker : public Gui::Core::Form,
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiSpeaker::IListener* listener() const { return m_listener; }
-  Ci::CUiMgr* uiMgr() const { return m_uiMgr; }
 
   void createView(Ci::CUiMgr* uiMgr) override;
   void setSettingsDisabled(bool disabled) override;
@@ -33,8 +35,13 @@ class VELA_FORMS_API CGuiFormSpeaker : public Gui::Core::Form,
   void cleanFirst() override;
   void setEnabled(bool enabled) override;
 
+  void onButton(int index) override;
+  // The view lives in the window tree; looked up by name.
+  Ci::CCiCoreUiExShow* view() const;
+
  private:
   IGuiMgr* m_mgr = nullptr;
   IGuiSpeaker::IListener* m_listener = nullptr;
-  Ci::CUiMgr* m_uiMgr = nullptr;
+  // The view's link callback reaches the form through this while the form lives.
+  std::shared_ptr<CGuiFormSpeaker*> m_self;
 };

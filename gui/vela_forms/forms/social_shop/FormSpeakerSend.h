@@ -1,16 +1,22 @@
 #pragma once
-// Stand-in of window 11 ("FormSpeakerToSendMsg"): what the window manager calls is recorded;
-// the window itself comes later.
+// The loudspeaker composer (window 11, "FormSpeakerToSendMsg"): a multi-line rich-text
+// input of at most 100 characters and 3 emoticons holding a warning while empty, the
+// emoticon, colour and phrase buttons, small or big loudspeaker, and what may still be typed.
+#include <memory>
+#include <string>
+
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormSpeakerSend : public Gui::Core::Form,
-                                           public IGuiBase,
-                                           public IGuiSpeakerSend,
-                                           public Gui::CStandInLog {
+namespace Ci {
+class CCiCoreUiExMultiEdit;
+}
+
+class VELA_FORMS_API CGuiFormSpeakerSend : public Gui::Core::Form, public IGuiBase, public IGuiSpeakerSend {
  public:
+  static const char* const kWarning;
+
   CGuiFormSpeakerSend();
   ~CGuiFormSpeakerSend() override;
 
@@ -18,9 +24,10 @@ class VELA_FORMS_API CGuiFormSpeakerSend : public Gui::Core::Form,
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
   IGuiSpeakerSend::IListener* listener() const { return m_listener; }
+  // The input's caret.
   virtual void onTimer(float elapsed);
-  Ci::CUiMgr* uiMgr() const { return m_uiMgr; }
 
+  // Refresh-and-show: the counter, the kept colour, the warning into an empty input.
   void show() override;
   void hide() override;
   void createEdit(Ci::CUiMgr* uiMgr) override;
@@ -35,8 +42,27 @@ class VELA_FORMS_API CGuiFormSpeakerSend : public Gui::Core::Form,
   void setRemaining(int characters, int emoticons) override;
   void close() override;
 
+  void onAttached() override;
+  void onOK() override;
+  void onCancel() override;
+  void onButton(int index) override;
+  void onRadio(int index) override;
+
+  // The input lives in the window tree; looked up by name.
+  Ci::CCiCoreUiExMultiEdit* edit() const;
+  bool isBig() const { return m_big; }
+  const Gui::_tChatFont& font() const { return m_font; }
+
  private:
+  // Empties the input while it holds only the warning.
+  void removeWarning();
+  void closeAndEmpty();
+  void showRemaining();
+
   IGuiMgr* m_mgr = nullptr;
   IGuiSpeakerSend::IListener* m_listener = nullptr;
-  Ci::CUiMgr* m_uiMgr = nullptr;
+  Gui::_tChatFont m_font;
+  bool m_big = false;
+  // The input's callbacks reach the form through this while the form lives.
+  std::shared_ptr<CGuiFormSpeakerSend*> m_self;
 };

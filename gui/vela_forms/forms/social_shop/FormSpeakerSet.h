@@ -1,15 +1,11 @@
 #pragma once
-// Stand-in of window 10 ("FormSpeakerToSet"): what the window manager calls is recorded;
-// the window itself comes later.
+// The loudspeaker settings (window 10, "FormSpeakerToSet"): "/Check1" switches the
+// loudspeaker sound off; OK reports it, a press on the background closes.
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormSpeakerSet : public Gui::Core::Form,
-                                          public IGuiBase,
-                                          public IGuiSpeakerSet,
-                                          public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormSpeakerSet : public Gui::Core::Form, public IGuiBase, public IGuiSpeakerSet {
  public:
   CGuiFormSpeakerSet();
   ~CGuiFormSpeakerSet() override;
@@ -23,7 +19,15 @@ class VELA_FORMS_API CGuiFormSpeakerSet : public Gui::Core::Form,
   void hide() override;
   void setSoundOn(bool on) override;
 
+  void onAttached() override;
+  void onOK() override;
+  void onMouseButtonDown(CEGUI::MouseButton button) override;
+  bool isSoundOn() const { return m_soundOn; }
+
  private:
+  CEGUI::ToggleButton* soundOff() const;
+
   IGuiMgr* m_mgr = nullptr;
   IGuiSpeakerSet::IListener* m_listener = nullptr;
+  bool m_soundOn = true;
 };

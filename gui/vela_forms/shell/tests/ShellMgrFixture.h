@@ -9,6 +9,7 @@
 #include "FormsFixture.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/Window.h"
 
@@ -33,7 +34,7 @@ class ShellMgr : public GuiFixture {
   void create(const std::map<std::string, Win>& replaced = {}) {
     ASSERT_NO_FATAL_FAILURE(writeLayoutsFrom(std::string(VELA_FORMS_ENGINE_GUI) + "layouts/"));
     for (const auto& layout : replaced) writeLayout(layout.first, layout.second);
-    m_mgr = static_cast<CGuiFormMgr*>(createGui(reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken)));
+    m_mgr = static_cast<CGuiFormMgr*>(createGui(&m_uiMgrToken));
     ASSERT_NE(m_mgr, nullptr);
   }
 
@@ -82,7 +83,8 @@ class ShellMgr : public GuiFixture {
   CEGUI::Window* modalWindow() const { return Ci::CeguiCompat::getModalWindow(); }
 
   CGuiFormMgr* m_mgr = nullptr;
-  int m_uiMgrToken = 0;
+  // An engine UI manager never created: the rich-text widgets find no animation manager.
+  Ci::CUiMgr m_uiMgrToken{nullptr};
 };
 
 // Calls of a listener, one text each.

@@ -87,6 +87,10 @@ class Phrases : public ShellMgr {
   }
   // A click on a window of the modal form; a press anywhere else would reach the form.
   void tap(const std::string& name) { clickCentre(name); }
+  // The loudspeaker composer shown modal again.
+  bool composerBack() const {
+    return visible("FormSpeakerToSendMsg") && modalWindow() == cegui("FormSpeakerToSendMsg");
+  }
   void type(const std::string& gbk) { cegui(kEdit1)->setText(Ci::CUtility::mbc2CeguiString(gbk)); }
   std::string fileText() const { return testsupport::readFile(m_dir->file("user.xml")); }
 
@@ -156,14 +160,14 @@ TEST_F(Phrases, AClickReportsThePhraseAndHidesTheList) {
   tap(kList + "/Item2");
   EXPECT_EQ(reports.calls, Texts{"唱得好 1"});
   EXPECT_FALSE(visible(kList));
-  EXPECT_EQ(composer->count("show"), 0);
+  EXPECT_FALSE(composerBack());
   // For the open composer it gets its modal state back.
   cegui("FormSpeakerToSendMsg")->show();
   openList(0);
   tap(kList + "/Item1");
   EXPECT_EQ(reports.calls, (Texts{"唱得好 1", "喇叭一 0"}));
   EXPECT_FALSE(visible(kList));
-  EXPECT_EQ(composer->count("show"), 1);
+  EXPECT_TRUE(composerBack());
   EXPECT_EQ(list->list()->getSelected(), 0);
 }
 
@@ -174,7 +178,7 @@ TEST_F(Phrases, APressOnTheBackgroundClosesTheList) {
     openList(kind);
     click(panel.left() + 2, panel.bottom() - 2);
     EXPECT_FALSE(visible(kList)) << kind;
-    EXPECT_EQ(composer->count("show"), kind == 0 ? 1 : 0) << kind;
+    EXPECT_EQ(composerBack(), kind == 0) << kind;
   }
   EXPECT_TRUE(reports.calls.empty());
 }

@@ -61,6 +61,11 @@ class Pickers : public ShellMgr {
     ASSERT_TRUE(faces && colours && composer);
     colours->load(m_dir->file("data"));
   }
+  // The composer shown modal again, its warning in the empty input.
+  bool composerBack() const {
+    return visible(kComposer) && modalWindow() == cegui(kComposer) &&
+           composer->getEditPlainText() == CGuiFormSpeakerSend::kWarning;
+  }
   // A pick of radio n on the picker shown modal.
   void pick(Gui::Core::Form& form, const std::string& panel, int n) {
     form.showModal();
@@ -98,22 +103,22 @@ TEST_F(Pickers, FacePicksReportNameAndFileAndReturnToAnOpenComposer) {
     int radio;
     bool composerOpen;
     const char* heard;
-    int composerShows;
+    bool composerBack;
   } cases[] = {
-      {2, false, "Skin2 Face2 表情二.png", 0},
-      {5, false, "Skin2 Face5 ", 0},
-      {1, true, "Skin2 Face1 face1.png", 1},
+      {2, false, "Skin2 Face2 表情二.png", false},
+      {5, false, "Skin2 Face5 ", false},
+      {1, true, "Skin2 Face1 face1.png", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.radio);
     picked.calls.clear();
+    composer->close();
     cegui(kComposer)->setVisible(c.composerOpen);
-    const int before = composer->count("show");
     pick(*faces, kFaces, c.radio);
     EXPECT_EQ(picked.calls, Texts{c.heard});
     EXPECT_FALSE(visible(kFaces));
     EXPECT_NE(modalWindow(), cegui(kFaces));
-    EXPECT_EQ(composer->count("show") - before, c.composerShows);
+    EXPECT_EQ(composerBack(), c.composerBack);
   }
 }
 
@@ -124,7 +129,7 @@ TEST_F(Pickers, ColourPicksReportTheColourTextAndLeaveTheComposerToTheClient) {
   EXPECT_EQ(picked.calls, (Texts{"colour FF00FF00", "colour "}));
   EXPECT_FALSE(visible(kColours));
   EXPECT_NE(modalWindow(), cegui(kColours));
-  EXPECT_EQ(composer->count("show"), 0);
+  EXPECT_FALSE(composerBack());
 }
 
 TEST_F(Pickers, APressOnTheBackgroundClosesAndTheColourPickerAlwaysReturnsToTheComposer) {
@@ -132,17 +137,17 @@ TEST_F(Pickers, APressOnTheBackgroundClosesAndTheColourPickerAlwaysReturnsToTheC
     Gui::Core::Form* form;
     std::string panel;
     bool composerOpen;
-    int composerShows;
-  } cases[] = {{faces, kFaces, false, 0}, {faces, kFaces, true, 1}, {colours, kColours, false, 1}};
+    bool composerBack;
+  } cases[] = {{faces, kFaces, false, false}, {faces, kFaces, true, true}, {colours, kColours, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.panel);
+    composer->close();
     cegui(kComposer)->setVisible(c.composerOpen);
-    const int before = composer->count("show");
     c.form->showModal();
     const CEGUI::Rectf r = rect(c.panel);
     click(r.right() - 2, r.bottom() - 2);
     EXPECT_FALSE(visible(c.panel));
-    EXPECT_EQ(composer->count("show") - before, c.composerShows);
+    EXPECT_EQ(composerBack(), c.composerBack);
   }
   EXPECT_TRUE(picked.calls.empty());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
+#include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/forms/social_shop/FormAddPhrase.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
@@ -43,7 +44,8 @@ class SocialSlots : public GuiFixture {
   }
 
   CGuiFormMgr* m_mgr = nullptr;
-  int m_uiMgrToken = 0;
+  // An engine UI manager never created: the rich-text widgets find no animation manager.
+  Ci::CUiMgr m_uiMgrToken{nullptr};
 };
 
 // One operation and the check of what it did.
@@ -75,7 +77,6 @@ TEST_F(SocialSlots, ChatOperations) {
   IGuiChat* chat = m_mgr->getChat();
   CGuiFormChat* form = dynamic_cast<CGuiFormChat*>(chat);
   ASSERT_NE(form, nullptr);
-  const Calls made = form->calls();
   runAll({
       {"getChannel", [&] { EXPECT_EQ(chat->getChannel(), 0); }},
       {"getFontColour",
@@ -101,10 +102,8 @@ TEST_F(SocialSlots, ChatOperations) {
          EXPECT_EQ(links.links, Calls{"link:http://a"});
        }},
   });
-  // Only the font set above was recorded.
-  Calls expected = made;
-  expected.push_back("setFont");
-  EXPECT_EQ(form->calls(), expected);
+  // The font set above is the form's.
+  EXPECT_EQ(form->font().colour, "FF00FF00");
 }
 
 TEST_F(SocialSlots, PhraseEditorOperations) {
@@ -137,13 +136,18 @@ TEST_F(SocialSlots, LoudspeakerOperations) {
   CGuiFormSpeakerSend* composerForm = dynamic_cast<CGuiFormSpeakerSend*>(composer);
   ASSERT_TRUE(bannerForm && composerForm);
   runAll({
-      {"IGuiSpeaker::setSettingsDisabled", [&] { banner->setSettingsDisabled(true); }},
+      {"IGuiSpeaker::setSettingsDisabled",
+       [&] {
+         banner->setSettingsDisabled(true);
+         EXPECT_TRUE(Gui::Core::Window::findCeguiWindow("FormSpeakerPanel/Button1")->isDisabled());
+       }},
       {"IGuiSpeakerSend::getEditText", [&] { EXPECT_EQ(composer->getEditText(), ""); }},
       {"IGuiSpeakerSend::getEditPlainText", [&] { EXPECT_EQ(composer->getEditPlainText(), ""); }},
       {"IGuiSpeakerSend::setEditText", [&] { composer->setEditText("filtered"); }},
   });
-  EXPECT_EQ(bannerForm->calls(), Calls{"createView"});
-  EXPECT_EQ(composerForm->calls(), Calls{"createEdit"});
+  // The manager had the banner make its view and the composer its input.
+  EXPECT_NE(bannerForm->view(), nullptr);
+  EXPECT_NE(composerForm->edit(), nullptr);
 }
 
 // ---- friends and mail -----------------------------------------------------------------------
