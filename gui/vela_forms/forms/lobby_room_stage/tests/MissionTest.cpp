@@ -140,15 +140,7 @@ TEST_F(Missions, BothPanelsDragFromABarePointAndStayOnTop) {
       start->hide();
       guide->show(1, 1);
     }
-    const CEGUI::Rectf before = rect(name);
-    const float x = before.left() + 5, y = before.bottom() - 5;
-    context().injectMousePosition(x, y);
-    ASSERT_EQ(context().getWindowContainingMouse(), cegui(name));
-    context().injectMouseButtonDown(CEGUI::LeftButton);
-    context().injectMousePosition(x + 30, y - 40);
-    context().injectMouseButtonUp(CEGUI::LeftButton);
-    EXPECT_FLOAT_EQ(rect(name).left(), before.left() + 30);
-    EXPECT_FLOAT_EQ(rect(name).top(), before.top() - 40);
+    ASSERT_NO_FATAL_FAILURE(dragForm(name, 30, -40));
   }
   // A refresh of the z-order puts each back on top and in front of the other.
   start->show();

@@ -200,15 +200,7 @@ TEST_F(GiftStat, TheListIsTheOnlySheetAndTheWindowDrags) {
   EXPECT_TRUE(visible(kStatList + "/Item1"));
   stat->refreshZOrder();
   EXPECT_TRUE(visible(kStatList));
-  const CEGUI::Rectf before = rect(kStat);
-  const float x = before.left() + 5, y = before.bottom() - 5;
-  context().injectMousePosition(x, y);
-  ASSERT_EQ(context().getWindowContainingMouse(), cegui(kStat));
-  context().injectMouseButtonDown(CEGUI::LeftButton);
-  context().injectMousePosition(x - 20, y - 30);
-  context().injectMouseButtonUp(CEGUI::LeftButton);
-  EXPECT_FLOAT_EQ(rect(kStat).left(), before.left() - 20);
-  EXPECT_FLOAT_EQ(rect(kStat).top(), before.top() - 30);
+  ASSERT_NO_FATAL_FAILURE(dragForm(kStat, -20, -30));
   press(kStat + "/ButtonClose");
   EXPECT_FALSE(visible(kStat));
   EXPECT_EQ(modalWindow(), nullptr);
