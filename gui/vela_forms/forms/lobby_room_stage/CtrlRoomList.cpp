@@ -15,15 +15,11 @@ const char* const kMan = "set:Skin2 image:ImageMan";
 
 CEGUI::String gbk(const char* text) { return Ci::CUtility::mbc2CeguiString(text); }
 
-bool allDigits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 const char* const CGuiCtrlRoomList::Placeholder = "键入想搜索的名称";
 
-CGuiCtrlRoomList::CGuiCtrlRoomList(IOwner* owner, PageBoxRule rule) : m_owner(owner), m_rule(rule) {}
+CGuiCtrlRoomList::CGuiCtrlRoomList(IOwner* owner, PageBoxRule rule) : m_owner(owner), m_pages(PageSize, rule) {}
 
 CGuiCtrlRoomList::~CGuiCtrlRoomList() { Gui::Core::Window::detach(); }
 
@@ -76,12 +72,7 @@ void CGuiCtrlRoomList::addRoom(const Gui::_tGuiRoomInfo& room) {
   if (first == getFirstVisible() && index >= first && index < first + PageSize) redraw(0);
 }
 
-// The page count follows the rows; a page past the last is the last.
-void CGuiCtrlRoomList::recountPages() {
-  const int count = getItemCount();
-  m_pageCount = count / PageSize + (count % PageSize > 0 ? 1 : 0);
-  if (m_currentPage > m_pageCount) m_currentPage = m_pageCount;
-}
+void CGuiCtrlRoomList::recountPages() { m_pages.recount(getItemCount()); }
 
 void CGuiCtrlRoomList::removeRoom(int roomId) {
   const std::vector<Item*> same = findItems(roomId);
@@ -93,37 +84,20 @@ void CGuiCtrlRoomList::removeRoom(int roomId) {
 
 // ---- paging -----------------------------------------------------------------------------
 
-void CGuiCtrlRoomList::updatePageLabel() {
-  if (m_pageCount <= 0) {
-    m_pageCount = 0;
-    m_currentPage = 0;
-  } else if (m_currentPage <= 0) {
-    m_currentPage = 1;
-  }
-  const int first = m_currentPage > 0 ? (m_currentPage - 1) * PageSize : 0;
-  if (first != getFirstVisible()) setFirstVisible(static_cast<float>(first));
-  setText(0, Ci::CUtility::fmtAsCeguiString("%d/%d", m_currentPage, m_pageCount));
-}
+void CGuiCtrlRoomList::updatePageLabel() { m_pages.show(*this, 0); }
 
 void CGuiCtrlRoomList::resetPaging() {
-  m_currentPage = 1;
-  m_pageCount = 0;
+  m_pages.reset();
   setText(0, "0/0");
 }
 
-void CGuiCtrlRoomList::gotoTypedPage() {
-  const std::string text = Ci::CUtility::CeguiString2mbc(getEditText(1));
-  int page = 0;
-  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && page < 100000; ++i)
-    page = page * 10 + (text[i] - '0');
-  if (page > 0 && page != m_currentPage) m_currentPage = std::min(page, m_pageCount);
-}
+void CGuiCtrlRoomList::gotoTypedPage() { m_pages.gotoTyped(Ci::CUtility::CeguiString2mbc(getEditText(1))); }
 
 void CGuiCtrlRoomList::onButton(int index) {
   switch (index) {
     case 0: searchButton(); break;
-    case 1: m_currentPage = std::max(m_currentPage - 1, 1); break;
-    case 2: m_currentPage = std::min(m_currentPage + 1, m_pageCount); break;
+    case 1: m_pages.previous(); break;
+    case 2: m_pages.next(); break;
     case 3: gotoTypedPage(); break;
     default: break;
   }
@@ -131,14 +105,7 @@ void CGuiCtrlRoomList::onButton(int index) {
 }
 
 void CGuiCtrlRoomList::onEditChanged(int index, const CEGUI::String& text) {
-  if (index != 1) return;
-  const std::string typed = Ci::CUtility::CeguiString2mbc(text);
-  const bool accepted = typed.empty() || (static_cast<int>(typed.size()) <= m_rule.length && allDigits(typed) &&
-                                          (m_rule.loneZero || typed != "0"));
-  if (accepted)
-    m_lastPageText = typed;
-  else
-    setEditText(1, Ci::CUtility::mbc2CeguiString(m_lastPageText), false);
+  if (index == 1) m_pages.checkBox(*this, 1, text);
 }
 
 // ---- search box ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "gui/GuiRecords.h"
 #include "vela_forms/core/ListCtrl.h"
+#include "vela_forms/forms/lobby_room_stage/ListPages.h"
 
 class IGuiMgr;
 
@@ -25,11 +26,7 @@ class VELA_FORMS_API CGuiCtrlRoomList : public Gui::Core::ListCtrl, public Gui::
     virtual void enterRoom(int roomId) = 0;
   };
 
-  // The page box accepts up to `length` digits; a lone "0" only when `loneZero`.
-  struct PageBoxRule {
-    int length;
-    bool loneZero;
-  };
+  using PageBoxRule = Gui::CListPages::BoxRule;
 
   explicit CGuiCtrlRoomList(IOwner* owner, PageBoxRule rule = {4, false});
   ~CGuiCtrlRoomList() override;
@@ -44,8 +41,8 @@ class VELA_FORMS_API CGuiCtrlRoomList : public Gui::Core::ListCtrl, public Gui::
   // The tip at the list's window: 4 seconds, style 256.
   void tip(const char* text);
 
-  int currentPage() const { return m_currentPage; }
-  int pageCount() const { return m_pageCount; }
+  int currentPage() const { return m_pages.current(); }
+  int pageCount() const { return m_pages.count(); }
   bool showsGenderColumns() const { return m_showGenderColumns; }
 
   void onAttached() override;
@@ -64,9 +61,6 @@ class VELA_FORMS_API CGuiCtrlRoomList : public Gui::Core::ListCtrl, public Gui::
   IOwner* m_owner;
 
  private:
-  PageBoxRule m_rule;
-  int m_currentPage = 1;
-  int m_pageCount = 0;
+  Gui::CListPages m_pages;
   bool m_showGenderColumns = false;
-  std::string m_lastPageText = "1";
 };

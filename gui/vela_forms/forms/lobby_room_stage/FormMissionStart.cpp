@@ -1,13 +1,43 @@
 #include "vela_forms/forms/lobby_room_stage/FormMissionStart.h"
 
-CGuiFormMissionStart::CGuiFormMissionStart() = default;
+#include "stagecore/CUtility.h"
+
+CGuiFormMissionStart::CGuiFormMissionStart() { setDraggable(true); }
+
 CGuiFormMissionStart::~CGuiFormMissionStart() = default;
 
 void CGuiFormMissionStart::setListener(void* listener) {
   m_listener = static_cast<IGuiMissionStart::IListener*>(listener);
 }
 
-void CGuiFormMissionStart::show() {}
-void CGuiFormMissionStart::hide() {}
-void CGuiFormMissionStart::setTip(const std::string& /*tip*/) {}
-void CGuiFormMissionStart::setProgress(float /*progress*/, const std::string& /*caption*/) {}
+void CGuiFormMissionStart::show() { showModal(); }
+
+void CGuiFormMissionStart::hide() {
+  Gui::Core::Window::hide();
+  endModal();
+}
+
+void CGuiFormMissionStart::setTip(const std::string& tip) { setText(2, Ci::CUtility::mbc2CeguiString(tip)); }
+
+void CGuiFormMissionStart::setProgress(float progress, const std::string& caption) {
+  Gui::Core::Window::setProgress(0, progress);
+  if (!isAttached()) return;
+  if (CEGUI::Window* text = findCeguiWindow(m_windowName + "/Progress1/Text4"))
+    text->setText(Ci::CUtility::mbc2CeguiString(caption));
+}
+
+void CGuiFormMissionStart::onZOrderRefreshed() {
+  if (CEGUI::Window* window = getCeguiWindow()) {
+    window->setAlwaysOnTop(true);
+    window->moveToFront();
+  }
+}
+
+// Neither closes the panel: the client does.
+void CGuiFormMissionStart::onButton(int index) {
+  if (!m_listener) return;
+  if (index == 0)
+    m_listener->onStart();
+  else if (index == 1)
+    m_listener->onCancel();
+}

@@ -1,15 +1,13 @@
 #pragma once
-// Stand-in of window 60 ("FormMissionStartPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The newbie-mission start panel (window 60, "FormMissionStartPanel"): a modal, draggable
+// panel with a tip and a progress bar; start and cancel go to the client, which closes it.
+#include <string>
+
 #include "gui/IGuiLobbyWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormMissionStart : public Gui::Core::Form,
-                                            public IGuiBase,
-                                            public IGuiMissionStart,
-                                            public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormMissionStart : public Gui::Core::Form, public IGuiBase, public IGuiMissionStart {
  public:
   CGuiFormMissionStart();
   ~CGuiFormMissionStart() override;
@@ -23,6 +21,9 @@ class VELA_FORMS_API CGuiFormMissionStart : public Gui::Core::Form,
   void hide() override;
   void setTip(const std::string& tip) override;
   void setProgress(float progress, const std::string& caption) override;
+
+  void onZOrderRefreshed() override;
+  void onButton(int index) override;
 
  private:
   IGuiMgr* m_mgr = nullptr;

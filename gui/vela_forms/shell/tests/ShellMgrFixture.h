@@ -74,6 +74,19 @@ class ShellMgr : public GuiFixture {
     click(1, 1);
     clickCentre(name);
   }
+  // A left-button drag of a form from a bare point near its bottom-left corner by (dx, dy):
+  // the form ends moved by as much.
+  void dragForm(const std::string& name, float dx, float dy) {
+    const CEGUI::Rectf before = rect(name);
+    const float x = before.left() + 5, y = before.bottom() - 5;
+    context().injectMousePosition(x, y);
+    ASSERT_EQ(context().getWindowContainingMouse(), cegui(name));
+    context().injectMouseButtonDown(CEGUI::LeftButton);
+    context().injectMousePosition(x + dx, y + dy);
+    context().injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_FLOAT_EQ(rect(name).left(), before.left() + dx);
+    EXPECT_FLOAT_EQ(rect(name).top(), before.top() + dy);
+  }
   // A key pressed on an activated window.
   void key(const std::string& window, CEGUI::Key::Scan scan) {
     if (CEGUI::Window* w = cegui(window)) w->activate();

@@ -12,7 +12,6 @@
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
 #include "vela_forms/forms/lobby_room_stage/FormLobbyCtrl.h"
 #include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
-#include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
@@ -76,9 +75,6 @@ TEST_F(RenamedSlots, LobbyWindows) {
   });
   runCases<CGuiFormMyInfo, IGuiMyInfo>({
       {"setCrownTooltip", [](IGuiMyInfo& w) { w.setCrownTooltip("crown"); }, {}, {}},
-  });
-  runCases<CGuiFormRankingList, IGuiRankingList>({
-      {"showList", [](IGuiRankingList& w) { w.showList(); }, {}, {}},
   });
   // The create dialog's record: the room name first, then the password.
   IGuiCreateGreenRoom::_tCreateInfo info;

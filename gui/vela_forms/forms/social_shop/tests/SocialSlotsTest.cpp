@@ -343,9 +343,8 @@ TEST_F(SocialSlots, GiftAndStampOperations) {
       {"IGuiGiveGifts::setPlayerId", [&] { give->setPlayerId(7); }},
       {"IGuiGiftStat::getStatItems",
        [&] {
-         std::vector<Gui::_GiftStatItemInfo> items(1);
-         items[0].key = 5;
-         items[0].amount = 9;
+         std::vector<Gui::_GiftStatItemInfo> items(2);
+         stat->addStatItem("a", 5, 9, "b", 1, "c");
          stat->getStatItems(items);
          ASSERT_EQ(items.size(), 1u);
          EXPECT_EQ(items[0].key, 5);
