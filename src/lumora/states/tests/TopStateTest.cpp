@@ -798,11 +798,13 @@ TEST_F(TopStateTest, NoticesTokenRechargeAndTheRelayAddress) {
 
 TEST_F(TopStateTest, GiftStatisticsNameTheirGiftsByTheGoodsIdRange) {
   dir.write("media/Sonara/config/shop_gift.xml",
-            "<shopgift><item><index>100001</index><type>1</type><itemname>Rose</itemname></item></shopgift>");
+            "<shopgift><item><index>100001</index><type>1</type><itemname>Rose</itemname></item>"
+            "<item><index>200001</index><type>1</type><itemname>NoFlower</itemname></item></shopgift>");
   dir.write("media/Sonara/config/shop_gift_prop.xml",
             "<giftprop><item><index>200001</index><title>Firework</title></item></giftprop>");
   dir.write("media/Sonara/config/stamp_items.xml",
-            "<stamps><praise><item><index>300001</index><name>Star</name></item></praise></stamps>");
+            "<stamps><praise><item><index>300001</index><name>Star</name></item>"
+            "<item><index>400001</index><name>NoStamp</name></item></praise></stamps>");
   CShop shop;
   const std::string config = dir.file("media/Sonara/config/");
   shop.loadCatalogs(config + "shop.xml", config + "shop_gift.xml", config + "shop_gift_prop.xml",
@@ -844,7 +846,7 @@ TEST_F(TopStateTest, GiftStatisticsNameTheirGiftsByTheGoodsIdRange) {
 TEST(LogUploaderAddress, HostNamesAndAddressesOnly) {
   for (const char* good : {"log.example.com", "10.0.0.7", "::1", "fe80::1", "log-2.example.com"})
     EXPECT_TRUE(LogUploader::isServerAddress(good)) << good;
-  for (const char* bad : {"", "1.2.3.4;9;9;/etc", "a b", "a/b", "a\"b", "host\n", "日志"})
+  for (const char* bad : {"", "1.2.3.4;9;9;/etc", "host;1", "a b", "a/b", "a\"b", "host\n", "日志"})
     EXPECT_FALSE(LogUploader::isServerAddress(bad)) << bad;
 }
 
