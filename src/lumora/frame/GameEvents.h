@@ -21,12 +21,12 @@
   /* Application, input and frame */                                                                                  \
   E(9, void, eventAppStart, (), ;)                                                                                    \
   E(10, void, eventAppRelease, (), ;)                                                                                 \
-  E(11, void, eventKeyInput, (uint16_t), {})                                                                          \
-  E(12, void, eventMouseInput, (const OIS::MouseEvent&), {})                                                          \
+  E(11, void, eventKeyInput, (uint16_t), ;)                                                                           \
+  E(12, void, eventMouseInput, (const OIS::MouseEvent&), ;)                                                           \
   E(13, void, eventFrameUpdate, (float), ;)                                                                           \
-  E(14, void, eventFrameEnded, (), {})                                                                                \
-  E(15, bool, eventWindowMessage, (uintptr_t, uint32_t, uintptr_t, intptr_t), { return false; })                      \
-  E(16, void, eventLinkCommand, (const std::vector<std::string>&), {})                                                \
+  E(14, void, eventFrameEnded, (), ;)                                                                                 \
+  E(15, bool, eventWindowMessage, (uintptr_t, uint32_t, uintptr_t, intptr_t), ;)                                      \
+  E(16, void, eventLinkCommand, (const std::vector<std::string>&), ;)                                                 \
   /* Client notifications */                                                                                          \
   E(17, void, eventTransUpdateVjWndBtnState, (const Net::_tNetPlayerInfo&), {})                                       \
   E(18, void, eventChatTargetChanged, (int, const std::string&), {})                                                  \
@@ -40,10 +40,10 @@
   E(26, void, eventTransSingerMicStateOnGiveupMic,                                                                    \
     (const Net::_tNetSingerMicInfo&, int, int, const Net::_tNetSingScore&), {})                                       \
   E(27, void, eventSongDownloadFinished, (const std::string&), {})                                                    \
-  E(28, void, eventPlayBackgroundMusic, (bool), {})                                                                   \
-  E(29, void, eventPlaySound, (const std::string&, const std::string&, int, int), {})                                 \
+  E(28, void, eventPlayBackgroundMusic, (bool), ;)                                                                    \
+  E(29, void, eventPlaySound, (const std::string&, const std::string&, int, int), ;)                                  \
   E(30, void, eventWindowClose, (), ;)                                                                                \
-  E(31, void, eventGuiConsoleOnCommand, (const std::string&), {})                                                     \
+  E(31, void, eventGuiConsoleOnCommand, (const std::string&), ;)                                                      \
   /* Login window */                                                                                                  \
   E(32, void, eventGuiLoginOnClickBtnLogin, (const std::string&, const std::string&, int&), {})                       \
   E(33, void, eventGuiLoginOnCancel, (), {})                                                                          \
@@ -53,7 +53,7 @@
   E(37, void, eventGuiLoginOnClickBtnResetPassword, (), {})                                                           \
   E(38, void, eventGuiLoginOnSaveAccount, (const std::string&, const std::string&, int&, int&), {})                   \
   E(39, void, eventGuiLoginGetAccount, (std::string&, std::string&, int&, int&), {})                                  \
-  E(40, void, eventGuiLoginOnPlaySound, (const std::string&, const std::string&), {})                                 \
+  E(40, void, eventGuiLoginOnPlaySound, (const std::string&, const std::string&), ;)                                  \
   /* Avatar editor */                                                                                                 \
   E(41, void, eventGuiCreateAvatarOnConfirm, (const std::string&), {})                                                \
   E(42, void, eventGuiCreateAvatarOnReset, (), {})                                                                    \
@@ -71,44 +71,44 @@
   E(52, void, eventGuiSystemMenuOnClickedBtnSong, (), {})                                                             \
   E(53, void, eventGuiSystemMenuOnClickedBtnSetup, (), {})                                                            \
   E(54, void, eventGuiSystemMenuOnClickBtnBack, (), {})                                                               \
-  E(55, void, eventGuiSystemMenuOnClickBtnExit, (), {})                                                               \
+  E(55, void, eventGuiSystemMenuOnClickBtnExit, (), ;)                                                                \
   /* Player card, ranking list */                                                                                     \
   E(56, void, eventGuiPlayerCardOnShowPlayer, (int), {})                                                              \
   E(57, void, eventTransShowPlayerCard, (const Net::_tNetPlayerInfo*), {})                                            \
-  E(58, void, eventGuiRankingListOnRefresh, (), {})                                                                   \
+  E(58, void, eventGuiRankingListOnRefresh, (), ;)                                                                    \
   /* Setup window */                                                                                                  \
-  E(59, void, eventGuiSetupOnShow, (), {})                                                                            \
-  E(60, void, eventGuiSetupOnEnumVideoDevice, (), {})                                                                 \
-  E(61, void, eventGuiSetupOnEnumAudioDevice, (), {})                                                                 \
-  E(62, void, eventGuiSetupOnClose, (), {})                                                                           \
-  E(63, void, eventGuiSetupOnApplyVideoSet, (), {})                                                                   \
-  E(64, void, eventGuiSetupOnReload, (), {})                                                                          \
-  E(65, void, eventGuiSetupOnCloseSetupVideo, (int), {})                                                              \
+  E(59, void, eventGuiSetupOnShow, (), ;)                                                                             \
+  E(60, void, eventGuiSetupOnEnumVideoDevice, (), ;)                                                                  \
+  E(61, void, eventGuiSetupOnEnumAudioDevice, (), ;)                                                                  \
+  E(62, void, eventGuiSetupOnClose, (), ;)                                                                            \
+  E(63, void, eventGuiSetupOnApplyVideoSet, (), ;)                                                                    \
+  E(64, void, eventGuiSetupOnReload, (), ;)                                                                           \
+  E(65, void, eventGuiSetupOnCloseSetupVideo, (int), ;)                                                               \
   /* Finished transfers */                                                                                            \
   E(66, void, eventUploadFinished, (int, const std::string&), {})                                                     \
   E(67, void, eventDownloadFinished, (unsigned char, unsigned char, const std::string&, const std::string&), {})      \
   /* Setup window, continued */                                                                                       \
-  E(68, void, eventGuiSetupOnSetAudioDevice, (const std::string&, const std::string&), {})                            \
-  E(69, void, eventGuiSetupOnReverbMixChanged, (int), {})                                                             \
-  E(70, void, eventGuiSetupOnEnableMicEffect, (bool), {})                                                             \
-  E(71, void, eventGuiSetupOnEnableAutoTone, (bool), {})                                                              \
-  E(72, void, eventGuiSetupOnEnableSoftwareMix, (bool), {})                                                           \
-  E(73, void, eventGuiSetupOnEnableMicMonitor, (bool), {})                                                            \
-  E(74, void, eventGuiSetupOnMicTestStart, (), {})                                                                    \
-  E(75, void, eventGuiSetupOnMicTestStop, (), {})                                                                     \
-  E(76, void, eventGuiSetupOnApplyAudioSetting, (Gui::_tGuiSoundInfo*), {})                                           \
+  E(68, void, eventGuiSetupOnSetAudioDevice, (const std::string&, const std::string&), ;)                             \
+  E(69, void, eventGuiSetupOnReverbMixChanged, (int), ;)                                                              \
+  E(70, void, eventGuiSetupOnEnableMicEffect, (bool), ;)                                                              \
+  E(71, void, eventGuiSetupOnEnableAutoTone, (bool), ;)                                                               \
+  E(72, void, eventGuiSetupOnEnableSoftwareMix, (bool), ;)                                                            \
+  E(73, void, eventGuiSetupOnEnableMicMonitor, (bool), ;)                                                             \
+  E(74, void, eventGuiSetupOnMicTestStart, (), ;)                                                                     \
+  E(75, void, eventGuiSetupOnMicTestStop, (), ;)                                                                      \
+  E(76, void, eventGuiSetupOnApplyAudioSetting, (Gui::_tGuiSoundInfo*), ;)                                            \
   E(77, void, eventGuiSetupOnSaveNickname, (const std::string&), {})                                                  \
   /* Room manager */                                                                                                  \
-  E(78, void, eventGuiRoomManagerAction17, (), {})                                                                    \
-  E(79, void, eventGuiRoomManagerAction16, (), {})                                                                    \
+  E(78, void, eventGuiRoomManagerAction17, (), ;)                                                                     \
+  E(79, void, eventGuiRoomManagerAction16, (), ;)                                                                     \
   /* Room lists */                                                                                                    \
   E(80, void, eventGuiRoomListOnEnterRoom, (int), {})                                                                 \
   E(81, void, eventGuiRoomListOnSearch, (const int&, const std::vector<std::string>&, const IGuiRoomList::GroupMap&), \
     {})                                                                                                               \
   E(82, void, eventGuiGreenRoomListOnSearch, (const int&, const std::vector<std::string>&), {})                       \
   /* Confirmation box, gift statistics, mail deletion */                                                              \
-  E(83, void, eventGuiMsgBoxConfirmOnClickBtnOK, (), {})                                                              \
-  E(84, void, eventGuiMsgBoxConfirmOnClickBtnCancel, (), {})                                                          \
+  E(83, void, eventGuiMsgBoxConfirmOnClickBtnOK, (), ;)                                                               \
+  E(84, void, eventGuiMsgBoxConfirmOnClickBtnCancel, (), ;)                                                           \
   E(85, void, eventGuiGiftStatOnShowReceived, (), {})                                                                 \
   E(86, void, eventGuiGiftStatOnShowSent, (), {})                                                                     \
   E(87, void, eventGuiConfirmDelMailOnConfirm, (int, int, int, const std::vector<int>&), {})                          \
@@ -232,9 +232,9 @@
   /* Message tips */                                                                                                  \
   E(190, void, eventGuiMsgBoxLogoutOnClickBtnOK, (), {})                                                              \
   E(191, void, eventGuiMsgBoxReInviteToVJMicOnClickBtnOK, (int, int), {})                                             \
-  E(192, void, eventGuiMsgBoxLoginElsewhereOnClickBtnOK, (), {})                                                      \
+  E(192, void, eventGuiMsgBoxLoginElsewhereOnClickBtnOK, (), ;)                                                       \
   E(193, void, eventGuiMsgBoxLoginElsewhereAction, (), {})                                                            \
-  E(194, void, eventGuiMsgBoxSpeakerPaidOnClickBtnOK, (), {})                                                         \
+  E(194, void, eventGuiMsgBoxSpeakerPaidOnClickBtnOK, (), ;)                                                          \
   E(195, void, eventGuiRoomManagerOnChangeRoomIcon, (const std::string&), {})                                         \
   /* Practice-room creation, video panels */                                                                          \
   E(196, void, eventGuiCreateGreenRoomOnCreateRoom, (IGuiCreateGreenRoom::_tCreateInfo), {})                          \
@@ -379,7 +379,7 @@
     (int, const std::string&, int, const std::string&, const std::vector<Net::_tNetAvatarPart>&), {})                 \
   E(327, void, eventNetOnRespondInviteToVJMic, (int, const std::string&, int, const std::string&), {})                \
   E(328, void, eventNetOnFeedbackInviteToVJMic, (int, const std::string&, int, const std::string&, int), {})          \
-  E(329, void, eventNetOnLoginElsewhere, (int, const std::string&), {})                                               \
+  E(329, void, eventNetOnLoginElsewhere, (int, const std::string&), ;)                                                \
   E(330, void, eventNetOnGetSingerMicState, (const Net::_tNetSingerMicInfo&), {})                                     \
   E(331, void, eventNetOnFeedbackCreateRoom, (const Net::_tNetRoomInfo&, int, const std::string&), {})                \
   E(332, void, eventNetOnReceiveRankingListGiftInfo,                                                                  \
@@ -389,8 +389,8 @@
     (int, const std::string&, const std::vector<Net::_tNetRoomIncomeItem>&, int), {})                                 \
   E(335, void, eventNetOnFeedbackGetRoomShare, (int, const std::string&), {})                                         \
   E(336, void, eventNetOnFeedbackGetRoomPassword, (const std::string&), {})                                           \
-  E(337, void, eventNetOnUpdateAVIpAndPort, (const std::string&, const unsigned short&), {})                          \
-  E(338, void, eventNetOnReceiveSystemNotice, (const std::string&, const int&), {})                                   \
+  E(337, void, eventNetOnUpdateAVIpAndPort, (const std::string&, const unsigned short&), ;)                           \
+  E(338, void, eventNetOnReceiveSystemNotice, (const std::string&, const int&), ;)                                    \
   E(339, void, eventNetOnBuyGoods2, (const std::vector<Net::_tNetBoughtItem>&), {})                                   \
   E(340, void, eventNetOnBuyGoods, (int, const std::string&, int, int), {})                                           \
   E(341, void, eventNetOnPresentGoods2, (int, const std::vector<Net::_tNetBoughtItem>&), {})                          \
@@ -408,14 +408,14 @@
   E(353, void, eventNetChangeGift, (), {})                                                                            \
   E(354, void, eventNetChangeGoods, (), {})                                                                           \
   E(355, void, eventSongStorageOnGetMicGuide, (int), {})                                                              \
-  E(356, void, eventNetUploadLog, (const std::string&, const unsigned short&), {})                                    \
+  E(356, void, eventNetUploadLog, (const std::string&, const unsigned short&), ;)                                     \
   E(357, void, eventNetSetCheckAvNet, (), {})                                                                         \
   E(358, void, eventNetOnRoomUserAction, (int, int, int, const std::string&), {})                                     \
   E(359, void, eventNetOnFeedbackInviteRoomMember, (int, const std::string&, int, const std::string&), {})            \
   E(360, void, eventNetOnInviteRoomMember, (int, const std::string&), {})                                             \
-  E(361, void, eventNetOnWebToken, (const std::string&), {})                                                          \
-  E(362, void, eventNetOnGiftStatList1, (const std::vector<Net::_tNetGiftStatItem>&), {})                             \
-  E(363, void, eventNetOnGiftStatList2, (const std::vector<Net::_tNetGiftStatItem>&), {})                             \
+  E(361, void, eventNetOnWebToken, (const std::string&), ;)                                                           \
+  E(362, void, eventNetOnGiftStatList1, (const std::vector<Net::_tNetGiftStatItem>&), ;)                              \
+  E(363, void, eventNetOnGiftStatList2, (const std::vector<Net::_tNetGiftStatItem>&), ;)                              \
   /* Scene and audio/video */                                                                                         \
   E(364, void, eventSceneOnSendAnim, (const char*, int), {})                                                          \
   E(365, void, eventSceneOnLoaded, (), {})                                                                            \

@@ -1,7 +1,8 @@
 #pragma once
 // The client's top state: one virtual operation per game event (GameEvents.h), the
-// services record every state shares, and the minimal start-up, release and close
-// behaviour the frame relies on.
+// services record every state shares, and the defaults every state inherits: the frame
+// pump, keys and window messages, the exit question, the console, sounds, the setup
+// window's audio and video page, the common network notices and the log uploader.
 #include "lumora/features/SearchRows.h"
 #include "lumora/frame/StateMachine.h"
 #include "lumora/states/GameEvents.h"
@@ -89,6 +90,8 @@ class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
   VELA_TOP_EVENTS(VELA_DECLARE_EVENT)
 
  protected:
+  void entry() override;
+  void exit() override;
   void init() override;
 };
 

@@ -5,6 +5,9 @@
 #include <atomic>
 
 class CFrameMedia;
+namespace Gui {
+struct _tGuiFrameStats;
+}
 
 class IStateHost {
  public:
@@ -20,6 +23,15 @@ class IStateHost {
   virtual void setCloseDirectly(bool on) = 0;
   // Set once the client's services exist.
   virtual void setServicesCreated(bool on) = 0;
+  // The "OpenSoundEffect" setting.
+  virtual bool isSoundEffectOn() const = 0;
+  // The current frame limit; setting 0 or less switches it off (a 1 ms render timer);
+  // reset restores the configured one.
+  virtual int frameLimit() const = 0;
+  virtual void setFrameLimit(int fps) = 0;
+  virtual void resetFrameLimit() = 0;
+  // The render window's frame statistics; false while there is no render window.
+  virtual bool frameStats(Gui::_tGuiFrameStats& stats) const = 0;
 };
 
 namespace StateHost {

@@ -16,6 +16,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include "gui/GuiRecords.h"
 #include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMgr.h"
 #include "lumora/frame/ChannelLog.h"
@@ -66,6 +67,22 @@ class FrameStateHost : public IStateHost {
   void close() override { m_app.close(); }
   void setCloseDirectly(bool on) override { m_app.setCloseDirectly(on); }
   void setServicesCreated(bool on) override { m_app.setServicesCreated(on); }
+  bool isSoundEffectOn() const override { return m_app.config().bOpenSoundEffect; }
+  int frameLimit() const override { return m_app.getFrameLimit(); }
+  void setFrameLimit(int fps) override { m_app.setFrameLimit(fps); }
+  void resetFrameLimit() override { m_app.resetFrameLimit(); }
+  bool frameStats(Gui::_tGuiFrameStats& stats) const override {
+    const Ogre::RenderWindow* window = m_app.getRenderWnd();
+    if (!window) return false;
+    const Ogre::RenderTarget::FrameStats& frame = window->getStatistics();
+    stats.lastFPS = frame.lastFPS;
+    stats.avgFPS = frame.avgFPS;
+    stats.bestFPS = frame.bestFPS;
+    stats.worstFPS = frame.worstFPS;
+    stats.triangleCount = static_cast<int>(frame.triangleCount);
+    stats.batchCount = static_cast<int>(frame.batchCount);
+    return true;
+  }
 
  private:
   CFrameApp& m_app;
