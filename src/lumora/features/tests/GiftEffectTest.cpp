@@ -127,6 +127,8 @@ class GiftTest : public ::testing::Test {
                   "<shopgiftprop>" +
                       item({{"index", "200001"}, {"title", "烟花"}, {"picname", "fire.png"}, {"unitname", "个"},
                             {"cash", "100"}}) +
+                      item({{"index", "200002"}, {"title", "礼炮"}, {"picname", "fire.png"}, {"unitname", "响"},
+                            {"cash", "100"}}) +
                       item({{"index", "200005"}, {"title", "香水"}, {"picname", "perfume.png"}, {"unitname", "瓶"},
                             {"cash", "10"}}) +
                       "</shopgiftprop>");
@@ -136,6 +138,7 @@ class GiftTest : public ::testing::Test {
                                          "</praise></stamps>");
     addLevels(flowers, "100001", 11);
     addLevels(props, "200001", 21);
+    addLevels(props, "200002", 41);
     addLevels(props, "200005", 31);
     shop.loadGifts(flowers);
     shop.loadGiftProps(props);
@@ -289,9 +292,10 @@ TEST_F(GiftTest, StampsCountInPieces) {
 }
 
 TEST_F(GiftTest, TheRoomPropsGoToTheWholeRoom) {
-  fx.queueGiftsKind2({gift(200001, 1, 30, kRoom)}, true);
+  fx.queueGiftsKind2({gift(200001, 1, 30, kRoom), gift(200002, 1, 30, kRoom)}, true);
   playOut();
-  EXPECT_EQ(rows(), std::vector<std::string>{"Amy(7)赠送出1个烟花[fire.png/full_image],共1个"});
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Amy(7)赠送出1个烟花[fire.png/full_image],共1个",
+                                              "Amy(7)赠送出1响礼炮[fire.png/full_image],共1响"}));
 }
 
 // ---------------------------------------------------------------- the queue
@@ -356,6 +360,7 @@ TEST_F(GiftTest, TheStageEffectPlaysInTheFirstFrameWhileTheReceiverSings) {
       {"to another player", kAmy, gift(100001, 520), {}},
       {"nobody sings", 0, gift(100001, 520), {}},
       {"a room prop for another receiver", kAmy, gift(200001, 10, 30, kRoom), {"showGiftEffect(22, 7)"}},
+      {"the other room prop for another receiver", kAmy, gift(200002, 99, 30, kRoom), {"showGiftEffect(43, 7)"}},
       {"a room prop while nobody sings", 0, gift(200001, 10, 30, kRoom), {}},
       {"another prop for another receiver", kAmy, gift(200005, 10), {}},
       {"another prop for the singer", kBob, gift(200005, 99), {"showGiftEffect(33, 7)"}},
