@@ -9,9 +9,7 @@ namespace SkinImages {
 
 const char* const kSkin = "Skin2";
 
-bool has(const std::string& image) {
-  return Ci::CeguiCompat::findImage(std::string(kSkin) + "/" + image) != nullptr;
-}
+bool has(const std::string& image) { return Ci::CeguiCompat::findImage(std::string(kSkin) + "/" + image) != nullptr; }
 
 void appendLevelDigits(std::string& markup, uint32_t level) {
   const uint32_t rest = level % 100;

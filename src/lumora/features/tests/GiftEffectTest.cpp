@@ -110,32 +110,54 @@ class GiftTest : public ::testing::Test {
     for (const char* picture : {"rose.png", "ring.png", "fire.png", "perfume.png", "like.png"})
       dir.write(picture, std::string(kPng, sizeof(kPng) - 1));
     dir.write("broken.png", "not a picture");
-    const std::string flowers =
-        dir.write("shop_gift.xml",
-                  "<shopgift>" +
-                      item({{"index", "100001"}, {"itemname", "玫瑰"}, {"picname", "rose.png"}, {"unitname", "朵"},
-                            {"itemvalue", "4999"}, {"type", "1"}}) +
-                      item({{"index", "100002"}, {"itemname", "钻戒"}, {"picname", "ring.png"}, {"unitname", "枚"},
-                            {"itemvalue", "5000"}, {"flag", "0"}, {"type", "2"}}) +
-                      item({{"index", "100003"}, {"itemname", "枯花"}, {"picname", "broken.png"}, {"unitname", "朵"},
-                            {"itemvalue", "5000"}, {"flag", "1"}, {"type", "1"}}) +
-                      item({{"index", "100004"}, {"itemname", "无图"}, {"picname", "absent.png"}, {"unitname", "朵"},
-                            {"type", "1"}}) +
-                      "</shopgift>");
-    const std::string props =
-        dir.write("shop_gift_prop.xml",
-                  "<shopgiftprop>" +
-                      item({{"index", "200001"}, {"title", "烟花"}, {"picname", "fire.png"}, {"unitname", "个"},
-                            {"cash", "100"}}) +
-                      item({{"index", "200002"}, {"title", "礼炮"}, {"picname", "fire.png"}, {"unitname", "响"},
-                            {"cash", "100"}}) +
-                      item({{"index", "200005"}, {"title", "香水"}, {"picname", "perfume.png"}, {"unitname", "瓶"},
-                            {"cash", "10"}}) +
-                      "</shopgiftprop>");
+    const std::string flowers = dir.write("shop_gift.xml", "<shopgift>" +
+                                                               item({{"index", "100001"},
+                                                                     {"itemname", "玫瑰"},
+                                                                     {"picname", "rose.png"},
+                                                                     {"unitname", "朵"},
+                                                                     {"itemvalue", "4999"},
+                                                                     {"type", "1"}}) +
+                                                               item({{"index", "100002"},
+                                                                     {"itemname", "钻戒"},
+                                                                     {"picname", "ring.png"},
+                                                                     {"unitname", "枚"},
+                                                                     {"itemvalue", "5000"},
+                                                                     {"flag", "0"},
+                                                                     {"type", "2"}}) +
+                                                               item({{"index", "100003"},
+                                                                     {"itemname", "枯花"},
+                                                                     {"picname", "broken.png"},
+                                                                     {"unitname", "朵"},
+                                                                     {"itemvalue", "5000"},
+                                                                     {"flag", "1"},
+                                                                     {"type", "1"}}) +
+                                                               item({{"index", "100004"},
+                                                                     {"itemname", "无图"},
+                                                                     {"picname", "absent.png"},
+                                                                     {"unitname", "朵"},
+                                                                     {"type", "1"}}) +
+                                                               "</shopgift>");
+    const std::string props = dir.write("shop_gift_prop.xml", "<shopgiftprop>" +
+                                                                  item({{"index", "200001"},
+                                                                        {"title", "烟花"},
+                                                                        {"picname", "fire.png"},
+                                                                        {"unitname", "个"},
+                                                                        {"cash", "100"}}) +
+                                                                  item({{"index", "200002"},
+                                                                        {"title", "礼炮"},
+                                                                        {"picname", "fire.png"},
+                                                                        {"unitname", "响"},
+                                                                        {"cash", "100"}}) +
+                                                                  item({{"index", "200005"},
+                                                                        {"title", "香水"},
+                                                                        {"picname", "perfume.png"},
+                                                                        {"unitname", "瓶"},
+                                                                        {"cash", "10"}}) +
+                                                                  "</shopgiftprop>");
     const std::string stamps =
-        dir.write("stamp_items.xml", "<stamps><praise>" +
-                                         item({{"index", "300001"}, {"name", "赞"}, {"pic", "like.png"}, {"gold", "1"}}) +
-                                         "</praise></stamps>");
+        dir.write("stamp_items.xml",
+                  "<stamps><praise>" + item({{"index", "300001"}, {"name", "赞"}, {"pic", "like.png"}, {"gold", "1"}}) +
+                      "</praise></stamps>");
     addLevels(flowers, "100001", 11);
     addLevels(props, "200001", 21);
     addLevels(props, "200002", 41);
@@ -233,6 +255,26 @@ TEST_F(GiftTest, NinetyNineFlowersCountUpByTensAboutOneBatchPerGiftTime) {
   EXPECT_TRUE(effects().empty());
 }
 
+// A long frame plays whole batches of the step; what is due beyond them waits.
+TEST_F(GiftTest, LongFramesPlayWholeBatches) {
+  fx.queueGiftsKind1({gift(100001, 99)}, true);
+  const std::string rose = "Amy(7)赠送给Bob(9)10朵玫瑰[rose.png/full_image],共";
+  fx.update(0.045f);  // 15 due
+  EXPECT_EQ(rows(), std::vector<std::string>{rose + "10朵"});
+  log.clear();
+  fx.update(0.045f);  // 30 due in all
+  EXPECT_EQ(rows(), (std::vector<std::string>{rose + "20朵", rose + "30朵"}));
+  log.clear();
+  fx.update(1.0f);  // all due: whole batches first, the last partial one in a frame of its own
+  std::vector<std::string> rest;
+  for (int total = 40; total <= 90; total += 10) rest.push_back(rose + std::to_string(total) + "朵");
+  EXPECT_EQ(rows(), rest);
+  log.clear();
+  fx.update(0.001f);
+  EXPECT_EQ(rows(), std::vector<std::string>{"Amy(7)赠送给Bob(9)9朵玫瑰[rose.png/full_image],共99朵"});
+  EXPECT_EQ(fx.queuedCount(), 0u);
+}
+
 TEST_F(GiftTest, StepAndGiftTime) {
   const std::string ring = "Amy(7)赠送给Bob(9)1枚钻戒[ring.png/full_image],共";
   const std::string rose = "Amy(7)赠送给Bob(9)10朵玫瑰[rose.png/full_image],共";
@@ -314,11 +356,20 @@ TEST_F(GiftTest, QueuedGiftsTakeTurnsOnlyWhenFramesPlayThem) {
     ASSERT_EQ(shown.size(), 1u) << frame;
     played.push_back(shown[0].substr(std::string("Amy(7)赠送给Bob(9)").size()));
   }
-  EXPECT_EQ(played, (std::vector<std::string>{
-                        "10朵玫瑰[rose.png/full_image],共10朵", "10瓶香水[perfume.png/full_image],共10瓶",
-                        "10朵玫瑰[rose.png/full_image],共20朵", "10瓶香水[perfume.png/full_image],共20瓶",
-                        "10朵玫瑰[rose.png/full_image],共30朵"}));
+  EXPECT_EQ(played,
+            (std::vector<std::string>{"10朵玫瑰[rose.png/full_image],共10朵", "10瓶香水[perfume.png/full_image],共10瓶",
+                                      "10朵玫瑰[rose.png/full_image],共20朵", "10瓶香水[perfume.png/full_image],共20瓶",
+                                      "10朵玫瑰[rose.png/full_image],共30朵"}));
   EXPECT_EQ(fx.queuedCount(), 0u);
+}
+
+TEST_F(GiftTest, NewGiftsPlayFromTheFirstEntryAgain) {
+  fx.queueGiftsKind1({gift(100001, 30), gift(100002, 5)}, true);
+  fx.update(0.030f);  // the roses; the ring is next
+  log.clear();
+  fx.queueGiftsKind3({gift(300001, 1)}, true);
+  fx.update(0.030f);
+  EXPECT_EQ(rows(), std::vector<std::string>{"Amy(7)赠送给Bob(9)10朵玫瑰[rose.png/full_image],共20朵"});
 }
 
 TEST_F(GiftTest, ClearQueueDropsTheQueueAndTheRoomChatFlag) {
@@ -338,12 +389,11 @@ TEST_F(GiftTest, ClearQueueDropsTheQueueAndTheRoomChatFlag) {
 
 TEST_F(GiftTest, EffectLevelsByThresholds) {
   const int ends[5] = {1, 10, 99, 520, 999};
-  const std::vector<std::pair<int, int>> cases = {{0, 0},  {1, 1},   {9, 1},   {10, 2},   {98, 2},
-                                                  {99, 3}, {519, 3}, {520, 4}, {998, 4},  {999, 5},
-                                                  {1000000, 5}};
+  const std::vector<std::pair<int, int>> cases = {{0, 0},   {1, 1},   {9, 1},   {10, 2},  {98, 2},     {99, 3},
+                                                  {519, 3}, {520, 4}, {998, 4}, {999, 5}, {1000000, 5}};
   for (const auto& c : cases) EXPECT_EQ(CGiftEffect::effectLevel(c.first, ends), c.second) << c.first;
   const int unsorted[5] = {50, 5, 500, 10, 1};
-  EXPECT_EQ(CGiftEffect::effectLevel(7, unsorted), 2);   // first reached: 5; next 500 not reached
+  EXPECT_EQ(CGiftEffect::effectLevel(7, unsorted), 2);    // first reached: 5; next 500 not reached
   EXPECT_EQ(CGiftEffect::effectLevel(600, unsorted), 5);  // from level 1 every next one reached
   EXPECT_EQ(CGiftEffect::effectLevel(3, unsorted), 5);    // only the last threshold reached
 }
@@ -440,9 +490,8 @@ class GiftAnnounceTest : public GiftTest {
     GiftTest::SetUp();
     CGiftEffect::TransMakers makers;
     makers.showFacebook = [](Net::INet* n, CGiftEffect* effects, const Net::_tNetGiftInfo& g, const std::string& name,
-                             const std::string& unit, const std::string& picture, int type) {
-      return new CTransShowFacebook(n, effects, g, name, unit, picture, type);
-    };
+                             const std::string& unit, const std::string& picture,
+                             int type) { return new CTransShowFacebook(n, effects, g, name, unit, picture, type); };
     fx.setTransMakers(makers);
   }
   void answerPlayer(int id) {
@@ -470,9 +519,9 @@ TEST_F(GiftAnnounceTest, AGiftToAPlayerInAllThreePlacesAndOnceInTheRoomChat) {
   EXPECT_TRUE(marquee().empty());
   answerPlayer(kBob);
   ASSERT_EQ(marquee().size(), 1u);
-  EXPECT_EQ(parts(marquee()[0]), (std::vector<std::string>{"Amy@ffffffff", " 赠送给 @ffffffff", "Bob@ffffffff",
-                                                           " @ffffffff", "3@ffffffff", "朵@ffffffff", "玫瑰@ffffffff",
-                                                           "[rose.png/full_image]"}));
+  EXPECT_EQ(parts(marquee()[0]),
+            (std::vector<std::string>{"Amy@ffffffff", " 赠送给 @ffffffff", "Bob@ffffffff", " @ffffffff", "3@ffffffff",
+                                      "朵@ffffffff", "玫瑰@ffffffff", "[rose.png/full_image]"}));
   const std::string line = "[系统提示] Amy 赠送给 Bob 3朵玫瑰[rose.png/full_image]";
   EXPECT_EQ(rows("IGuiLobbyChat"), std::vector<std::string>{line});
   EXPECT_EQ(rows(), std::vector<std::string>{line});
