@@ -119,10 +119,8 @@ class CGiftEffect {
   // One batch of `left` still due; false when the entry must leave the queue now.
   bool playBatch(const GiftEntry& entry, const Goods& goods, int step, int left, bool firstFrame, int& base);
   void showStageEffect(const GiftEntry& entry, const Goods& goods);
-  std::string playerLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
-                         const std::string& picture, bool prompt);
-  std::string roomLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
-                       const std::string& picture, const std::string& roomName, bool prompt);
+  std::string announceLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
+                           const std::string& picture, const std::string* roomName, bool prompt);
 
   Net::INet* m_net;
   IGuiMgr* m_gui;

@@ -275,33 +275,23 @@ void CGiftEffect::announce(Kind kind, int type, int senderId, int receiverOrRoom
     transactions->addHandle(handle);
 }
 
-std::string CGiftEffect::playerLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
-                                    const std::string& picture, bool prompt) {
+// To a player without a room name, else to that room.
+std::string CGiftEffect::announceLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
+                                      const std::string& picture, const std::string* roomName, bool prompt) {
   std::string markup;
   beginChatMsg(markup, 0);
   if (prompt) appendRun(markup, kAnnounceColour, kPromptHead);
   appendPlayerName(markup, int(gift.senderIdx));
-  appendRun(markup, kAnnounceColour, " 赠送给 ");
-  appendPlayerName(markup, int(gift.receiverIdx));
-  appendRun(markup, kAnnounceColour, " ");
-  appendRun(markup, kAnnounceColour, std::to_string(gift.count));
-  appendRun(markup, kAnnounceColour, unit);
-  appendRun(markup, kAnnounceColour, name);
-  appendGiftImage(markup, picture);
-  endChatMsg(markup);
-  return markup;
-}
-
-std::string CGiftEffect::roomLine(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
-                                  const std::string& picture, const std::string& roomName, bool prompt) {
-  std::string markup;
-  beginChatMsg(markup, 0);
-  if (prompt) appendRun(markup, kAnnounceColour, kPromptHead);
-  appendPlayerName(markup, int(gift.senderIdx));
-  appendRun(markup, kAnnounceColour, " 在 ");
-  appendRun(markup, kAnnounceColour, roomName);
-  appendRun(markup, kAnnounceColour, " 房间赠送出 ");
-  appendRun(markup, kAnnounceColour, std::to_string(gift.count));
+  if (roomName) {
+    appendRun(markup, kAnnounceColour, " 在 ");
+    appendRun(markup, kAnnounceColour, *roomName);
+    appendRun(markup, kAnnounceColour, " 房间赠送出 ");
+  } else {
+    appendRun(markup, kAnnounceColour, " 赠送给 ");
+    appendPlayerName(markup, int(gift.receiverIdx));
+    appendRun(markup, kAnnounceColour, " ");
+  }
+  appendRun(markup, kAnnounceColour, std::to_string(int(gift.count)));
   appendRun(markup, kAnnounceColour, unit);
   appendRun(markup, kAnnounceColour, name);
   appendGiftImage(markup, picture);
@@ -312,34 +302,34 @@ std::string CGiftEffect::roomLine(const Net::_tNetGiftInfo& gift, const std::str
 void CGiftEffect::showGiftToPlayer(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
                                    const std::string& picture) {
   IGuiSystemMenu* menu = m_gui ? m_gui->getSystemMenu() : nullptr;
-  if (menu) menu->setMarkupLine(playerLine(gift, name, unit, picture, false));
+  if (menu) menu->setMarkupLine(announceLine(gift, name, unit, picture, nullptr, false));
 }
 
 void CGiftEffect::showGiftToPlayerSpeaker(const Net::_tNetGiftInfo& gift, const std::string& name,
                                           const std::string& unit, const std::string& picture) {
-  if (m_chat) m_chat->showLobbyLine(playerLine(gift, name, unit, picture, true));
+  if (m_chat) m_chat->showLobbyLine(announceLine(gift, name, unit, picture, nullptr, true));
 }
 
 void CGiftEffect::showGiftToPlayerChat(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
                                        const std::string& picture) {
-  if (m_chat) m_chat->showMarkup(2, playerLine(gift, name, unit, picture, true));
+  if (m_chat) m_chat->showMarkup(2, announceLine(gift, name, unit, picture, nullptr, true));
 }
 
 void CGiftEffect::showGiftToRoom(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
                                  const std::string& picture, const std::string& roomName) {
   IGuiSystemMenu* menu = m_gui ? m_gui->getSystemMenu() : nullptr;
-  if (menu) menu->setMarkupLine(roomLine(gift, name, unit, picture, roomName, false));
+  if (menu) menu->setMarkupLine(announceLine(gift, name, unit, picture, &roomName, false));
 }
 
 void CGiftEffect::showGiftToRoomSpeaker(const Net::_tNetGiftInfo& gift, const std::string& name,
                                         const std::string& unit, const std::string& picture,
                                         const std::string& roomName) {
-  if (m_chat) m_chat->showLobbyLine(roomLine(gift, name, unit, picture, roomName, true));
+  if (m_chat) m_chat->showLobbyLine(announceLine(gift, name, unit, picture, &roomName, true));
 }
 
 void CGiftEffect::showGiftToRoomChat(const Net::_tNetGiftInfo& gift, const std::string& name, const std::string& unit,
                                      const std::string& picture, const std::string& roomName) {
-  if (m_chat) m_chat->showMarkup(2, roomLine(gift, name, unit, picture, roomName, true));
+  if (m_chat) m_chat->showMarkup(2, announceLine(gift, name, unit, picture, &roomName, true));
 }
 
 // ---------------------------------------------------------------- markup parts
