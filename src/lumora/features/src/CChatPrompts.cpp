@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CIMOperater.h"
 #include "lumora/features/ChatMarkup.h"
+#include "lumora/features/SkinImages.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/stores/IStoreHost.h"
 #include "stagecore/CeguiCompat.h"
@@ -16,7 +16,6 @@ namespace {
 
 const char* const kPromptHead = "[系统提示] ";
 const char* const kNoticeHead = "[房间公告] ";
-const char* const kSkin = "Skin2";
 const char* const kWhite = "ffffffff";
 
 // The formatted text, cut to `limit` bytes on a GBK character boundary: the buffer keeps
@@ -43,10 +42,6 @@ std::string escaped(std::string text) {
   return text;
 }
 
-bool skinImage(const std::string& image) {
-  return Ci::CeguiCompat::findImage(std::string(kSkin) + "/" + image) != nullptr;
-}
-
 // The image and colour of a player's VIP level; the first row that applies.
 struct VipLook {
   const char* image;
@@ -65,21 +60,6 @@ VipLook vipLook(const Net::_tNetPlayerInfo& player) {
   for (const auto& level : kLevels)
     if (player.vipLevel >= level.level) return level.look;
   return {nullptr, kWhite};
-}
-
-// "L%d" images of the level's number within its hundred: r + 1, but 99 for r = 99.
-void appendLevelDigits(std::string& markup, uint32_t level) {
-  const uint32_t rest = level % 100;
-  const uint32_t number = rest == 99 ? 99 : rest + 1;
-  std::vector<uint32_t> digits;
-  if (rest < 9)
-    digits = {number};
-  else
-    digits = {number / 10, number % 10};
-  for (uint32_t digit : digits) {
-    const std::string image = "L" + std::to_string(digit);
-    if (skinImage(image)) appendChatImg(markup, kSkin, image);
-  }
 }
 
 const std::string& preventIndulgeAddress() {
@@ -212,19 +192,19 @@ void CChat::_showAnnouncement(const Net::_tNetPlayerInfo& player, const std::str
     return;
   }
   const VipLook look = vipLook(player);
-  const bool skin = Ci::CeguiCompat::isImagesetDefined(kSkin);
+  const bool skin = Ci::CeguiCompat::isImagesetDefined(SkinImages::kSkin);
   std::string markup;
   beginChatMsg(markup, 0);
   appendChatTxt(markup, "1", look.colour, escaped(kPromptHead));
   if (!beauty && skin) {
-    if (look.image && skinImage(look.image)) appendChatImg(markup, kSkin, look.image);
-    if (player.vipLevel >= 100) appendLevelDigits(markup, player.vipLevel);
+    if (look.image && SkinImages::has(look.image)) appendChatImg(markup, SkinImages::kSkin, look.image);
+    if (player.vipLevel >= 100) SkinImages::appendLevelDigits(markup, player.vipLevel);
   }
   appendChatTxt(markup, "1", look.colour,
                 escaped(formatText(kMaxNameBytes, "%s(%d)", player.nick.c_str(), player.idx)));
   const std::string tail = entry ? std::string(" 进入房间") : formatText(kMaxPromptBytes, " %s", action->c_str());
   appendChatTxt(markup, "1", kWhite, escaped(tail));
-  if (beauty && skin && skinImage("ImageBeauty")) appendChatImg(markup, kSkin, "ImageBeauty");
+  if (beauty && skin && SkinImages::has("ImageBeauty")) appendChatImg(markup, SkinImages::kSkin, "ImageBeauty");
   endChatMsg(markup);
   m_reader->showChatMarkup(markup, 2);
 }
