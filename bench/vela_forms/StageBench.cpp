@@ -1,0 +1,91 @@
+// 10000 frames of the singing stage's timed update while nothing runs, beside the same
+// frames with the judgement picture, the score panel's count-down and the waiting marks
+// running. The ratio shows what an idle frame costs next to a busy one.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+#include "MedianRatio.h"
+#include "stagecore/CeguiCompat.h"
+#include "support/NullGui.h"
+#include "support/TempDir.h"
+#include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/core/Root.h"
+#include "vela_forms/forms/lobby_room_stage/FormStage.h"
+
+namespace {
+
+const std::string kGui = VELA_BENCH_ENGINE_GUI;
+const int kFrames = 10000;
+const float kFrame = 1.0f / 60;
+
+struct Scene {
+  Scene() : gui("vela_forms_stage_bench_cegui.log", 1024, 768), dir("vela_forms_stage_bench") {
+    gui.useDebianData();
+    CEGUI::DefaultResourceProvider& rp = gui.resources();
+    rp.setResourceGroupDirectory("schemes", kGui + "schemes/");
+    rp.setResourceGroupDirectory("imagesets", kGui + "imagesets/");
+    rp.setResourceGroupDirectory("looknfeels", kGui + "looknfeel/");
+    rp.setResourceGroupDirectory("layouts", kGui + "layouts/");
+    rp.setDefaultResourceGroup("layouts");
+    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
+      dir.write(font, testsupport::readFile(kGui + "fonts/" + font));
+    ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
+    rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");
+    CEGUI::Font::setDefaultResourceGroup("fontfiles");
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
+    CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets");
+    mgr = createGui(nullptr);
+    mgr->switchFrame("FrameRoom");
+    stage = dynamic_cast<CGuiFormStage*>(mgr->getStage());
+  }
+  ~Scene() {
+    destroyGui(mgr);
+    Gui::Core::Root* root = Gui::Core::Root::getSingleton();
+    root->clear();
+    root->detach();
+    CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+    if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
+    wm.cleanDeadPool();
+  }
+  testsupport::NullGui gui;
+  testsupport::TempDir dir;
+  IGuiMgr* mgr = nullptr;
+  CGuiFormStage* stage = nullptr;
+};
+
+void BM_StageIdleFrames(benchmark::State& state) {
+  Scene scene;
+  CGuiFormStage* stage = scene.stage;
+  stage->showIdlePanel();
+  for (auto _ : state)
+    for (int i = 0; i < kFrames; ++i) stage->onTimer(kFrame);
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_StageIdleFrames)->Unit(benchmark::kMillisecond);
+
+void BM_StageBusyFrames(benchmark::State& state) {
+  Scene scene;
+  CGuiFormStage* stage = scene.stage;
+  Gui::_tSingerScore score;
+  score.score = 875;
+  stage->setBusy(true);
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) {
+      if (!stage->judgementShowing()) stage->showJudgement(5);
+      if (!Gui::Core::Window::findCeguiWindow("FormSingerScoreInfoPanel")->isVisible()) stage->showScoreResult(score);
+      stage->onTimer(kFrame);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_StageBusyFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_StageIdleFrames", "BM_StageBusyFrames", 0.5}});
+}
