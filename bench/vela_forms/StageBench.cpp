@@ -2,16 +2,14 @@
 // frames with the judgement picture, the score panel's count-down and the waiting marks
 // running. The ratio shows what an idle frame costs next to a busy one.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <CEGUI/CEGUI.h>
 
 #include <string>
 
 #include "MedianRatio.h"
+#include "StagedGui.h"
 #include "stagecore/CeguiCompat.h"
-#include "support/NullGui.h"
-#include "support/TempDir.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
@@ -23,21 +21,7 @@ const int kFrames = 10000;
 const float kFrame = 1.0f / 60;
 
 struct Scene {
-  Scene() : gui("vela_forms_stage_bench_cegui.log", 1024, 768), dir("vela_forms_stage_bench") {
-    gui.useDebianData();
-    CEGUI::DefaultResourceProvider& rp = gui.resources();
-    rp.setResourceGroupDirectory("schemes", kGui + "schemes/");
-    rp.setResourceGroupDirectory("imagesets", kGui + "imagesets/");
-    rp.setResourceGroupDirectory("looknfeels", kGui + "looknfeel/");
-    rp.setResourceGroupDirectory("layouts", kGui + "layouts/");
-    rp.setDefaultResourceGroup("layouts");
-    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
-      dir.write(font, testsupport::readFile(kGui + "fonts/" + font));
-    ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
-    rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");
-    CEGUI::Font::setDefaultResourceGroup("fontfiles");
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
-    CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets");
+  Scene() : staged(kGui, "vela_forms_stage_bench", true) {
     mgr = createGui(nullptr);
     mgr->switchFrame("FrameRoom");
     stage = dynamic_cast<CGuiFormStage*>(mgr->getStage());
@@ -51,8 +35,7 @@ struct Scene {
     if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
     wm.cleanDeadPool();
   }
-  testsupport::NullGui gui;
-  testsupport::TempDir dir;
+  benchgui::StagedGui staged;
   IGuiMgr* mgr = nullptr;
   CGuiFormStage* stage = nullptr;
 };
