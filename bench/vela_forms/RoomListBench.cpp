@@ -65,13 +65,7 @@ void BM_RoomListAddRoom(benchmark::State& state) {
     for (const Gui::_tGuiRoomInfo& room : all) list->addRoom(room);
   }
   state.SetItemsProcessed(state.iterations() * kRooms);
-  destroyGui(mgr);
-  Gui::Core::Root* root = Gui::Core::Root::getSingleton();
-  root->clear();
-  root->detach();
-  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
-  if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
-  wm.cleanDeadPool();
+  benchgui::destroyManager(mgr);
 }
 BENCHMARK(BM_RoomListAddRoom)->Unit(benchmark::kMillisecond);
 

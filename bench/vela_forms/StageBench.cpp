@@ -26,15 +26,7 @@ struct Scene {
     mgr->switchFrame("FrameRoom");
     stage = dynamic_cast<CGuiFormStage*>(mgr->getStage());
   }
-  ~Scene() {
-    destroyGui(mgr);
-    Gui::Core::Root* root = Gui::Core::Root::getSingleton();
-    root->clear();
-    root->detach();
-    CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
-    if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
-    wm.cleanDeadPool();
-  }
+  ~Scene() { benchgui::destroyManager(mgr); }
   benchgui::StagedGui staged;
   IGuiMgr* mgr = nullptr;
   CGuiFormStage* stage = nullptr;

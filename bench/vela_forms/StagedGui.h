@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "gui/IGuiMgr.h"
+#include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 #include "support/TempDir.h"
+#include "vela_forms/core/Root.h"
 
 namespace benchgui {
 
@@ -34,5 +37,17 @@ struct StagedGui {
   testsupport::NullGui null;
   testsupport::TempDir dir;
 };
+
+// Destroys the window manager and frees what it left: the root's windows and frames,
+// then the window "Root".
+inline void destroyManager(IGuiMgr* mgr) {
+  destroyGui(mgr);
+  Gui::Core::Root* root = Gui::Core::Root::getSingleton();
+  root->clear();
+  root->detach();
+  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+  if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
+  wm.cleanDeadPool();
+}
 
 }  // namespace benchgui
