@@ -2,7 +2,6 @@
 // frame's windows, then everything freed, beside the same staged layouts loaded and
 // destroyed in plain CEGUI. The ratio between the two is what counts.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <CEGUI/CEGUI.h>
 
@@ -10,9 +9,8 @@
 #include <vector>
 
 #include "MedianRatio.h"
+#include "StagedGui.h"
 #include "stagecore/CeguiCompat.h"
-#include "support/NullGui.h"
-#include "support/TempDir.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/Root.h"
 
@@ -50,23 +48,8 @@ const char* const kLayouts[] = {"UIRoot",
                                 "FormLoginPanel"};
 
 struct Scene {
-  Scene() : gui("vela_forms_mgr_bench_cegui.log", 1024, 768), dir("vela_forms_mgr_bench") {
-    gui.useDebianData();
-    CEGUI::DefaultResourceProvider& rp = gui.resources();
-    rp.setResourceGroupDirectory("schemes", kGui + "schemes/");
-    rp.setResourceGroupDirectory("imagesets", kGui + "imagesets/");
-    rp.setResourceGroupDirectory("looknfeels", kGui + "looknfeel/");
-    rp.setResourceGroupDirectory("layouts", kGui + "layouts/");
-    rp.setDefaultResourceGroup("layouts");
-    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
-      dir.write(font, testsupport::readFile(kGui + "fonts/" + font));
-    ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
-    rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");
-    CEGUI::Font::setDefaultResourceGroup("fontfiles");
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
-  }
-  testsupport::NullGui gui;
-  testsupport::TempDir dir;
+  Scene() : staged(kGui, "vela_forms_mgr_bench", false) {}
+  benchgui::StagedGui staged;
 };
 
 // Frees what a round left: the root's windows and frames, then the window "Root".

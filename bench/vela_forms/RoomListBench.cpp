@@ -2,7 +2,6 @@
 // the page label kept) beside the same rows appended to a bare list control on the same
 // list window, refreshed once. The ratio between the two is what counts.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <CEGUI/CEGUI.h>
 
@@ -10,10 +9,9 @@
 #include <vector>
 
 #include "MedianRatio.h"
+#include "StagedGui.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
-#include "support/NullGui.h"
-#include "support/TempDir.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/ListCtrl.h"
 #include "vela_forms/core/Root.h"
@@ -24,24 +22,8 @@ const std::string kGui = VELA_BENCH_ENGINE_GUI;
 const int kRooms = 2000;
 
 struct Scene {
-  Scene() : gui("vela_forms_room_list_bench_cegui.log", 1024, 768), dir("vela_forms_room_list_bench") {
-    gui.useDebianData();
-    CEGUI::DefaultResourceProvider& rp = gui.resources();
-    rp.setResourceGroupDirectory("schemes", kGui + "schemes/");
-    rp.setResourceGroupDirectory("imagesets", kGui + "imagesets/");
-    rp.setResourceGroupDirectory("looknfeels", kGui + "looknfeel/");
-    rp.setResourceGroupDirectory("layouts", kGui + "layouts/");
-    rp.setDefaultResourceGroup("layouts");
-    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
-      dir.write(font, testsupport::readFile(kGui + "fonts/" + font));
-    ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
-    rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");
-    CEGUI::Font::setDefaultResourceGroup("fontfiles");
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
-    CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets");
-  }
-  testsupport::NullGui gui;
-  testsupport::TempDir dir;
+  Scene() : staged(kGui, "vela_forms_room_list_bench", true) {}
+  benchgui::StagedGui staged;
 };
 
 std::vector<Gui::_tGuiRoomInfo> rooms() {
@@ -83,13 +65,7 @@ void BM_RoomListAddRoom(benchmark::State& state) {
     for (const Gui::_tGuiRoomInfo& room : all) list->addRoom(room);
   }
   state.SetItemsProcessed(state.iterations() * kRooms);
-  destroyGui(mgr);
-  Gui::Core::Root* root = Gui::Core::Root::getSingleton();
-  root->clear();
-  root->detach();
-  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
-  if (CEGUI::Window* sheet = Ci::CeguiCompat::getWindow("Root")) wm.destroyWindow(sheet);
-  wm.cleanDeadPool();
+  benchgui::destroyManager(mgr);
 }
 BENCHMARK(BM_RoomListAddRoom)->Unit(benchmark::kMillisecond);
 

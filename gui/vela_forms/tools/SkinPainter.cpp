@@ -1,6 +1,8 @@
 // Paints the picture of a skin imageset: each image of the imageset file gets a small
 // look of its own chosen by its name, in its area of the picture.
 //   vela_skin_painter <imageset file> <png file>
+// or one of the stage's splash pictures, numbered n:
+//   vela_skin_painter --splash <n> <png file>
 #include <cairo.h>
 #include <tinyxml.h>
 
@@ -78,6 +80,46 @@ void sparkle(cairo_t* cr, const Area& a, int frame) {
   cairo_fill(cr);
 }
 
+// A label centred in the area, as tall as it allows.
+void label(cairo_t* cr, const Area& a, const std::string& text, double r, double g, double b) {
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, a.h * 0.8);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  if (e.width > a.w * 0.9) {
+    cairo_set_font_size(cr, a.h * 0.8 * a.w * 0.9 / e.width);
+    cairo_text_extents(cr, text.c_str(), &e);
+  }
+  cairo_move_to(cr, a.x + (a.w - e.width) / 2 - e.x_bearing, a.y + (a.h - e.height) / 2 - e.y_bearing);
+  cairo_set_source_rgba(cr, r, g, b, 1);
+  cairo_show_text(cr, text.c_str());
+}
+
+// The stage's idle picture n: a gradient of its own colour with its number.
+int paintSplash(int n, const char* png) {
+  const int width = 400, height = 300;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  const double hues[3][3] = {{0.2, 0.3, 0.7}, {0.6, 0.2, 0.5}, {0.1, 0.5, 0.4}};
+  const double* c = hues[(n - 1) % 3];
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, width, height);
+  cairo_pattern_add_color_stop_rgb(p, 0, c[0], c[1], c[2]);
+  cairo_pattern_add_color_stop_rgb(p, 1, c[0] * 0.3, c[1] * 0.3, c[2] * 0.3);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  label(cr, Area{0, height / 3.0, double(width), height / 3.0}, "Vela " + std::to_string(n), 1, 1, 1);
+  cairo_destroy(cr);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, png);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "vela_skin_painter: cannot write %s: %s\n", png, cairo_status_to_string(status));
+    return 1;
+  }
+  return 0;
+}
+
 void paint(cairo_t* cr, const Area& a, const std::string& name) {
   cairo_save(cr);
   cairo_rectangle(cr, a.x, a.y, a.w, a.h);
@@ -144,6 +186,13 @@ void paint(cairo_t* cr, const Area& a, const std::string& name) {
         cairo_set_source_rgba(cr, 0.4, 0.4, 0.4, 0.6);
       cairo_fill(cr);
     }
+  } else if (starts(name, "Grade") || starts(name, "ImageNumber")) {
+    label(cr, a, name.substr(name.size() - 1), 1, 0.85, 0.3);
+  } else if (starts(name, "ImageBalanceLevel")) {
+    label(cr, a, name.substr(17), 1, 0.6, 0.1);
+  } else if (name == "ImageMiss" || name == "ImagePoor" || name == "ImageGood" || name == "ImageGreat" ||
+             name == "ImagePerfect") {
+    label(cr, a, name.substr(5), 1, 0.9, 0.4);
   } else if (name == "FrameBottom") {
     // An up-and-down arrow.
     cairo_move_to(cr, a.x + a.w / 2, a.y + 1);
@@ -167,6 +216,7 @@ void paint(cairo_t* cr, const Area& a, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--splash") return paintSplash(std::max(1, std::atoi(argv[2])), argv[3]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <imageset> <png>\n", argv[0]);
     return 2;

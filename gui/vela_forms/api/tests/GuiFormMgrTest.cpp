@@ -283,6 +283,9 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
   ASSERT_NE(card, nullptr);
   card->show();
   menu->getCeguiWindow()->setEnabled(false);
+  // The stage's introduction counts every call's seconds.
+  stage->showSongInfoAnimation("a", "b", "c", "d");
+  float staged = 0;
   struct Step {
     float elapsed;
     int ticks;  // chat ticks so far
@@ -299,8 +302,8 @@ TEST_F(GuiMgr, TickGathersTwoTenthsOfASecond) {
     ticks = s.ticks;
     EXPECT_FLOAT_EQ(chat->blinkTime(), gathered) << calls;
     // Stage and system menu run on every call.
-    EXPECT_EQ(stage->timerCount(), calls);
-    EXPECT_FLOAT_EQ(stage->lastTimer(), s.elapsed);
+    staged += s.elapsed;
+    EXPECT_FLOAT_EQ(stage->introElapsed(), staged) << calls;
     // The system menu's marquee enabled its window again.
     EXPECT_FALSE(menu->getCeguiWindow()->isDisabled());
     menu->getCeguiWindow()->setEnabled(false);
@@ -605,10 +608,11 @@ TEST_F(GuiMgr, LoginFrameCreatesTheLoginAndClearsTheMarquee) {
   EXPECT_NE(m_mgr->window(1), nullptr);
   EXPECT_TRUE(frameWindow("FrameLogin")->isVisible());
   EXPECT_TRUE(menu->noticeQueue().empty());
-  m_mgr->getStage();
+  m_mgr->getStage()->setInfoVisible(true);
+  ASSERT_TRUE(cegui("FormRoomInfoPanel")->isVisible());
   menu->setMarkupLine("notice");
   m_mgr->switchFrame("FrameLobbySelect");
-  EXPECT_EQ(as<CGuiFormStage>(18)->count("setInfoVisible false"), 1);
+  EXPECT_FALSE(cegui("FormRoomInfoPanel")->isVisible());
   EXPECT_TRUE(menu->noticeQueue().empty());
 }
 

@@ -14,7 +14,6 @@
 #include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
-#include "vela_forms/forms/lobby_room_stage/FormStage.h"
 
 namespace formstest {
 namespace {
@@ -98,31 +97,6 @@ TEST_F(RenamedSlots, RoomControl) {
       {"notifyClose", [](IGuiRoomControl& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
   };
   runCases<CGuiFormRoomControl>(cases, &heard, static_cast<IGuiRoomControl::IListener*>(&heard));
-}
-
-TEST_F(RenamedSlots, Stage) {
-  const std::vector<Case<IGuiStage>> cases = {
-      {"showGrade", [](IGuiStage& w) { w.showGrade(5); }, {}, {}},
-      {"setTimeText", [](IGuiStage& w) { w.setTimeText("01:02"); }, {}, {}},
-      {"showIdlePanel", [](IGuiStage& w) { w.showIdlePanel(); }, {}, {}},
-      {"showSongInfoAnimation", [](IGuiStage& w) { w.showSongInfoAnimation("a", "b", "c", "d"); }, {}, {}},
-      {"setPlayerCard", [](IGuiStage& w) { w.setPlayerCard(Gui::_tGuiInitStage()); }, {}, {}},
-      {"hideScoreResult", [](IGuiStage& w) { w.hideScoreResult(); }, {}, {}},
-      {"hideGiftResult", [](IGuiStage& w) { w.hideGiftResult(); }, {}, {}},
-      {"setLyricTime", [](IGuiStage& w) { w.setLyricTime(0.5f); }, {}, {}},
-      {"setLyricCursor", [](IGuiStage& w) { w.setLyricCursor(0.5f); }, {}, {}},
-      {"setLyricState", [](IGuiStage& w) { w.setLyricState(true); }, {}, {}},
-      {"clearWaveSentences", [](IGuiStage& w) { w.clearWaveSentences(); }, {}, {}},
-      {"setRoomInfo", [](IGuiStage& w) { w.setRoomInfo(3, 8, 12, "room"); }, {}, {}},
-      {"setRoomUserCount", [](IGuiStage& w) { w.setRoomUserCount(4); }, {}, {}},
-      {"updateRoomInfo", [](IGuiStage& w) { w.updateRoomInfo(3, 8, 12, "room"); }, {}, {}},
-      {"setRoomSetInfoVisible", [](IGuiStage& w) { w.setRoomSetInfoVisible(true); }, {}, {}},
-      {"enableCursorEffect", [](IGuiStage& w) { w.enableCursorEffect(1); }, {}, {}},
-      {"flashWaveSegment", [](IGuiStage& w) { w.flashWaveSegment(2, 1); }, {}, {}},
-      // A slot that kept its name, for contrast: the stand-in records it.
-      {"setInfoVisible", [](IGuiStage& w) { w.setInfoVisible(false); }, {"setInfoVisible false"}, {}},
-  };
-  runCases<CGuiFormStage>(cases);
 }
 
 }  // namespace
