@@ -666,7 +666,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::Shop: static_cast<CGuiFormShop*>(w)->onTimer(t); break;
       case GuiWnd::Pack: static_cast<CGuiFormPack*>(w)->onTimer(t); break;
       case GuiWnd::Setup: static_cast<CGuiFormSetup*>(w)->onTimer(t); break;
-      case GuiWnd::LobbyCtrl: static_cast<CGuiFormLobbyCtrl*>(w)->onTimer(t); break;
+      case GuiWnd::LobbyCtrl: static_cast<CGuiFormLobbyCtrl*>(w)->onTick(t); break;
       case GuiWnd::GreenRoomList: static_cast<CGuiFormGreenRoomList*>(w)->onTick(t); break;
       case GuiWnd::CreateGreenRoom: static_cast<CGuiFormCreateGreenRoom*>(w)->onTick(t); break;
       case GuiWnd::SongSelect: static_cast<CGuiFormSongSelect*>(w)->onTick(t); break;
