@@ -261,10 +261,8 @@ TEST_F(LobbyBar, TabsSwitchTheListsAndTheOtherButtonsReport) {
     std::string lists, captions;
     std::vector<std::string> heard;
   } cases[] = {
-      {"/Button2", "-GK", "WGWWW", {"green"}},
-      {"/Button1", "R-K", "GWWWW", {}},
-      {"/Button3", "--K", "WWGWW", {}},
-      {"/Button4", "--K", "WWGWW", {"shop"}},
+      {"/Button2", "-GK", "WGWWW", {"green"}},   {"/Button1", "R-K", "GWWWW", {}},
+      {"/Button3", "--K", "WWGWW", {}},          {"/Button4", "--K", "WWGWW", {"shop"}},
       {"/Button6", "--K", "WWGWW", {"mission"}},
   };
   for (const auto& c : cases) {
@@ -302,8 +300,8 @@ TEST_F(LobbyBar, ResetActsAsTheButtonOfItsIndex) {
     std::string lists, captions;
     std::vector<std::string> heard;
   } cases[] = {
-      {1, "-GK", "WGWWW", {"green"}}, {0, "R-K", "GWWWW", {}},   {2, "--K", "WWGWW", {}},
-      {6, "--K", "WWGWW", {}},        {-1, "--K", "WWGWW", {}},  {5, "--K", "WWGWW", {"mission"}},
+      {1, "-GK", "WGWWW", {"green"}}, {0, "R-K", "GWWWW", {}},  {2, "--K", "WWGWW", {}},
+      {6, "--K", "WWGWW", {}},        {-1, "--K", "WWGWW", {}}, {5, "--K", "WWGWW", {"mission"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
@@ -439,8 +437,8 @@ TEST_F(ProfileCard, TextsBadgeAndOnlineTime) {
     int vip, beauty, active;
     int badge, tens, units;
   } crowns[] = {
-      {"205 active", 205, 0, 1, 2, 6, -1},  {"219 inactive", 219, 0, 0, 6, 12, 10}, {"beauty", 219, 1, 1, 9, 2, 0},
-      {"no crown", 0, 0, 1, -1, -1, -1},    {"kind only", 50, 0, 1, 0, -1, -1},
+      {"205 active", 205, 0, 1, 2, 6, -1}, {"219 inactive", 219, 0, 0, 6, 12, 10}, {"beauty", 219, 1, 1, 9, 2, 0},
+      {"no crown", 0, 0, 1, -1, -1, -1},   {"kind only", 50, 0, 1, 0, -1, -1},
   };
   for (const auto& c : crowns) {
     SCOPED_TRACE(c.what);

@@ -152,10 +152,18 @@ TEST_F(EditAvatar, PartListsFillTheirRadiosAndAClickReportsThePart) {
     int radio;
     std::string image, id;
   } filled[] = {
-      {1, "Skin_Avatar/hair01", "101"},  {2, "Skin_Avatar/hair02", "102"},  {3, "", ""},
-      {4, "Skin_Avatar/coat01", "201"},  {5, "Skin_Avatar/coat02", "202"},  {6, "Skin_Avatar/coat03", "203"},
-      {7, "Skin_Avatar/pants01", "301"}, {8, "Skin_Avatar/pants02", "302"}, {9, "Skin_Avatar/pants03", "303"},
-      {10, "Skin_Avatar/shoes01", "401"}, {11, "", ""},                     {12, "", ""},
+      {1, "Skin_Avatar/hair01", "101"},
+      {2, "Skin_Avatar/hair02", "102"},
+      {3, "", ""},
+      {4, "Skin_Avatar/coat01", "201"},
+      {5, "Skin_Avatar/coat02", "202"},
+      {6, "Skin_Avatar/coat03", "203"},
+      {7, "Skin_Avatar/pants01", "301"},
+      {8, "Skin_Avatar/pants02", "302"},
+      {9, "Skin_Avatar/pants03", "303"},
+      {10, "Skin_Avatar/shoes01", "401"},
+      {11, "", ""},
+      {12, "", ""},
   };
   for (const auto& f : filled) {
     SCOPED_TRACE(f.radio);
