@@ -666,7 +666,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::Shop: static_cast<CGuiFormShop*>(w)->onTimer(t); break;
       case GuiWnd::Pack: static_cast<CGuiFormPack*>(w)->onTimer(t); break;
       case GuiWnd::Setup: static_cast<CGuiFormSetup*>(w)->onTimer(t); break;
-      case GuiWnd::LobbyCtrl: static_cast<CGuiFormLobbyCtrl*>(w)->onTimer(t); break;
+      case GuiWnd::LobbyCtrl: static_cast<CGuiFormLobbyCtrl*>(w)->onTick(t); break;
       case GuiWnd::GreenRoomList: static_cast<CGuiFormGreenRoomList*>(w)->onTick(t); break;
       case GuiWnd::CreateGreenRoom: static_cast<CGuiFormCreateGreenRoom*>(w)->onTick(t); break;
       case GuiWnd::SongSelect: static_cast<CGuiFormSongSelect*>(w)->onTick(t); break;
@@ -674,7 +674,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::MasterVideo: static_cast<CGuiFormMasterVideo*>(w)->onTick(t); break;
       case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->onTick(t); break;
       case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->onTimer(t); break;
-      case GuiWnd::Gifts: static_cast<CGuiFormGifts*>(w)->onTimer(t); break;
+      case GuiWnd::Gifts: static_cast<CGuiFormGifts*>(w)->onTick(t); break;
       case GuiWnd::Email: static_cast<CGuiFormEmail*>(w)->onTimer(t); break;
       default: static_cast<CGuiFormMsgTips*>(w)->onTimer(t); break;
     }

@@ -1,15 +1,15 @@
 #pragma once
-// Stand-in of window 2 ("FormLobbylistPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The lobby selection window (window 2, "FormLobbylistPanel"): the lobbies the server
+// reports, greyed while a lobby login runs; OK or a double click enters one.
 #include "gui/IGuiLobbyWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
+#include "vela_forms/forms/lobby_room_stage/CtrlLobbyList.h"
 
 class VELA_FORMS_API CGuiFormLobbyList : public Gui::Core::Form,
                                          public IGuiBase,
                                          public IGuiLobbyList,
-                                         public Gui::CStandInLog {
+                                         private CGuiCtrlLobbylist::IOwner {
  public:
   CGuiFormLobbyList();
   ~CGuiFormLobbyList() override;
@@ -26,7 +26,19 @@ class VELA_FORMS_API CGuiFormLobbyList : public Gui::Core::Form,
   void setButtonsEnabled(bool enabled) override;
   void setEnabled(bool enabled) override;
 
+  void onAttached() override;
+  void onDetached() override;
+  void onOK() override;
+  void onCancel() override;
+
+  CGuiCtrlLobbylist* list() const { return m_list; }
+  bool isEnabled() const { return m_enabled; }
+
  private:
+  void enterLobby(int lobbyId) override;
+
   IGuiMgr* m_mgr = nullptr;
   IGuiLobbyList::IListener* m_listener = nullptr;
+  CGuiCtrlLobbylist* m_list;
+  bool m_enabled = true;
 };

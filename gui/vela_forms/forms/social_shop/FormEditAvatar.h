@@ -1,16 +1,20 @@
 #pragma once
-// Stand-in of window 33 ("FormEditAvatarPanel"): what the window manager calls is recorded;
-// the window itself comes later.
+// The avatar name editor (window 33, "FormEditAvatarPanel"): the nickname box, twelve
+// part radios in four groups of three, the buttons that turn the preview while held, and
+// confirm and back.
+#include <string>
+#include <vector>
+
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
-#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/Form.h"
 
-class VELA_FORMS_API CGuiFormEditAvatar : public Gui::Core::Form,
-                                          public IGuiBase,
-                                          public IGuiEditAvatar,
-                                          public Gui::CStandInLog {
+class VELA_FORMS_API CGuiFormEditAvatar : public Gui::Core::Form, public IGuiBase, public IGuiEditAvatar {
  public:
+  static const int PartRadios = 12;
+  static const int MaxNicknameBytes = 15;
+  static const int MinNicknameBytes = 4;
+
   CGuiFormEditAvatar();
   ~CGuiFormEditAvatar() override;
 
@@ -25,7 +29,21 @@ class VELA_FORMS_API CGuiFormEditAvatar : public Gui::Core::Form,
   void enableButtons() override;
   void setButtonsEnabled(bool enabled) override;
 
+  // Turns the preview while "Button2" or "Button3" is held.
+  void update(float elapsed) override;
+  void onOK() override;
+  void onButton(int index) override;
+  void onRadio(int index) override;
+  void onEditChanged(int index, const CEGUI::String& text) override;
+
+  const std::string& lastNickname() const { return m_nickname; }
+
  private:
+  CEGUI::Window* child(const CEGUI::String& suffix) const;
+  bool held(const char* button) const;
+  void tip(const char* text);
+
   IGuiMgr* m_mgr = nullptr;
   IGuiEditAvatar::IListener* m_listener = nullptr;
+  std::string m_nickname;
 };

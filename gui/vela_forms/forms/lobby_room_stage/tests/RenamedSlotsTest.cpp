@@ -10,8 +10,6 @@
 
 #include "FormsFixture.h"
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
-#include "vela_forms/forms/lobby_room_stage/FormLobbyCtrl.h"
-#include "vela_forms/forms/lobby_room_stage/FormMyInfo.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
 
@@ -68,13 +66,6 @@ void runCases(const std::vector<Case<I>>& cases, Heard* heard = nullptr, void* l
 class RenamedSlots : public GuiFixture {};
 
 TEST_F(RenamedSlots, LobbyWindows) {
-  runCases<CGuiFormLobbyCtrl, IGuiLobbyCtrl>({
-      {"enableButtons", [](IGuiLobbyCtrl& w) { w.enableButtons(); }, {}, {}},
-      {"reset", [](IGuiLobbyCtrl& w) { w.reset(0); }, {}, {}},
-  });
-  runCases<CGuiFormMyInfo, IGuiMyInfo>({
-      {"setCrownTooltip", [](IGuiMyInfo& w) { w.setCrownTooltip("crown"); }, {}, {}},
-  });
   // The create dialog's record: the room name first, then the password.
   IGuiCreateGreenRoom::_tCreateInfo info;
   info.roomName = "room";

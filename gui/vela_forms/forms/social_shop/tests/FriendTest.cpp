@@ -7,7 +7,6 @@
 #include "vela_forms/forms/social_shop/FormAddFriendMsg.h"
 #include "vela_forms/forms/social_shop/FormEmail.h"
 #include "vela_forms/forms/social_shop/FormFriendList.h"
-#include "vela_forms/forms/social_shop/FormGiveItem.h"
 #include "vela_forms/shell/tests/ShellMgrFixture.h"
 
 namespace formstest {
@@ -120,6 +119,12 @@ class Friends : public ShellMgr {
     click(r.left() + 10, r.top() + 10);
   }
   std::string buttonImage() const { return cegui(kFriends + "/Button1")->getProperty("NormalImage").c_str(); }
+  // The last entry of the item sending dialog's friend list.
+  static std::string lastItemDialogFriend() {
+    auto* friends = dynamic_cast<CEGUI::Listbox*>(cegui("FormItemSendDialog/Listbox1"));
+    if (!friends || friends->getItemCount() == 0) return "<none>";
+    return Ci::CUtility::CeguiString2mbc(friends->getListboxItemFromIndex(friends->getItemCount() - 1)->getText());
+  }
   template <class C>
   C* stand(GuiWindowId id) const {
     return dynamic_cast<C*>(m_mgr->window(id));
@@ -145,8 +150,7 @@ TEST_F(Friends, RowsShowShortNamesAndOtherWindowsGetTheFullOne) {
     list->addFriend(friendOf(++id, c.name));
     EXPECT_EQ(row(kFriends, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");
     EXPECT_EQ(row(kFriends, 1, "Text2"), c.shown);
-    EXPECT_EQ(stand<CGuiFormGiveItem>(GuiWnd::GiveItem)->calls().back(),
-              "addFriend " + std::to_string(id) + " " + c.name);
+    EXPECT_EQ(lastItemDialogFriend(), c.name + "(" + std::to_string(id) + ")");
     EXPECT_EQ(stand<CGuiFormEmail>(GuiWnd::Email)->calls().back(), "addReceiver " + std::to_string(id) + " " + c.name);
     list->addBlack(blackOf(id, c.name));
     EXPECT_EQ(row(kBlacks, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");

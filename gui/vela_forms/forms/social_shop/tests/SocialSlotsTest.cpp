@@ -15,7 +15,6 @@
 #include "vela_forms/forms/social_shop/FormEmail.h"
 #include "vela_forms/forms/social_shop/FormFriendList.h"
 #include "vela_forms/forms/social_shop/FormGiftStat.h"
-#include "vela_forms/forms/social_shop/FormGifts.h"
 #include "vela_forms/forms/social_shop/FormGiveGifts.h"
 #include "vela_forms/forms/social_shop/FormPack.h"
 #include "vela_forms/forms/social_shop/FormShop.h"
@@ -334,12 +333,11 @@ TEST_F(SocialSlots, GiftAndStampOperations) {
   IGuiGiveGifts* give = m_mgr->getGiveGifts();
   IGuiGiftStat* stat = m_mgr->getGiftStat();
   IGuiStampBox* stamps = m_mgr->getStampBox();
-  CGuiFormGifts* giftsForm = dynamic_cast<CGuiFormGifts*>(gifts);
-  ASSERT_TRUE(giftsForm && give && stat && stamps);
+  ASSERT_TRUE(gifts && give && stat && stamps);
   runAll({
       {"IGuiGifts::setBadgeTooltip", [&] { gifts->setBadgeTooltip("VIP"); }},
-      // The stand-in keeps no sheet yet.
-      {"IGuiGifts::isGiftSheetActive", [&] { EXPECT_FALSE(gifts->isGiftSheetActive()); }},
+      // The panel starts on the gift sheet.
+      {"IGuiGifts::isGiftSheetActive", [&] { EXPECT_TRUE(gifts->isGiftSheetActive()); }},
       {"IGuiGiveGifts::setPlayerId", [&] { give->setPlayerId(7); }},
       {"IGuiGiftStat::getStatItems",
        [&] {
@@ -352,7 +350,6 @@ TEST_F(SocialSlots, GiftAndStampOperations) {
        }},
       {"IGuiStampBox::setItemImage", [&] { stamps->setItemImage(300001, "stamp.png"); }},
   });
-  EXPECT_TRUE(giftsForm->calls().empty());
 }
 
 TEST_F(SocialSlots, CardOperations) {
