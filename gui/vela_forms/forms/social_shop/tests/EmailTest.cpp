@@ -328,26 +328,39 @@ TEST_F(Mail, MarksAreKeptForFiftyPagesOfSevenRowsAndClearedByTabsAndReset) {
 
 TEST_F(Mail, MarkingAndDeleting) {
   open();
+  using Checks = std::vector<bool>;
+  const Checks none(7, false), all(7, true);
   const struct {
     const char* name;
     int page;
-    std::vector<int> marked;  // rows clicked before the buttons
-    bool markAll;
-    std::string request;  // "" for none
+    std::vector<int> clicked;  // rows whose box is clicked, before "/Button3"
+    int markAll;               // presses of "/Button3"
+    Checks shown;              // the boxes before the delete
+    std::string request;       // "" for the tip
   } cases[] = {
-      {"nothing marked", 1, {}, false, ""},
-      {"all seven rows of page 1", 1, {}, true, "delete 1 0 3 {1,2,3,4,5,6,7}"},
-      {"all seven rows of page 2", 2, {}, true, "delete 1 1 3 {1,2,3,4,5,6,7}"},
-      {"two rows of page 2", 2, {2, 5}, false, "delete 1 2 3 {2,5}"},
-      {"six rows of page 3", 3, {1, 2, 3, 4, 5, 6}, false, "delete 1 3 3 {1,2,3,4,5,6}"},
+      {"nothing marked", 1, {}, 0, none, ""},
+      {"mark all", 1, {}, 1, all, "delete 1 0 3 {1,2,3,4,5,6,7}"},
+      {"mark all twice", 1, {}, 2, none, ""},
+      {"one marked, then all", 1, {1}, 1, all, "delete 1 0 3 {1,2,3,4,5,6,7}"},
+      {"a gap counts as not all", 1, {2}, 1, all, "delete 1 0 3 {1,2,3,4,5,6,7}"},
+      {"all seven rows of page 2", 2, {}, 1, all, "delete 1 1 3 {1,2,3,4,5,6,7}"},
+      {"two rows of page 2", 2, {2, 5}, 0, {false, true, false, false, true, false, false}, "delete 1 2 3 {2,5}"},
+      {"a row marked and unmarked", 2, {3, 3}, 0, none, ""},
+      {"six rows of page 3",
+       3,
+       {1, 2, 3, 4, 5, 6},
+       0,
+       {true, true, true, true, true, true, false},
+       "delete 1 3 3 {1,2,3,4,5,6}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     heard.calls.clear();
     tips->hide();
     mail->setEmailPage(3, c.page, mails(7), 1);
-    if (c.markAll) press(kList + "/Button3");
-    for (int n : c.marked) mark(n);
+    for (int n : c.clicked) mark(n);
+    for (int i = 0; i < c.markAll; ++i) press(kList + "/Button3");
+    EXPECT_EQ(checks(7), c.shown);
     press(kList + "/Button4");
     if (c.request.empty()) {
       EXPECT_TRUE(heard.calls.empty());
@@ -361,23 +374,9 @@ TEST_F(Mail, MarkingAndDeleting) {
       EXPECT_EQ(heard.calls, std::vector<std::string>{c.request});
       EXPECT_FALSE(tips->isShown());
       // The marks of the deleted rows are gone.
-      EXPECT_EQ(checks(7), std::vector<bool>(7, false));
+      EXPECT_EQ(checks(7), none);
     }
   }
-}
-
-TEST_F(Mail, MarkAllMarksEveryRowThenUnmarksThem) {
-  open();
-  mail->setEmailPage(3, 1, mails(7), 1);
-  mark(1);
-  press(kList + "/Button3");
-  EXPECT_EQ(checks(7), std::vector<bool>(7, true));
-  press(kList + "/Button3");
-  EXPECT_EQ(checks(7), std::vector<bool>(7, false));
-  // A mark past the first unmarked row does not count as all.
-  mark(2);
-  press(kList + "/Button3");
-  EXPECT_EQ(checks(7), std::vector<bool>(7, true));
 }
 
 TEST_F(Mail, ADeletionResultAsksForAPageOnlyForTheBoxAndPageShown) {
@@ -743,6 +742,8 @@ TEST_F(Mail, TheComposerHasOneEditorInItsContentArea) {
   ASSERT_NE(multi->getScrollbar(), nullptr);
   EXPECT_EQ(multi->getScrollbar()->getName(), "emailwrite_multi_edit_vertical_scrollbar");
   EXPECT_FLOAT_EQ(multi->getScrollbarWidth(), 15.0f);
+  // The caret picture is missing from the staged skin: a log line, not an exception.
+  EXPECT_TRUE(logged("Skin2/ICursor2"));
   mail->createEditor(nullptr);
   EXPECT_EQ(editor(), made);
   EXPECT_EQ(editorsInContentArea(), 1);
