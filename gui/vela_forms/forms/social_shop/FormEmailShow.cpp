@@ -24,7 +24,8 @@ void CGuiFormEmailShow::show(const Gui::_tEmailMsg& mail, bool notMine) {
   if (!notMine && m_mail.subject == kGiftReceived) m_mail.subject = kGiftSent;
   IGuiEmail* box = m_mgr ? m_mgr->getEmail() : nullptr;
   const int kind = box ? box->getBoxKind() : 0;
-  if (kind == 1 || kind == 3 || kind == 2) {
+  // 1 inbox and 3 system mail name the sender, 2 sent mail the receiver.
+  if (kind >= 1 && kind <= 3) {
     const bool sentBox = kind == 2;
     setLabelText(1, Ci::CUtility::mbc2CeguiString(sentBox ? "收件人" : "发件人"));
     setText(0, Ci::CUtility::mbc2CeguiString(m_mail.subject));

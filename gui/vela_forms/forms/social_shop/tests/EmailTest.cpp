@@ -558,6 +558,28 @@ TEST_F(Mail, TheDeletionBoxHandsBackItsRequestOnOkAndForgetsIt) {
   }
 }
 
+// A listener that opens the box again while it hears the confirmation.
+struct Reopener : IGuiConfirmDelMail::IListener {
+  IGuiConfirmDelMail* box = nullptr;
+  void onConfirm(int, int, int, const std::vector<int>&) override { box->show(1, 5, 6, {9}); }
+  void onCancel() override {}
+};
+
+TEST_F(Mail, ARequestShownWhileTheConfirmationIsHeardStays) {
+  Reopener reopener;
+  m_mgr->registerListener(GuiWnd::ConfirmDelMail, &reopener);
+  auto* box = dynamic_cast<CGuiFormConfirmDelMail*>(m_mgr->getConfirmDelMail());
+  ASSERT_NE(box, nullptr);
+  reopener.box = box;
+  box->show(2, 3, 4, {7, 8});
+  press(kBox + "/ButtonOK");
+  EXPECT_EQ(box->boxKind(), 1);
+  EXPECT_EQ(box->page(), 5);
+  EXPECT_EQ(box->pageCount(), 6);
+  EXPECT_EQ(box->ids(), std::vector<int>{9});
+  EXPECT_TRUE(visible(kBox));
+}
+
 // ---- the composer ------------------------------------------------------------------------------------
 
 TEST_F(Mail, TheComposerChecksTheMailBeforeSendingIt) {
