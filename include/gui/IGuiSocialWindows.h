@@ -284,14 +284,17 @@ class VELA_FORMS_API IGuiEmail {
   // Clears the marks; the next show starts on the inbox.
   virtual void reset() = 0;
   virtual void reply(const Gui::_tEmailMsg& mail) = 0;
-  // Hands the marked mails to the listener's onDeleteEmails.
-  virtual void requestDelete(int value1, int value2, int value3) = 0;
-  virtual void setEmailPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) = 0;
-  virtual void showEmail(const Gui::_tEmailMsg& mail, bool sent) = 0;
-  // The result of a send.
+  // Hands the marked mails to the listener's onDeleteEmails with the shown box kind.
+  virtual void requestDelete(int page, int pageCount, const std::vector<int>& ids) = 0;
+  // A page of the shown box: the page count first, then the page.
+  virtual void setEmailPage(int pageCount, int page, const std::vector<Gui::_tEmailList>& lines, int kind) = 0;
+  // notMine: true for a mail the user did not send (it can be answered).
+  virtual void showEmail(const Gui::_tEmailMsg& mail, bool notMine) = 0;
+  // The result of a send: false when sent, which empties the composer; the value is unused.
   virtual void sendResult(bool keep, int ignored) = 0;
-  // The result of a deletion.
-  virtual void deleteResult(bool flag, int kind, int value1, int value2, int state) = 0;
+  // The result of a deletion: false on success, the box kind, the page, an unused value
+  // and the count.
+  virtual void deleteResult(bool failed, int kind, int page, int unused, int count) = 0;
   virtual void refreshList() = 0;
   virtual void writeTo(int id, const std::string& name) = 0;
   virtual void addReceiver(int id, const std::string& name) = 0;
@@ -302,14 +305,14 @@ class VELA_FORMS_API IGuiEmail {
     VELA_GUI_INTERFACE(IListener);
     virtual void onRequestPage(int kind, int page, int pageSize) = 0;
     virtual void onSendEmail(const Gui::_tEmailSend& mail) = 0;
-    virtual void onDeleteEmails(int kind, int value1, int value2, int value3) = 0;
+    virtual void onDeleteEmails(int kind, int page, int pageCount, const std::vector<int>& ids) = 0;
     virtual void onOpenEmail(int id) = 0;
   };
 };
 
 class VELA_FORMS_API IGuiEmailShow {
   VELA_GUI_INTERFACE(IGuiEmailShow);
-  virtual void show(const Gui::_tEmailMsg& mail, bool sent) = 0;
+  virtual void show(const Gui::_tEmailMsg& mail, bool notMine) = 0;
   virtual void hide() = 0;
 
   class VELA_FORMS_API IListener {
@@ -320,11 +323,11 @@ class VELA_FORMS_API IGuiEmailShow {
 class VELA_FORMS_API IGuiConfirmDelMail {
   VELA_GUI_INTERFACE(IGuiConfirmDelMail);
   virtual void hide() = 0;
-  virtual void show(int value1, int value2, int value3, const std::vector<int>& ids) = 0;
+  virtual void show(int kind, int page, int pageCount, const std::vector<int>& ids) = 0;
 
   class VELA_FORMS_API IListener {
     VELA_GUI_INTERFACE(IListener);
-    virtual void onConfirm(int value1, int value2, int value3, const std::vector<int>& ids) = 0;
+    virtual void onConfirm(int kind, int page, int pageCount, const std::vector<int>& ids) = 0;
     virtual void onCancel() = 0;
   };
 };

@@ -332,11 +332,12 @@
   F(void, onAnswer, (int a0, int a1), (a0, a1), eventGuiAddFriendMsgOnAnswer) \
   /* end */
 
-#define VELA_GUI_SLOTS_CGuiEmail(F, N, S)                                                                  \
-  F(void, onRequestPage, (int a0, int a1, int a2), (a0, a1, a2), eventGuiEmailOnRequestPage)               \
-  S(void, onSendEmail, (const Gui::_tEmailSend& a0))                                                       \
-  F(void, onDeleteEmails, (int a0, int a1, int a2, int a3), (a0, a1, a2, a3), eventGuiEmailOnDeleteEmails) \
-  F(void, onOpenEmail, (int a0), (a0), eventGuiEmailOnOpenEmail)                                           \
+#define VELA_GUI_SLOTS_CGuiEmail(F, N, S)                                                         \
+  F(void, onRequestPage, (int a0, int a1, int a2), (a0, a1, a2), eventGuiEmailOnRequestPage)      \
+  S(void, onSendEmail, (const Gui::_tEmailSend& a0))                                              \
+  F(void, onDeleteEmails, (int a0, int a1, int a2, const std::vector<int>& a3), (a0, a1, a2, a3), \
+    eventGuiEmailOnDeleteEmails)                                                                  \
+  F(void, onOpenEmail, (int a0), (a0), eventGuiEmailOnOpenEmail)                                  \
   /* end */
 
 #define VELA_GUI_SLOTS_CGuiItemsCard(F, N, S)                      \

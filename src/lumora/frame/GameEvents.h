@@ -207,7 +207,7 @@
   E(167, void, eventGuiEmailOnRequestPage, (int, int, int), {})                                                       \
   E(168, bool, eventGuiEmailOnSendEmail, (const Gui::_tEmailSend*), { return true; })                                 \
   E(169, void, eventTransGetUserInfo, (const Net::_tNetPlayerInfo*, const Gui::_tEmailSend&), {})                     \
-  E(170, void, eventGuiEmailOnDeleteEmails, (int, int, int, int), {})                                                 \
+  E(170, void, eventGuiEmailOnDeleteEmails, (int, int, int, const std::vector<int>&), {})                             \
   E(171, void, eventGuiSetupOnChangePassword, (const std::string&, const std::string&), {})                           \
   E(172, void, eventShopOnLoginPay, (int, const std::string&), {})                                                    \
   E(173, void, eventLoginPay, (const std::string&), {})                                                               \

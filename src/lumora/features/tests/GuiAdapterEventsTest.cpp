@@ -227,7 +227,7 @@ const Row kRows[] = {
     WIN(38, IGuiAddFriendMsg, onAnswer(1, 91), "eventGuiAddFriendMsgOnAnswer(1, 91)"),
     WIN(39, IGuiEmail, onRequestPage(1, 2, 3), "eventGuiEmailOnRequestPage(1, 2, 3)"),
     WIN(39, IGuiEmail, onSendEmail(Gui::_tEmailSend()), "eventGuiEmailOnSendEmail({})"),
-    WIN(39, IGuiEmail, onDeleteEmails(1, 2, 3, 4), "eventGuiEmailOnDeleteEmails(1, 2, 3, 4)"),
+    WIN(39, IGuiEmail, onDeleteEmails(1, 2, 3, kIds), "eventGuiEmailOnDeleteEmails(1, 2, 3, {})"),
     WIN(39, IGuiEmail, onOpenEmail(5), "eventGuiEmailOnOpenEmail(5)"),
     // Item card (41), room password (42)
     WIN(41, IGuiToolTipItems, onShowItem(101), "eventGuiItemsCardOnShowItem(101)"),

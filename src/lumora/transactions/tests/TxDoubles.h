@@ -212,16 +212,16 @@ class RecEmail : public IGuiEmail {
   }
   void reset() override { record("Email.reset"); }
   void reply(const Gui::_tEmailMsg& mail) override { record("Email.reply", mail); }
-  void requestDelete(int value1, int value2, int value3) override {
-    record("Email.requestDelete", value1, value2, value3);
+  void requestDelete(int page, int pageCount, const std::vector<int>& ids) override {
+    record("Email.requestDelete", page, pageCount, ids);
   }
-  void setEmailPage(int page, int pageCount, const std::vector<Gui::_tEmailList>& lines, int kind) override {
-    record("Email.setEmailPage", page, pageCount, lines, kind);
+  void setEmailPage(int pageCount, int page, const std::vector<Gui::_tEmailList>& lines, int kind) override {
+    record("Email.setEmailPage", pageCount, page, lines, kind);
   }
-  void showEmail(const Gui::_tEmailMsg& mail, bool sent) override { record("Email.showEmail", mail, sent); }
+  void showEmail(const Gui::_tEmailMsg& mail, bool notMine) override { record("Email.showEmail", mail, notMine); }
   void sendResult(bool keep, int ignored) override { record("Email.sendResult", keep, ignored); }
-  void deleteResult(bool flag, int kind, int value1, int value2, int state) override {
-    record("Email.deleteResult", flag, kind, value1, value2, state);
+  void deleteResult(bool failed, int kind, int page, int unused, int count) override {
+    record("Email.deleteResult", failed, kind, page, unused, count);
   }
   void refreshList() override { record("Email.refreshList"); }
   void writeTo(int id, const std::string& name) override { record("Email.writeTo", id, name); }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "vela_forms/forms/social_shop/FormAddFriendMsg.h"
-#include "vela_forms/forms/social_shop/FormEmail.h"
 #include "vela_forms/forms/social_shop/FormFriendList.h"
 #include "vela_forms/shell/tests/ShellMgrFixture.h"
 
@@ -118,6 +117,15 @@ class Friends : public ShellMgr {
     const CEGUI::Rectf r = rect(name);
     click(r.left() + 10, r.top() + 10);
   }
+  // The text of the mail composer's picker item of the player.
+  static std::string mailReceiver(int id) {
+    auto* picker = dynamic_cast<CEGUI::Listbox*>(cegui("EMailWriteCtrl/Listbox1"));
+    for (size_t i = 0; picker && i < picker->getItemCount(); ++i) {
+      CEGUI::ListboxItem* item = picker->getListboxItemFromIndex(i);
+      if (static_cast<int>(item->getID()) == id) return Ci::CUtility::CeguiString2mbc(item->getText());
+    }
+    return "<none>";
+  }
   std::string buttonImage() const { return cegui(kFriends + "/Button1")->getProperty("NormalImage").c_str(); }
   // The last entry of the item sending dialog's friend list.
   static std::string lastItemDialogFriend() {
@@ -151,7 +159,7 @@ TEST_F(Friends, RowsShowShortNamesAndOtherWindowsGetTheFullOne) {
     EXPECT_EQ(row(kFriends, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");
     EXPECT_EQ(row(kFriends, 1, "Text2"), c.shown);
     EXPECT_EQ(lastItemDialogFriend(), c.name + "(" + std::to_string(id) + ")");
-    EXPECT_EQ(stand<CGuiFormEmail>(GuiWnd::Email)->calls().back(), "addReceiver " + std::to_string(id) + " " + c.name);
+    EXPECT_EQ(mailReceiver(id), c.name + "(" + std::to_string(id) + ")");
     list->addBlack(blackOf(id, c.name));
     EXPECT_EQ(row(kBlacks, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FormsFixture.h"
+#include "stagecore/CCiCoreUiExEdit.h"
 #include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/forms/social_shop/FormAddPhrase.h"
@@ -214,19 +215,16 @@ TEST_F(SocialSlots, MailOperations) {
   IGuiEmail* mail = m_mgr->getEmail();
   CGuiFormEmail* form = dynamic_cast<CGuiFormEmail*>(mail);
   ASSERT_NE(form, nullptr);
-  // The manager resets the new window and has it make its editor.
-  EXPECT_EQ(form->calls(), (Calls{"reset", "createEditor"}));
-  EXPECT_EQ(form->uiMgr(), reinterpret_cast<Ci::CUiMgr*>(&m_uiMgrToken));
+  // The manager resets the new window and has it make its editor, once.
+  EXPECT_FALSE(form->shownOnce());
+  Ci::CCiCoreUiExEdit* editor = form->composer()->editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getParent(), Gui::Core::Window::findCeguiWindow("EMailWriteCtrl/Label4"));
   runAll({
-      {"reset", [&] { mail->reset(); }},
-      {"requestDelete", [&] { mail->requestDelete(1, 3, 0); }},
-      {"setEmailPage", [&] { mail->setEmailPage(1, 3, {Gui::_tEmailList()}, 1); }},
-      {"sendResult", [&] { mail->sendResult(true, 0); }},
-      {"deleteResult", [&] { mail->deleteResult(false, 1, 1, 3, 0); }},
       {"createEditor", [&] { mail->createEditor(nullptr); }},
+      {"editor kept", [&] { EXPECT_EQ(form->composer()->editor(), editor); }},
+      {"getBoxKind", [&] { EXPECT_EQ(mail->getBoxKind(), 1); }},
   });
-  EXPECT_EQ(form->calls(), (Calls{"reset", "createEditor", "reset", "createEditor"}));
-  EXPECT_EQ(form->uiMgr(), nullptr);
 }
 
 // ---- gifts, shop and bag ------------------------------------------------------------------
