@@ -49,6 +49,7 @@ void CGuiRoomManagerListPage::disableSave() const {
 }
 
 std::vector<CEGUI::String> CGuiRoomManagerListPage::playerTexts(const Gui::_tGuiPlayerInfo& info) {
-  return {Ci::CUtility::fmtAsCeguiString("%d", info.playerId), Ci::CUtility::fmtAsCeguiString("%s", info.nickname.c_str()),
+  return {Ci::CUtility::fmtAsCeguiString("%d", info.playerId),
+          Ci::CUtility::fmtAsCeguiString("%s", info.nickname.c_str()),
           Ci::CUtility::fmtAsCeguiString("%d", info.level)};
 }

@@ -191,7 +191,8 @@ TEST_F(MemberPages, ApplicationsTicksAndAnswers) {
   clickCentre(radio(3));
   form->addApply(apply(5, "eve"));
   tick();
-  EXPECT_EQ(column(kApplies, "Text1") + " " + column(kApplies, "Text3") + " " + column(kApplies, "Text4"), "5 7 让我进");
+  EXPECT_EQ(column(kApplies, "Text1") + " " + column(kApplies, "Text3") + " " + column(kApplies, "Text4"),
+            "5 7 让我进");
   EXPECT_EQ(buttons(kApplies, 2, 4), "100");
   clickCentre(row(kApplies, 1, "Check1"));
   EXPECT_TRUE(ticked(row(kApplies, 1, "Check1")));
@@ -265,9 +266,12 @@ TEST_F(MemberPages, BlackListNumberBoxAndButtons) {
     std::string typed;
     std::string call;
   };
-  const Case cases[] = {{"123", "onAddBlack 123"},         {"  -45x", "onAddBlack -45"},
-                        {"+2147483647", "onAddBlack 2147483647"}, {"-2147483648", "onAddBlack -2147483648"},
-                        {"abc", "onAddBlack 0"},           {"2147483648", ""},
+  const Case cases[] = {{"123", "onAddBlack 123"},
+                        {"  -45x", "onAddBlack -45"},
+                        {"+2147483647", "onAddBlack 2147483647"},
+                        {"-2147483648", "onAddBlack -2147483648"},
+                        {"abc", "onAddBlack 0"},
+                        {"2147483648", ""},
                         {"99999999999999999999", ""}};
   for (const Case& c : cases) {
     heard.calls.clear();

@@ -46,8 +46,8 @@ struct ShopHeard : IGuiShop::IListener, CallLog {
   void onBuyItem(int item, int receiver, const std::string& receiverText, int count, int days, int gold, int silver,
                  const std::string& message) override {
     add("buy " + std::to_string(item) + " " + std::to_string(receiver) + " \"" + receiverText + "\" " +
-        std::to_string(count) + " " + std::to_string(days) + " " + std::to_string(gold) + " " +
-        std::to_string(silver) + " \"" + message + "\"");
+        std::to_string(count) + " " + std::to_string(days) + " " + std::to_string(gold) + " " + std::to_string(silver) +
+        " \"" + message + "\"");
   }
   void onAddToCart(int, int, int, int, int, int, int) override { add("cart"); }
   void onRemoveFromCart(int) override { add("uncart"); }
@@ -170,20 +170,36 @@ TEST_F(Gifts, PanelPagesFourGiftsAPage) {
 TEST_F(Gifts, CaptionsFollowTheCoinsAndTheSpecialGifts) {
   writeFile("rose.png", pngBytes(4, 4));
   const std::vector<Gui::_tGuiRoomGift> list = {
-      gift(1, "玫瑰", 5, 0, "rose.png"), gift(2, "啤酒", 0, 3), gift(200011, "鲜花", 10), gift(3, "点歌娃娃", 1),
-      gift(4, "免费", 0, 0),           gift(200001, "特一", 1), gift(200002, "特二", 0, 1), gift(5, "重复", 100),
-      gift(5, "重复新", 100),         gift(3, "点歌娃娃", 2),
+      gift(1, "玫瑰", 5, 0, "rose.png"),
+      gift(2, "啤酒", 0, 3),
+      gift(200011, "鲜花", 10),
+      gift(3, "点歌娃娃", 1),
+      gift(4, "免费", 0, 0),
+      gift(200001, "特一", 1),
+      gift(200002, "特二", 0, 1),
+      gift(5, "重复", 100),
+      gift(5, "重复新", 100),
+      gift(3, "点歌娃娃", 2),
   };
   const struct {
     int gold, silver, hide;
     std::vector<int> ids;
     std::vector<std::string> captions;
   } cases[] = {
-      {4, 2, 1, {1, 2, 200011, 3, 4, 5},
+      {4,
+       2,
+       1,
+       {1, 2, 200011, 3, 4, 5},
        {"很抱歉,您的金币不足支付", "很抱歉,您的银币不足支付", "鲜花", "点歌娃娃( 2 金币)", "-", "重复新( 100 金币)"}},
-      {5, 3, 1, {1, 2, 200011, 3, 4, 5},
+      {5,
+       3,
+       1,
+       {1, 2, 200011, 3, 4, 5},
        {"玫瑰( 5 金币)", "啤酒( 3 银币)", "鲜花", "点歌娃娃( 2 金币)", "-", "重复新( 100 金币)"}},
-      {5, 3, 0, {1, 2, 200011, 3, 4, 200001, 200002, 5},
+      {5,
+       3,
+       0,
+       {1, 2, 200011, 3, 4, 200001, 200002, 5},
        {"玫瑰( 5 金币)", "啤酒( 3 银币)", "鲜花", "点歌娃娃( 2 金币)", "-", "特一( 1 金币)", "特二( 1 银币)",
         "重复新( 100 金币)"}},
   };
@@ -234,8 +250,8 @@ TEST_F(Gifts, CountBoxesKeepTheirRules) {
   const struct {
     std::string typed, panelKeeps, dialogKeeps;
   } cases[] = {
-      {"9999", "9999", "9999"}, {"0", "9999", "0"},       {"01", "9999", "01"},  {"12345", "9999", "01"},
-      {"", "", ""},             {"12a", "", ""},         {"0007", "", "0007"},  {"7", "7", "7"},
+      {"9999", "9999", "9999"}, {"0", "9999", "0"},   {"01", "9999", "01"}, {"12345", "9999", "01"}, {"", "", ""},
+      {"12a", "", ""},          {"0007", "", "0007"}, {"7", "7", "7"},
   };
   m_mgr->getGiveGifts();
   for (const auto& c : cases) {
@@ -334,8 +350,8 @@ TEST_F(Gifts, BusyBlinksAndClearingHidesMidBlink) {
 
 TEST_F(Gifts, EnablingCoversTabsButtonsBoxesAndRows) {
   panel->disableAll();
-  for (const std::string& name : {kPanel + "/Radio1", kPanel + "/Radio3", kItems + "/Button5", kItems + "/Edit2",
-                                  kItems + "/Item4"})
+  for (const std::string& name :
+       {kPanel + "/Radio1", kPanel + "/Radio3", kItems + "/Button5", kItems + "/Edit2", kItems + "/Item4"})
     EXPECT_FALSE(enabled(name)) << name;
   panel->enableAll();
   EXPECT_TRUE(enabled(kPanel + "/Radio2") && enabled(kItems + "/Edit1") && enabled(kItems + "/Item1"));
@@ -353,7 +369,9 @@ TEST_F(Gifts, OwnInfoBoxAsTheProfileCard) {
     float bar;
     std::string tip;
   } cases[] = {
-      {2, 150, 0.25f, "经验值:50/200"}, {3, 400, 1.0f, "经验值:400/400"}, {9, 10, 1.0f, "经验值:10/10"},
+      {2, 150, 0.25f, "经验值:50/200"},
+      {3, 400, 1.0f, "经验值:400/400"},
+      {9, 10, 1.0f, "经验值:10/10"},
       {0, 0, 1.0f, "经验值:0/0"},
   };
   for (const auto& c : cases) {
@@ -597,10 +615,18 @@ TEST_F(GiveItem, BoxesRefuseWhatTheyCannotSend) {
   const struct {
     std::string box, typed, kept;
   } cases[] = {
-      {"/Edit2", "123456789", "123456789"}, {"/Edit2", "1234567890", "123456789"}, {"/Edit2", "12x", "123456789"},
-      {"/Edit2", "", ""},                   {"/Edit1", "007", "007"},              {"/Edit1", "-1", "007"},
-      {"/Edit3", long201, long201},         {"/Edit3", long201 + "a", long201},    {"/Edit3", "   ", long201},
-      {"/Edit3", "\n  ", "\n  "},           {"/Edit3", " \n", "\n  "},             {"/Edit3", " a ", " a "},
+      {"/Edit2", "123456789", "123456789"},
+      {"/Edit2", "1234567890", "123456789"},
+      {"/Edit2", "12x", "123456789"},
+      {"/Edit2", "", ""},
+      {"/Edit1", "007", "007"},
+      {"/Edit1", "-1", "007"},
+      {"/Edit3", long201, long201},
+      {"/Edit3", long201 + "a", long201},
+      {"/Edit3", "   ", long201},
+      {"/Edit3", "\n  ", "\n  "},
+      {"/Edit3", " \n", "\n  "},
+      {"/Edit3", " a ", " a "},
       {"/Edit3", "", ""},
   };
   open();
