@@ -38,6 +38,12 @@ class ShellMgr : public GuiFixture {
     ASSERT_NE(m_mgr, nullptr);
   }
 
+  // The staged "Skin2" in place of the fixture's own.
+  void useStagedSkin() {
+    Ci::CeguiCompat::destroyImageset("Skin2");
+    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+  }
+
   // One tick of the manager per call, of `seconds` each.
   void tick(int count = 1, float seconds = 0.2f) {
     for (int i = 0; i < count; ++i) m_mgr->update(seconds);

@@ -52,9 +52,7 @@ class RoomWindows : public ShellMgr {
   void SetUp() override {
     ShellMgr::SetUp();
     if (HasFatalFailure()) return;
-    // The staged skin in place of the fixture's own.
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     create();
     m_mgr->switchFrame("FrameLobby");
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());

@@ -48,8 +48,7 @@ class Stage : public ShellMgr {
   void SetUp() override {
     ShellMgr::SetUp();
     if (HasFatalFailure()) return;
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
   }
   // The staged layouts, those named replaced or left out, then the stage in the room.
   void open(const std::map<std::string, Win>& replaced = {}, const std::set<std::string>& missing = {}) {

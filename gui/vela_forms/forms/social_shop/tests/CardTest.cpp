@@ -35,8 +35,7 @@ class Cards : public ShellMgr {
     ShellMgr::SetUp();
     if (HasFatalFailure()) return;
     context().setMouseButtonMultiClickTimeout(1e-7f);
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     create();
     player = dynamic_cast<CGuiFormToolTip*>(m_mgr->getToolTip());
     item = dynamic_cast<CGuiFormToolTipItems*>(m_mgr->getToolTipItems());

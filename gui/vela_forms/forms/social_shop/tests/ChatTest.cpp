@@ -44,8 +44,7 @@ class ChatWindow : public ShellMgr {
     // The manager's chat font.
     CEGUI::FontManager::getSingleton().createFreeTypeFont("simhei_chat", 12, true, "wqy-microhei.ttc", "fontfiles");
     create();
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     m_mgr->registerListener(GuiWnd::Chat, &heard);
     m_mgr->switchFrame("FrameRoom");
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());

@@ -78,8 +78,7 @@ class Mail : public ShellMgr {
     ShellMgr::SetUp();
     if (HasFatalFailure()) return;
     create();
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     m_mgr->registerListener(GuiWnd::Email, &heard);
     m_mgr->registerListener(GuiWnd::ConfirmDelMail, &boxHeard);
     m_mgr->registerListener(GuiWnd::ToolTip, &card);
@@ -764,11 +763,19 @@ TEST_F(Mail, TheComposerHasOneEditorInItsContentArea) {
   ASSERT_NE(multi->getScrollbar(), nullptr);
   EXPECT_EQ(multi->getScrollbar()->getName(), "emailwrite_multi_edit_vertical_scrollbar");
   EXPECT_FLOAT_EQ(multi->getScrollbarWidth(), 15.0f);
-  // The caret picture is missing from the staged skin: a log line, not an exception.
-  EXPECT_TRUE(logged("Skin2/ICursor2"));
+  EXPECT_FALSE(logged("Skin2/ICursor2"));
   mail->createEditor(nullptr);
   EXPECT_EQ(editor(), made);
   EXPECT_EQ(editorsInContentArea(), 1);
+}
+
+TEST_F(Mail, AMissingCaretPictureIsALogLineNotAnException) {
+  m_mgr->switchFrame("FrameLobby");
+  CEGUI::ImageManager::getSingleton().destroy("Skin2/ICursor2");
+  mail = dynamic_cast<CGuiFormEmail*>(m_mgr->getEmail());
+  ASSERT_NE(mail, nullptr);
+  EXPECT_NE(editor(), nullptr);
+  EXPECT_TRUE(logged("Skin2/ICursor2"));
 }
 
 TEST_F(Mail, AnEditorLeftByAnEarlierComposerIsTakenOver) {

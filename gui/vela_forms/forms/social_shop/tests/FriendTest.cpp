@@ -68,8 +68,7 @@ class Friends : public ShellMgr {
     // Every press a single one, however soon it follows the last.
     context().setMouseButtonMultiClickTimeout(1e-7f);
     create();
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     m_mgr->registerListener(GuiWnd::FriendList, &reports);
     m_mgr->registerListener(GuiWnd::AddFriendMsg, &answers);
   }

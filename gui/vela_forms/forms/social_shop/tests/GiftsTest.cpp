@@ -92,8 +92,7 @@ class Gifts : public ShellMgr {
   void SetUp() override {
     ShellMgr::SetUp();
     if (HasFatalFailure()) return;
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin_Button.imageset", "imagesets"));
     create();
     m_mgr->switchFrame("FrameRoom");

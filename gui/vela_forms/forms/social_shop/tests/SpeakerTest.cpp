@@ -48,8 +48,7 @@ class Loudspeakers : public ShellMgr {
     if (HasFatalFailure()) return;
     context().setMouseButtonMultiClickTimeout(1e-7f);
     create();
-    Ci::CeguiCompat::destroyImageset("Skin2");
-    ASSERT_NO_THROW(CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "imagesets"));
+    ASSERT_NO_FATAL_FAILURE(useStagedSkin());
     m_mgr->registerListener(GuiWnd::SpeakerSend, static_cast<IGuiSpeakerSend::IListener*>(&heard));
     m_mgr->registerListener(GuiWnd::Speaker, static_cast<IGuiSpeaker::IListener*>(&heard));
     m_mgr->registerListener(GuiWnd::SpeakerSet, static_cast<IGuiSpeakerSet::IListener*>(&heard));
