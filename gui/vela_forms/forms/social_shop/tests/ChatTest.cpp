@@ -396,7 +396,9 @@ TEST_F(ChatWindow, ButtonsOpenTheirPopupsAboveTheirAnchors) {
   EXPECT_EQ(m_mgr->window(GuiWnd::Email), nullptr);
   EXPECT_EQ(m_mgr->window(GuiWnd::GiftStat), nullptr);
   press(kChat + "/Button7");
-  EXPECT_NE(m_mgr->window(GuiWnd::Email), nullptr);
+  ASSERT_NE(m_mgr->window(GuiWnd::Email), nullptr);
+  // The mail window is modal: closed again, so that the next press reaches the chat.
+  m_mgr->getEmail()->hide();
   press(kChat + "/Button9");
   EXPECT_NE(m_mgr->window(GuiWnd::GiftStat), nullptr);
 }
