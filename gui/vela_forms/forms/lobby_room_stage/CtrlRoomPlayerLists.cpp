@@ -5,14 +5,12 @@
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 
 namespace {
 
 const char* const kPlayerCard = "TooltipPlayerinfoCard";
 const char* const kPlaceholder = "请输入玩家昵称或号码";
-const char* const kImageProperties[] = {"NormalImage", "HoverImage", "PushedImage", "PushedOffImage",
-                                        "DisabledImage"};
+const char* const kImageProperties[] = {"NormalImage", "HoverImage", "PushedImage", "PushedOffImage", "DisabledImage"};
 const char* const kClearImages[] = {"set:Skin2 image:BtnClearNormal", "set:Skin2 image:BtnClearHover",
                                     "set:Skin2 image:BtnClearPushed", "set:Skin2 image:BtnClearPushed",
                                     "set:Skin2 image:BtnClearNormal"};
@@ -26,7 +24,7 @@ Gui::Core::Tooltip* playerCard() { return Gui::Core::Root::getSingleton()->getTo
 
 // ---- shared --------------------------------------------------------------------------------
 
-CGuiCtrlRoomRows::CGuiCtrlRoomRows(CGuiFormRoomControl* form) : m_form(form) {}
+CGuiCtrlRoomRows::CGuiCtrlRoomRows(CGuiRoomListsOwner* form) : m_form(form) {}
 
 CGuiCtrlRoomRows::~CGuiCtrlRoomRows() { ListCtrl::detach(); }
 
@@ -81,7 +79,7 @@ void CGuiCtrlRoomRows::onItemRightDown(int index) {
 
 // ---- microphone order ----------------------------------------------------------------------
 
-CGuiCtrlRoomMicOrdlist::CGuiCtrlRoomMicOrdlist(CGuiFormRoomControl* form) : CGuiCtrlRoomRows(form) {}
+CGuiCtrlRoomMicOrdlist::CGuiCtrlRoomMicOrdlist(CGuiRoomListsOwner* form) : CGuiCtrlRoomRows(form) {}
 
 CGuiCtrlRoomMicOrdlist::~CGuiCtrlRoomMicOrdlist() = default;
 
@@ -101,7 +99,7 @@ void CGuiCtrlRoomMicOrdlist::setInMicOrder(bool queued) {
 
 // ---- users ---------------------------------------------------------------------------------
 
-CGuiCtrlRoomPlayerlist::CGuiCtrlRoomPlayerlist(CGuiFormRoomControl* form)
+CGuiCtrlRoomPlayerlist::CGuiCtrlRoomPlayerlist(CGuiRoomListsOwner* form)
     : CGuiCtrlRoomRows(form), m_placeholder(kPlaceholder) {}
 
 CGuiCtrlRoomPlayerlist::~CGuiCtrlRoomPlayerlist() = default;
@@ -159,7 +157,7 @@ bool CGuiCtrlRoomPlayerlist::evEditDeactivated(const CEGUI::EventArgs&) {
 
 // ---- managers ------------------------------------------------------------------------------
 
-CGuiCtrlRoomManagelist::CGuiCtrlRoomManagelist(CGuiFormRoomControl* form) : CGuiCtrlRoomRows(form) {}
+CGuiCtrlRoomManagelist::CGuiCtrlRoomManagelist(CGuiRoomListsOwner* form) : CGuiCtrlRoomRows(form) {}
 
 CGuiCtrlRoomManagelist::~CGuiCtrlRoomManagelist() = default;
 

@@ -8,7 +8,15 @@
 #include "gui/IGuiRoomWindows.h"
 #include "vela_forms/core/ListCtrl.h"
 
-class CGuiFormRoomControl;
+// What the lists ask of the panel.
+class CGuiRoomListsOwner {
+ public:
+  virtual ~CGuiRoomListsOwner() = default;
+  virtual IGuiRoomControl::IListener* listener() const = 0;
+  // The own player is queued.
+  virtual bool inMicOrder() const = 0;
+  virtual void searchUsers(const std::string& text) = 0;
+};
 
 // What the lists share: the panel, the row events and the card's targets.
 class VELA_FORMS_API CGuiCtrlRoomRows : public Gui::Core::ListCtrl, public Gui::Core::EventProxy {
@@ -18,7 +26,7 @@ class VELA_FORMS_API CGuiCtrlRoomRows : public Gui::Core::ListCtrl, public Gui::
 
   static const int RowWindows = 6;
 
-  explicit CGuiCtrlRoomRows(CGuiFormRoomControl* form);
+  explicit CGuiCtrlRoomRows(CGuiRoomListsOwner* form);
   ~CGuiCtrlRoomRows() override;
 
   void onAttached() override;
@@ -35,7 +43,7 @@ class VELA_FORMS_API CGuiCtrlRoomRows : public Gui::Core::ListCtrl, public Gui::
   // The child "<list>/<name>", or null.
   CEGUI::Window* child(const char* name) const;
 
-  CGuiFormRoomControl* m_form;
+  CGuiRoomListsOwner* m_form;
 
  private:
   void select(int index);
@@ -43,7 +51,7 @@ class VELA_FORMS_API CGuiCtrlRoomRows : public Gui::Core::ListCtrl, public Gui::
 
 class VELA_FORMS_API CGuiCtrlRoomMicOrdlist : public CGuiCtrlRoomRows {
  public:
-  explicit CGuiCtrlRoomMicOrdlist(CGuiFormRoomControl* form);
+  explicit CGuiCtrlRoomMicOrdlist(CGuiRoomListsOwner* form);
   ~CGuiCtrlRoomMicOrdlist() override;
 
   void onButton(int index) override;
@@ -56,7 +64,7 @@ class VELA_FORMS_API CGuiCtrlRoomMicOrdlist : public CGuiCtrlRoomRows {
 
 class VELA_FORMS_API CGuiCtrlRoomPlayerlist : public CGuiCtrlRoomRows {
  public:
-  explicit CGuiCtrlRoomPlayerlist(CGuiFormRoomControl* form);
+  explicit CGuiCtrlRoomPlayerlist(CGuiRoomListsOwner* form);
   ~CGuiCtrlRoomPlayerlist() override;
 
   void onAttached() override;
@@ -79,7 +87,7 @@ class VELA_FORMS_API CGuiCtrlRoomPlayerlist : public CGuiCtrlRoomRows {
 
 class VELA_FORMS_API CGuiCtrlRoomManagelist : public CGuiCtrlRoomRows {
  public:
-  explicit CGuiCtrlRoomManagelist(CGuiFormRoomControl* form);
+  explicit CGuiCtrlRoomManagelist(CGuiRoomListsOwner* form);
   ~CGuiCtrlRoomManagelist() override;
 
   void onButton(int index) override;

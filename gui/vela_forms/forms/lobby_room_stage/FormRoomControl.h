@@ -12,7 +12,10 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomPlayerLists.h"
 #include "vela_forms/forms/lobby_room_stage/WaitMarks.h"
 
-class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form, public IGuiRoomControl, public IGuiBase {
+class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form,
+                                           public IGuiRoomControl,
+                                           public IGuiBase,
+                                           private CGuiRoomListsOwner {
  public:
   typedef Gui::Core::ListCtrl::Item Item;
 
@@ -22,10 +25,10 @@ class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form, public IGuiRo
   void setGuiMgr(IGuiMgr* mgr) override { m_mgr = mgr; }
   void setListener(void* listener) override;
   IGuiMgr* guiMgr() const { return m_mgr; }
-  IGuiRoomControl::IListener* listener() const { return m_listener; }
+  IGuiRoomControl::IListener* listener() const override { return m_listener; }
 
   // Reports a search of the user list.
-  virtual void searchUsers(const std::string& text);
+  void searchUsers(const std::string& text) override;
   // The manager's timed update: the waiting marks of the user sheet and the user list.
   virtual void onTick(float seconds);
 
@@ -72,7 +75,7 @@ class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form, public IGuiRo
   void notifyClose() override;
   void sortMembers(int column) override;
 
-  bool inMicOrder() const { return m_inMicOrder; }
+  bool inMicOrder() const override { return m_inMicOrder; }
   CGuiCtrlRoomMicOrdlist* micOrderList() const { return m_micOrderList; }
   CGuiCtrlRoomPlayerlist* playerList() const { return m_playerList; }
   CGuiCtrlRoomManagelist* managerList() const { return m_managerList; }

@@ -237,9 +237,8 @@ TEST_F(RoomControl, MoveMicOrder) {
   const std::vector<Case> cases = {
       {2, 0, {1, 2, 3, 4, 5}},  // row 1 does not go up
       {5, 2, {1, 2, 3, 4, 5}},  // the last row does not go down
-      {3, 0, {1, 3, 2, 4, 5}},  {4, 1, {1, 4, 2, 3, 5}}, {1, 1, {2, 1, 3, 4, 5}},
-      {1, 2, {2, 1, 3, 4, 5}},  {1, 3, {2, 3, 4, 5, 1}}, {2, 3, {1, 3, 4, 5, 2}},
-      {3, 2, {1, 2, 4, 3, 5}},  {9, 1, {1, 2, 3, 4, 5}},  // no row
+      {3, 0, {1, 3, 2, 4, 5}}, {4, 1, {1, 4, 2, 3, 5}}, {1, 1, {2, 1, 3, 4, 5}}, {1, 2, {2, 1, 3, 4, 5}},
+      {1, 3, {2, 3, 4, 5, 1}}, {2, 3, {1, 3, 4, 5, 2}}, {3, 2, {1, 2, 4, 3, 5}}, {9, 1, {1, 2, 3, 4, 5}},  // no row
   };
   for (const Case& c : cases) {
     panel->clear();
@@ -272,7 +271,13 @@ TEST_F(RoomControl, InsertMicOrder) {
   const std::string longSong = "abcdefghijklmnopqrstuvwxyz";
   const std::vector<Case> cases = {
       {"id 0", 0, mic(0), {2, 3, 4}, false, -1, "", ""},
-      {"to the top", 0, mic(3, longSong, 0, "abcdefghijklmnop"), {3, 2, 4}, true, 0, "abcdefghij...(3)",
+      {"to the top",
+       0,
+       mic(3, longSong, 0, "abcdefghijklmnop"),
+       {3, 2, 4},
+       true,
+       0,
+       "abcdefghij...(3)",
        "abcdefghijklmnop..."},
       {"own id", 4, mic(4, longSong), {4, 2, 3}, true, 0, "singer(4)", "abcdefghijklmnop..."},
       {"new after a row", 2, mic(9, longSong), {2, 9, 3, 4}, true, 1, "singer(9)", longSong},
@@ -327,19 +332,48 @@ TEST_F(RoomControl, UpdatesRewriteOnlyExistingRows) {
     std::vector<int> images;
   };
   const std::vector<Case> cases = {
-      {"updateUser", [&] { panel->updateUser(user(1, "renamed", 250, 1, 1000, 7)); },
-       [&] { panel->updateUser(user(99)); }, panel->playerList(), "renamed(1)", "7 级", {6, 1}},
-      {"updateUserState", [&] { panel->updateUserState(player); }, [&] { panel->updateUserState(stranger); },
-       panel->playerList(), "abcdefghij...(1)", "9 级", {2, 3}},
-      {"updateMember", [&] { panel->updateMember(user(1, "renamed", 0, 0, 1006, 7)); },
-       [&] { panel->updateMember(user(99)); }, panel->managerList(), "renamed(1)", "7 级", {0, 0}},
-      {"updateMemberState", [&] { panel->updateMemberState(player); },
-       [&] { panel->updateMemberState(stranger); }, panel->managerList(), "abcdefghij...(1)", "9 级", {2, 3}},
-      {"updateMicOrderState", [&] { panel->updateMicOrderState(player); },
-       [&] { panel->updateMicOrderState(stranger); }, panel->micOrderList(), "abcdefghij...(1)", "song",
+      {"updateUser",
+       [&] { panel->updateUser(user(1, "renamed", 250, 1, 1000, 7)); },
+       [&] { panel->updateUser(user(99)); },
+       panel->playerList(),
+       "renamed(1)",
+       "7 级",
+       {6, 1}},
+      {"updateUserState",
+       [&] { panel->updateUserState(player); },
+       [&] { panel->updateUserState(stranger); },
+       panel->playerList(),
+       "abcdefghij...(1)",
+       "9 级",
+       {2, 3}},
+      {"updateMember",
+       [&] { panel->updateMember(user(1, "renamed", 0, 0, 1006, 7)); },
+       [&] { panel->updateMember(user(99)); },
+       panel->managerList(),
+       "renamed(1)",
+       "7 级",
+       {0, 0}},
+      {"updateMemberState",
+       [&] { panel->updateMemberState(player); },
+       [&] { panel->updateMemberState(stranger); },
+       panel->managerList(),
+       "abcdefghij...(1)",
+       "9 级",
+       {2, 3}},
+      {"updateMicOrderState",
+       [&] { panel->updateMicOrderState(player); },
+       [&] { panel->updateMicOrderState(stranger); },
+       panel->micOrderList(),
+       "abcdefghij...(1)",
+       "song",
        {9, -1, -1, 0}},
-      {"updateMicOrder", [&] { panel->updateMicOrder(mic(1, longSong, 2)); },
-       [&] { panel->updateMicOrder(mic(99)); }, panel->micOrderList(), "singer(1)", longSong, {9, -1, -1, 1}},
+      {"updateMicOrder",
+       [&] { panel->updateMicOrder(mic(1, longSong, 2)); },
+       [&] { panel->updateMicOrder(mic(99)); },
+       panel->micOrderList(),
+       "singer(1)",
+       longSong,
+       {9, -1, -1, 1}},
   };
   for (const Case& c : cases) {
     panel->clear();
@@ -348,7 +382,8 @@ TEST_F(RoomControl, UpdatesRewriteOnlyExistingRows) {
     panel->addMicOrder(mic(1, "song", 1));
     c.onMissing();
     EXPECT_EQ(c.list->getItemCount(), 1) << c.what;
-    EXPECT_EQ(gbk(c.list->getItem(0)->texts.at(0)), c.list == panel->micOrderList() ? "singer(1)" : "user(1)") << c.what;
+    EXPECT_EQ(gbk(c.list->getItem(0)->texts.at(0)), c.list == panel->micOrderList() ? "singer(1)" : "user(1)")
+        << c.what;
     c.call();
     ASSERT_EQ(c.list->getItemCount(), 1) << c.what;
     EXPECT_EQ(gbk(c.list->getItem(0)->texts.at(0)), c.text1) << c.what;
