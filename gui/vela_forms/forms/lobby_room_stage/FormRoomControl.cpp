@@ -421,21 +421,18 @@ void CGuiFormRoomControl::setWaiting(bool visible) {
   if (m_playerList->isAttached()) Gui::CWaitMarks::show(m_playerList->getWindowName(), visible);
 }
 
-void CGuiFormRoomControl::disableAll() {
+// Off: the sheet buttons, the search box and its button disabled, the masks over the rows.
+void CGuiFormRoomControl::setAllEnabled(bool enabled) {
   for (const char* button : {"SheetCtrl/SheetButton1", "SheetCtrl/SheetButton2", "SheetCtrl/SheetButton3"})
-    setEnabledOf(panelChild(button), false);
-  for (int n = 1; n <= kMasks; ++n) setShown(userListChild("Mask" + std::to_string(n)), true);
-  setEnabledOf(userListChild("Edit1"), false);
-  setEnabledOf(userListChild("Button1"), false);
+    setEnabledOf(panelChild(button), enabled);
+  for (int n = 1; n <= kMasks; ++n) setShown(userListChild("Mask" + std::to_string(n)), !enabled);
+  setEnabledOf(userListChild("Edit1"), enabled);
+  setEnabledOf(userListChild("Button1"), enabled);
 }
 
-void CGuiFormRoomControl::enableAll() {
-  for (const char* button : {"SheetCtrl/SheetButton1", "SheetCtrl/SheetButton2", "SheetCtrl/SheetButton3"})
-    setEnabledOf(panelChild(button), true);
-  for (int n = 1; n <= kMasks; ++n) setShown(userListChild("Mask" + std::to_string(n)), false);
-  setEnabledOf(userListChild("Edit1"), true);
-  setEnabledOf(userListChild("Button1"), true);
-}
+void CGuiFormRoomControl::disableAll() { setAllEnabled(false); }
+
+void CGuiFormRoomControl::enableAll() { setAllEnabled(true); }
 
 void CGuiFormRoomControl::setUserSheetEnabled(bool enabled) {
   setEnabledOf(panelChild("SheetCtrl/SheetButton2"), enabled);

@@ -92,6 +92,7 @@ class VELA_FORMS_API CGuiFormRoomControl : public Gui::Core::Form,
   void upsert(Gui::Core::ListCtrl& list, const Item& row, int position, int afterId);
   void replaceIfFound(Gui::Core::ListCtrl& list, const Item& row);
   void renumberMicOrder();
+  void setAllEnabled(bool enabled);
   CEGUI::String stampImage(int playerId) const;
   CEGUI::Window* panelChild(const char* name) const;
   CEGUI::Window* userListChild(const std::string& name) const;
