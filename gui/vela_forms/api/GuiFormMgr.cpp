@@ -673,7 +673,7 @@ void CGuiFormMgr::update(float elapsed) {
       case GuiWnd::Song: static_cast<CGuiFormSong*>(w)->onTimer(t); break;
       case GuiWnd::MasterVideo: static_cast<CGuiFormMasterVideo*>(w)->onTick(t); break;
       case GuiWnd::RoomList: static_cast<CGuiFormRoomList*>(w)->onTick(t); break;
-      case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->onTimer(t); break;
+      case GuiWnd::RoomControl: static_cast<CGuiFormRoomControl*>(w)->onTick(t); break;
       case GuiWnd::Gifts: static_cast<CGuiFormGifts*>(w)->onTick(t); break;
       case GuiWnd::Email: static_cast<CGuiFormEmail*>(w)->onTimer(t); break;
       default: static_cast<CGuiFormMsgTips*>(w)->onTimer(t); break;

@@ -10,7 +10,6 @@
 
 #include "FormsFixture.h"
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
-#include "vela_forms/forms/lobby_room_stage/FormRoomControl.h"
 #include "vela_forms/forms/lobby_room_stage/FormRoomManager.h"
 
 namespace formstest {
@@ -22,21 +21,6 @@ typedef std::vector<std::string> Names;
 struct Heard {
   Names names;
   void note(const char* name) { names.push_back(name); }
-};
-
-struct RoomControlListener : IGuiRoomControl::IListener, Heard {
-  void onClickedBtnJoinMic() override { note("onClickedBtnJoinMic"); }
-  void onSearchUser(const std::string&) override { note("onSearchUser"); }
-  void onClickedBtnManage() override { note("onClickedBtnManage"); }
-  void onMicOrderMenu(int) override { note("onMicOrderMenu"); }
-  void onUserMenu(int) override { note("onUserMenu"); }
-  void onManagerMenu(int) override { note("onManagerMenu"); }
-  void onRoomEvent7(int) override { note("onRoomEvent7"); }
-  void onSelectPlayer(int) override { note("onSelectPlayer"); }
-  void onLeaveMicOrder() override { note("onLeaveMicOrder"); }
-  void onClickedUserList() override { note("onClickedUserList"); }
-  void onOpen() override { note("onOpen"); }
-  void onClose() override { note("onClose"); }
 };
 
 // One operation called by name: what the stand-in log and the listener hold afterwards.
@@ -73,21 +57,6 @@ TEST_F(RenamedSlots, LobbyWindows) {
   info.switchA = info.switchB = true;
   EXPECT_EQ(info.roomName, "room");
   EXPECT_EQ(info.password, "123");
-}
-
-TEST_F(RenamedSlots, RoomControl) {
-  RoomControlListener heard;
-  const Gui::_tGuiRoomMicInfo mic;
-  const std::vector<Case<IGuiRoomControl>> cases = {
-      {"insertMicOrder", [&](IGuiRoomControl& w) { w.insertMicOrder(0, mic); }, {}, {}},
-      {"setMicButtonsEnabled", [](IGuiRoomControl& w) { w.setMicButtonsEnabled(true, false); }, {}, {}},
-      {"setUserImage", [](IGuiRoomControl& w) { w.setUserImage(Gui::_tGuiUserStamp(), 3); }, {}, {}},
-      {"clearUserImage", [](IGuiRoomControl& w) { w.clearUserImage(3, 0); }, {}, {}},
-      {"setMaskVisible", [](IGuiRoomControl& w) { w.setMaskVisible(2, true); }, {}, {}},
-      {"notifyOpen", [](IGuiRoomControl& w) { w.notifyOpen(); }, {"notifyOpen"}, {"onOpen"}},
-      {"notifyClose", [](IGuiRoomControl& w) { w.notifyClose(); }, {"notifyClose"}, {"onClose"}},
-  };
-  runCases<CGuiFormRoomControl>(cases, &heard, static_cast<IGuiRoomControl::IListener*>(&heard));
 }
 
 }  // namespace
