@@ -26,7 +26,7 @@ const int kMaxImages = 3;
 const float kListMargin = 12.0f;
 
 // The views in sheet order: interface number, window, parent, scrollbar and chat type.
-const struct ViewSpec {
+const struct ViewPlace {
   int channel;
   const char* window;
   const char* parent;
@@ -51,16 +51,16 @@ const struct {
 };
 enum SendError { kEmptyMessage = 0, kNoTarget = 2, kNoPublicChat = 3 };
 
-const ViewSpec* viewSpec(int channel) {
-  for (const ViewSpec& spec : kViews)
-    if (spec.channel == channel) return &spec;
+const ViewPlace* viewPlace(int channel) {
+  for (const ViewPlace& place : kViews)
+    if (place.channel == channel) return &place;
   return nullptr;
 }
 
 // The view of an interface number; none for other numbers.
 Gui::ChatViewRef viewRef(int channel) {
-  const ViewSpec* spec = viewSpec(channel);
-  return Gui::ChatViewRef(spec ? spec->window : nullptr);
+  const ViewPlace* place = viewPlace(channel);
+  return Gui::ChatViewRef(place ? place->window : nullptr);
 }
 
 int rowId(const CEGUI::ListboxItem* item) { return static_cast<int>(item->getID()); }
@@ -87,7 +87,7 @@ void CGuiFormChat::onAttached() {
   const CEGUI::String sheetName = m_windowName + "/SheetCtrl";
   if (findCeguiWindow(sheetName)) m_sheets->attachByName(sheetName);
   m_sheets->clearSheets();
-  for (const ViewSpec& spec : kViews) m_sheets->addSheet(spec.parent);
+  for (const ViewPlace& place : kViews) m_sheets->addSheet(place.parent);
   m_sheets->selectSheet(kPublicSheet);
   subscribeNamed(kTargetList, CEGUI::Window::EventMouseClick, &CGuiFormChat::evTargetClicked, this);
   subscribeNamed(kTargetList, CEGUI::Window::EventDeactivated, &CGuiFormChat::evTargetDeactivated, this);
@@ -167,7 +167,7 @@ void CGuiFormChat::createViews(Ci::CUiMgr* uiMgr) {
     CGuiFormChat* form = *self;
     if (form && form->m_listener) form->m_listener->onClickedLink(link);
   };
-  for (const ViewSpec& spec : kViews) Gui::createChatView(uiMgr, spec.window, spec.parent, spec.scrollbar, onLink);
+  for (const ViewPlace& place : kViews) Gui::createChatView(uiMgr, place.window, place.parent, place.scrollbar, onLink);
   for (int channel : {0, 1, 2})
     if (Ci::CCiCoreUiExShow* shown = view(channel)) shown->setMaxRow(kMaxRows);
 }
