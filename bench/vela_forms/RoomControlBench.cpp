@@ -104,22 +104,22 @@ BENCHMARK(BM_RoomControlFill)->Unit(benchmark::kMillisecond);
 void BM_BareRoomLists(benchmark::State& state) {
   benchgui::StagedGui staged(kGui, "vela_forms_room_control_bench", true);
   CEGUI::Window* panel = Ci::CeguiCompat::loadWindowLayout("FormRoomControlPanel.layout", "", "");
-  Gui::Core::ListCtrl users, mics;
-  users.attachByName("PlayerListCtrl");
-  mics.attachByName("MicOrderListCtrl");
+  Gui::Core::ListCtrl userList, micList;
+  userList.attachByName("PlayerListCtrl");
+  micList.attachByName("MicOrderListCtrl");
   const Rows rows;
   for (auto _ : state) {
-    users.clear();
-    mics.clear();
-    for (const Item& row : rows.user) users.addItem(row, false);
-    for (const Item& row : rows.mic) mics.addItem(row, false);
-    users.refresh();
-    mics.refresh();
+    userList.clear();
+    micList.clear();
+    for (const Item& row : rows.user) userList.addItem(row, false);
+    for (const Item& row : rows.mic) micList.addItem(row, false);
+    userList.refresh();
+    micList.refresh();
   }
   state.SetItemsProcessed(state.iterations() * (kUsers + kQueue));
-  if (!users.isAttached() || !mics.isAttached()) state.SkipWithError("the staged list windows are missing");
-  mics.detach();
-  users.detach();
+  if (!userList.isAttached() || !micList.isAttached()) state.SkipWithError("the staged list windows are missing");
+  micList.detach();
+  userList.detach();
   if (panel) CEGUI::WindowManager::getSingleton().destroyWindow(panel);
   CEGUI::WindowManager::getSingleton().cleanDeadPool();
 }
