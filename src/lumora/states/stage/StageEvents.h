@@ -30,45 +30,44 @@ class CChat;
 class CGiftEffect;
 class CPermissionManagerEx;
 
-#define VELA_STAGE_EVENTS(E)                                                                                         \
-  E(void, eventStart,                                                                                                \
-    (Net::INet*, IGuiMgr*, ISceneBase*, CGameInfo*, CPlayerMgr*, CSongStorage*, Av::IAv*, CChat*, CGiftEffect*,   \
-     CPermissionManagerEx*),                                                                             \
-    ;)                                                                                                               \
-  E(void, eventRelease, (), ;)                                                                                       \
-  E(void, eventFrameUpdate, (float), {})                                                                     \
-  E(void, eventSingerMicStateOnStart, (const Net::_tNetSingerMicInfo&), ;)                                       \
-  E(void, eventSingerMicStateOnPrepareGetMic, (const Net::_tNetSingerMicInfo&), {})                              \
-  E(void, eventSingerMicStateOnGetMic, (const Net::_tNetSingerMicInfo&), {})                                     \
-  E(void, eventSingerMicStateOnScore, (const Net::_tNetSingerMicInfo&, const Net::_tNetSingScore&), {})    \
-  E(void, eventSingerMicStateOnGiveupMic,                                                                            \
-    (const Net::_tNetSingerMicInfo&, int, int, const Net::_tNetSingScore&), {})          \
-  E(void, eventStageAction17, (const Net::_tNetSingerMicInfo&), {})                                              \
-  E(void, eventSongDownloadFinished, (const std::string&), {})                                                  \
-  E(void, eventGuiOnClickBtnGetMic, (), {})                                                                          \
-  E(void, eventGuiOnClickBtnGiveupMic, (), {})                                                                       \
-  E(void, eventGuiOnClickBtnMute, (), {})                                                                            \
-  E(void, eventGuiOnClickBtnVideo, (), {})                                                                           \
-  E(void, eventGuiOnClickBtnTakePic, (), ;)                                                                          \
-  E(void, eventGuiOnClickBtnOrigin, (), {})                                                                          \
-  E(void, eventGuiStageAction3, (), {})                                                                              \
-  E(void, eventGuiOnClickBtnSingSetting, (), {})                                                                     \
-  E(void, eventApplySingSetting, (), ;)                                                                              \
-  E(void, eventNetOnKickMicOrder, (int, const std::string&, int), {})                           \
-  E(void, eventNetPlayerLeaveRoom, (int, const std::string&, const std::string&), {})         \
-  E(void, eventNetPrepareGetMic, (), ;)                                                                              \
-  E(void, eventNetOnGetMic, (int, const std::string&), ;)                                              \
-  E(void, eventNetOnScore, (int, const std::string&), ;)                                               \
-  E(void, eventNetGiveupMic, (int, int, int, const Net::_tNetSingScore&), ;)        \
-  E(void, eventNetOnGetSingerMicState, (const Net::_tNetSingerMicInfo&), ;)                                      \
-  E(void, eventNetOnRoomUserAction, (int, int, int, const std::string&), {})          \
-  E(void, eventSceneOnSendAnim, (const char*, int), ;)                                                   \
-  E(void, eventAvOnRecvData, (const char*, int), {})                                                     \
-  E(void, eventAvOnRealTimeGrade, (float, const Av::_tRealTimeGrade*, bool), {})                 \
-  E(void, eventAvOnSentenceGrade, (const Av::_tSentenceGrade*), {})                                            \
-  E(void, eventAvOnTotalGrade, (const Net::_tNetSingScore*), {})                                               \
-  E(void, eventSceneOnLoaded, (), {})                                                                                \
-  E(void, eventGuiMsgBoxLeaveMicOrderOnClickBtnOK, (), {})                                                           \
+#define VELA_STAGE_EVENTS(E)                                                                                          \
+  E(void, eventStart,                                                                                                 \
+    (Net::INet*, IGuiMgr*, ISceneBase*, CGameInfo*, CPlayerMgr*, CSongStorage*, Av::IAv*, CChat*, CGiftEffect*,       \
+     CPermissionManagerEx*),                                                                                          \
+    ;)                                                                                                                \
+  E(void, eventRelease, (), ;)                                                                                        \
+  E(void, eventFrameUpdate, (float), {})                                                                              \
+  E(void, eventSingerMicStateOnStart, (const Net::_tNetSingerMicInfo&), ;)                                            \
+  E(void, eventSingerMicStateOnPrepareGetMic, (const Net::_tNetSingerMicInfo&), {})                                   \
+  E(void, eventSingerMicStateOnGetMic, (const Net::_tNetSingerMicInfo&), {})                                          \
+  E(void, eventSingerMicStateOnScore, (const Net::_tNetSingerMicInfo&, const Net::_tNetSingScore&), {})               \
+  E(void, eventSingerMicStateOnGiveupMic, (const Net::_tNetSingerMicInfo&, int, int, const Net::_tNetSingScore&), {}) \
+  E(void, eventStageAction17, (const Net::_tNetSingerMicInfo&), {})                                                   \
+  E(void, eventSongDownloadFinished, (const std::string&), {})                                                        \
+  E(void, eventGuiOnClickBtnGetMic, (), {})                                                                           \
+  E(void, eventGuiOnClickBtnGiveupMic, (), {})                                                                        \
+  E(void, eventGuiOnClickBtnMute, (), {})                                                                             \
+  E(void, eventGuiOnClickBtnVideo, (), {})                                                                            \
+  E(void, eventGuiOnClickBtnTakePic, (), ;)                                                                           \
+  E(void, eventGuiOnClickBtnOrigin, (), {})                                                                           \
+  E(void, eventGuiStageAction3, (), {})                                                                               \
+  E(void, eventGuiOnClickBtnSingSetting, (), {})                                                                      \
+  E(void, eventApplySingSetting, (), ;)                                                                               \
+  E(void, eventNetOnKickMicOrder, (int, const std::string&, int), {})                                                 \
+  E(void, eventNetPlayerLeaveRoom, (int, const std::string&, const std::string&), {})                                 \
+  E(void, eventNetPrepareGetMic, (), ;)                                                                               \
+  E(void, eventNetOnGetMic, (int, const std::string&), ;)                                                             \
+  E(void, eventNetOnScore, (int, const std::string&), ;)                                                              \
+  E(void, eventNetGiveupMic, (int, int, int, const Net::_tNetSingScore&), ;)                                          \
+  E(void, eventNetOnGetSingerMicState, (const Net::_tNetSingerMicInfo&), ;)                                           \
+  E(void, eventNetOnRoomUserAction, (int, int, int, const std::string&), {})                                          \
+  E(void, eventSceneOnSendAnim, (const char*, int), ;)                                                                \
+  E(void, eventAvOnRecvData, (const char*, int), {})                                                                  \
+  E(void, eventAvOnRealTimeGrade, (float, const Av::_tRealTimeGrade*, bool), {})                                      \
+  E(void, eventAvOnSentenceGrade, (const Av::_tSentenceGrade*), {})                                                   \
+  E(void, eventAvOnTotalGrade, (const Net::_tNetSingScore*), {})                                                      \
+  E(void, eventSceneOnLoaded, (), {})                                                                                 \
+  E(void, eventGuiMsgBoxLeaveMicOrderOnClickBtnOK, (), {})                                                            \
   E(void, eventGuiMsgBoxLeaveMicOrderOnClickBtnCancel, (), {})
 
 #define VELA_STAGE_EVENT_COUNT(result, name, params, body) +1

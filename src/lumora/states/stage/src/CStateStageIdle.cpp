@@ -30,7 +30,8 @@ void CStateStageIdle::init(const Net::_tNetSingerMicInfo& mic, int experience, i
   mMicInfo = mic;
   mShowingResult = false;
   Box& services = *box();
-  Stage::showTurnResult(services.mGui, services.mScene, services.mSongStorage, mMicInfo, score, experience, silver, gift, mGiftLines);
+  Stage::showTurnResult(services.mGui, services.mScene, services.mSongStorage, mMicInfo, score, experience, silver,
+                        gift, mGiftLines);
   mShowingResult = true;
   resultTimer = 0.0f;
   Stage::hideSingerVideo(services.mGui);

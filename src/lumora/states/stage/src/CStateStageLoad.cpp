@@ -21,8 +21,8 @@ std::vector<uint32_t> ids(const std::vector<int>& from) { return std::vector<uin
 void logOutfit(const std::string& stage, const std::string& avatar, const std::vector<int>& parts,
                const std::vector<int>& decorations) {
   char line[256];
-  std::snprintf(line, sizeof(line), "scene stage load:stage_strid(%s) avatar_name(%s) part(%d) deco(%d)",
-                stage.c_str(), avatar.c_str(), int(parts.size()), int(decorations.size()));
+  std::snprintf(line, sizeof(line), "scene stage load:stage_strid(%s) avatar_name(%s) part(%d) deco(%d)", stage.c_str(),
+                avatar.c_str(), int(parts.size()), int(decorations.size()));
   logInfo(line);
   if (parts.size() != 6 || decorations.size() != 1) return;
   std::snprintf(line, sizeof(line), "part1=%d part2=%d part3=%d part4=%d part5=%d part6=%d deco1=%d", parts[0],

@@ -33,8 +33,8 @@ bool CStateVj::mayTakeMic() {
   const Box& services = *box();
   if (!services.mGameInfo || !services.mPermission) return false;
   const Net::_tNetPlayerInfo& self = *services.mGameInfo->getSelfInfo();
-  return services.mPermission->checkPermission(ownRoleOf(*services.mGameInfo), int(self.vipLevel), int(self.isVip),
-                                               -1, -1, -1, kTakeVjMicOption);
+  return services.mPermission->checkPermission(ownRoleOf(*services.mGameInfo), int(self.vipLevel), int(self.isVip), -1,
+                                               -1, -1, kTakeVjMicOption);
 }
 
 void CStateVj::prompt(const std::string& text) {
@@ -106,8 +106,7 @@ void CStateVj::eventGuiOnClickBtnGiveupVjMic() {
   const int hostId = services.mGameInfo ? services.mGameInfo->getVjInfo()->idx : 0;
   if (hostId == 0) return prompt("主持人麦上无人，无需下麦");
   if (CTransactionMgr* mgr = CTransactionMgr::getSingletonPtr())
-    mgr->addHandle(
-        new CTransOffVjMic(services.mNet, services.mGameInfo, services.mChat, hostId, services.mPermission));
+    mgr->addHandle(new CTransOffVjMic(services.mNet, services.mGameInfo, services.mChat, hostId, services.mPermission));
 }
 
 void CStateVj::eventGuiOnClickedBtn3() {

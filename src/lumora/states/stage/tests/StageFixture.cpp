@@ -58,39 +58,46 @@ Net::_tNetSingerMicInfo turn(unsigned state, int singer) {
 void RoomPort::raise(int slot, void* args) {
   switch (slot) {
     case GameEvents::eventTransSingerMicStateOnStart: {
-      const Net::_tNetSingerMicInfo& mic = std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnStart>*>(args));
+      const Net::_tNetSingerMicInfo& mic =
+          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnStart>*>(args));
       m_log->calls.push_back(kit::Call{"room", "room", "micStateOnStart", {int(mic.state)}});
       (*m_stage)->eventSingerMicStateOnStart(mic);
       break;
     }
     case GameEvents::eventTransSingerMicStateOnPrepareGetMic: {
-      const Net::_tNetSingerMicInfo& mic = std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnPrepareGetMic>*>(args));
+      const Net::_tNetSingerMicInfo& mic =
+          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnPrepareGetMic>*>(args));
       m_log->calls.push_back(kit::Call{"room", "room", "micStateOnPrepareGetMic", {int(mic.state)}});
       (*m_stage)->eventSingerMicStateOnPrepareGetMic(mic);
       break;
     }
     case GameEvents::eventTransSingerMicStateOnGetMic: {
-      const Net::_tNetSingerMicInfo& mic = std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnGetMic>*>(args));
+      const Net::_tNetSingerMicInfo& mic =
+          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnGetMic>*>(args));
       m_log->calls.push_back(kit::Call{"room", "room", "micStateOnGetMic", {int(mic.state)}});
       (*m_stage)->eventSingerMicStateOnGetMic(mic);
       break;
     }
     case GameEvents::eventTransSingerMicStateOnScore: {
-      const Net::_tNetSingerMicInfo& mic = std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnScore>*>(args));
+      const Net::_tNetSingerMicInfo& mic =
+          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnScore>*>(args));
       m_log->calls.push_back(kit::Call{"room", "room", "micStateOnScore", {int(mic.state)}});
       break;
     }
     case GameEvents::eventTransSingerMicStateOnGiveupMic: {
       auto& a = *static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnGiveupMic>*>(args);
       const Net::_tNetSingScore& score = std::get<3>(a);
-      m_log->calls.push_back(kit::Call{"room", "room", "micStateOnGiveupMic",
-                                       {int(std::get<0>(a).state), std::get<1>(a), std::get<2>(a), score.values[0],
-                                        score.values[6]}});
+      m_log->calls.push_back(
+          kit::Call{"room",
+                    "room",
+                    "micStateOnGiveupMic",
+                    {int(std::get<0>(a).state), std::get<1>(a), std::get<2>(a), score.values[0], score.values[6]}});
       (*m_stage)->eventSingerMicStateOnGiveupMic(std::get<0>(a), std::get<1>(a), std::get<2>(a), score);
       break;
     }
     case GameEvents::eventTransUpdateVjWndBtnState: {
-      const Net::_tNetPlayerInfo& host = std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransUpdateVjWndBtnState>*>(args));
+      const Net::_tNetPlayerInfo& host =
+          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransUpdateVjWndBtnState>*>(args));
       m_log->calls.push_back(kit::Call{"room", "room", "updateVjWndBtnState", {int(host.idx)}});
       (*m_vj)->eventUpdateVjWndBtnState(host);
       break;

@@ -52,9 +52,9 @@ TEST_F(VjTest, EnteringARoomWithTheMicrophoneHeldBehavesAsATake) {
   // The buttons follow once the host's record arrives.
   calls.clear();
   answerPlayer(player(kHost, "Host"));
-  EXPECT_EQ(lines({"room", "IGuiMasterVideo"}),
-            (Lines{"room.updateVjWndBtnState(30)",
-                   "IGuiMasterVideo.setButtonsEnabled(true, true, true, true, true, true)"}));
+  EXPECT_EQ(
+      lines({"room", "IGuiMasterVideo"}),
+      (Lines{"room.updateVjWndBtnState(30)", "IGuiMasterVideo.setButtonsEnabled(true, true, true, true, true, true)"}));
 }
 
 TEST_F(VjTest, EnteringARoomWithAFreeMicrophoneRefreshesAtOnce) {
@@ -77,8 +77,7 @@ TEST_F(VjTest, TheSixButtonFlagsFollowTheRefreshRule) {
       {1002, 0, "true, false, false, false, false, false"},   // the right, nobody
       {1002, kHost, "true, true, true, true, true, true"},    // the right, another host
       {1002, kSelf, "false, true, true, true, true, true"},   // the right, the own player is the host
-      {1000, kSelf, "false, true, true, true, true, true"},
-      {1000, kHost, "true, true, true, true, true, true"},
+      {1000, kSelf, "false, true, true, true, true, true"},  {1000, kHost, "true, true, true, true, true, true"},
   };
   startVj(Net::_tNetPlayerInfo());
   for (const Case& c : cases) {
@@ -175,7 +174,8 @@ TEST_F(VjTest, TheMicrophoneTaken) {
 // A kick behaves exactly as a give-up.
 TEST_F(VjTest, GiveUpAndKickMessages) {
   const std::vector<std::pair<const char*, std::function<void(VjMachine&, int, const std::string&)>>> events = {
-      {"give up", [](VjMachine& m, int result, const std::string& text) { m->eventNetOnGiveupVjMic(result, text, kHost); }},
+      {"give up",
+       [](VjMachine& m, int result, const std::string& text) { m->eventNetOnGiveupVjMic(result, text, kHost); }},
       {"kick", [](VjMachine& m, int result, const std::string& text) { m->eventNetOnKickVjMic(result, text, kHost); }},
   };
   for (const auto& event : events) {
