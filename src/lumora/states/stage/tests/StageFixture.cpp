@@ -55,50 +55,54 @@ Net::_tNetSingerMicInfo turn(unsigned state, int singer) {
   return mic;
 }
 
+namespace {
+
+// The first argument of the raised event of slot S.
+template <int S>
+const auto& first(void* args) {
+  return std::get<0>(*static_cast<GameEvents::Args<S>*>(args));
+}
+
+}  // namespace
+
+void RoomPort::note(const char* event, std::vector<std::any> values) {
+  m_log->calls.push_back(kit::Call{"room", "room", event, std::move(values)});
+}
+
 void RoomPort::raise(int slot, void* args) {
   switch (slot) {
     case GameEvents::eventTransSingerMicStateOnStart: {
-      const Net::_tNetSingerMicInfo& mic =
-          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnStart>*>(args));
-      m_log->calls.push_back(kit::Call{"room", "room", "micStateOnStart", {int(mic.state)}});
+      const Net::_tNetSingerMicInfo& mic = first<GameEvents::eventTransSingerMicStateOnStart>(args);
+      note("micStateOnStart", {int(mic.state)});
       (*m_stage)->eventSingerMicStateOnStart(mic);
       break;
     }
     case GameEvents::eventTransSingerMicStateOnPrepareGetMic: {
-      const Net::_tNetSingerMicInfo& mic =
-          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnPrepareGetMic>*>(args));
-      m_log->calls.push_back(kit::Call{"room", "room", "micStateOnPrepareGetMic", {int(mic.state)}});
+      const Net::_tNetSingerMicInfo& mic = first<GameEvents::eventTransSingerMicStateOnPrepareGetMic>(args);
+      note("micStateOnPrepareGetMic", {int(mic.state)});
       (*m_stage)->eventSingerMicStateOnPrepareGetMic(mic);
       break;
     }
     case GameEvents::eventTransSingerMicStateOnGetMic: {
-      const Net::_tNetSingerMicInfo& mic =
-          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnGetMic>*>(args));
-      m_log->calls.push_back(kit::Call{"room", "room", "micStateOnGetMic", {int(mic.state)}});
+      const Net::_tNetSingerMicInfo& mic = first<GameEvents::eventTransSingerMicStateOnGetMic>(args);
+      note("micStateOnGetMic", {int(mic.state)});
       (*m_stage)->eventSingerMicStateOnGetMic(mic);
       break;
     }
-    case GameEvents::eventTransSingerMicStateOnScore: {
-      const Net::_tNetSingerMicInfo& mic =
-          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnScore>*>(args));
-      m_log->calls.push_back(kit::Call{"room", "room", "micStateOnScore", {int(mic.state)}});
+    case GameEvents::eventTransSingerMicStateOnScore:
+      note("micStateOnScore", {int(first<GameEvents::eventTransSingerMicStateOnScore>(args).state)});
       break;
-    }
     case GameEvents::eventTransSingerMicStateOnGiveupMic: {
       auto& a = *static_cast<GameEvents::Args<GameEvents::eventTransSingerMicStateOnGiveupMic>*>(args);
       const Net::_tNetSingScore& score = std::get<3>(a);
-      m_log->calls.push_back(
-          kit::Call{"room",
-                    "room",
-                    "micStateOnGiveupMic",
-                    {int(std::get<0>(a).state), std::get<1>(a), std::get<2>(a), score.values[0], score.values[6]}});
+      note("micStateOnGiveupMic",
+           {int(std::get<0>(a).state), std::get<1>(a), std::get<2>(a), score.values[0], score.values[6]});
       (*m_stage)->eventSingerMicStateOnGiveupMic(std::get<0>(a), std::get<1>(a), std::get<2>(a), score);
       break;
     }
     case GameEvents::eventTransUpdateVjWndBtnState: {
-      const Net::_tNetPlayerInfo& host =
-          std::get<0>(*static_cast<GameEvents::Args<GameEvents::eventTransUpdateVjWndBtnState>*>(args));
-      m_log->calls.push_back(kit::Call{"room", "room", "updateVjWndBtnState", {int(host.idx)}});
+      const Net::_tNetPlayerInfo& host = first<GameEvents::eventTransUpdateVjWndBtnState>(args);
+      note("updateVjWndBtnState", {int(host.idx)});
       (*m_vj)->eventUpdateVjWndBtnState(host);
       break;
     }

@@ -5,6 +5,7 @@
 // transactions' results to the machines as the room states do.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ class RoomPort : public GameEvents::IEventPort {
   void raise(int slot, void* args) override;
 
  private:
+  void note(const char* event, std::vector<std::any> values);
+
   kit::CallLog* m_log;
   StageMachine* m_stage;
   VjMachine* m_vj;
