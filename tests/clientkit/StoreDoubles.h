@@ -1,9 +1,10 @@
 #pragma once
 // Recording definitions of the client stores with settable answers: calls go to the kit's
-// call log; rows and bag entries are what the test puts in.
+// call log; rows, bag entries and songs are what the test puts in.
 #include <map>
 
 #include "clientkit/Recording.h"
+#include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
 
 namespace kit {
@@ -28,6 +29,17 @@ class RecCStorageDb : public CStorageDb, public Double {
   std::map<int, bool> broken;
   // The bag entries by item id.
   std::map<int, tBagItemInfo> bagEntries;
+};
+
+// The song library without a database and without its worker (stopped and joined before
+// the constructor returns, so nothing runs beside the test): the song look-up answers from
+// `songs`, an id without an entry as the library does (id -1).
+class RecCSongStorage : public CSongStorage, public Double {
+ public:
+  explicit RecCSongStorage(CallLog* log);
+  Gui::_tUISongInfo getSongInfo(int song) override;
+
+  std::map<int, Gui::_tUISongInfo> songs;
 };
 
 // An item row of the part type.

@@ -25,6 +25,21 @@ int RecCStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
   return 0;
 }
 
+RecCSongStorage::RecCSongStorage(CallLog* log)
+    : CSongStorage(nullptr, nullptr, nullptr, nullptr), Double(log, "CSongStorage", "CSongStorage") {
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_running = false;
+  }
+  if (m_worker.joinable()) m_worker.join();
+}
+
+Gui::_tUISongInfo RecCSongStorage::getSongInfo(int song) {
+  rec<void>("getSongInfo", song);
+  auto found = songs.find(song);
+  return found == songs.end() ? Gui::_tUISongInfo() : found->second;
+}
+
 _tDbItem itemRow(int itemId, int partType) {
   _tDbItem row;
   row.id = itemId;
