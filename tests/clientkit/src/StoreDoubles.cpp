@@ -25,6 +25,21 @@ int RecCStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
   return 0;
 }
 
+void RecCShop::setAccount(const std::string& account) {
+  rec<void>("setAccount", account);
+  CShop::setAccount(account);
+}
+
+void RecCShop::setPassword(const std::string& password) {
+  rec<void>("setPassword", password);
+  CShop::setPassword(password);
+}
+
+void RecCShop::setUserId(const std::string& userId) {
+  rec<void>("setUserId", userId);
+  CShop::setUserId(userId);
+}
+
 _tDbItem itemRow(int itemId, int partType) {
   _tDbItem row;
   row.id = itemId;
