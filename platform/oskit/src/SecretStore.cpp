@@ -70,7 +70,7 @@ bool readKey(const std::string& path, Key& key, bool& missing, std::string* erro
     setError(error, systemError("cannot open the key file", path));
     return false;
   }
-  struct stat info{};
+  struct stat info {};
   size_t got = 0;
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == static_cast<off_t>(kKeySize);
   while (ok && got < kKeySize) {

@@ -16,7 +16,7 @@ namespace {
 const char kProgram[] = "lumora";
 
 int modeOf(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 

@@ -39,8 +39,7 @@ void CStateLobbyListNew::init() {
     }
     if (IGuiSystemMenu* menu = services->mGui->getSystemMenu()) menu->setMode(1);
   }
-  if (services && services->mNet)
-    services->mNet->reportUiLoginTime(0, LobbyLogin::millisSince(services->mGameInfo, 0));
+  if (services && services->mNet) services->mNet->reportUiLoginTime(0, LobbyLogin::millisSince(services->mGameInfo, 0));
 }
 
 void CStateLobbyListNew::eventNetAddLobbyListItem(const Net::_tNetLobbyInfo& lobby) {
@@ -67,8 +66,8 @@ void CStateLobbyListNew::eventGuiLobbyListOnEnterLobby(int lobbyId) {
   if (services) LobbyLogin::startLobbyLogin(services->mGameInfo, services->mNet, lobbyId);
 }
 
-void CStateLobbyListNew::eventNetOnLoginLobby(int result, const std::string& message,
-                                              const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& self) {
+void CStateLobbyListNew::eventNetOnLoginLobby(int result, const std::string& message, const Net::_tNetLobbyInfo& lobby,
+                                              const Net::_tNetPlayerInfo& self) {
   Box* services = box();
   IGuiMgr* gui = services ? services->mGui : nullptr;
   if (result != 0) {

@@ -69,8 +69,7 @@ void CStateLoginNew::init(const std::string& message) {
   if (IGuiMsgBox* messageBox = services->mGui->getMsgBox()) messageBox->showWithTitle(0, "系统提示", message, 0);
 }
 
-void CStateLoginNew::eventGuiLoginOnClickBtnLogin(const std::string& account, const std::string& password,
-                                                  int& line) {
+void CStateLoginNew::eventGuiLoginOnClickBtnLogin(const std::string& account, const std::string& password, int& line) {
   const std::string trimmed = RememberedAccount::trim(account);
   Box* services = box();
   if (IGuiTip* tip = LobbyLogin::tip(services ? services->mGui : nullptr)) tip->show("正在验证用户名密码...");

@@ -5,19 +5,9 @@
 namespace {
 
 typedef std::vector<std::string> Lines;
+using logintest::lobbyRecord;
 using logintest::LoginFixture;
 using logintest::now;
-
-Net::_tNetLobbyInfo lobbyRecord(uint32_t id, const std::string& name) {
-  Net::_tNetLobbyInfo lobby;
-  lobby.lobbyId = id;
-  lobby.name = name;
-  lobby.address = "10.0.1." + std::to_string(id);
-  lobby.port = 6000 + id;
-  lobby.loadLevel = id % 3;
-  lobby.broadcast = "notice " + name;
-  return lobby;
-}
 
 // Watches the shop's web login: the state that is current when it is queued.
 class ShopWatch : public kit::RecCShop {
@@ -42,7 +32,9 @@ class LobbyListStateTest : public LoginFixture {
   CStateLobbyListNew& state() {
     return *static_cast<CStateLobbyListNew*>(CStateLobbyListNew::getInstance(*machine).stateObject());
   }
-  void add(const Net::_tNetLobbyInfo& lobby) { ClientMachine::dispatch(&CStateGameNew::eventNetAddLobbyListItem, lobby); }
+  void add(const Net::_tNetLobbyInfo& lobby) {
+    ClientMachine::dispatch(&CStateGameNew::eventNetAddLobbyListItem, lobby);
+  }
   void loginAnswer(int result, const std::string& message, const Net::_tNetPlayerInfo& self) {
     ClientMachine::dispatch(&CStateGameNew::eventNetOnLoginLobby, result, message, lobbyRecord(3, "三"), self);
   }
@@ -129,8 +121,9 @@ TEST_F(LobbyListStateTest, AFailedLoginEnablesTheListAgainAndShowsTheMessage) {
   ClientMachine::dispatch(&CStateGameNew::eventGuiLobbyListOnEnterLobby, 3);
   calls.clear();
   loginAnswer(2, "大厅维护中", Net::_tNetPlayerInfo());
-  EXPECT_EQ(lines({"IGuiLobbyList", "IGuiTip", "CShop", "CStorageDb"}),
-            (Lines{"IGuiLobbyList.setButtonsEnabled(true)", "IGuiLobbyList.setEnabled(true)", "IGuiTip.show(大厅维护中)"}));
+  EXPECT_EQ(
+      lines({"IGuiLobbyList", "IGuiTip", "CShop", "CStorageDb"}),
+      (Lines{"IGuiLobbyList.setButtonsEnabled(true)", "IGuiLobbyList.setEnabled(true)", "IGuiTip.show(大厅维护中)"}));
   EXPECT_TRUE(machine->isCurrent<CStateLobbyListNew>());
   // A second pick sends a new login with a new stamp.
   now() = 900;

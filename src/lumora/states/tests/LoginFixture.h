@@ -37,6 +37,18 @@ inline uint32_t& now() {
 }
 inline uint32_t readNow() { return now(); }
 
+// A lobby record with every field set from the id and the name.
+inline Net::_tNetLobbyInfo lobbyRecord(uint32_t id, const std::string& name) {
+  Net::_tNetLobbyInfo lobby;
+  lobby.lobbyId = id;
+  lobby.name = name;
+  lobby.address = "10.0.1." + std::to_string(id);
+  lobby.port = 6000 + id;
+  lobby.loadLevel = id % 3;
+  lobby.broadcast = "notice " + name;
+  return lobby;
+}
+
 // The program's frame without an engine or a window; its close requests are counted.
 class LoginFrame : public CFrameApp {
  public:

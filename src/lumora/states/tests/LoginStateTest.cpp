@@ -80,7 +80,8 @@ TEST_F(LoginStateTest, TheLoginSendsTheTrimmedAccountAndTheDigestOfThePasswordAs
 
 TEST_F(LoginStateTest, TheServersComeFromTheNetworkConfigurationAndTheVersionFromTheVersionFile) {
   // The low half of the 8-byte number at offset 8.
-  dir.write("bin/release/version.dat", std::string("VERSION\0", 8) + std::string("\x01\x00\x03\x00\x07\x00\x00\x00", 8));
+  dir.write("bin/release/version.dat",
+            std::string("VERSION\0", 8) + std::string("\x01\x00\x03\x00\x07\x00\x00\x00", 8));
   frame->_readLauncherFiles();
   struct Case {
     std::string net;
@@ -91,8 +92,8 @@ TEST_F(LoginStateTest, TheServersComeFromTheNetworkConfigurationAndTheVersionFro
   };
   const std::vector<Case> cases = {
       {"<Auth Ip=\"10.0.0.5\"/><Lobbylist Ip=\"10.0.0.6\"/>", "10.0.0.5", 6102, "10.0.0.6", 30000},
-      {"<Auth Ip=\"10.0.0.7\" Port=\"7000\"/><Lobbylist Ip=\"10.0.0.8\" Port=\"7001\"/>", "10.0.0.7", 7000,
-       "10.0.0.8", 7001},
+      {"<Auth Ip=\"10.0.0.7\" Port=\"7000\"/><Lobbylist Ip=\"10.0.0.8\" Port=\"7001\"/>", "10.0.0.7", 7000, "10.0.0.8",
+       7001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.net);
@@ -111,8 +112,8 @@ TEST_F(LoginStateTest, TheServersComeFromTheNetworkConfigurationAndTheVersionFro
 TEST_F(LoginStateTest, WithoutThePlugInTheLoginShowsTheTipAndTellsTheShopOnly) {
   services->mNet = nullptr;
   login(" dave ", "pw", 1);
-  EXPECT_EQ(lines({}), (Lines{"IGuiTip.show(正在验证用户名密码...)", "CShop.setPassword(8fe4c11451281c094a6578e6ddbf5eed)",
-                              "CShop.setAccount(dave)"}));
+  EXPECT_EQ(lines({}), (Lines{"IGuiTip.show(正在验证用户名密码...)",
+                              "CShop.setPassword(8fe4c11451281c094a6578e6ddbf5eed)", "CShop.setAccount(dave)"}));
   EXPECT_EQ(info.mLoginStartTime[0], 0u);
 }
 
@@ -162,11 +163,7 @@ TEST_F(LoginStateTest, TheAccountLoginAnswerByResultAndAutoLobby) {
 
 TEST_F(LoginStateTest, WithAutoLobbyTheUpdateOfLobbyOneStartsTheLobbyLogin) {
   frame->config().bAutoLobby = true;
-  Net::_tNetLobbyInfo lobby;
-  lobby.lobbyId = 2;
-  lobby.name = "二号大厅";
-  lobby.address = "10.0.0.9";
-  lobby.port = 5000;
+  Net::_tNetLobbyInfo lobby = logintest::lobbyRecord(2, "二号大厅");
   lobby.loadLevel = 3;
   ClientMachine::dispatch(&CStateGameNew::eventNetUpdateLobbyListItem, lobby);
   EXPECT_EQ(lines({"IGuiLobbyList", "INet"}), (Lines{"IGuiLobbyList.updateLobby({})"}));
@@ -193,8 +190,8 @@ TEST_F(LoginStateTest, WithoutAutoLobbyNoUpdateStartsALobbyLogin) {
   ClientMachine::dispatch(&CStateGameNew::eventNetUpdateLobbyListItem, lobby);
   ClientMachine::dispatch(&CStateGameNew::eventNetAddLobbyListItem, lobby);
   ClientMachine::dispatch(&CStateGameNew::eventNetDeleteLobbyListItem, 1);
-  EXPECT_EQ(lines({"IGuiLobbyList", "INet"}), (Lines{"IGuiLobbyList.updateLobby({})", "IGuiLobbyList.addLobby({})",
-                                                     "IGuiLobbyList.removeLobby(1)"}));
+  EXPECT_EQ(lines({"IGuiLobbyList", "INet"}),
+            (Lines{"IGuiLobbyList.updateLobby({})", "IGuiLobbyList.addLobby({})", "IGuiLobbyList.removeLobby(1)"}));
   EXPECT_EQ(info.mLoginStartTime[1], 0u);
 }
 

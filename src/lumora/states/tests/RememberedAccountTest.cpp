@@ -21,6 +21,14 @@ struct Got {
   int line = 9;
 };
 
+// What the window gets from a file that gives nothing: the line stays as it was.
+void expectNothing(const Got& got, int line) {
+  EXPECT_EQ(got.account, "");
+  EXPECT_EQ(got.password, "");
+  EXPECT_EQ(got.kind, 0);
+  EXPECT_EQ(got.line, line);
+}
+
 class RememberedAccountTest : public LoginFixture {
  protected:
   void SetUp() override {
@@ -102,9 +110,13 @@ TEST_F(RememberedAccountTest, APasswordThatDoesNotOpenClearsTheAccountAndTheKind
          configHome.set(dir.file("other-xdg").c_str());
        }},
       {"an older value of odd length",
-       [&] { writeFile("<UserName Usr=\"gina\"/><PassWord Pwd=\"a1b2c\"/><Status Flag=\"3\"/><NetSelect Net=\"5\"/>"); }},
+       [&] {
+         writeFile("<UserName Usr=\"gina\"/><PassWord Pwd=\"a1b2c\"/><Status Flag=\"3\"/><NetSelect Net=\"5\"/>");
+       }},
       {"an older value without its key",
-       [&] { writeFile("<UserName Usr=\"gina\"/><PassWord Pwd=\"4142\"/><Status Flag=\"3\"/><NetSelect Net=\"5\"/>"); }},
+       [&] {
+         writeFile("<UserName Usr=\"gina\"/><PassWord Pwd=\"4142\"/><Status Flag=\"3\"/><NetSelect Net=\"5\"/>");
+       }},
       {"a sealed empty password",
        [&] {
          configHome.set(dir.file("xdg").c_str());
@@ -114,11 +126,7 @@ TEST_F(RememberedAccountTest, APasswordThatDoesNotOpenClearsTheAccountAndTheKind
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.prepare();
-    const Got got = get(9);
-    EXPECT_EQ(got.account, "");
-    EXPECT_EQ(got.password, "");
-    EXPECT_EQ(got.kind, 0);
-    EXPECT_EQ(got.line, 9);
+    expectNothing(get(9), 9);
   }
 }
 
@@ -130,17 +138,10 @@ TEST_F(RememberedAccountTest, AFileThatDoesNotReadWholeGivesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     writeFile(c.second);
-    const Got got = get(9);
-    EXPECT_EQ(got.account, "");
-    EXPECT_EQ(got.password, "");
-    EXPECT_EQ(got.kind, 0);
-    EXPECT_EQ(got.line, 9);
+    expectNothing(get(9), 9);
   }
   dir.write("media/Sonara/userdata/config/userconfig.xml", "<UserInfo><User><UserName Usr=\"x\"");
-  const Got broken = get(9);
-  EXPECT_EQ(broken.account, "");
-  EXPECT_EQ(broken.kind, 0);
-  EXPECT_EQ(broken.line, 9);
+  expectNothing(get(9), 9);
   // Elements are taken by their places, whatever their names.
   writeFile("<A Usr=\"jane\"/><B Pwd=\"\"/><C Flag=\"1\"/><D Net=\"6\"/>");
   const Got byPlace = get(9);
@@ -178,18 +179,17 @@ TEST(RememberedAccountOlderForm, PairsAreCombinedAsTheOldReaderDid) {
   };
   const std::vector<Case> cases = {
       {"4046", key, "pw"},
-      {"40464", key, ""},                                    // odd length
-      {"", key, ""},                                         // empty
-      {"4046", key.substr(1), ""},                           // a key that is not 37 characters
-      {"4046", "", ""},                                      // no key
-      {"41", std::string(37, '\x01'), "@"},                  // 0x41 ^ 0x01
+      {"40464", key, ""},                                       // odd length
+      {"", key, ""},                                            // empty
+      {"4046", key.substr(1), ""},                              // a key that is not 37 characters
+      {"4046", "", ""},                                         // no key
+      {"41", std::string(37, '\x01'), "@"},                     // 0x41 ^ 0x01
       {"xA", std::string(37, '\x01'), std::string(1, '\xfb')},  // invalid high digit: 0xF0 | 0xA
       {"Ax", std::string(37, '\x01'), std::string(1, '\xfe')},  // invalid low digit: 0xFF
       {"414243", std::string(37, '\x01'), "@CB"},
       {"410142", std::string(37, '\x01'), "@"},  // ends at the first zero byte
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(RememberedAccount::readOlderForm(c.stored, c.key), c.plain) << c.stored;
+  for (const Case& c : cases) EXPECT_EQ(RememberedAccount::readOlderForm(c.stored, c.key), c.plain) << c.stored;
   // The 37th byte takes the key's first character again.
   std::string stored, expected;
   for (int i = 0; i < 40; ++i) {
@@ -203,8 +203,7 @@ TEST(RememberedAccountOlderForm, PairsAreCombinedAsTheOldReaderDid) {
   EXPECT_EQ(RememberedAccount::readOlderForm(stored, key), expected);
   // At most 255 characters are read: a longer value reads as empty.
   EXPECT_EQ(RememberedAccount::readOlderForm(std::string(256, '4'), key), "");
-  EXPECT_EQ(RememberedAccount::readOlderForm(std::string(254, '0'), std::string(37, '\x01')),
-            std::string(127, '\x01'));
+  EXPECT_EQ(RememberedAccount::readOlderForm(std::string(254, '0'), std::string(37, '\x01')), std::string(127, '\x01'));
 }
 
 TEST(RememberedAccountTrim, OnlyAsciiBlanksAreTrimmed) {
