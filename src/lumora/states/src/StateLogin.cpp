@@ -129,8 +129,9 @@ void CStateLoginNew::eventGuiLoginGetAccount(std::string& account, std::string& 
   entry.line = line;
   if (!path.empty()) {
     if (!RememberedAccount::exists(path)) {
-      int none = 0, first = 0;
-      eventGuiLoginOnSaveAccount(std::string(), std::string(), none, first);
+      // A first start: the file with empty values.
+      int noKind = 0, firstLine = 0;
+      eventGuiLoginOnSaveAccount(std::string(), std::string(), noKind, firstLine);
     }
     RememberedAccount::load(path, frameConfig().strOldPasswordKey, entry);
   }
