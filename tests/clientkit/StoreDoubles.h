@@ -4,6 +4,7 @@
 #include <map>
 
 #include "clientkit/Recording.h"
+#include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
 
@@ -40,6 +41,17 @@ class RecCSongStorage : public CSongStorage, public Double {
   Gui::_tUISongInfo getSongInfo(int song) override;
 
   std::map<int, Gui::_tUISongInfo> songs;
+};
+
+// The shop manager with its login values recorded (and kept by the real shop); the
+// shop's web login is recorded only, never posted.
+class RecCShop : public CShop, public Double {
+ public:
+  explicit RecCShop(CallLog* log) : Double(log, "CShop", "CShop") {}
+  void setAccount(const std::string& account) override;
+  void setPassword(const std::string& password) override;
+  void setUserId(const std::string& userId) override;
+  int postLoginShop() override { return rec<int>("postLoginShop"); }
 };
 
 // An item row of the part type.

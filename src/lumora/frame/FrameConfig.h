@@ -19,6 +19,8 @@ struct _tFrameConfig {
   std::string strAvDriver = "Ulvo";
   bool bFullScreen = false;
   bool bAutoLobby = false;
+  // The key of the remembered password's older form (37 characters); none by default.
+  std::string strOldPasswordKey;
   bool bCreateFulldumpFile = false;
   int32_t iFrameLimit = 30;        // current
   int32_t iConfigFrameLimit = 30;  // as configured

@@ -3,6 +3,10 @@
 // services record every state shares, and the defaults every state inherits: the frame
 // pump, keys and window messages, the exit question, the console, sounds, the setup
 // window's audio and video page, the common network notices and the log uploader.
+#include <cstdint>
+#include <map>
+#include <string>
+
 #include "lumora/features/SearchRows.h"
 #include "lumora/frame/StateMachine.h"
 #include "lumora/states/GameEvents.h"
@@ -109,14 +113,58 @@ class CStateInit : public StateMachine::Link<CStateInit, CStateGameNew> {
   int m_frames = 0;
 };
 
+// The account login: the login frame, the remembered account, the registration and
+// password pages; with "AutoLobby" straight on into lobby 1.
 class CStateLoginNew : public StateMachine::Link<CStateLoginNew, CStateGameNew> {
  public:
-  using Link::init;
-  // The account to show.
-  void init(const std::string& account);
+  ~CStateLoginNew() override;
+  void eventGuiLoginOnClickBtnLogin(const std::string& account, const std::string& password, int& line) override;
+  void eventGuiLoginOnCancel() override;
+  void eventGuiLoginOnClickBtnRegister() override;
+  void eventGuiLoginOnClickBtnResetPassword() override;
+  void eventGuiLoginOnSaveAccount(const std::string& account, const std::string& password, int& kind,
+                                  int& line) override;
+  void eventGuiLoginGetAccount(std::string& account, std::string& password, int& kind, int& line) override;
+  void eventNetOnLogin(int result, const std::string& message) override;
+  void eventNetAddLobbyListItem(const Net::_tNetLobbyInfo& lobby) override;
+  void eventNetUpdateLobbyListItem(const Net::_tNetLobbyInfo& lobby) override;
+  void eventNetDeleteLobbyListItem(int lobbyId) override;
+  void eventNetOnLoginLobby(int result, const std::string& message, const Net::_tNetLobbyInfo& lobby,
+                            const Net::_tNetPlayerInfo& self) override;
+
+  // The plain init, then the message in the message box over every modal form closed.
+  void init(const std::string& message);
+
+ protected:
+  void exit() override;
+  void entry() override;
+  void init() override;
 };
 
-class CStateLobbyListNew : public StateMachine::Link<CStateLobbyListNew, CStateGameNew> {};
+// The choice of a lobby after the account login. The lobby table outlives the state's
+// visits: only the lobby-list events change it.
+class CStateLobbyListNew : public StateMachine::Link<CStateLobbyListNew, CStateGameNew> {
+ public:
+  ~CStateLobbyListNew() override;
+  void eventGuiLobbyListOnEnterLobby(int lobbyId) override;
+  void eventGuiLobbyListOnCancel() override;
+  void eventGuiSystemMenuOnClickBtnBack() override;
+  void eventNetAddLobbyListItem(const Net::_tNetLobbyInfo& lobby) override;
+  void eventNetUpdateLobbyListItem(const Net::_tNetLobbyInfo& lobby) override;
+  void eventNetDeleteLobbyListItem(int lobbyId) override;
+  void eventNetOnLoginLobby(int result, const std::string& message, const Net::_tNetLobbyInfo& lobby,
+                            const Net::_tNetPlayerInfo& self) override;
+
+  const std::map<int32_t, Net::_tNetLobbyInfo>& lobbies() const { return m_lobbies; }
+
+ protected:
+  void exit() override;
+  void entry() override;
+  void init() override;
+
+ private:
+  std::map<int32_t, Net::_tNetLobbyInfo> m_lobbies;
+};
 
 // Deletes the client's services.
 class CStateReleaseNew : public StateMachine::Link<CStateReleaseNew, CStateGameNew> {

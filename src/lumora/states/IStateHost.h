@@ -1,10 +1,13 @@
 #pragma once
-// What the game states need of the program that runs them: its folders and its main
-// window. The program registers itself at start-up and clears it before it goes; a test
+// What the game states need of the program that runs them: its folders, its settings and
+// its main window. The program registers itself at start-up and clears it before it goes; a test
 // may register its own. Without a host the states leave the window alone. Main thread.
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 class CFrameMedia;
+struct _tFrameConfig;
 namespace Gui {
 struct _tGuiFrameStats;
 }
@@ -32,6 +35,18 @@ class IStateHost {
   virtual void resetFrameLimit() = 0;
   // The render window's frame statistics; false while there is no render window.
   virtual bool frameStats(Gui::_tGuiFrameStats& stats) const = 0;
+
+  // The settings read at start-up (servers, web pages, "AutoLobby"); null when there are none.
+  virtual const _tFrameConfig* config() const { return nullptr; }
+  // The client version from "version.dat"; 0 when unknown.
+  virtual uint32_t clientVersion() const { return 0; }
+  // The introducer's "Name", "SubName" and "MacAddr" from "Introducer.ini".
+  struct Introducer {
+    std::string name;
+    std::string subName;
+    std::string macAddr;
+  };
+  virtual Introducer introducer() const { return Introducer(); }
 };
 
 namespace StateHost {

@@ -135,9 +135,9 @@ class CShop {
   CShop& operator=(const CShop&) = delete;
 
   void setPictureDir(const std::string& folder) { m_pictureDir = folder; }
-  void setAccount(const std::string& account);
-  void setPassword(const std::string& password);
-  void setUserId(const std::string& userId);
+  virtual void setAccount(const std::string& account);
+  virtual void setPassword(const std::string& password);
+  virtual void setUserId(const std::string& userId);
   // Web service addresses; the constructor takes them from the running frame.
   void setWebAddresses(const tWebAddresses& addresses);
 
@@ -163,7 +163,7 @@ class CShop {
   bool vipCardInCart() const { return m_vipCardInCart; }
 
   // Posting operations; each returns the request number (0 when nothing is posted).
-  int postLoginShop();
+  virtual int postLoginShop();
   int postSetWebToken(const std::string& token);
   int postQueryGoods(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text, int extra);
   int repeatQueryGoods();

@@ -40,6 +40,21 @@ Gui::_tUISongInfo RecCSongStorage::getSongInfo(int song) {
   return found == songs.end() ? Gui::_tUISongInfo() : found->second;
 }
 
+void RecCShop::setAccount(const std::string& account) {
+  rec<void>("setAccount", account);
+  CShop::setAccount(account);
+}
+
+void RecCShop::setPassword(const std::string& password) {
+  rec<void>("setPassword", password);
+  CShop::setPassword(password);
+}
+
+void RecCShop::setUserId(const std::string& userId) {
+  rec<void>("setUserId", userId);
+  CShop::setUserId(userId);
+}
+
 _tDbItem itemRow(int itemId, int partType) {
   _tDbItem row;
   row.id = itemId;

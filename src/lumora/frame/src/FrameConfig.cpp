@@ -89,6 +89,7 @@ bool loadConfig(const std::string& path, _tFrameConfig& c) {
     if (const char* v = attribute(root, "App", "FrameLimit", "Frame")) c.iFrameLimit = c.iConfigFrameLimit = decimal(v);
     readBool(root, "App", "FullScreen", "Value", c.bFullScreen);
     readBool(root, "App", "AutoLobby", "Value", c.bAutoLobby);
+    readText(root, "App", "OldPasswordKey", "Value", c.strOldPasswordKey);
     readBool(root, "App", "CreateFulldumpFile", "Value", c.bCreateFulldumpFile);
     readText(root, "Av", "Driver", "Name", c.strAvDriver);
     readBool(root, "Av", "Debug", "OpenDebug", c.bOpenDebug);

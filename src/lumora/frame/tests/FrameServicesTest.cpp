@@ -180,6 +180,8 @@ TEST(FrameConfig, ReadTable) {
        }},
       {"full screen 1 is true", configXml("<FullScreen Value=\"1\"/>", "", ""),
        [](const _tFrameConfig& c) { EXPECT_TRUE(c.bFullScreen); }},
+      {"the older password key", configXml("<OldPasswordKey Value=\"k3y\"/>", "", ""),
+       [](const _tFrameConfig& c) { EXPECT_EQ(c.strOldPasswordKey, "k3y"); }},
       {"frame limit sets both", configXml("<FrameLimit Frame=\"0\"/>", "", ""),
        [](const _tFrameConfig& c) {
          EXPECT_EQ(c.iFrameLimit, 0);
@@ -216,6 +218,7 @@ TEST(FrameConfig, ReadTable) {
          EXPECT_EQ(c.strAvDriver, "Ulvo");
          EXPECT_TRUE(c.bKtvMode);
          EXPECT_EQ(c.iGradeInterval, 1);
+         EXPECT_EQ(c.strOldPasswordKey, "");
        }},
   };
   for (const Case& c : cases) {

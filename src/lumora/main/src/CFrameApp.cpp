@@ -57,7 +57,7 @@ class FrameStoreHost : public IStoreHost {
   CFrameApp& m_app;
 };
 
-// The game states' view of the frame: its folders and its main window.
+// The game states' view of the frame: its folders, its settings and its main window.
 class FrameStateHost : public IStateHost {
  public:
   explicit FrameStateHost(CFrameApp& app) : m_app(app) {}
@@ -82,6 +82,11 @@ class FrameStateHost : public IStateHost {
     stats.triangleCount = static_cast<int>(frame.triangleCount);
     stats.batchCount = static_cast<int>(frame.batchCount);
     return true;
+  }
+  const _tFrameConfig* config() const override { return &m_app.config(); }
+  uint32_t clientVersion() const override { return m_app.clientVersion(); }
+  Introducer introducer() const override {
+    return Introducer{m_app.introducerName(), m_app.introducerSubName(), m_app.introducerMacAddr()};
   }
 
  private:

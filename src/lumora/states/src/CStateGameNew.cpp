@@ -398,8 +398,6 @@ void CStateReleaseNew::init() {
   logInfo("CStateReleaseNew - init() : services released.");
 }
 
-void CStateLoginNew::init(const std::string&) { logInfo("CStateLogin - init()"); }
-
 void CStateLobbyNew::init(int) { logInfo("CStateLobby - init()"); }
 
 void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { logInfo("CStateLobby - init()"); }

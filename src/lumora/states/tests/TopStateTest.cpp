@@ -772,7 +772,8 @@ TEST_F(TopStateTest, LoginElsewhereQueuesItsTipAndItsOkGoesToTheLogin) {
   calls().clear();
   ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxLoginElsewhereOnClickBtnOK);
   EXPECT_TRUE(machine->isCurrent<CStateLoginNew>());
-  EXPECT_EQ(lines({"INet"}), (Lines{"INet.clearRoomData()", "INet.resetData()"}));
+  // The login's init, after the handler, leaves the lobby.
+  EXPECT_EQ(lines({"INet"}), (Lines{"INet.clearRoomData()", "INet.resetData()", "INet.logoutLobby()"}));
 }
 
 TEST_F(TopStateTest, NoticesTokenRechargeAndTheRelayAddress) {
