@@ -84,7 +84,7 @@ std::vector<float> speech(const Timeline& t, int rate, Random& random) {
 
 const std::vector<TakeKindInfo>& takeKinds() {
   static const std::vector<TakeKindInfo> kinds = {
-      {TakeKind::OnPitch, "onpitch", 920.0},  {TakeKind::OneSemitone, "semitone", 620.0},
+      {TakeKind::OnPitch, "onpitch", 920.0},   {TakeKind::OneSemitone, "semitone", 620.0},
       {TakeKind::TwoSemitones, "tone", 420.0}, {TakeKind::OffRhythm, "rhythm", 360.0},
       {TakeKind::Speech, "speech", 120.0},     {TakeKind::Noise, "noise", 30.0},
       {TakeKind::Silence, "silence", 0.0},
@@ -95,23 +95,17 @@ const std::vector<TakeKindInfo>& takeKinds() {
 std::vector<float> sungTake(const Timeline& t, TakeKind kind, unsigned seed, int rate) {
   Random random(seed);
   switch (kind) {
-    case TakeKind::OnPitch:
-      return renderTones(sungNotes(t, 0, random), t.lengthMs, rate, kTakeVoice, 6);
-    case TakeKind::OneSemitone:
-      return renderTones(sungNotes(t, 1, random), t.lengthMs, rate, kTakeVoice, 6);
-    case TakeKind::TwoSemitones:
-      return renderTones(sungNotes(t, 2, random), t.lengthMs, rate, kTakeVoice, 6);
-    case TakeKind::OffRhythm:
-      return renderTones(offRhythm(t, random), t.lengthMs, rate, kTakeVoice, 6);
-    case TakeKind::Speech:
-      return speech(t, rate, random);
+    case TakeKind::OnPitch: return renderTones(sungNotes(t, 0, random), t.lengthMs, rate, kTakeVoice, 6);
+    case TakeKind::OneSemitone: return renderTones(sungNotes(t, 1, random), t.lengthMs, rate, kTakeVoice, 6);
+    case TakeKind::TwoSemitones: return renderTones(sungNotes(t, 2, random), t.lengthMs, rate, kTakeVoice, 6);
+    case TakeKind::OffRhythm: return renderTones(offRhythm(t, random), t.lengthMs, rate, kTakeVoice, 6);
+    case TakeKind::Speech: return speech(t, rate, random);
     case TakeKind::Noise: {
       std::vector<float> out(static_cast<size_t>(static_cast<int64_t>(t.lengthMs) * rate / 1000));
       for (float& v : out) v = static_cast<float>(random.between(-kNoise, kNoise));
       return out;
     }
-    case TakeKind::Silence:
-      break;
+    case TakeKind::Silence: break;
   }
   return std::vector<float>(static_cast<size_t>(static_cast<int64_t>(t.lengthMs) * rate / 1000), 0.0f);
 }

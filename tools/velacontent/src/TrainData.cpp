@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -36,7 +37,34 @@ class Scratch {
   bool m_ok = false;
 };
 
+// TMPDIR set to a folder while the object lives, then as it was.
+class TempFolderEnv {
+ public:
+  explicit TempFolderEnv(const std::string& folder) {
+    if (const char* was = std::getenv("TMPDIR")) m_was = was;
+    m_had = std::getenv("TMPDIR") != nullptr;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TempFolderEnv() {
+    if (m_had)
+      ::setenv("TMPDIR", m_was.c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  TempFolderEnv(const TempFolderEnv&) = delete;
+  TempFolderEnv& operator=(const TempFolderEnv&) = delete;
+
+ private:
+  std::string m_was;
+  bool m_had = false;
+};
+
 }  // namespace
+
+bool batchCompare(const std::string& folder, std::vector<TrainRecord>& records) {
+  const TempFolderEnv env(folder);
+  return TJE_BatchProcessMid(folder) == 1 && tj::readTrainData(folder + "/BatchCompare.txt", records) == 1;
+}
 
 bool writeTrainingData(const std::string& songFolder, const std::string& programFolder, std::string& error) {
   Scratch scratch;
@@ -58,8 +86,7 @@ bool writeTrainingData(const std::string& songFolder, const std::string& program
     for (const TakeKindInfo& kind : takeKinds()) {
       const std::string name = std::to_string(song.id) + "_" + kind.name;
       const unsigned seed = static_cast<unsigned>(song.id) * 16u + static_cast<unsigned>(kind.kind);
-      if (!writeWave(scratch.path() + "/" + name + ".wav", pcm16(sungTake(t, kind.kind, seed, kTakeRate)),
-                     kTakeRate)) {
+      if (!writeWave(scratch.path() + "/" + name + ".wav", pcm16(sungTake(t, kind.kind, seed, kTakeRate)), kTakeRate)) {
         error = "cannot write the training take " + name;
         return false;
       }
@@ -73,8 +100,7 @@ bool writeTrainingData(const std::string& songFolder, const std::string& program
   EvalParams params = gradingEvalParams(folder);
   TJE_Init(&params);
   std::vector<TrainRecord> records;
-  if (TJE_BatchProcessMid(folder) != 1 || tj::readTrainData(folder + "BatchCompare.txt", records) != 1 ||
-      records.size() != listener.size()) {
+  if (!batchCompare(scratch.path(), records) || records.size() != listener.size()) {
     error = "the evaluation engine's batch tool did not compare every training take";
     return false;
   }

@@ -76,9 +76,8 @@ std::map<int, std::map<std::string, double>> shownScores(const Generated& g) {
   EXPECT_EQ(TJE_Init(&p), 1) << "the training data is read";
   EXPECT_EQ(tj::engine().params.vTrainSet.size(), velacontent::defaultSongs().size() * velacontent::takeKinds().size());
   std::map<int, std::map<std::string, double>> scores;
-  EXPECT_EQ(TJE_BatchProcessMid(folder.path()), 1);
   std::vector<TrainRecord> records;
-  EXPECT_EQ(tj::readTrainData(folder.file("BatchCompare.txt"), records), 1);
+  EXPECT_TRUE(velacontent::batchCompare(folder.path(), records));
   for (const TrainRecord& r : records) {
     const size_t cut = r.strName.find('_');
     scores[std::stoi(r.strName.substr(0, cut))][r.strName.substr(cut + 1)] = r.dFina;
