@@ -55,6 +55,30 @@ struct EvalParams {
   std::vector<TrainRecord> vTrainSet;
 };
 
+// The parameter set the grading plug-in gives the engine: 50 ms frames of 11025 Hz samples,
+// the shown score from the pitch and timing differences; dataDir (GBK) holds the training data.
+inline EvalParams gradingEvalParams(const std::string& dataDir) {
+  EvalParams p;
+  p.nLowFreq = 80;
+  p.nHighFreq = 900;
+  p.nFrameTimeInterval = 50;
+  p.nFrameSampleNumber = 551;
+  p.fVoiceThreshold = 2.0f;
+  p.nSilenceMinLen = 400;
+  p.nPitchDiffLimit = 6;
+  p.nKeyShiftLimit = 0;
+  p.nDiffMedianLen = 8;
+  p.nVoicedLevel = 37;
+  p.nMedianLen1 = 10;
+  p.nMedianLen2 = 5;
+  const double weights[5] = {0.0, 0.0, 1.0, 5.0, 0.0};
+  for (int i = 0; i < 5; ++i) p.dFeatureWeight[i] = weights[i];
+  p.nFeatureCount = 5;
+  p.nNeighbourCount = 4;
+  p.strDataDir = dataDir;
+  return p;
+}
+
 // The reference record: one value per frame of nFrameTimeInterval ms.
 struct SongOrigFeature {
   int32_t kind = 0;

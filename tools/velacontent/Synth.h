@@ -23,6 +23,8 @@ std::vector<float> renderTones(const std::vector<ToneNote>& notes, int lengthMs,
 std::vector<ToneNote> melodyTones(const Timeline& t, const std::vector<int>& shift = {});
 // The melody on a soft organ over a bass line two octaves down.
 std::vector<int16_t> accompaniment(const Timeline& t, int rate);
+// Samples on the 16-bit scale, rounded and clipped.
+std::vector<int16_t> pcm16(const std::vector<float>& samples);
 bool writeWave(const std::string& path, const std::vector<int16_t>& samples, int rate);
 
 }  // namespace velacontent

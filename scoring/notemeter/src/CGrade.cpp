@@ -65,25 +65,9 @@ void CGrade::unload() {
 
 bool CGrade::InitDefault(const char* dataDir) {
   if (!m_bLoaded || !dataDir) return false;
-  EvalParams& p = m_params;
-  p.nLowFreq = 80;
-  p.nHighFreq = 900;
-  p.nFrameTimeInterval = 50;
-  m_fn.GetFrameSampleNumber(50, 11025, &p.nFrameSampleNumber);
-  p.fVoiceThreshold = 2.0f;
-  p.nSilenceMinLen = 400;
-  p.nPitchDiffLimit = 6;
-  p.nKeyShiftLimit = 0;
-  p.nDiffMedianLen = 8;
-  p.nVoicedLevel = 37;
-  p.nMedianLen1 = 10;
-  p.nMedianLen2 = 5;
-  const double weights[5] = {0.0, 0.0, 1.0, 5.0, 0.0};
-  for (int i = 0; i < 5; ++i) p.dFeatureWeight[i] = weights[i];
-  p.nFeatureCount = 5;
-  p.nNeighbourCount = 4;
-  p.strDataDir = dataDir;
-  return m_fn.Init(&p) != 0;
+  m_params = gradingEvalParams(dataDir);
+  m_fn.GetFrameSampleNumber(50, 11025, &m_params.nFrameSampleNumber);
+  return m_fn.Init(&m_params) != 0;
 }
 
 int CGrade::reset() {

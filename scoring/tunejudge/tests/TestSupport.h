@@ -30,27 +30,7 @@ inline std::vector<float> noise(double amplitude, int n, unsigned seed = 7) {
 }
 
 // The parameter values the grading plug-in sets.
-inline EvalParams defaultParams(const std::string& dataDir = std::string()) {
-  EvalParams p;
-  p.nLowFreq = 80;
-  p.nHighFreq = 900;
-  p.nFrameTimeInterval = 50;
-  p.nFrameSampleNumber = 551;
-  p.fVoiceThreshold = 2.0f;
-  p.nSilenceMinLen = 400;
-  p.nPitchDiffLimit = 6;
-  p.nKeyShiftLimit = 0;
-  p.nDiffMedianLen = 8;
-  p.nVoicedLevel = 37;
-  p.nMedianLen1 = 10;
-  p.nMedianLen2 = 5;
-  const double w[5] = {0.0, 0.0, 1.0, 5.0, 0.0};
-  for (int i = 0; i < 5; ++i) p.dFeatureWeight[i] = w[i];
-  p.nFeatureCount = 5;
-  p.nNeighbourCount = 4;
-  p.strDataDir = dataDir;
-  return p;
-}
+inline EvalParams defaultParams(const std::string& dataDir = std::string()) { return gradingEvalParams(dataDir); }
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir : public testsupport::TempDir {

@@ -6,6 +6,7 @@
 #include "velacontent/GoodsWriter.h"
 #include "velacontent/SongDatabase.h"
 #include "velacontent/SongWriter.h"
+#include "velacontent/TrainData.h"
 
 namespace velacontent {
 
@@ -35,7 +36,8 @@ bool writeSongs(const std::string& mediaFolder, std::string& error) {
     error = "cannot write " + config + "/song.xml";
     return false;
   }
-  return writeSongDatabase(config + "/songstorage.db", list, error);
+  return writeSongDatabase(config + "/songstorage.db", list, error) &&
+         writeTrainingData(songs, mediaFolder + "/" + kProgramFolder, error);
 }
 
 bool writeContent(const std::string& mediaFolder, std::string& error) {

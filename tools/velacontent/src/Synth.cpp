@@ -62,6 +62,13 @@ std::vector<int16_t> accompaniment(const Timeline& t, int rate) {
   return out;
 }
 
+std::vector<int16_t> pcm16(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -32767.0f, 32767.0f)));
+  return out;
+}
+
 bool writeWave(const std::string& path, const std::vector<int16_t>& samples, int rate) {
   const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
   std::string head = "RIFF";

@@ -1,5 +1,6 @@
-// velacontent: writes the default content (songs with their song list and database, goods with their catalogue,
-// database, menu and pictures) into a media folder.
+// velacontent: writes the default content (songs with their song list and database, the
+// shown score's training data, goods with their catalogue, database, menu and pictures)
+// into a media folder and the program folder beside it.
 #include <cstdio>
 #include <string>
 

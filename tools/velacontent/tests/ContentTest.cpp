@@ -44,18 +44,20 @@ size_t noteCount(const velacontent::Timeline& t) {
 }  // namespace
 
 TEST(Generation, SameBytesOnEveryRun) {
-  ASSERT_TRUE(Generated::get().ok()) << Generated::get().error();
-  testsupport::TempDir again("velacontent");
-  const std::string media = contenttest::prepareTree(again);
-  std::string error;
-  ASSERT_TRUE(velacontent::writeContent(media, error)) << error;
-  const auto first = treeBytes(Generated::get().media());
-  const auto second = treeBytes(media);
-  // Five files a song, the song list and database; a picture an item and a gift, the
-  // catalogue, the item database, the shop menu and the gift catalogue; the two files of
-  // the staged data.
-  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 2 + velacontent::defaultGoods().size() +
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  // The media folder and the program folder beside it.
+  const auto first = treeBytes(g.media() + "/..");
+  // Five files a song, the song list and database, the training data; a picture an item
+  // and a gift, the catalogue, the item database, the shop menu and the gift catalogue;
+  // the two files of the staged data.
+  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 3 + velacontent::defaultGoods().size() +
                               velacontent::defaultGifts().size() + 4 + 2);
+  // A second run over the same tree, as the build makes when the generator changed,
+  // rewrites every file (the databases too) with the same bytes.
+  std::string error;
+  ASSERT_TRUE(velacontent::writeContent(g.media(), error)) << error;
+  const auto second = treeBytes(g.media() + "/..");
   ASSERT_EQ(first.size(), second.size());
   for (const auto& f : first) {
     SCOPED_TRACE(f.first);
@@ -63,9 +65,6 @@ TEST(Generation, SameBytesOnEveryRun) {
     EXPECT_FALSE(f.second.empty());
     EXPECT_TRUE(f.second == second.at(f.first)) << "differs between two runs";
   }
-  // A second run over the same folder rewrites the same bytes.
-  ASSERT_TRUE(velacontent::writeContent(media, error)) << error;
-  EXPECT_TRUE(treeBytes(media) == second);
 }
 
 TEST(Generation, SongDatabaseListsEverySongDownloaded) {
