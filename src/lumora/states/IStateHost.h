@@ -5,6 +5,9 @@
 #include <atomic>
 
 class CFrameMedia;
+namespace Ci {
+class CCoreApp;
+}
 namespace Gui {
 struct _tGuiFrameStats;
 }
@@ -32,6 +35,14 @@ class IStateHost {
   virtual void resetFrameLimit() = 0;
   // The render window's frame statistics; false while there is no render window.
   virtual bool frameStats(Gui::_tGuiFrameStats& stats) const = 0;
+  // The frame as the engine application the scene is made on; null without one.
+  virtual Ci::CCoreApp* coreApp() { return nullptr; }
+  // The "FullScreen" setting.
+  virtual bool isFullScreen() const { return false; }
+  // The frame's cursor index (0 to 4), read when the frame sets the mouse cursor.
+  virtual int* cursorIndex() { return nullptr; }
+  // The program's exit status.
+  virtual void setExitCode(int code) { (void)code; }
 };
 
 namespace StateHost {

@@ -83,6 +83,10 @@ class FrameStateHost : public IStateHost {
     stats.batchCount = static_cast<int>(frame.batchCount);
     return true;
   }
+  Ci::CCoreApp* coreApp() override { return &m_app; }
+  bool isFullScreen() const override { return m_app.isFullScreen(); }
+  int* cursorIndex() override { return m_app.cursorIndexAddress(); }
+  void setExitCode(int code) override { m_app.setExitCode(code); }
 
  private:
   CFrameApp& m_app;
