@@ -4,45 +4,12 @@
 // functions unless a test puts its own in. Main thread.
 #include <functional>
 
-class IGuiResourceLoader;
-class IGuiMgr;
-class ISceneBase;
+#include "lumora/states/CStateGameNew.h"
+
 class ISceneListener;
 namespace Ci {
 class CCoreApp;
-class CUiMgr;
-}  // namespace Ci
-namespace Net {
-class CNetMgr;
-class INet;
-}  // namespace Net
-namespace Av {
-class IAv;
-class IAvListener;
-class CAvListener;
-}  // namespace Av
-class CPermissionManagerEx;
-class CTransactionMgr;
-class CMsgCenter;
-class CStorageDb;
-class CPlayerMgr;
-class CSceneListener;
-class CGuiMgr;
-class CGameInfo;
-class CChat;
-class CFaces;
-class CPhrase;
-class CChatSet;
-class CSpeaker;
-class CSpeakerSet;
-class CSpeakerSend;
-class CFontColor;
-class CFriendList;
-class CShop;
-class CGameMenu;
-class CRoomManager;
-class CGiftEffect;
-class CGameSetting;
+}
 
 struct ServiceMakers {
   std::function<IGuiResourceLoader*()> createLoader;

@@ -16,6 +16,9 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include <CEGUI/ResourceProvider.h>
+#include <CEGUI/System.h>
+
 #include "gui/GuiRecords.h"
 #include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMgr.h"
@@ -431,6 +434,10 @@ void CFrameApp::_initResource() {
       logError(std::string("Resource group missing: ") + group);
   }
   logInfo("Init ogre resource groups end.");
+  // CEGUI's files without a group of their own (the window resources, layouts) come from
+  // the engine's group "Cegui".
+  if (CEGUI::System* gui = CEGUI::System::getSingletonPtr())
+    if (CEGUI::ResourceProvider* provider = gui->getResourceProvider()) provider->setDefaultResourceGroup("Cegui");
 }
 
 intptr_t CFrameApp::_onClose(uintptr_t window) {

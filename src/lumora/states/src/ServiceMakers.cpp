@@ -66,9 +66,8 @@ ServiceMakers ServiceMakers::real() {
     return new CShop(gui, net, chat, players);
   };
   m.gameMenu = [](IGuiMgr* gui, CShop* shop, Net::INet* net, CGameInfo* info, CChat* chat,
-                  CPermissionManagerEx* permissions, CGuiMgr* adapters) {
-    return new CGameMenu(gui, shop, net, info, chat, permissions, adapters);
-  };
+                  CPermissionManagerEx* permissions,
+                  CGuiMgr* adapters) { return new CGameMenu(gui, shop, net, info, chat, permissions, adapters); };
   m.roomManager = [](IGuiMgr* gui, Net::INet* net, CGameInfo* info, CPermissionManagerEx* permissions, CChat* chat,
                      CGuiMgr* adapters) { return new CRoomManager(gui, net, info, permissions, chat, adapters); };
   m.giftEffect = [](Net::INet* net, IGuiMgr* gui, ISceneBase* scene, CGameInfo* info, CChat* chat, CShop* shop,

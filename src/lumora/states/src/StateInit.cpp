@@ -72,9 +72,8 @@ CRoomManager::TransMakers roomManagerMakers() {
 CGiftEffect::TransMakers giftMakers() {
   CGiftEffect::TransMakers makers;
   makers.showFacebook = [](Net::INet* net, CGiftEffect* effects, const Net::_tNetGiftInfo& gift,
-                           const std::string& name, const std::string& unit, const std::string& picture, int type) {
-    return new CTransShowFacebook(net, effects, gift, name, unit, picture, type);
-  };
+                           const std::string& name, const std::string& unit, const std::string& picture,
+                           int type) { return new CTransShowFacebook(net, effects, gift, name, unit, picture, type); };
   return makers;
 }
 
@@ -215,8 +214,7 @@ void CStateInit::_createServices() {
                            Frame::joinPath(catalogues, "shop_gift_prop.xml"),
                            Frame::joinPath(catalogues, "stamp_items.xml"));
   }
-  s->mGameMenu =
-      make.gameMenu(s->mGui, s->mShop, s->mNet, s->mGameInfo, s->mChat, s->mPermissionMgr, s->mGuiMgr);
+  s->mGameMenu = make.gameMenu(s->mGui, s->mShop, s->mNet, s->mGameInfo, s->mChat, s->mPermissionMgr, s->mGuiMgr);
   if (s->mGameMenu) {
     s->mGameMenu->setTransMakers(menuMakers());
     s->mGameMenu->registerListener();
