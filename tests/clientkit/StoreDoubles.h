@@ -1,9 +1,15 @@
 #pragma once
 // Recording definitions of the client stores with settable answers: calls go to the kit's
-// call log; rows, bag entries and songs are what the test puts in.
+// call log; rows, bag entries and songs are what the test puts in. Below them, the features
+// whose start-up calls a case watches: each call is recorded, then the real one runs.
 #include <map>
 
 #include "clientkit/Recording.h"
+#include "lumora/features/CChat.h"
+#include "lumora/features/CChatSet.h"
+#include "lumora/features/CPermissionManagerEx.h"
+#include "lumora/features/CSpeaker.h"
+#include "lumora/features/CSpeakerSet.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
@@ -22,6 +28,7 @@ class RecCStorageDb : public CStorageDb, public Double {
   // expired is the answer of "isExpired"; the item id stays.
   int isExpired(int objectId, int& itemId, bool& expired) override;
   int deleteBagRow(int objectId) override { return rec<int>("deleteBagRow", objectId); }
+  void close() override { rec<void>("close"); }
   // An item without an entry answers -2.
   int getBagDetail(int itemId, tBagItemInfo& detail) override;
 
@@ -56,5 +63,55 @@ class RecCShop : public CShop, public Double {
 
 // An item row of the part type.
 _tDbItem itemRow(int itemId, int partType);
+
+class RecCPermissionManagerEx : public CPermissionManagerEx, public Double {
+ public:
+  explicit RecCPermissionManagerEx(CallLog* log) : Double(log, "CPermissionManagerEx", "CPermissionManagerEx") {}
+  using CPermissionManagerEx::load;
+  bool load() override {
+    rec<void>("load");
+    return CPermissionManagerEx::load();
+  }
+};
+
+class RecCChat : public CChat, public Double {
+ public:
+  RecCChat(CallLog* log, IGuiMgr* gui, Net::INet* net, CGameInfo* gameInfo, CPlayerMgr* players)
+      : CChat(gui, net, gameInfo, players), Double(log, "CChat", "CChat") {}
+  void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& chatFile,
+                  const std::string& aniFile, const std::string& userFile) override {
+    rec<void>("loadConfig", dataDir, chatFile, aniFile, userFile);
+    CChat::loadConfig(uiMgr, dataDir, chatFile, aniFile, userFile);
+  }
+};
+
+class RecCChatSet : public CChatSet, public Double {
+ public:
+  RecCChatSet(CallLog* log, IGuiMgr* gui) : CChatSet(gui), Double(log, "CChatSet", "CChatSet") {}
+  void load(const std::string& path) override {
+    rec<void>("load", path);
+    CChatSet::load(path);
+  }
+};
+
+class RecCSpeaker : public CSpeaker, public Double {
+ public:
+  RecCSpeaker(CallLog* log, IGuiMgr* gui, Net::INet* net, CPlayerMgr* players)
+      : CSpeaker(gui, net, players), Double(log, "CSpeaker", "CSpeaker") {}
+  void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& speakerFile,
+                  const std::string& aniFile, const std::string& userFile) override {
+    rec<void>("loadConfig", dataDir, speakerFile, aniFile, userFile);
+    CSpeaker::loadConfig(uiMgr, dataDir, speakerFile, aniFile, userFile);
+  }
+};
+
+class RecCSpeakerSet : public CSpeakerSet, public Double {
+ public:
+  RecCSpeakerSet(CallLog* log, IGuiMgr* gui) : CSpeakerSet(gui), Double(log, "CSpeakerSet", "CSpeakerSet") {}
+  void load(const std::string& path) override {
+    rec<void>("load", path);
+    CSpeakerSet::load(path);
+  }
+};
 
 }  // namespace kit

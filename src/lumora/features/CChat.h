@@ -42,8 +42,8 @@ class CChat : public IStoreChat {
 
   // Keeps the UI manager; from "gui_chat.xml" with the root "chat": the reader's fonts
   // and animation table, then the four prompt fonts of "Prompt". `userFile` is not used.
-  void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& chatFile,
-                  const std::string& aniFile, const std::string& userFile);
+  virtual void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& chatFile,
+                          const std::string& aniFile, const std::string& userFile);
 
   // Sends the chat window's input to the record's channel (1 private, 2 club, 3 room) and
   // target. True when the line was refused and the input must be kept.

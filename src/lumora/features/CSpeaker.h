@@ -37,8 +37,8 @@ class CSpeaker {
 
   // The two sounds of "gui_speaker.xml", then the reader's fonts from the same file and
   // the animation table. The UI manager and `userFile` are not used.
-  void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& speakerFile,
-                  const std::string& aniFile, const std::string& userFile);
+  virtual void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& speakerFile,
+                          const std::string& aniFile, const std::string& userFile);
 
   // The loudspeaker input as chat type 4 (all areas) or 5 (the lobby); other types send
   // nothing. Returns 0.

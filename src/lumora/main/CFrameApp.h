@@ -48,6 +48,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   void Run();
   // 0 after a normal end; non-zero when start-up failed (no display, no engine).
   int exitCode() const { return m_exitCode; }
+  void setExitCode(int code) { m_exitCode = code; }
 
   uintptr_t getHWnd() const { return m_hWnd; }
   Os::CMainWindow& mainWindow() { return m_window; }
@@ -73,6 +74,8 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   void setCloseDirectly(bool on) { m_closeDirectly = on; }
   bool isServicesCreated() const { return m_servicesCreated; }
   void setServicesCreated(bool on) { m_servicesCreated = on; }
+  // The cursor index, 0 to 4; the system menu writes it through this address.
+  int* cursorIndexAddress() { return &m_cursorIndex; }
 
   _tFrameConfig& config() { return m_config; }
   const CFrameMedia& media() const { return m_media; }
@@ -148,6 +151,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   bool m_createdOnce = false;
   bool m_closeDirectly = true;
   bool m_servicesCreated = false;
+  int m_cursorIndex = 0;
   uint32_t m_clientVersion = 0;
   std::string m_introducerName;
   std::string m_introducerSubName;

@@ -99,18 +99,37 @@ class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
   void init() override;
 };
 
-// Builds the client's services over several frames, then shows the main window.
+// The first state after the top state: waits for the window library's resource loader
+// while the loading window shows, then makes the client's services in one frame, shows
+// the main window and enters the login state.
 class CStateInit : public StateMachine::Link<CStateInit, CStateGameNew> {
  public:
+  // The top state's frame pump, then one pass of the phases.
   void eventFrameUpdate(float seconds) override;
-  // Frames the start-up takes before the client is ready.
-  static const int kReadyFrame = 60;
+
+  // 0 start the loader, 1 wait for it, 2 make the services, 3 hand over; then done, or
+  // failed when the resources did not load.
+  int phase() const { return m_phase; }
+  static constexpr int kDone = 4;
+  static constexpr int kFailed = 5;
+  // The program's exit status after a failed load.
+  static constexpr int kLoadFailedExit = 3;
 
  protected:
+  void entry() override;
+  void exit() override;
   void init() override;
 
  private:
-  int m_frames = 0;
+  void _startLoader();
+  void _pollLoader(float seconds);
+  void _failLoad();
+  void _createServices();
+  void _handOver();
+
+  int m_phase = 0;
+  IGuiResourceLoader* m_loader = nullptr;
+  std::string m_loaderPath;
 };
 
 // The account login: the login frame, the remembered account, the registration and
@@ -166,9 +185,12 @@ class CStateLobbyListNew : public StateMachine::Link<CStateLobbyListNew, CStateG
   std::map<int32_t, Net::_tNetLobbyInfo> m_lobbies;
 };
 
-// Deletes the client's services.
+// The last state: its init stops the background music and releases every service of the
+// record in a fixed order, each field cleared after its step.
 class CStateReleaseNew : public StateMachine::Link<CStateReleaseNew, CStateGameNew> {
  protected:
+  void entry() override;
+  void exit() override;
   void init() override;
 };
 

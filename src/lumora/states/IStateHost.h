@@ -8,6 +8,9 @@
 
 class CFrameMedia;
 struct _tFrameConfig;
+namespace Ci {
+class CCoreApp;
+}
 namespace Gui {
 struct _tGuiFrameStats;
 }
@@ -47,6 +50,14 @@ class IStateHost {
     std::string macAddr;
   };
   virtual Introducer introducer() const { return Introducer(); }
+  // The frame as the engine application the scene is made on; null without one.
+  virtual Ci::CCoreApp* coreApp() { return nullptr; }
+  // The "FullScreen" setting.
+  virtual bool isFullScreen() const { return false; }
+  // The frame's cursor index (0 to 4), read when the frame sets the mouse cursor.
+  virtual int* cursorIndex() { return nullptr; }
+  // The program's exit status.
+  virtual void setExitCode(int code) { (void)code; }
 };
 
 namespace StateHost {

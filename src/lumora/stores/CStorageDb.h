@@ -31,6 +31,8 @@ class CStorageDb {
   // column of this version is renamed with the suffix ".old" (".old1" ... when taken)
   // and a new one made in its place, its items from the goods catalogue.
   virtual int open();
+  // Closes the database; open may make it again.
+  virtual void close() { _close(); }
   bool isOpen() const { return m_connection != nullptr; }
   bool isExistTable(const std::string& name);
   // 0 created; -1 without columns or on a database error.

@@ -16,6 +16,9 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include <CEGUI/ResourceProvider.h>
+#include <CEGUI/System.h>
+
 #include "gui/GuiRecords.h"
 #include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMgr.h"
@@ -88,6 +91,10 @@ class FrameStateHost : public IStateHost {
   Introducer introducer() const override {
     return Introducer{m_app.introducerName(), m_app.introducerSubName(), m_app.introducerMacAddr()};
   }
+  Ci::CCoreApp* coreApp() override { return &m_app; }
+  bool isFullScreen() const override { return m_app.isFullScreen(); }
+  int* cursorIndex() override { return m_app.cursorIndexAddress(); }
+  void setExitCode(int code) override { m_app.setExitCode(code); }
 
  private:
   CFrameApp& m_app;
@@ -432,6 +439,10 @@ void CFrameApp::_initResource() {
       logError(std::string("Resource group missing: ") + group);
   }
   logInfo("Init ogre resource groups end.");
+  // CEGUI's files without a group of their own (the window resources, layouts) come from
+  // the engine's group "Cegui".
+  if (CEGUI::System* gui = CEGUI::System::getSingletonPtr())
+    if (CEGUI::ResourceProvider* provider = gui->getResourceProvider()) provider->setDefaultResourceGroup("Cegui");
 }
 
 intptr_t CFrameApp::_onClose(uintptr_t window) {

@@ -147,7 +147,7 @@ TEST_F(FrameAppTest, RunWhileRunningReturnsAtOnce) {
 TEST_F(FrameAppTest, AFrameThatNeverRanWritesAndReleasesNothing) {
   { TestFrame frame; }
   EXPECT_FALSE(logged("Write config."));
-  EXPECT_FALSE(logged("CStateReleaseNew"));
+  EXPECT_FALSE(logged("CStateRelease"));
   EXPECT_NE(getCommonMgr(), nullptr);  // destroyCommonMgr was not called for it
 }
 
@@ -159,7 +159,7 @@ TEST_F(FrameAppTest, ShutdownReleasesTheStatesInOrder) {
   }
   // The frame's own factory was never created here, so the test's manager stays.
   ASSERT_NE(getCommonMgr(), nullptr);
-  std::vector<std::string> order = {"Write config.", "Release state machine.", "CStateReleaseNew - init()",
+  std::vector<std::string> order = {"Write config.", "Release state machine.", "CStateRelease - init()",
                                     "State machine destroyed."};
   size_t at = 0;
   for (const testlog::Line& line : m_factory.mgr->lines)

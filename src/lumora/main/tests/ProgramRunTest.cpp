@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,8 +30,9 @@ class Program {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
-    // SDL 2.26 never frees its D-Bus connection.
-    env.push_back("ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1");
+    // SDL 2.26 never frees its D-Bus connection; CEGUI's image codec frees OGRE's image
+    // buffer with the other deallocator.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1");
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
@@ -74,7 +76,10 @@ class Program {
     }
     return false;
   }
-  void terminate() const { kill(m_pid, SIGTERM); }
+  // Only while it runs: a pid of -1 would signal every process.
+  void terminate() const {
+    if (!exited() && m_pid > 0) kill(m_pid, SIGTERM);
+  }
   // The exit status after the end, -1 when it did not end within `seconds`.
   int waitExit(int seconds) const {
     for (int i = 0; i < seconds * 20 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -136,48 +141,56 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   EXPECT_TRUE(dots);
   EXPECT_GT(shot.litShare(), 0.5);
 
-  ASSERT_TRUE(program.waitFor("Client ready.", 60)) << program.output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (Shot::grabRoot(shot)) saveShot(shot, "main.png");
-  program.terminate();
-  EXPECT_EQ(program.waitExit(60), 0) << program.output();
+  // The start-up made the services with the real libraries and entered the login state.
+  ASSERT_TRUE(program.waitFor("CStateInit - exit()", 120)) << program.output();
+  // The login state shows the login frame on entry; a state without that shows nothing.
+  const bool loginShown = program.waitFor("CStateLogin - entry()", 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Shot::grabRoot(shot));
+  saveShot(shot, "login.png");
+  if (loginShown)
+    EXPECT_GT(shot.litShare(), 0.05);
+  else
+    std::printf("The login state logs no entry: the login frame is not checked.\n");
 
   const std::string out = program.output();
   std::string missing;
   EXPECT_NE(inOrder(out,
                     {"Create coreapp begin.", "Create coreapp end.", "Init ogre resource groups end.",
-                     "Create state machine.", "CStateGame - init() ", "CStateInit - init() ",
-                     "Create state machine end.", "Client ready.", "Exit confirmed.", "CFrameApp::Run - exiting",
-                     "Rendered ", "Write config.", "Release state machine.", "CStateReleaseNew - init()",
-                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.", "Destroy common manager."},
+                     "Create state machine.", "CStateGame - init() ", "CStateInit - entry()", "CStateInit - init()",
+                     "Create state machine end.", u8"网络模块创建完成", "CStateInit - exit()"},
                     &missing),
             std::string::npos)
       << "missing or out of order: " << missing << "\n"
       << out;
+  // From now on a close asks the current state first: the program goes on.
+  program.terminate();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_FALSE(program.exited()) << program.output();
+  EXPECT_EQ(program.output().find("Exit confirmed."), std::string::npos);
   // The same lines reach the info log of the media table's user log folder.
   const std::string logged = testsupport::readFile(infoLogPath());
   ASSERT_GE(logged.size(), loggedBefore) << infoLogPath();
-  EXPECT_NE(logged.find("Client ready.", loggedBefore), std::string::npos) << infoLogPath();
-  // Frames were rendered: the start-up state itself counts 60 of them before it is ready.
-  const size_t at = out.find("Rendered ");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_GE(std::strtol(out.c_str() + at + 9, nullptr, 10), 60);
+  EXPECT_NE(logged.find("CStateInit - exit()", loggedBefore), std::string::npos) << infoLogPath();
 }
 
 TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
   Program program;
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(program.waitFor("Create state machine end.", 60)) << program.output();
+  // While the start-up waits for the window resources.
+  ASSERT_TRUE(program.waitFor("CStateInit - entry()", 60)) << program.output();
   program.terminate();
   EXPECT_EQ(program.waitExit(60), 0) << program.output();
   const std::string out = program.output();
+  ASSERT_EQ(out.find(u8"网络模块创建完成"), std::string::npos) << "the start-up ended before the close\n" << out;
   std::string missing;
-  EXPECT_NE(
-      inOrder(out,
-              {"CFrameApp::Run - exiting", "Write config.", "CStateReleaseNew - init()", "Destroy common manager."},
-              &missing),
-      std::string::npos)
+  EXPECT_NE(inOrder(out,
+                    {"CFrameApp::Run - exiting", "Write config.", "Release state machine.", "CStateInit - exit()",
+                     "CStateRelease - entry()", "CStateRelease - init()", "State machine destroyed.",
+                     "Destroy common manager."},
+                    &missing),
+            std::string::npos)
       << missing << "\n"
       << out;
   EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);   // close directly: the state is not asked

@@ -364,40 +364,6 @@ void CStateGameNew::eventNetUploadLog(const std::string& address, const unsigned
   LogUploader::start(media.path(CFrameMedia::DirProgram), line);
 }
 
-void CStateInit::init() {
-  m_frames = 0;
-  logInfo("CStateInit - init() ");
-}
-
-void CStateInit::eventFrameUpdate(float) {
-  if (++m_frames != kReadyFrame) return;
-  IStateHost* app = StateHost::get();
-  if (!app) return;
-  Box* services = box();
-  if (services && !services->mShop) {
-    CShop* shop = new CShop(services->mGui, services->mNet, services->mChat, services->mPlayerMgr);
-    services->mShop = shop;
-    shop->setPresentMaker(&CTransPresentGoods::make);
-    const CFrameMedia& media = app->media();
-    shop->setPictureDir(media.path(CFrameMedia::DirGoodsImage));
-    const std::string config = media.path(CFrameMedia::DirConfig) + "/";
-    shop->loadCatalogs(config + "shop.xml", config + "shop_gift.xml", config + "shop_gift_prop.xml",
-                       config + "stamp_items.xml");
-  }
-  app->showMainWindow();
-  app->setCloseDirectly(false);
-  app->setServicesCreated(true);
-  logInfo("Client ready.");
-}
-
-void CStateReleaseNew::init() {
-  if (Box* services = box()) {
-    delete services->mShop;
-    services->mShop = nullptr;
-  }
-  logInfo("CStateReleaseNew - init() : services released.");
-}
-
 void CStateLobbyNew::init(int) { logInfo("CStateLobby - init()"); }
 
 void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { logInfo("CStateLobby - init()"); }
