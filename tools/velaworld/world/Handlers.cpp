@@ -22,9 +22,11 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
   };
   static const std::map<uint16_t, Handler> kRoom = {
-      {1001, &World::onConfirmToken}, {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},
-      {1004, &World::onQuiet},        {1007, &World::onRoomAllInfo}, {1036, &World::onRoomPrivateChat},
-      {1037, &World::onRoomChat},     {1092, &World::onRoomPanel},
+      {1001, &World::onConfirmToken},  {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},
+      {1004, &World::onQuiet},         {1007, &World::onRoomAllInfo}, {1036, &World::onRoomPrivateChat},
+      {1037, &World::onRoomChat},      {1092, &World::onRoomPanel},   {1008, &World::onWaitMic},
+      {1009, &World::onCancelWaitMic}, {1016, &World::onMoveWaitMic}, {1018, &World::onMoveWaitMic},
+      {1021, &World::onMicReady},      {1025, &World::onRoomScore},   {1045, &World::onGiveOffMic},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

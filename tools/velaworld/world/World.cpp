@@ -132,7 +132,9 @@ void World::loop() {
     for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
     for (const auto& entry : m_connections)
       fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
-    const int ready = ::poll(fds.data(), fds.size(), 500);
+    // A singer's time limits are checked at least every 50 ms.
+    const int ready = ::poll(fds.data(), fds.size(), stagesWaiting() ? 50 : 500);
+    checkStages();
     if (ready < 0 && errno != EINTR) {
       m_log.line(format("poll failed: %s", std::strerror(errno)));
       break;

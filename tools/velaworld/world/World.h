@@ -37,6 +37,10 @@ struct WorldConfig {
   bool quiet = false;
   // Passwords hashed with the least work Argon2 allows (tests only).
   bool lightHashes = false;
+  // A singer called to the microphone who does not say ready within prepareLimitMs, or who
+  // sings longer than turnLimitMs without sending a score, loses the turn.
+  uint64_t prepareLimitMs = 30000;
+  uint64_t turnLimitMs = 600000;
   WorldLog::Observer observer;
 };
 
@@ -59,6 +63,20 @@ class World {
   uint16_t lobbyPort(uint32_t lobby) const;
   uint16_t roomPort() const { return m_roomPort; }
   WorldLog& log() { return m_log; }
+
+  // An entry of a room's microphone queue, and the singer on the microphone.
+  struct MicEntry {
+    int32_t idx = 0;
+    uint16_t song = 0;
+    uint16_t value = 0;
+    uint8_t level = 0;
+  };
+  struct Stage {
+    std::vector<MicEntry> queue;
+    MicEntry singer;  // idx 0: nobody
+    bool singing = false;
+    uint64_t deadline = 0;
+  };
 
  private:
   struct Listener {
@@ -143,6 +161,25 @@ class World {
   bool onRoomPrivateChat(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
 
+  // Microphone queue and singing turns.
+  bool onWaitMic(Connection& c, const Request& r);
+  bool onCancelWaitMic(Connection& c, const Request& r);
+  bool onMoveWaitMic(Connection& c, const Request& r);
+  bool onMicReady(Connection& c, const Request& r);
+  bool onRoomScore(Connection& c, const Request& r);
+  bool onGiveOffMic(Connection& c, const Request& r);
+  void broadcast(uint32_t room, uint16_t command, const Bytes& fields);
+  // Whether c may change the queue entry or the turn of idx: its own, or the room owner's.
+  bool mayHandle(const Connection& c, int32_t idx);
+  // The singer's turn ends with a score (empty: none) sent to the room; the next one is called.
+  void endTurn(uint32_t room, const Bytes& score, const char* why);
+  void callNextSinger(uint32_t room);
+  void leaveStage(uint32_t room, int32_t idx);
+  void checkStages();
+  bool stagesWaiting() const;
+  // The queue and the singer as the room state reply carries them.
+  void putStage(Bytes& fields, uint32_t room);
+
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
   WorldConfig m_config;
@@ -153,6 +190,7 @@ class World {
   std::map<std::string, size_t> m_perAddress;
   std::set<std::string> m_limitLogged;
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
+  std::map<uint32_t, Stage> m_stages;
   uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
