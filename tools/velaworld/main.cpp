@@ -49,8 +49,10 @@ bool portArg(const char* text, uint16_t& out) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--auth-port N] [--channel-port N]\n"
-               "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000).\n");
+               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--gifts SHOP_GIFT.XML] [--auth-port N]\n"
+               "                 [--channel-port N]\n"
+               "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000);\n"
+               "  gifts are charged by the shop's gift catalogue of the runnable tree.\n");
 }
 
 }  // namespace
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
   velaworld::WorldConfig config;
   config.dataFolder = folder + "/../../world";
   std::string netconfig = folder + "/../../media/Sonara/config/netconfig.xml";
+  config.giftCatalog = folder + "/../../media/Sonara/config/shop_gift.xml";
   uint16_t authPort = 0, channelPort = 0;
   bool authGiven = false, channelGiven = false;
   for (int i = 1; i < argc; ++i) {
@@ -70,6 +73,9 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--config" && value) {
       netconfig = value;
+      ++i;
+    } else if (arg == "--gifts" && value) {
+      config.giftCatalog = value;
       ++i;
     } else if (arg == "--auth-port" && value && portArg(value, authPort)) {
       authGiven = true;

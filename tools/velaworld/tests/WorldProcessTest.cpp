@@ -25,7 +25,7 @@ using namespace worldwire;
 // A running velaworld and the ports its log names.
 class WorldProcess {
  public:
-  bool start(const std::string& data) {
+  bool start(const std::string& data, const std::vector<std::string>& extra = {}) {
     int out[2];
     if (::pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -34,6 +34,7 @@ class WorldProcess {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = VELAWORLD_PROGRAM;
     std::vector<std::string> args = {program, "--data", data, "--auth-port", "0", "--channel-port", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -163,6 +164,121 @@ std::vector<uint32_t> listedRooms(WorldProcess& world, const std::string& token)
     textAt(reply.fields, at, &at);
   }
   return out;
+}
+
+// An account's lobby link and its link into a room, opened with the token of an auth.
+struct Visitor {
+  WireClient lobby, room;
+  ac::CipherKey lobbyKey, roomKey;
+  uint32_t sequence = 10;
+
+  bool enter(WorldProcess& world, const std::string& account, const std::string& password, uint32_t& roomId) {
+    std::string token;
+    if (authenticate(world.ports["auth"], account, password, &token) != 0) return false;
+    Bytes login;
+    PutText(login, token);
+    PutText(login, "1.000000");
+    Request reply;
+    if (!lobby.connect(world.ports["lobby"]) || !lobby.sendUntyped(1, sequence++, login) ||
+        !lobby.receive(ac::FrameSource::kLobby, nullptr, reply))
+      return false;
+    lobbyKey = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+    if (roomId == 0) {
+      Bytes fields;
+      PutText(fields, "Gifts");
+      for (int i = 0; i < 4; ++i) PutU8(fields, 0);
+      PutText(fields, "");
+      if (!lobby.sendKeyed(0x5B, 65, sequence++, fields, lobbyKey) ||
+          !lobby.receiveCommand(ac::FrameSource::kLobby, &lobbyKey, 65, reply))
+        return false;
+      roomId = u32At(reply.fields, 8);
+    }
+    if (!room.connect(world.ports["room"]) || !room.sendUntyped(1001, sequence++, login) ||
+        !room.receive(ac::FrameSource::kRoom, nullptr, reply))
+      return false;
+    roomKey = ac::KeyFromText(textAt(reply.fields, 0).c_str());
+    Bytes enter;
+    PutU32(enter, roomId);
+    PutText(enter, "");
+    return room.sendKeyed(0x41, 1002, sequence++, enter, roomKey) &&
+           room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1002, reply) && reply.fields[0] == 1;
+  }
+  bool sendGift(uint32_t receiver, uint32_t goods) {
+    Bytes fields;
+    PutU32(fields, receiver);
+    PutU32(fields, goods);
+    PutU32(fields, 1);
+    return room.sendKeyed(0x41, 1049, sequence++, fields, roomKey);
+  }
+  // The next gift reply: its result and the silver after it.
+  bool giftReply(uint32_t& result, uint32_t& silver) {
+    Request reply;
+    if (!room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1049, reply, 20000)) return false;
+    result = u32At(reply.fields, 12);
+    silver = u32At(reply.fields, 20);
+    return true;
+  }
+  // The gifts sent so far, over all receivers and goods.
+  int64_t giftsSent() {
+    Request reply;
+    if (!room.sendKeyed(0x41, 1124, sequence++, {}, roomKey) ||
+        !room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1124, reply))
+      return -1;
+    int64_t n = 0;
+    for (size_t at = 2; at + 12 <= reply.fields.size(); at += 12) n += u32At(reply.fields, at + 8);
+    return n;
+  }
+};
+
+TEST(WorldProcessTest, AKillAmidAHundredGiftsKeepsEachCommittedOneExactlyOnce) {
+  testsupport::TempDir data("velaworld-gifts");
+  const std::string catalog =
+      data.write("shop_gift.xml",
+                 "<shopgift><item><index>100002</index><flag>1</flag><itemvalue>10</itemvalue></item></shopgift>");
+  const std::vector<std::string> gifts = {"--gifts", catalog};
+  uint32_t roomId = 0;
+  uint32_t answered = 0;
+  {
+    WorldProcess world;
+    ASSERT_TRUE(world.start(data.path() + "/world", gifts));
+    const auto passwords = seededPasswords(data.path() + "/world");
+    Visitor giver, taker;
+    ASSERT_TRUE(giver.enter(world, "singer1", passwords.at("singer1"), roomId));
+    ASSERT_TRUE(taker.enter(world, "singer2", passwords.at("singer2"), roomId));
+    // Gift after gift, each answered, then one in flight when the world is killed.
+    for (int i = 0; i < 50; ++i) {
+      uint32_t result = 0, silver = 0;
+      ASSERT_TRUE(giver.sendGift(1002, 100002));
+      ASSERT_TRUE(giver.giftReply(result, silver));
+      ASSERT_EQ(result, 1u);
+      ASSERT_EQ(silver, 5000u - 10 * (i + 1));
+      ++answered;
+    }
+    ASSERT_TRUE(giver.sendGift(1002, 100002));
+    world.end(SIGKILL);
+  }
+  const auto passwords = seededPasswords(data.path() + "/world");
+  WorldProcess world;
+  ASSERT_TRUE(world.start(data.path() + "/world", gifts));
+  Visitor giver, taker;
+  ASSERT_TRUE(giver.enter(world, "singer1", passwords.at("singer1"), roomId));
+  ASSERT_TRUE(taker.enter(world, "singer2", passwords.at("singer2"), roomId));
+  const int64_t kept = giver.giftsSent();
+  EXPECT_GE(kept, int64_t(answered)) << "every answered gift was committed";
+  EXPECT_LE(kept, int64_t(answered) + 1) << "none applied twice";
+  // The coins paid agree with the gifts kept: the next gift is paid from what is left.
+  uint32_t result = 0, silver = 0;
+  ASSERT_TRUE(giver.sendGift(1002, 100002));
+  ASSERT_TRUE(giver.giftReply(result, silver));
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(int64_t(silver), 5000 - 10 * (kept + 1));
+  // The rest of the hundred, then no more silver for another.
+  for (int64_t i = kept + 1; i < 100; ++i) {
+    ASSERT_TRUE(giver.sendGift(1002, 100002));
+    ASSERT_TRUE(giver.giftReply(result, silver));
+  }
+  EXPECT_EQ(giver.giftsSent(), 100);
+  EXPECT_EQ(silver, 4000u);
 }
 
 TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {

@@ -85,8 +85,7 @@ class WorldStageTest : public WorldFixture {
   Shown roomState(Member& m) {
     Shown shown;
     Request state;
-    if (!m.room.link.sendKeyed(kRoomTag, 1007, nextSequence(), {}, m.room.key) || !heard_(m, 1007, state))
-      return shown;
+    if (!m.room.link.sendKeyed(kRoomTag, 1007, nextSequence(), {}, m.room.key) || !heard_(m, 1007, state)) return shown;
     const Bytes& f = state.fields;
     size_t at = 2 + 4 * ((size_t(f[0]) << 8) | f[1]);
     const size_t n = (size_t(f[at]) << 8) | f[at + 1];

@@ -27,6 +27,8 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1037, &World::onRoomChat},      {1092, &World::onRoomPanel},   {1008, &World::onWaitMic},
       {1009, &World::onCancelWaitMic}, {1016, &World::onMoveWaitMic}, {1018, &World::onMoveWaitMic},
       {1021, &World::onMicReady},      {1025, &World::onRoomScore},   {1045, &World::onGiveOffMic},
+      {1049, &World::onSendFlower},    {1104, &World::onFireworks},   {1124, &World::onGiftTotals},
+      {1125, &World::onGiftTotals},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

@@ -65,8 +65,8 @@ bool World::onWaitMic(Connection& c, const Request& r) {
   if (!c.room) return true;
   Stage& stage = m_stages[c.room];
   entry.idx = c.idx;
-  const bool queued = std::any_of(stage.queue.begin(), stage.queue.end(),
-                                  [&](const MicEntry& e) { return e.idx == c.idx; });
+  const bool queued =
+      std::any_of(stage.queue.begin(), stage.queue.end(), [&](const MicEntry& e) { return e.idx == c.idx; });
   if (queued || stage.singer.idx == c.idx) {
     m_log.line(format("room %u: %d asked for the microphone again; already queued", c.room, c.idx));
     return true;

@@ -22,6 +22,9 @@ const char* const kSchema[] = {
     " name TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rooms(id INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, owner INTEGER NOT NULL,"
     " name TEXT NOT NULL, pass TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
+    " goods INTEGER NOT NULL, count INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL,"
+    " created INTEGER NOT NULL)",
 };
 
 const char* const kStatements[][2] = {
@@ -42,6 +45,17 @@ const char* const kStatements[][2] = {
     {"roomPass", "SELECT pass FROM rooms WHERE id = $1"},
     {"addRoom", "INSERT INTO rooms(lobby, owner, name, pass) VALUES($1, $2, $3, $4)"},
     {"lastId", "SELECT last_insert_rowid()"},
+    {"pay",
+     "UPDATE accounts SET gold = gold - $1, silver = silver - $2 WHERE idx = $3 AND gold >= $1 AND silver >= $2"},
+    {"changes", "SELECT changes()"},
+    {"addGift",
+     "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"giftsSent",
+     "SELECT receiver, goods, SUM(count) FROM gifts WHERE sender = $1 GROUP BY receiver, goods ORDER BY receiver, goods"
+     " LIMIT $2"},
+    {"giftsReceived",
+     "SELECT sender, goods, SUM(count) FROM gifts WHERE receiver = $1 GROUP BY sender, goods ORDER BY sender, goods"
+     " LIMIT $2"},
 };
 
 const char* const kSeedNames[] = {"singer1", "singer2", "singer3"};
@@ -202,6 +216,45 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
   t.commit();
   return id;
+}
+
+bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
+                     Account& after) {
+  const int64_t cost = int64_t(price.value) * int64_t(count);
+  const int64_t gold = price.silver ? 0 : cost;
+  const int64_t silver = price.silver ? cost : 0;
+  Sql::Transaction t(*m_db, "gift");
+  t.prepared("pay").bind(gold).bind(silver).bind(sender).exec();
+  if (t.prepared("changes").exec()[0][0].integer() != 1) {
+    t.abort();
+    return false;
+  }
+  t.prepared("addGift")
+      .bind(sender)
+      .bind(receiver)
+      .bind(int64_t(goods))
+      .bind(int64_t(count))
+      .bind(gold)
+      .bind(silver)
+      .bind(int64_t(std::time(nullptr)))
+      .exec();
+  const Sql::Result r = t.prepared("accountByIdx").bind(sender).exec();
+  if (r.empty()) {
+    t.abort();
+    return false;
+  }
+  after = accountOf(r[0]);
+  t.commit();
+  return true;
+}
+
+std::vector<GiftTotal> Store::giftTotals(int32_t idx, bool sent, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<GiftTotal> out;
+  const Sql::Result r = t.prepared(sent ? "giftsSent" : "giftsReceived").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i)
+    out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
+  return out;
 }
 
 bool Store::checkRoomPassword(uint32_t id, const std::string& password) {

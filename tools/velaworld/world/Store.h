@@ -38,6 +38,18 @@ struct Room {
   bool hasPassword = false;
 };
 
+// What a gift costs, from the shop's gift catalogue.
+struct GiftPrice {
+  int32_t value = 0;
+  bool silver = false;  // paid in silver, else gold
+};
+
+struct GiftTotal {
+  int32_t other = 0;  // the receiver of sent gifts, the sender of received ones
+  uint32_t goods = 0;
+  int64_t count = 0;
+};
+
 class Store {
  public:
   // Opens or creates the database; seeds three accounts and two lobbies into a new one.
@@ -69,6 +81,14 @@ class Store {
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password);
   bool checkRoomPassword(uint32_t id, const std::string& password);
+
+  // A gift paid by the sender and written to the gift log in one transaction; false (and
+  // nothing changed) when the sender's coins do not cover it. The sender's balances after
+  // it come back in the account.
+  bool sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
+                Account& after);
+  // The gifts an account sent (or received), summed by the other account and the goods.
+  std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
 
  private:
   void seed(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds);

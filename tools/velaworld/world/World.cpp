@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "velaworld/world/Catalog.h"
 #include "velaworld/world/Secrets.h"
 #include "wiretalk/codec/FrameType.h"
 
@@ -77,6 +78,13 @@ bool World::start() {
   } catch (const std::exception& e) {
     m_log.line(format("cannot open the world's data in %s: %s", m_config.dataFolder.c_str(), e.what()));
     return false;
+  }
+  if (!m_config.giftCatalog.empty()) {
+    std::string error;
+    if (readGiftCatalog(m_config.giftCatalog, m_gifts, error))
+      m_log.line(format("%zu gifts for sale from %s", m_gifts.size(), m_config.giftCatalog.c_str()));
+    else
+      m_log.line(format("no gifts for sale: %s not read (%s)", m_config.giftCatalog.c_str(), error.c_str()));
   }
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());

@@ -41,6 +41,8 @@ struct WorldConfig {
   // sings longer than turnLimitMs without sending a score, loses the turn.
   uint64_t prepareLimitMs = 30000;
   uint64_t turnLimitMs = 600000;
+  // The shop's gift catalogue the gifts are charged by; without it no gift is sold.
+  std::string giftCatalog;
   WorldLog::Observer observer;
 };
 
@@ -176,6 +178,13 @@ class World {
   void callNextSinger(uint32_t room);
   void leaveStage(uint32_t room, int32_t idx);
   void checkStages();
+
+  // Gifts.
+  bool onSendFlower(Connection& c, const Request& r);
+  bool onFireworks(Connection& c, const Request& r);
+  bool onGiftTotals(Connection& c, const Request& r);
+  // The gift paid; 0 when it was, else why not (logged).
+  const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after);
   bool stagesWaiting() const;
   // The queue and the singer as the room state reply carries them.
   void putStage(Bytes& fields, uint32_t room);
@@ -191,6 +200,7 @@ class World {
   std::set<std::string> m_limitLogged;
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
   std::map<uint32_t, Stage> m_stages;
+  std::map<uint32_t, GiftPrice> m_gifts;
   uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
