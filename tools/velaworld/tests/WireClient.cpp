@@ -132,6 +132,23 @@ bool WireClient::closedByPeer(int timeoutMs) {
   return true;
 }
 
+std::string WireClient::readAll(int timeoutMs) {
+  std::string out(m_pending.begin(), m_pending.end());
+  m_pending.clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (m_fd >= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{m_fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
+  return out;
+}
+
 bool WireClient::quiet(int quietMs) {
   if (m_fd < 0 || !m_pending.empty()) return m_pending.empty();
   pollfd p{m_fd, POLLIN, 0};

@@ -36,6 +36,8 @@ class WireClient {
                       int timeoutMs = 5000);
   // True when the world closes the link within timeoutMs.
   bool closedByPeer(int timeoutMs = 5000);
+  // Everything the peer sends until it closes the link (at most timeoutMs).
+  std::string readAll(int timeoutMs = 5000);
   // True when nothing arrives within quietMs.
   bool quiet(int quietMs);
 

@@ -33,7 +33,8 @@ class WorldProcess {
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = VELAWORLD_PROGRAM;
-    std::vector<std::string> args = {program, "--data", data, "--auth-port", "0", "--channel-port", "0"};
+    std::vector<std::string> args = {program, "--data",     data, "--auth-port", "0", "--channel-port",
+                                     "0",     "--web-port", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -35,6 +35,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
     case Link::kChannel: return kChannel;
     case Link::kLobby: return kLobby;
     case Link::kRoom: return kRoom;
+    case Link::kWeb: break;  // web requests are HTTP, served apart
   }
   return kAuth;
 }

@@ -10,6 +10,7 @@ const char* linkName(Link link) {
     case Link::kChannel: return "channel list";
     case Link::kLobby: return "lobby";
     case Link::kRoom: return "room";
+    case Link::kWeb: return "web";
   }
   return "?";
 }

@@ -13,7 +13,7 @@ namespace velaworld {
 using worldwire::Bytes;
 using worldwire::Request;
 
-enum class Link { kAuth, kChannel, kLobby, kRoom };
+enum class Link { kAuth, kChannel, kLobby, kRoom, kWeb };
 const char* linkName(Link link);
 
 enum class Cut {

@@ -25,6 +25,10 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
     " goods INTEGER NOT NULL, count INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL,"
     " created INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS web_tokens(token TEXT PRIMARY KEY, idx INTEGER NOT NULL, created INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
+    " title TEXT NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,"
+    " sender_kept INTEGER NOT NULL DEFAULT 1, receiver_kept INTEGER NOT NULL DEFAULT 1)",
 };
 
 const char* const kStatements[][2] = {
@@ -45,6 +49,25 @@ const char* const kStatements[][2] = {
     {"roomPass", "SELECT pass FROM rooms WHERE id = $1"},
     {"addRoom", "INSERT INTO rooms(lobby, owner, name, pass) VALUES($1, $2, $3, $4)"},
     {"lastId", "SELECT last_insert_rowid()"},
+    {"addWebToken", "INSERT INTO web_tokens(token, idx, created) VALUES($1, $2, $3)"},
+    {"dropWebTokens", "DELETE FROM web_tokens WHERE idx = $1"},
+    {"webTokenOwner", "SELECT idx FROM web_tokens WHERE token = $1"},
+    {"addMail", "INSERT INTO mails(sender, receiver, title, content, created) VALUES($1, $2, $3, $4, $5)"},
+    {"inbox",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE receiver = $1 AND receiver_kept = 1"
+     " ORDER BY id DESC LIMIT $3 OFFSET $2"},
+    {"sentBox",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE sender = $1 AND sender_kept = 1"
+     " ORDER BY id DESC LIMIT $3 OFFSET $2"},
+    {"inboxCount", "SELECT COUNT(*) FROM mails WHERE receiver = $1 AND receiver_kept = 1"},
+    {"sentCount", "SELECT COUNT(*) FROM mails WHERE sender = $1 AND sender_kept = 1"},
+    {"unreadCount", "SELECT COUNT(*) FROM mails WHERE receiver = $1 AND receiver_kept = 1 AND read = 0"},
+    {"mail",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE id = $1 AND"
+     " ((sender = $2 AND sender_kept = 1) OR (receiver = $2 AND receiver_kept = 1))"},
+    {"markRead", "UPDATE mails SET read = $2 WHERE id = $1 AND receiver = $3 AND read = 0"},
+    {"dropSent", "UPDATE mails SET sender_kept = 0 WHERE id = $1 AND sender = $2 AND sender_kept = 1"},
+    {"dropReceived", "UPDATE mails SET receiver_kept = 0 WHERE id = $1 AND receiver = $2 AND receiver_kept = 1"},
     {"pay",
      "UPDATE accounts SET gold = gold - $1, silver = silver - $2 WHERE idx = $3 AND gold >= $1 AND silver >= $2"},
     {"changes", "SELECT changes()"},
@@ -69,6 +92,18 @@ Account accountOf(const Sql::Row& row) {
   a.gold = int32_t(row[3].integer());
   a.silver = int32_t(row[4].integer());
   return a;
+}
+
+Mail mailOf(const Sql::Row& row) {
+  Mail m;
+  m.id = row[0].integer();
+  m.sender = int32_t(row[1].integer());
+  m.receiver = int32_t(row[2].integer());
+  m.title = row[3].bytes();
+  m.content = row[4].bytes();
+  m.created = row[5].integer();
+  m.read = row[6].integer();
+  return m;
 }
 
 Room roomOf(const Sql::Row& row) {
@@ -216,6 +251,71 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
   t.commit();
   return id;
+}
+
+std::string Store::issueWebToken(int32_t idx) {
+  const std::string token = randomText(32);
+  Sql::Transaction t(*m_db, "token");
+  t.prepared("dropWebTokens").bind(idx).exec();
+  t.prepared("addWebToken").bind(token).bind(idx).bind(int64_t(std::time(nullptr))).exec();
+  t.commit();
+  return token;
+}
+
+int32_t Store::webTokenOwner(const std::string& token) {
+  if (token.empty()) return 0;
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("webTokenOwner").bind(token).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+int64_t Store::sendMail(int32_t sender, int32_t receiver, const std::string& title, const std::string& content) {
+  Sql::Transaction t(*m_db, "mail");
+  t.prepared("addMail").bind(sender).bind(receiver).bind(title).bind(content).bind(int64_t(std::time(nullptr))).exec();
+  const int64_t id = t.prepared("lastId").exec()[0][0].integer();
+  t.commit();
+  return id;
+}
+
+std::vector<Mail> Store::mails(int32_t idx, bool inbox, int64_t offset, int64_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<Mail> out;
+  const Sql::Result r = t.prepared(inbox ? "inbox" : "sentBox").bind(idx).bind(offset).bind(limit).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(mailOf(r[i]));
+  return out;
+}
+
+int64_t Store::mailCount(int32_t idx, bool inbox) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared(inbox ? "inboxCount" : "sentCount").bind(idx).exec()[0][0].integer();
+}
+
+int64_t Store::unreadCount(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("unreadCount").bind(idx).exec()[0][0].integer();
+}
+
+std::optional<Mail> Store::readMail(int32_t idx, int64_t id) {
+  Sql::Transaction t(*m_db, "mail");
+  const Sql::Result r = t.prepared("mail").bind(id).bind(idx).exec();
+  if (r.empty()) return std::nullopt;
+  Mail m = mailOf(r[0]);
+  if (m.receiver == idx && m.read == 0) {
+    m.read = int64_t(std::time(nullptr));
+    t.prepared("markRead").bind(id).bind(m.read).bind(idx).exec();
+  }
+  t.commit();
+  return m;
+}
+
+bool Store::deleteMail(int32_t idx, int64_t id) {
+  Sql::Transaction t(*m_db, "mail");
+  t.prepared("dropReceived").bind(id).bind(idx).exec();
+  int64_t changed = t.prepared("changes").exec()[0][0].integer();
+  t.prepared("dropSent").bind(id).bind(idx).exec();
+  changed += t.prepared("changes").exec()[0][0].integer();
+  t.commit();
+  return changed > 0;
 }
 
 bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,

@@ -50,6 +50,17 @@ struct GiftTotal {
   int64_t count = 0;
 };
 
+// A mail between two accounts; title and content as the client sent them.
+struct Mail {
+  int64_t id = 0;
+  int32_t sender = 0;
+  int32_t receiver = 0;
+  std::string title;
+  std::string content;
+  int64_t created = 0;
+  int64_t read = 0;  // 0 while unread
+};
+
 class Store {
  public:
   // Opens or creates the database; seeds three accounts and two lobbies into a new one.
@@ -81,6 +92,21 @@ class Store {
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password);
   bool checkRoomPassword(uint32_t id, const std::string& password);
+
+  // A token of the web services for the account (the game's token is kept).
+  std::string issueWebToken(int32_t idx);
+  int32_t webTokenOwner(const std::string& token);
+
+  // A new mail; its id.
+  int64_t sendMail(int32_t sender, int32_t receiver, const std::string& title, const std::string& content);
+  // The mails of the account's inbox (or sent box) not deleted from it, newest first.
+  std::vector<Mail> mails(int32_t idx, bool inbox, int64_t offset, int64_t limit);
+  int64_t mailCount(int32_t idx, bool inbox);
+  int64_t unreadCount(int32_t idx);
+  // A mail its sender or receiver reads; the receiver's first read marks it read.
+  std::optional<Mail> readMail(int32_t idx, int64_t id);
+  // Deletes the mail from the account's side; false when it has none.
+  bool deleteMail(int32_t idx, int64_t id);
 
   // A gift paid by the sender and written to the gift log in one transaction; false (and
   // nothing changed) when the sender's coins do not cover it. The sender's balances after

@@ -93,6 +93,7 @@ bool World::start() {
   wanted.push_back({-1, Link::kChannel, 0, m_config.channelPort});
   for (const Lobby& lobby : m_store->lobbies()) wanted.push_back({-1, Link::kLobby, lobby.id, 0});
   wanted.push_back({-1, Link::kRoom, 0, 0});
+  wanted.push_back({-1, Link::kWeb, 0, m_config.webPort});
   for (Listener& l : wanted) {
     const uint16_t port = l.port;
     if (!listen(l, port)) {
@@ -105,6 +106,7 @@ bool World::start() {
     if (l.link == Link::kAuth) m_authPort = l.port;
     if (l.link == Link::kChannel) m_channelPort = l.port;
     if (l.link == Link::kRoom) m_roomPort = l.port;
+    if (l.link == Link::kWeb) m_webPort = l.port;
   }
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   m_stop = false;
@@ -225,6 +227,10 @@ void World::readFrom(Connection& c) {
   c.in.insert(c.in.end(), buf, buf + n);
   if (c.in.size() > kMaxPending) {
     closeConnection(c, "too many bytes pending");
+    return;
+  }
+  if (c.link == Link::kWeb) {
+    takeHttp(c);
     return;
   }
   Bytes frame;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
 #include "velaworld/world/Store.h"
 #include "velaworld/world/WorldLog.h"
@@ -25,6 +26,10 @@ struct WorldConfig {
   // 0: a port the system picks.
   uint16_t authPort = 6102;
   uint16_t channelPort = 30000;
+  // The web services, over HTTP; each service at the path of its address in the network
+  // configuration's web section (by element name; the shipped paths where none is given).
+  uint16_t webPort = 18080;
+  std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
   size_t maxFrame = 16384;
   // Requests a link may send: a burst, refilled at this rate per second.
@@ -64,6 +69,7 @@ class World {
   uint16_t channelPort() const { return m_channelPort; }
   uint16_t lobbyPort(uint32_t lobby) const;
   uint16_t roomPort() const { return m_roomPort; }
+  uint16_t webPort() const { return m_webPort; }
   WorldLog& log() { return m_log; }
 
   // An entry of a room's microphone queue, and the singer on the microphone.
@@ -191,6 +197,19 @@ class World {
 
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
+  // Web services: one request a connection, answered and closed.
+  void takeHttp(Connection& c);
+  void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
+  // The answer body of a service; false when the path is no service's.
+  bool serveWeb(const std::string& path, const worldwire::FormFields& form, std::string& body);
+  std::string webLoginShop(const worldwire::FormFields& form);
+  std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
+  std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
+  std::string webGetMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webSendMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webDeleteMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webMailCount(int32_t owner);
+
   WorldConfig m_config;
   WorldLog m_log;
   std::unique_ptr<Store> m_store;
@@ -201,7 +220,8 @@ class World {
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
   std::map<uint32_t, Stage> m_stages;
   std::map<uint32_t, GiftPrice> m_gifts;
-  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0;
+  std::set<std::string> m_webNotServedLogged;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
   std::thread m_thread;

@@ -1,0 +1,307 @@
+// The web services over HTTP: the shop login that gives a web token, the user
+// information, and the mail boxes. One request a connection; the answer is the services'
+// XML "string" element around a code or a JSON text.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "velaworld/world/World.h"
+
+namespace velaworld {
+
+using namespace worldwire;
+
+namespace {
+
+constexpr size_t kMaxHead = 8192;
+constexpr size_t kMaxBody = 65536;
+// Longest mail title and content the boxes take, and the largest page.
+constexpr size_t kMaxTitle = 1024;
+constexpr size_t kMaxContent = 32768;
+constexpr int64_t kMaxPageSize = 100;
+
+// Mail boxes.
+constexpr int kInbox = 0;
+constexpr int kSentBox = 1;
+constexpr int kSystemBox = 2;
+
+std::string json(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", u);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The mail services' three members around their data.
+std::string envelope(const std::string& data) { return "{\"version\":\"1\",\"state\":\"0\",\"data\":" + data + "}"; }
+
+std::string timeText(int64_t t) {
+  if (t == 0) return std::string();
+  const std::time_t when = std::time_t(t);
+  std::tm parts{};
+  gmtime_r(&when, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+// A decimal field within [low, high]; `fallback` when it is missing or not a number.
+int64_t number(const FormFields& form, const char* name, int64_t low, int64_t high, int64_t fallback) {
+  const std::string text = FormValue(form, name);
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end) return fallback;
+  return std::min<int64_t>(high, std::max<int64_t>(low, v));
+}
+
+bool decimal(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 18) return false;
+  for (const char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  out = std::strtoll(text.c_str(), nullptr, 10);
+  return true;
+}
+
+const char* statusText(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 413: return "Payload Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+  }
+  return "Error";
+}
+
+// The shipped network configuration's paths of the services the world serves.
+const std::map<std::string, std::string>& shippedPaths() {
+  static const std::map<std::string, std::string> paths = {
+      {"LoginShop", "/shop/login"},    {"GetUserInfo", "/user/info"},    {"GetRcvMsgList", "/msg/received"},
+      {"GetSendMsgList", "/msg/sent"}, {"GetSysMsgList", "/msg/system"}, {"GetMsg", "/msg/get"},
+      {"SendMsg", "/msg/send"},        {"DeleteMsg", "/msg/delete"},     {"GetMsgNum", "/msg/count"},
+  };
+  return paths;
+}
+
+}  // namespace
+
+void World::answerHttp(Connection& c, int status, const std::string& body, const char* type) {
+  std::string head = format("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
+                            status, statusText(status), type, body.size());
+  c.out.insert(c.out.end(), head.begin(), head.end());
+  c.out.insert(c.out.end(), body.begin(), body.end());
+  c.closing = true;
+  c.in.clear();
+}
+
+void World::takeHttp(Connection& c) {
+  const std::string text(c.in.begin(), c.in.end());
+  const size_t headEnd = text.find("\r\n\r\n");
+  if (headEnd == std::string::npos) {
+    if (text.size() > kMaxHead) {
+      m_log.line(format("web request of %s: a head over %zu bytes; refused", c.address.c_str(), kMaxHead));
+      answerHttp(c, 431, "");
+    }
+    return;
+  }
+  if (headEnd > kMaxHead) {
+    m_log.line(format("web request of %s: a head over %zu bytes; refused", c.address.c_str(), kMaxHead));
+    answerHttp(c, 431, "");
+    return;
+  }
+  const size_t lineEnd = text.find("\r\n");
+  const std::string line = text.substr(0, lineEnd);
+  const size_t space1 = line.find(' ');
+  const size_t space2 = space1 == std::string::npos ? std::string::npos : line.find(' ', space1 + 1);
+  if (space2 == std::string::npos || line.compare(space2 + 1, 5, "HTTP/") != 0) {
+    m_log.line(format("web request of %s: no request line; refused", c.address.c_str()));
+    answerHttp(c, 400, "");
+    return;
+  }
+  const std::string method = line.substr(0, space1);
+  const std::string target = line.substr(space1 + 1, space2 - space1 - 1);
+  size_t length = 0;
+  for (size_t at = lineEnd + 2; at < headEnd;) {
+    const size_t end = text.find("\r\n", at);
+    std::string header = text.substr(at, end - at);
+    at = end + 2;
+    const size_t colon = header.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = header.substr(0, colon);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (name != "content-length") continue;
+    int64_t value = 0;
+    std::string digits = header.substr(colon + 1);
+    digits.erase(0, digits.find_first_not_of(" \t"));
+    digits.erase(digits.find_last_not_of(" \t") + 1);
+    if (!decimal(digits, value)) {
+      m_log.line(format("web request of %s: a content length that is no number; refused", c.address.c_str()));
+      answerHttp(c, 400, "");
+      return;
+    }
+    if (size_t(value) > kMaxBody) {
+      m_log.line(format("web request of %s: a body of %lld bytes over %zu; refused", c.address.c_str(),
+                        static_cast<long long>(value), kMaxBody));
+      answerHttp(c, 413, "");
+      return;
+    }
+    length = size_t(value);
+  }
+  if (text.size() < headEnd + 4 + length) return;
+  if (!allowRequest(c)) {
+    answerHttp(c, 429, "");
+    return;
+  }
+  const size_t query = target.find('?');
+  const std::string path = target.substr(0, query);
+  std::string fields = method == "POST" ? text.substr(headEnd + 4, length) : std::string();
+  if (query != std::string::npos) fields = target.substr(query + 1) + (fields.empty() ? "" : "&" + fields);
+  std::string body;
+  try {
+    if (!serveWeb(path, DecodeForm(fields), body)) {
+      if (m_webNotServedLogged.insert(path.substr(0, 128)).second)
+        m_log.line(format("not served: web %s", path.substr(0, 128).c_str()));
+      answerHttp(c, 404, "");
+      return;
+    }
+  } catch (const std::exception& e) {
+    m_log.line(format("web %s failed: %s", path.substr(0, 128).c_str(), e.what()));
+    answerHttp(c, 500, "");
+    return;
+  }
+  answerHttp(c, 200, body);
+}
+
+bool World::serveWeb(const std::string& path, const FormFields& form, std::string& body) {
+  std::string service;
+  for (const auto& entry : shippedPaths()) {
+    const auto given = m_config.webPaths.find(entry.first);
+    if ((given == m_config.webPaths.end() ? entry.second : given->second) == path) service = entry.first;
+  }
+  if (service.empty()) return false;
+  if (service == "LoginShop") {
+    body = WebAnswer(webLoginShop(form));
+    return true;
+  }
+  const int32_t owner = m_store->webTokenOwner(FormValue(form, "ntoken"));
+  if (owner == 0) {
+    m_log.line(format("web %s refused: unknown token", service.c_str()));
+    body = WebAnswer("-1");
+    return true;
+  }
+  std::string answer;
+  if (service == "GetUserInfo")
+    answer = webUserInfo(owner, form);
+  else if (service == "GetRcvMsgList")
+    answer = webMailList(owner, form, kInbox);
+  else if (service == "GetSendMsgList")
+    answer = webMailList(owner, form, kSentBox);
+  else if (service == "GetSysMsgList")
+    answer = webMailList(owner, form, kSystemBox);
+  else if (service == "GetMsg")
+    answer = webGetMail(owner, form);
+  else if (service == "SendMsg")
+    answer = webSendMail(owner, form);
+  else if (service == "DeleteMsg")
+    answer = webDeleteMail(owner, form);
+  else
+    answer = webMailCount(owner);
+  body = WebAnswer(answer);
+  return true;
+}
+
+std::string World::webLoginShop(const FormFields& form) {
+  const std::optional<Account> account = m_store->accountByName(FormValue(form, "id"));
+  if (!account || !m_store->checkPassword(account->idx, FormValue(form, "pwd"))) {
+    m_log.line("web shop login refused: unknown account or wrong password");
+    return "-1";
+  }
+  m_log.line(format("web shop login of %s (%d)", account->name.c_str(), account->idx));
+  return m_store->issueWebToken(account->idx);
+}
+
+std::string World::webUserInfo(int32_t, const FormFields& form) {
+  int64_t idx = 0;
+  const std::optional<Account> account =
+      decimal(FormValue(form, "idx"), idx) && idx <= 0x7FFFFFFF ? m_store->accountByIdx(int32_t(idx)) : std::nullopt;
+  if (!account) return "-2";
+  return "{\"Id\":" + json(std::to_string(account->idx)) + ",\"Name\":" + json(account->nick) +
+         ",\"GoldCoin\":" + std::to_string(account->gold) + ",\"SilverCoin\":" + std::to_string(account->silver) + "}";
+}
+
+std::string World::webMailList(int32_t owner, const FormFields& form, int box) {
+  const int64_t pageSize = number(form, "pagesize", 1, kMaxPageSize, 10);
+  const int64_t total = box == kSystemBox ? 0 : m_store->mailCount(owner, box == kInbox);
+  const int64_t pages = std::max<int64_t>(1, (total + pageSize - 1) / pageSize);
+  const int64_t page = number(form, "cpage", 1, pages, 1);
+  std::string items;
+  if (box != kSystemBox)
+    for (const Mail& m : m_store->mails(owner, box == kInbox, (page - 1) * pageSize, pageSize)) {
+      items += items.empty() ? "{" : ",{";
+      items += "\"id\":" + json(std::to_string(m.id)) + ",\"title\":" + json(m.title) +
+               ",\"ctime\":" + json(timeText(m.created));
+      if (box == kSentBox)
+        items += ",\"receiver\":" + json(std::to_string(m.receiver));
+      else
+        items += ",\"rtime\":" + json(timeText(m.read)) + ",\"sender\":" + json(std::to_string(m.sender));
+      items += "}";
+    }
+  return envelope("{\"totalpage\":" + std::to_string(pages) + ",\"curpage\":" + std::to_string(page) + ",\"items\":[" +
+                  items + "]}");
+}
+
+std::string World::webGetMail(int32_t owner, const FormFields& form) {
+  int64_t id = 0;
+  const std::optional<Mail> m = decimal(FormValue(form, "messageid"), id) ? m_store->readMail(owner, id) : std::nullopt;
+  if (!m) return envelope("\"\"");
+  return envelope("{\"id\":" + json(std::to_string(m->id)) + ",\"title\":" + json(m->title) +
+                  ",\"ctime\":" + json(timeText(m->created)) + ",\"receive\":" + json(std::to_string(m->receiver)) +
+                  ",\"sender\":" + json(std::to_string(m->sender)) + ",\"content\":" + json(m->content) + "}");
+}
+
+std::string World::webSendMail(int32_t owner, const FormFields& form) {
+  int64_t receiver = 0;
+  if (!decimal(FormValue(form, "receiver_idx"), receiver) || receiver > 0x7FFFFFFF ||
+      !m_store->accountByIdx(int32_t(receiver))) {
+    m_log.line(format("mail of %d refused: no such receiver", owner));
+    return "-2";
+  }
+  const std::string title = FormValue(form, "title");
+  const std::string content = FormValue(form, "content");
+  if (title.size() > kMaxTitle || content.size() > kMaxContent) {
+    m_log.line(format("mail of %d refused: a title of %zu or a content of %zu bytes over the limits", owner,
+                      title.size(), content.size()));
+    return "-1";
+  }
+  const int64_t id = m_store->sendMail(owner, int32_t(receiver), title, content);
+  m_log.line(format("mail %lld from %d to %lld", static_cast<long long>(id), owner, static_cast<long long>(receiver)));
+  return envelope("{\"id\":" + json(std::to_string(id)) + "}");
+}
+
+std::string World::webDeleteMail(int32_t owner, const FormFields& form) {
+  int64_t id = 0;
+  const bool deleted = decimal(FormValue(form, "messageid"), id) && m_store->deleteMail(owner, id);
+  return envelope(deleted ? "{}" : "\"\"");
+}
+
+std::string World::webMailCount(int32_t owner) {
+  return envelope("{\"scount\":" + json(std::to_string(m_store->mailCount(owner, true))) +
+                  ",\"notread\":" + json(std::to_string(m_store->unreadCount(owner))) + "}");
+}
+
+}  // namespace velaworld
