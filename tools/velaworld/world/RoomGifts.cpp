@@ -44,6 +44,15 @@ const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint
   return why;
 }
 
+void World::answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after) {
+  PutU32(fields, result);
+  if (after) {
+    PutU32(fields, uint32_t(after->gold));
+    PutU32(fields, uint32_t(after->silver));
+  }
+  send(c, r.command, r.sequence, fields);
+}
+
 bool World::onSendFlower(Connection& c, const Request& r) {
   FieldReader f(r.fields);
   uint32_t receiver = 0, goods = 0, count = 0;
@@ -54,12 +63,7 @@ bool World::onSendFlower(Connection& c, const Request& r) {
   PutU32(fields, receiver);
   PutU32(fields, goods);
   PutU32(fields, count);
-  PutU32(fields, paid ? kFlowerSent : kFlowerRefused);
-  if (paid) {
-    PutU32(fields, uint32_t(after.gold));
-    PutU32(fields, uint32_t(after.silver));
-  }
-  send(c, r.command, r.sequence, fields);
+  answerGift(c, r, fields, paid ? kFlowerSent : kFlowerRefused, paid ? &after : nullptr);
   if (!paid) return true;
   Bytes notice;
   PutU32(notice, uint32_t(c.idx));
@@ -80,12 +84,7 @@ bool World::onFireworks(Connection& c, const Request& r) {
   Bytes fields;
   PutU32(fields, goods);
   PutU32(fields, count);
-  PutU32(fields, paid ? kFireworksSent : kFireworksRefused);
-  if (paid) {
-    PutU32(fields, uint32_t(after.gold));
-    PutU32(fields, uint32_t(after.silver));
-  }
-  send(c, r.command, r.sequence, fields);
+  answerGift(c, r, fields, paid ? kFireworksSent : kFireworksRefused, paid ? &after : nullptr);
   if (!paid) return true;
   Bytes notice;
   PutU32(notice, uint32_t(c.idx));

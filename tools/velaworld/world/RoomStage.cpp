@@ -37,6 +37,21 @@ bool World::mayHandle(const Connection& c, int32_t idx) {
   return room && room->owner == c.idx;
 }
 
+std::vector<World::MicEntry>* World::changeableEntry(const Connection& c, int32_t idx, const char* verb,
+                                                     const char* place, size_t& at) {
+  const auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end()) return nullptr;
+  std::vector<MicEntry>& queue = found->second.queue;
+  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == idx; });
+  if (entry == queue.end()) return nullptr;
+  if (!mayHandle(c, idx)) {
+    m_log.line(format("room %u: %d may not %s %d %s", c.room, c.idx, verb, idx, place));
+    return nullptr;
+  }
+  at = size_t(entry - queue.begin());
+  return &queue;
+}
+
 void World::putStage(Bytes& fields, uint32_t room) {
   const auto found = m_stages.find(room);
   const Stage empty;
@@ -86,16 +101,10 @@ bool World::onCancelWaitMic(Connection& c, const Request& r) {
   FieldReader f(r.fields);
   uint32_t idx = 0;
   if (!f.u32(idx)) return false;
-  auto found = m_stages.find(c.room);
-  if (!c.room || found == m_stages.end()) return true;
-  std::vector<MicEntry>& queue = found->second.queue;
-  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == int32_t(idx); });
-  if (entry == queue.end()) return true;
-  if (!mayHandle(c, int32_t(idx))) {
-    m_log.line(format("room %u: %d may not take %u out of the queue", c.room, c.idx, idx));
-    return true;
-  }
-  queue.erase(entry);
+  size_t at = 0;
+  std::vector<MicEntry>* queue = changeableEntry(c, int32_t(idx), "take", "out of the queue", at);
+  if (!queue) return true;
+  queue->erase(queue->begin() + static_cast<long>(at));
   Bytes fields;
   PutU32(fields, uint32_t(c.idx));
   PutU32(fields, idx);
@@ -108,19 +117,13 @@ bool World::onMoveWaitMic(Connection& c, const Request& r) {
   uint8_t pk = 0, toEnd = 0;
   uint32_t idx = 0;
   if (!f.u8(pk) || !f.u32(idx) || !f.u8(toEnd)) return false;
-  auto found = m_stages.find(c.room);
-  if (!c.room || found == m_stages.end()) return true;
-  std::vector<MicEntry>& queue = found->second.queue;
-  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == int32_t(idx); });
-  if (entry == queue.end()) return true;
-  if (!mayHandle(c, int32_t(idx))) {
-    m_log.line(format("room %u: %d may not move %u in the queue", c.room, c.idx, idx));
-    return true;
-  }
+  size_t at = 0;
+  std::vector<MicEntry>* found = changeableEntry(c, int32_t(idx), "move", "in the queue", at);
+  if (!found) return true;
+  std::vector<MicEntry>& queue = *found;
   const bool up = r.command == 1016;
-  const size_t at = size_t(entry - queue.begin());
-  const MicEntry moved = *entry;
-  queue.erase(entry);
+  const MicEntry moved = queue[at];
+  queue.erase(queue.begin() + static_cast<long>(at));
   size_t to = at;
   if (up)
     to = toEnd ? 0 : (at == 0 ? 0 : at - 1);

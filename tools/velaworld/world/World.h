@@ -179,6 +179,10 @@ class World {
   void broadcast(uint32_t room, uint16_t command, const Bytes& fields);
   // Whether c may change the queue entry or the turn of idx: its own, or the room owner's.
   bool mayHandle(const Connection& c, int32_t idx);
+  // The queue holding idx's entry (at `at`) in c's room when c may change it; null when
+  // there is none, or (logged) when c may not.
+  std::vector<MicEntry>* changeableEntry(const Connection& c, int32_t idx, const char* verb, const char* place,
+                                         size_t& at);
   // The singer's turn ends with a score (empty: none) sent to the room; the next one is called.
   void endTurn(uint32_t room, const Bytes& score, const char* why);
   void callNextSinger(uint32_t room);
@@ -189,6 +193,8 @@ class World {
   bool onSendFlower(Connection& c, const Request& r);
   bool onFireworks(Connection& c, const Request& r);
   bool onGiftTotals(Connection& c, const Request& r);
+  // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
+  void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
   const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after);
   bool stagesWaiting() const;
