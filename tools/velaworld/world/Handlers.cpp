@@ -20,6 +20,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {60, &World::onPack},         {65, &World::onCreateRoom}, {68, &World::onRoomListEx},
       {69, &World::onRoomSimpleEx}, {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
       {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
+      {11, &World::onAddFriend},    {14, &World::onDelFriend},  {49, &World::onApplyAddFriend},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},  {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},

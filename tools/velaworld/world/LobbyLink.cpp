@@ -54,6 +54,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
   c.key = ac::KeyFromText(sessionKey.c_str());
   c.keyed = true;
   m_store->setSession(owner, c.lobby, 0);
+  tellFriends(owner, c.lobby, 2);
   m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
   return true;
 }
@@ -145,17 +146,6 @@ bool World::onRoomSimpleEx(Connection& c, const Request& r) {
     PutU8(fields, 0);
     PutU8(fields, 0);
   }
-  send(c, r.command, r.sequence, fields);
-  return true;
-}
-
-bool World::onFriendList(Connection& c, const Request& r) {
-  // The list travels inside a text whose first two bytes are not read.
-  Bytes blob(2, 0);
-  PutU32(blob, 0);
-  Bytes fields;
-  PutU16(fields, uint16_t(blob.size()));
-  fields.insert(fields.end(), blob.begin(), blob.end());
   send(c, r.command, r.sequence, fields);
   return true;
 }

@@ -25,6 +25,7 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
     " goods INTEGER NOT NULL, count INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL,"
     " created INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS friends(idx INTEGER NOT NULL, friend INTEGER NOT NULL, PRIMARY KEY(idx, friend))",
     "CREATE TABLE IF NOT EXISTS web_tokens(token TEXT PRIMARY KEY, idx INTEGER NOT NULL, created INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
     " title TEXT NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,"
@@ -49,6 +50,10 @@ const char* const kStatements[][2] = {
     {"roomPass", "SELECT pass FROM rooms WHERE id = $1"},
     {"addRoom", "INSERT INTO rooms(lobby, owner, name, pass) VALUES($1, $2, $3, $4)"},
     {"lastId", "SELECT last_insert_rowid()"},
+    {"addFriend", "INSERT OR IGNORE INTO friends(idx, friend) VALUES($1, $2)"},
+    {"dropFriend", "DELETE FROM friends WHERE idx = $1 AND friend = $2"},
+    {"isFriend", "SELECT COUNT(*) FROM friends WHERE idx = $1 AND friend = $2"},
+    {"friendsOf", "SELECT friend FROM friends WHERE idx = $1 ORDER BY friend LIMIT $2"},
     {"addWebToken", "INSERT INTO web_tokens(token, idx, created) VALUES($1, $2, $3)"},
     {"dropWebTokens", "DELETE FROM web_tokens WHERE idx = $1"},
     {"webTokenOwner", "SELECT idx FROM web_tokens WHERE token = $1"},
@@ -251,6 +256,35 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
   t.commit();
   return id;
+}
+
+void Store::addFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "friends");
+  t.prepared("addFriend").bind(a).bind(b).exec();
+  t.prepared("addFriend").bind(b).bind(a).exec();
+  t.commit();
+}
+
+bool Store::removeFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "friends");
+  t.prepared("dropFriend").bind(a).bind(b).exec();
+  const int64_t changed = t.prepared("changes").exec()[0][0].integer();
+  t.prepared("dropFriend").bind(b).bind(a).exec();
+  t.commit();
+  return changed > 0;
+}
+
+bool Store::areFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("isFriend").bind(a).bind(b).exec()[0][0].integer() > 0;
+}
+
+std::vector<int32_t> Store::friendsOf(int32_t idx, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<int32_t> out;
+  const Sql::Result r = t.prepared("friendsOf").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
 }
 
 std::string Store::issueWebToken(int32_t idx) {

@@ -93,6 +93,13 @@ class Store {
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password);
   bool checkRoomPassword(uint32_t id, const std::string& password);
 
+  // Friends: both ways at once.
+  void addFriends(int32_t a, int32_t b);
+  // False when they were not friends.
+  bool removeFriends(int32_t a, int32_t b);
+  bool areFriends(int32_t a, int32_t b);
+  std::vector<int32_t> friendsOf(int32_t idx, size_t limit);
+
   // A token of the web services for the account (the game's token is kept).
   std::string issueWebToken(int32_t idx);
   int32_t webTokenOwner(const std::string& token);

@@ -167,6 +167,12 @@ void World::loop() {
         if (c.link == Link::kRoom) leaveRoom(c);
         if (c.link == Link::kLobby && c.keyed) {
           m_store->endSession(c.idx);
+          if (!lobbySessionOf(c.idx)) {
+            tellFriends(c.idx, c.lobby, 3);
+            for (auto request = m_friendRequests.begin(); request != m_friendRequests.end();)
+              request = request->first == c.idx || request->second == c.idx ? m_friendRequests.erase(request)
+                                                                            : std::next(request);
+          }
           m_log.line(format("lobby %u: %d logged out", c.lobby, c.idx));
         }
         auto count = m_perAddress.find(c.address);

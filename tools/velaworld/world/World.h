@@ -146,6 +146,11 @@ class World {
   bool onMachineReport(Connection& c, const Request& r);
   bool onUserInfo(Connection& c, const Request& r);
   bool onFriendList(Connection& c, const Request& r);
+  bool onAddFriend(Connection& c, const Request& r);
+  bool onApplyAddFriend(Connection& c, const Request& r);
+  bool onDelFriend(Connection& c, const Request& r);
+  // Tells the online friends of idx that it came (command 2) or went (3).
+  void tellFriends(int32_t idx, uint32_t lobby, uint16_t command);
   bool onChatToUser(Connection& c, const Request& r);
   bool onChatToLobby(Connection& c, const Request& r);
   bool onPartInfo(Connection& c, const Request& r);
@@ -227,6 +232,8 @@ class World {
   std::map<uint32_t, Stage> m_stages;
   std::map<uint32_t, GiftPrice> m_gifts;
   std::set<std::string> m_webNotServedLogged;
+  // Friend requests not answered yet: (asked, asking).
+  std::set<std::pair<int32_t, int32_t>> m_friendRequests;
   uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
