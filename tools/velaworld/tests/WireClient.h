@@ -21,7 +21,8 @@ class WireClient {
   WireClient(const WireClient&) = delete;
   WireClient& operator=(const WireClient&) = delete;
 
-  bool connect(uint16_t port);
+  // To 127.0.0.1, from `source` (a loopback address) when one is given.
+  bool connect(uint16_t port, const char* source = nullptr);
   void close();
   bool sendRaw(const Bytes& bytes);
   bool sendAuth(uint16_t command, uint32_t sequence, const Bytes& fields);

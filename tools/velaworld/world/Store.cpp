@@ -37,6 +37,7 @@ const char* const kStatements[][2] = {
     {"accountByIdx", "SELECT idx, name, nick, gold, silver FROM accounts WHERE idx = $1"},
     {"accountPass", "SELECT pass FROM accounts WHERE idx = $1"},
     {"accountCount", "SELECT COUNT(*) FROM accounts"},
+    {"nextIdx", "SELECT COALESCE(MAX(idx), 1000) + 1 FROM accounts"},
     {"addAccount", "INSERT INTO accounts(idx, name, pass, nick, gold, silver) VALUES($1, $2, $3, $4, $5, $6)"},
     {"addToken", "INSERT INTO tokens(token, idx, created) VALUES($1, $2, $3)"},
     {"tokenOwner", "SELECT idx FROM tokens WHERE token = $1"},
@@ -170,6 +171,16 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
   const ssize_t written = ::write(fd, listing.data(), listing.size());
   ::close(fd);
   if (written == ssize_t(listing.size())) m_seededFile = path;
+}
+
+int32_t Store::addAccount(const std::string& name, const std::string& password, const std::string& nick) {
+  const std::string hash = hashPassword(password, m_lightHashes);
+  Sql::Transaction t(*m_db, "account");
+  if (!t.prepared("accountByName").bind(name).exec().empty()) return 0;
+  const int32_t idx = int32_t(t.prepared("nextIdx").exec()[0][0].integer());
+  t.prepared("addAccount").bind(idx).bind(name).bind(hash).bind(nick).bind(int32_t(1000)).bind(int32_t(5000)).exec();
+  t.commit();
+  return idx;
 }
 
 std::optional<Account> Store::accountByName(const std::string& name) {

@@ -74,6 +74,8 @@ class Store {
   // The file the generated passwords of a new database went to; empty when none were.
   const std::string& seededPasswordFile() const { return m_seededFile; }
 
+  // A new account with the next free idx; 0 when the name is taken.
+  int32_t addAccount(const std::string& name, const std::string& password, const std::string& nick);
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
