@@ -2,7 +2,6 @@
 // information, and the mail boxes. One request a connection; the answer is the services'
 // XML "string" element around a code or a JSON text.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +14,7 @@ using namespace worldwire;
 
 namespace {
 
+// The limits the refusals of takeHttp name.
 constexpr size_t kMaxHead = 8192;
 constexpr size_t kMaxBody = 65536;
 // Longest mail title and content the boxes take, and the largest page.
@@ -67,14 +67,6 @@ int64_t number(const FormFields& form, const char* name, int64_t low, int64_t hi
   return std::min<int64_t>(high, std::max<int64_t>(low, v));
 }
 
-bool decimal(const std::string& text, int64_t& out) {
-  if (text.empty() || text.size() > 18) return false;
-  for (const char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  out = std::strtoll(text.c_str(), nullptr, 10);
-  return true;
-}
-
 const char* statusText(int status) {
   switch (status) {
     case 200: return "OK";
@@ -111,66 +103,37 @@ void World::answerHttp(Connection& c, int status, const std::string& body, const
 
 void World::takeHttp(Connection& c) {
   const std::string text(c.in.begin(), c.in.end());
-  const size_t headEnd = text.find("\r\n\r\n");
-  if (headEnd == std::string::npos) {
-    if (text.size() > kMaxHead) {
-      m_log.line(format("web request of %s: a head over %zu bytes; refused", c.address.c_str(), kMaxHead));
-      answerHttp(c, 431, "");
-    }
+  HttpHead head;
+  const HttpCut cut = cutHttpRequest(text, kMaxHead, kMaxBody, head);
+  const char* refused = nullptr;
+  int status = 400;
+  switch (cut) {
+    case HttpCut::kMore: return;
+    case HttpCut::kReady: break;
+    case HttpCut::kNoLine: refused = "no request line"; break;
+    case HttpCut::kHeadTooLarge:
+      refused = "a head over 8192 bytes";
+      status = 431;
+      break;
+    case HttpCut::kBadLength: refused = "a content length that is no number"; break;
+    case HttpCut::kBodyTooLarge:
+      refused = "a body over 65536 bytes";
+      status = 413;
+      break;
+  }
+  if (refused) {
+    m_log.line(format("web request of %s: %s; refused", c.address.c_str(), refused));
+    answerHttp(c, status, "");
     return;
   }
-  if (headEnd > kMaxHead) {
-    m_log.line(format("web request of %s: a head over %zu bytes; refused", c.address.c_str(), kMaxHead));
-    answerHttp(c, 431, "");
-    return;
-  }
-  const size_t lineEnd = text.find("\r\n");
-  const std::string line = text.substr(0, lineEnd);
-  const size_t space1 = line.find(' ');
-  const size_t space2 = space1 == std::string::npos ? std::string::npos : line.find(' ', space1 + 1);
-  if (space2 == std::string::npos || line.compare(space2 + 1, 5, "HTTP/") != 0) {
-    m_log.line(format("web request of %s: no request line; refused", c.address.c_str()));
-    answerHttp(c, 400, "");
-    return;
-  }
-  const std::string method = line.substr(0, space1);
-  const std::string target = line.substr(space1 + 1, space2 - space1 - 1);
-  size_t length = 0;
-  for (size_t at = lineEnd + 2; at < headEnd;) {
-    const size_t end = text.find("\r\n", at);
-    std::string header = text.substr(at, end - at);
-    at = end + 2;
-    const size_t colon = header.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = header.substr(0, colon);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (name != "content-length") continue;
-    int64_t value = 0;
-    std::string digits = header.substr(colon + 1);
-    digits.erase(0, digits.find_first_not_of(" \t"));
-    digits.erase(digits.find_last_not_of(" \t") + 1);
-    if (!decimal(digits, value)) {
-      m_log.line(format("web request of %s: a content length that is no number; refused", c.address.c_str()));
-      answerHttp(c, 400, "");
-      return;
-    }
-    if (size_t(value) > kMaxBody) {
-      m_log.line(format("web request of %s: a body of %lld bytes over %zu; refused", c.address.c_str(),
-                        static_cast<long long>(value), kMaxBody));
-      answerHttp(c, 413, "");
-      return;
-    }
-    length = size_t(value);
-  }
-  if (text.size() < headEnd + 4 + length) return;
   if (!allowRequest(c)) {
     answerHttp(c, 429, "");
     return;
   }
-  const size_t query = target.find('?');
-  const std::string path = target.substr(0, query);
-  std::string fields = method == "POST" ? text.substr(headEnd + 4, length) : std::string();
-  if (query != std::string::npos) fields = target.substr(query + 1) + (fields.empty() ? "" : "&" + fields);
+  const size_t query = head.target.find('?');
+  const std::string path = head.target.substr(0, query);
+  std::string fields = head.method == "POST" ? text.substr(head.bodyAt, head.bodyLength) : std::string();
+  if (query != std::string::npos) fields = head.target.substr(query + 1) + (fields.empty() ? "" : "&" + fields);
   std::string body;
   try {
     if (!serveWeb(path, DecodeForm(fields), body)) {
@@ -237,8 +200,9 @@ std::string World::webLoginShop(const FormFields& form) {
 
 std::string World::webUserInfo(int32_t, const FormFields& form) {
   int64_t idx = 0;
-  const std::optional<Account> account =
-      decimal(FormValue(form, "idx"), idx) && idx <= 0x7FFFFFFF ? m_store->accountByIdx(int32_t(idx)) : std::nullopt;
+  const std::optional<Account> account = decimalText(FormValue(form, "idx"), idx) && idx <= 0x7FFFFFFF
+                                             ? m_store->accountByIdx(int32_t(idx))
+                                             : std::nullopt;
   if (!account) return "-2";
   return "{\"Id\":" + json(std::to_string(account->idx)) + ",\"Name\":" + json(account->nick) +
          ",\"GoldCoin\":" + std::to_string(account->gold) + ",\"SilverCoin\":" + std::to_string(account->silver) + "}";
@@ -267,7 +231,8 @@ std::string World::webMailList(int32_t owner, const FormFields& form, int box) {
 
 std::string World::webGetMail(int32_t owner, const FormFields& form) {
   int64_t id = 0;
-  const std::optional<Mail> m = decimal(FormValue(form, "messageid"), id) ? m_store->readMail(owner, id) : std::nullopt;
+  const std::optional<Mail> m =
+      decimalText(FormValue(form, "messageid"), id) ? m_store->readMail(owner, id) : std::nullopt;
   if (!m) return envelope("\"\"");
   return envelope("{\"id\":" + json(std::to_string(m->id)) + ",\"title\":" + json(m->title) +
                   ",\"ctime\":" + json(timeText(m->created)) + ",\"receive\":" + json(std::to_string(m->receiver)) +
@@ -276,7 +241,7 @@ std::string World::webGetMail(int32_t owner, const FormFields& form) {
 
 std::string World::webSendMail(int32_t owner, const FormFields& form) {
   int64_t receiver = 0;
-  if (!decimal(FormValue(form, "receiver_idx"), receiver) || receiver > 0x7FFFFFFF ||
+  if (!decimalText(FormValue(form, "receiver_idx"), receiver) || receiver > 0x7FFFFFFF ||
       !m_store->accountByIdx(int32_t(receiver))) {
     m_log.line(format("mail of %d refused: no such receiver", owner));
     return "-2";
@@ -295,7 +260,7 @@ std::string World::webSendMail(int32_t owner, const FormFields& form) {
 
 std::string World::webDeleteMail(int32_t owner, const FormFields& form) {
   int64_t id = 0;
-  const bool deleted = decimal(FormValue(form, "messageid"), id) && m_store->deleteMail(owner, id);
+  const bool deleted = decimalText(FormValue(form, "messageid"), id) && m_store->deleteMail(owner, id);
   return envelope(deleted ? "{}" : "\"\"");
 }
 
