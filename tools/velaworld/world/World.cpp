@@ -162,6 +162,9 @@ void World::loop() {
       if (!c.closing && (fds[at].revents & (POLLIN | POLLHUP | POLLERR))) readFrom(c);
       if (fds[at].revents & POLLOUT) writeTo(c);
     }
+    // What the requests of this round queued goes out now, one write a link, not a poll later.
+    for (auto& entry : m_connections)
+      if (!entry.second->out.empty()) writeTo(*entry.second);
     for (auto it = m_connections.begin(); it != m_connections.end();) {
       Connection& c = *it->second;
       if (c.closing && c.out.empty()) {
