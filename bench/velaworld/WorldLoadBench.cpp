@@ -111,11 +111,14 @@ bool enter(WorldProcess& world, Client& c, const std::string& name, const std::s
   return c.room.sendKeyed(0x41, 1008, c.sequence++, queue, c.roomKey);
 }
 
+// How long the members go on listening after the last line: a line heard later is lost.
+constexpr int64_t kGraceNs = 10000000000LL;
+
 // One client's chat: a line a second until `end`, every frame read as it comes.
 void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
   int64_t next = nowNs() + int64_t(index % 1000) * 1000000;  // spread over the first second
   int n = 0;
-  while (nowNs() < end + 2000000000LL) {
+  while (nowNs() < end + kGraceNs) {
     const int64_t t = nowNs();
     if (t >= next && t < end) {
       Bytes line;
@@ -123,7 +126,7 @@ void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
       if (c.room.sendKeyed(0x41, 1037, 1, line, c.roomKey)) ++sent;
       next += 1000000000LL;
     }
-    const int64_t wait = std::max<int64_t>(1, std::min<int64_t>(next, end + 2000000000LL) - nowNs()) / 1000000;
+    const int64_t wait = std::max<int64_t>(1, std::min<int64_t>(next, end + kGraceNs) - nowNs()) / 1000000;
     Request frame;
     if (!c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, int(std::min<int64_t>(wait, 1000)))) continue;
     if (frame.command != 1037 || u32At(frame.fields, 0) != 1) continue;
