@@ -21,6 +21,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {69, &World::onRoomSimpleEx}, {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
       {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
       {11, &World::onAddFriend},    {14, &World::onDelFriend},  {49, &World::onApplyAddFriend},
+      {39, &World::onSpeaker},      {40, &World::onSpeaker},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},  {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},

@@ -153,6 +153,8 @@ class World {
   void tellFriends(int32_t idx, uint32_t lobby, uint16_t command);
   bool onChatToUser(Connection& c, const Request& r);
   bool onChatToLobby(Connection& c, const Request& r);
+  // The loudspeaker to every lobby (39) or to one (40).
+  bool onSpeaker(Connection& c, const Request& r);
   bool onPartInfo(Connection& c, const Request& r);
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
