@@ -31,6 +31,17 @@ TEST_F(WorldLoginTest, AuthAnswersEachAccountCase) {
   EXPECT_TRUE(logHas("unknown account"));
 }
 
+TEST_F(WorldLoginTest, TheDatabaseKeepsDigestsOfTheTokensOnly) {
+  LobbySession s;
+  lobbyLogin(s, "singer1", "pw-one");
+  const std::string token = tokens["singer1"];
+  ASSERT_EQ(token.size(), 32u);
+  for (const char* file : {"/world.db", "/world.db-wal"})
+    EXPECT_EQ(testsupport::readFile(dir.path() + file).find(token), std::string::npos) << file;
+  RoomSession r;
+  roomLogin(r, token);
+}
+
 TEST_F(WorldLoginTest, ChannelListNamesEachLobbyWithItsPort) {
   std::string token;
   ASSERT_EQ(authenticate("singer1", "pw-one", &token), 0);

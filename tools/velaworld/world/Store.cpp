@@ -212,7 +212,7 @@ std::string Store::issueToken(int32_t idx) {
   const std::string token = randomText(32);
   Sql::Transaction t(*m_db, "token");
   t.prepared("dropTokens").bind(idx).exec();
-  t.prepared("addToken").bind(token).bind(idx).bind(int64_t(std::time(nullptr))).exec();
+  t.prepared("addToken").bind(tokenDigest(token)).bind(idx).bind(int64_t(std::time(nullptr))).exec();
   t.commit();
   return token;
 }
@@ -220,7 +220,7 @@ std::string Store::issueToken(int32_t idx) {
 int32_t Store::tokenOwner(const std::string& token) {
   if (token.empty()) return 0;
   Sql::Transaction t(*m_db, "read");
-  const Sql::Result r = t.prepared("tokenOwner").bind(token).exec();
+  const Sql::Result r = t.prepared("tokenOwner").bind(tokenDigest(token)).exec();
   return r.empty() ? 0 : int32_t(r[0][0].integer());
 }
 
@@ -302,7 +302,7 @@ std::string Store::issueWebToken(int32_t idx) {
   const std::string token = randomText(32);
   Sql::Transaction t(*m_db, "token");
   t.prepared("dropWebTokens").bind(idx).exec();
-  t.prepared("addWebToken").bind(token).bind(idx).bind(int64_t(std::time(nullptr))).exec();
+  t.prepared("addWebToken").bind(tokenDigest(token)).bind(idx).bind(int64_t(std::time(nullptr))).exec();
   t.commit();
   return token;
 }
@@ -310,7 +310,7 @@ std::string Store::issueWebToken(int32_t idx) {
 int32_t Store::webTokenOwner(const std::string& token) {
   if (token.empty()) return 0;
   Sql::Transaction t(*m_db, "read");
-  const Sql::Result r = t.prepared("webTokenOwner").bind(token).exec();
+  const Sql::Result r = t.prepared("webTokenOwner").bind(tokenDigest(token)).exec();
   return r.empty() ? 0 : int32_t(r[0][0].integer());
 }
 
