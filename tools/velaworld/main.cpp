@@ -23,6 +23,14 @@ std::string programFolder() {
   return p.substr(0, p.rfind('/'));
 }
 
+bool portArg(const char* text, uint16_t& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!end || *end || v < 0 || v > 65535) return false;
+  out = uint16_t(v);
+  return true;
+}
+
 // The auth and lobby-list ports of netconfig.xml; false when it cannot be read.
 bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
   TiXmlDocument doc;
@@ -36,21 +44,33 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
     config.authPort = uint16_t(port);
   if (list && list->QueryIntAttribute("Port", &port) == TIXML_SUCCESS && port > 0 && port < 65536)
     config.channelPort = uint16_t(port);
-  return true;
-}
-
-bool portArg(const char* text, uint16_t& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!end || *end || v < 0 || v > 65535) return false;
-  out = uint16_t(v);
+  // The web services: each address's path, and the port of their addresses.
+  const TiXmlElement* web = doc.RootElement()->FirstChildElement("Web");
+  for (const TiXmlElement* e = web ? web->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    const char* addr = e->Attribute("Addr");
+    const std::string text = addr ? addr : "";
+    const std::string lead = "http://";
+    if (text.compare(0, lead.size(), lead) != 0) continue;
+    const size_t slash = text.find('/', lead.size());
+    const std::string host =
+        text.substr(lead.size(), slash == std::string::npos ? std::string::npos : slash - lead.size());
+    config.webPaths[e->Value()] = slash == std::string::npos ? "/" : text.substr(slash);
+    const size_t colon = host.rfind(':');
+    uint16_t webPort = 80;
+    if (colon != std::string::npos && portArg(host.substr(colon + 1).c_str(), webPort) && webPort > 0 &&
+        std::string(e->Value()) == "LoginShop")
+      config.webPort = webPort;
+  }
   return true;
 }
 
 void usage() {
   std::fprintf(stderr,
-               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--auth-port N] [--channel-port N]\n"
-               "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000).\n");
+               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--gifts SHOP_GIFT.XML] [--auth-port N]\n"
+               "                 [--channel-port N] [--web-port N]\n"
+               "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000,\n"
+               "  the port of the web section's addresses);\n"
+               "  gifts are charged by the shop's gift catalogue of the runnable tree.\n");
 }
 
 }  // namespace
@@ -60,8 +80,9 @@ int main(int argc, char** argv) {
   velaworld::WorldConfig config;
   config.dataFolder = folder + "/../../world";
   std::string netconfig = folder + "/../../media/Sonara/config/netconfig.xml";
-  uint16_t authPort = 0, channelPort = 0;
-  bool authGiven = false, channelGiven = false;
+  config.giftCatalog = folder + "/../../media/Sonara/config/shop_gift.xml";
+  uint16_t authPort = 0, channelPort = 0, webPort = 0;
+  bool authGiven = false, channelGiven = false, webGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -71,11 +92,17 @@ int main(int argc, char** argv) {
     } else if (arg == "--config" && value) {
       netconfig = value;
       ++i;
+    } else if (arg == "--gifts" && value) {
+      config.giftCatalog = value;
+      ++i;
     } else if (arg == "--auth-port" && value && portArg(value, authPort)) {
       authGiven = true;
       ++i;
     } else if (arg == "--channel-port" && value && portArg(value, channelPort)) {
       channelGiven = true;
+      ++i;
+    } else if (arg == "--web-port" && value && portArg(value, webPort)) {
+      webGiven = true;
       ++i;
     } else {
       usage();
@@ -85,6 +112,7 @@ int main(int argc, char** argv) {
   if (!readPorts(netconfig, config)) std::fprintf(stderr, "velaworld: %s not read; default ports\n", netconfig.c_str());
   if (authGiven) config.authPort = authPort;
   if (channelGiven) config.channelPort = channelPort;
+  if (webGiven) config.webPort = webPort;
   ::mkdir(config.dataFolder.c_str(), 0700);
 
   // SIGINT and SIGTERM end the world; they are taken by sigwait on this thread.

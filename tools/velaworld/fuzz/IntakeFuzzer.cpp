@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the world's frame reader as a client's stream on each kind
-// of link, with and without the link's session key, and decodes every frame it cuts.
+// of link, with and without the link's session key, and decodes every frame it cuts;
+// and to the web link's request reader, decoding the form of each complete request.
 // Checks the reader's bounds, the decoder's head and field offsets, and that a decoded
 // request sealed again the way a client seals it decodes to the same request.
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
 #include "wiretalk/codec/Frame.h"
 #include "wiretalk/codec/FrameType.h"
@@ -67,10 +69,32 @@ void decodeFrame(Link link, const ac::CipherKey* key, const Bytes& frame) {
   check(again.command == request.command && again.sequence == request.sequence && again.fields == request.fields);
 }
 
+// The bytes as a web request, read as they come in pieces: the head's bounds, and the
+// form of a complete request decoded.
+void readWebRequest(const uint8_t* data, size_t size, size_t chunk) {
+  const size_t maxHead = 256, maxBody = 1024;
+  std::string text;
+  for (size_t at = 0; at < size;) {
+    const size_t n = std::min(chunk, size - at);
+    text.append(reinterpret_cast<const char*>(data + at), n);
+    at += n;
+    velaworld::HttpHead head;
+    const velaworld::HttpCut cut = velaworld::cutHttpRequest(text, maxHead, maxBody, head);
+    if (cut == velaworld::HttpCut::kMore) continue;
+    if (cut != velaworld::HttpCut::kReady) return;
+    check(!head.method.empty() && !head.target.empty() && head.bodyLength <= maxBody);
+    check(head.bodyAt <= maxHead + 4 && head.bodyAt + head.bodyLength <= text.size());
+    for (const auto& field : worldwire::DecodeForm(text.substr(head.bodyAt, head.bodyLength)))
+      check(field.first.size() + field.second.size() <= head.bodyLength);
+    return;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  readWebRequest(data + 2, size - 2, 1 + data[1]);
   static const Link kLinks[] = {Link::kAuth, Link::kChannel, Link::kLobby, Link::kRoom};
   const Link link = kLinks[data[0] & 3];
   const bool keyed = data[0] & 4;

@@ -21,7 +21,8 @@ class WireClient {
   WireClient(const WireClient&) = delete;
   WireClient& operator=(const WireClient&) = delete;
 
-  bool connect(uint16_t port);
+  // To 127.0.0.1, from `source` (a loopback address) when one is given.
+  bool connect(uint16_t port, const char* source = nullptr);
   void close();
   bool sendRaw(const Bytes& bytes);
   bool sendAuth(uint16_t command, uint32_t sequence, const Bytes& fields);
@@ -36,6 +37,8 @@ class WireClient {
                       int timeoutMs = 5000);
   // True when the world closes the link within timeoutMs.
   bool closedByPeer(int timeoutMs = 5000);
+  // Everything the peer sends until it closes the link (at most timeoutMs).
+  std::string readAll(int timeoutMs = 5000);
   // True when nothing arrives within quietMs.
   bool quiet(int quietMs);
 

@@ -25,6 +25,7 @@ void WorldFixture::startWorld() {
   config.dataFolder = dir.path();
   config.authPort = 0;
   config.channelPort = 0;
+  config.webPort = 0;
   config.quiet = getenv("WORLD_LOUD") == nullptr;
   config.lightHashes = true;
   config.seedAccounts = {{"singer1", "pw-one"}, {"singer2", "pw-two"}, {"singer3", "pw-three"}};

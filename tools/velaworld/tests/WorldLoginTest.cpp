@@ -31,6 +31,17 @@ TEST_F(WorldLoginTest, AuthAnswersEachAccountCase) {
   EXPECT_TRUE(logHas("unknown account"));
 }
 
+TEST_F(WorldLoginTest, TheDatabaseKeepsDigestsOfTheTokensOnly) {
+  LobbySession s;
+  lobbyLogin(s, "singer1", "pw-one");
+  const std::string token = tokens["singer1"];
+  ASSERT_EQ(token.size(), 32u);
+  for (const char* file : {"/world.db", "/world.db-wal"})
+    EXPECT_EQ(testsupport::readFile(dir.path() + file).find(token), std::string::npos) << file;
+  RoomSession r;
+  roomLogin(r, token);
+}
+
 TEST_F(WorldLoginTest, ChannelListNamesEachLobbyWithItsPort) {
   std::string token;
   ASSERT_EQ(authenticate("singer1", "pw-one", &token), 0);
@@ -170,6 +181,49 @@ TEST_F(WorldLoginTest, SecondLobbyLoginOfAnAccountEndsTheFirst) {
   EXPECT_TRUE(first.link.closedByPeer());
   Request time;
   EXPECT_TRUE(lobbyCall(second, 75, {0, 0, 3, 0xE9}, time));
+}
+
+TEST_F(WorldLoginTest, ALoudspeakerReachesEveryLobbyOrOne) {
+  LobbySession one, two, three;
+  lobbyLogin(one, "singer1", "pw-one", 1);
+  lobbyLogin(two, "singer2", "pw-two", 1);
+  lobbyLogin(three, "singer3", "pw-three", 2);
+  const struct {
+    uint16_t command;
+    uint32_t lobby;
+    uint16_t notice;
+    std::vector<LobbySession*> hear;
+  } cases[] = {
+      {39, 0, 55, {&one, &two, &three}},
+      {40, 2, 56, {&three}},
+      {40, 1, 56, {&one, &two}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Bytes fields;
+    if (c.command == 40) PutU32(fields, c.lobby);
+    const std::string text = "loud " + std::to_string(c.lobby);
+    PutText(fields, text);
+    Request reply;
+    ASSERT_TRUE(lobbyCall(two, c.command, fields, reply));
+    EXPECT_EQ(u32At(reply.fields, 0), 0u);
+    EXPECT_EQ(u32At(reply.fields, 4), 1000u) << "the coins as they are";
+    EXPECT_EQ(u32At(reply.fields, 8), 5000u);
+    for (LobbySession* s : c.hear) {
+      Request heard;
+      ASSERT_TRUE(s->link.receiveCommand(ac::FrameSource::kLobby, &s->key, c.notice, heard));
+      EXPECT_EQ(u32At(heard.fields, 4), 1002u);
+      EXPECT_EQ(textAt(heard.fields, 8), text);
+    }
+  }
+  EXPECT_TRUE(three.link.quiet(200)) << "lobby one's loudspeaker stays in lobby one";
+  Bytes nowhere;
+  PutU32(nowhere, 9);
+  PutText(nowhere, "lost");
+  Request reply;
+  ASSERT_TRUE(lobbyCall(two, 40, nowhere, reply));
+  EXPECT_EQ(int32_t(u32At(reply.fields, 0)), -1);
+  EXPECT_TRUE(logHas("loudspeaker of 1002 to lobby 9 refused"));
 }
 
 }  // namespace

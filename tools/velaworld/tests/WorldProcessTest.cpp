@@ -1,94 +1,19 @@
 // The velaworld program as scripts/run starts it: a child on ports the system picks,
 // ended by SIGTERM or killed outright, and started again on the same data folder.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "WireClient.h"
+#include "WorldProcess.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace worldtest {
 namespace {
 
 using namespace worldwire;
-
-// A running velaworld and the ports its log names.
-class WorldProcess {
- public:
-  bool start(const std::string& data) {
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = VELAWORLD_PROGRAM;
-    std::vector<std::string> args = {program, "--data", data, "--auth-port", "0", "--channel-port", "0"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    m_out = out[0];
-    if (spawned != 0) return false;
-    return readPorts();
-  }
-  // Ends the world with `signal`; its exit status.
-  int end(int signal) {
-    if (m_pid <= 0) return -1;
-    ::kill(m_pid, signal);
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    m_pid = -1;
-    if (m_out >= 0) ::close(m_out);
-    m_out = -1;
-    return status;
-  }
-  ~WorldProcess() { end(SIGKILL); }
-
-  std::map<std::string, uint16_t> ports;
-
- private:
-  // Reads the log until the room server's line, keeping each server's port.
-  bool readPorts() {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text.find("room server on") == std::string::npos ||
-           text.find('\n', text.find("room server on")) == std::string::npos) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-      pollfd p{m_out, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return false;
-      char buf[1024];
-      const ssize_t n = ::read(m_out, buf, sizeof buf);
-      if (n <= 0) return false;
-      text.append(buf, size_t(n));
-    }
-    for (const char* server : {"auth", "channel list", "room"}) {
-      const size_t at = text.find(std::string(server) + " server on 127.0.0.1:");
-      if (at == std::string::npos) return false;
-      ports[server] = uint16_t(std::stoi(text.substr(text.find(':', text.find("127.0.0.1", at)) + 1)));
-    }
-    const size_t lobby = text.find("lobby server on 127.0.0.1:");
-    if (lobby == std::string::npos) return false;
-    ports["lobby"] = uint16_t(std::stoi(text.substr(text.find(':', text.find("127.0.0.1", lobby)) + 1)));
-    return true;
-  }
-
-  pid_t m_pid = -1;
-  int m_out = -1;
-};
 
 // The seeded accounts' passwords of a new world, from the file it wrote.
 std::map<std::string, std::string> seededPasswords(const std::string& data) {
@@ -163,6 +88,121 @@ std::vector<uint32_t> listedRooms(WorldProcess& world, const std::string& token)
     textAt(reply.fields, at, &at);
   }
   return out;
+}
+
+// An account's lobby link and its link into a room, opened with the token of an auth.
+struct Visitor {
+  WireClient lobby, room;
+  ac::CipherKey lobbyKey, roomKey;
+  uint32_t sequence = 10;
+
+  bool enter(WorldProcess& world, const std::string& account, const std::string& password, uint32_t& roomId) {
+    std::string token;
+    if (authenticate(world.ports["auth"], account, password, &token) != 0) return false;
+    Bytes login;
+    PutText(login, token);
+    PutText(login, "1.000000");
+    Request reply;
+    if (!lobby.connect(world.ports["lobby"]) || !lobby.sendUntyped(1, sequence++, login) ||
+        !lobby.receive(ac::FrameSource::kLobby, nullptr, reply))
+      return false;
+    lobbyKey = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+    if (roomId == 0) {
+      Bytes fields;
+      PutText(fields, "Gifts");
+      for (int i = 0; i < 4; ++i) PutU8(fields, 0);
+      PutText(fields, "");
+      if (!lobby.sendKeyed(0x5B, 65, sequence++, fields, lobbyKey) ||
+          !lobby.receiveCommand(ac::FrameSource::kLobby, &lobbyKey, 65, reply))
+        return false;
+      roomId = u32At(reply.fields, 8);
+    }
+    if (!room.connect(world.ports["room"]) || !room.sendUntyped(1001, sequence++, login) ||
+        !room.receive(ac::FrameSource::kRoom, nullptr, reply))
+      return false;
+    roomKey = ac::KeyFromText(textAt(reply.fields, 0).c_str());
+    Bytes enter;
+    PutU32(enter, roomId);
+    PutText(enter, "");
+    return room.sendKeyed(0x41, 1002, sequence++, enter, roomKey) &&
+           room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1002, reply) && reply.fields[0] == 1;
+  }
+  bool sendGift(uint32_t receiver, uint32_t goods) {
+    Bytes fields;
+    PutU32(fields, receiver);
+    PutU32(fields, goods);
+    PutU32(fields, 1);
+    return room.sendKeyed(0x41, 1049, sequence++, fields, roomKey);
+  }
+  // The next gift reply: its result and the silver after it.
+  bool giftReply(uint32_t& result, uint32_t& silver) {
+    Request reply;
+    if (!room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1049, reply, 20000)) return false;
+    result = u32At(reply.fields, 12);
+    silver = u32At(reply.fields, 20);
+    return true;
+  }
+  // The gifts sent so far, over all receivers and goods.
+  int64_t giftsSent() {
+    Request reply;
+    if (!room.sendKeyed(0x41, 1124, sequence++, {}, roomKey) ||
+        !room.receiveCommand(ac::FrameSource::kRoom, &roomKey, 1124, reply))
+      return -1;
+    int64_t n = 0;
+    for (size_t at = 2; at + 12 <= reply.fields.size(); at += 12) n += u32At(reply.fields, at + 8);
+    return n;
+  }
+};
+
+TEST(WorldProcessTest, AKillAmidAHundredGiftsKeepsEachCommittedOneExactlyOnce) {
+  testsupport::TempDir data("velaworld-gifts");
+  const std::string catalog =
+      data.write("shop_gift.xml",
+                 "<shopgift><item><index>100002</index><flag>1</flag><itemvalue>10</itemvalue></item></shopgift>");
+  const std::vector<std::string> gifts = {"--gifts", catalog};
+  uint32_t roomId = 0;
+  uint32_t answered = 0;
+  {
+    WorldProcess world;
+    ASSERT_TRUE(world.start(data.path() + "/world", gifts));
+    const auto passwords = seededPasswords(data.path() + "/world");
+    Visitor giver, taker;
+    ASSERT_TRUE(giver.enter(world, "singer1", passwords.at("singer1"), roomId));
+    ASSERT_TRUE(taker.enter(world, "singer2", passwords.at("singer2"), roomId));
+    // Gift after gift, each answered, then one in flight when the world is killed.
+    for (int i = 0; i < 50; ++i) {
+      uint32_t result = 0, silver = 0;
+      ASSERT_TRUE(giver.sendGift(1002, 100002));
+      ASSERT_TRUE(giver.giftReply(result, silver));
+      ASSERT_EQ(result, 1u);
+      ASSERT_EQ(silver, 5000u - 10 * (i + 1));
+      ++answered;
+    }
+    ASSERT_TRUE(giver.sendGift(1002, 100002));
+    world.end(SIGKILL);
+  }
+  const auto passwords = seededPasswords(data.path() + "/world");
+  WorldProcess world;
+  ASSERT_TRUE(world.start(data.path() + "/world", gifts));
+  Visitor giver, taker;
+  ASSERT_TRUE(giver.enter(world, "singer1", passwords.at("singer1"), roomId));
+  ASSERT_TRUE(taker.enter(world, "singer2", passwords.at("singer2"), roomId));
+  const int64_t kept = giver.giftsSent();
+  EXPECT_GE(kept, int64_t(answered)) << "every answered gift was committed";
+  EXPECT_LE(kept, int64_t(answered) + 1) << "none applied twice";
+  // The coins paid agree with the gifts kept: the next gift is paid from what is left.
+  uint32_t result = 0, silver = 0;
+  ASSERT_TRUE(giver.sendGift(1002, 100002));
+  ASSERT_TRUE(giver.giftReply(result, silver));
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(int64_t(silver), 5000 - 10 * (kept + 1));
+  // The rest of the hundred, then no more silver for another.
+  for (int64_t i = kept + 1; i < 100; ++i) {
+    ASSERT_TRUE(giver.sendGift(1002, 100002));
+    ASSERT_TRUE(giver.giftReply(result, silver));
+  }
+  EXPECT_EQ(giver.giftsSent(), 100);
+  EXPECT_EQ(silver, 4000u);
 }
 
 TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {

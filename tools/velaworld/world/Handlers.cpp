@@ -20,17 +20,24 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {60, &World::onPack},         {65, &World::onCreateRoom}, {68, &World::onRoomListEx},
       {69, &World::onRoomSimpleEx}, {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
       {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
+      {11, &World::onAddFriend},    {14, &World::onDelFriend},  {49, &World::onApplyAddFriend},
+      {39, &World::onSpeaker},      {40, &World::onSpeaker},
   };
   static const std::map<uint16_t, Handler> kRoom = {
-      {1001, &World::onConfirmToken}, {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},
-      {1004, &World::onQuiet},        {1007, &World::onRoomAllInfo}, {1036, &World::onRoomPrivateChat},
-      {1037, &World::onRoomChat},     {1092, &World::onRoomPanel},
+      {1001, &World::onConfirmToken},  {1002, &World::onEnterRoom},   {1003, &World::onLeaveRoom},
+      {1004, &World::onQuiet},         {1007, &World::onRoomAllInfo}, {1036, &World::onRoomPrivateChat},
+      {1037, &World::onRoomChat},      {1092, &World::onRoomPanel},   {1008, &World::onWaitMic},
+      {1009, &World::onCancelWaitMic}, {1016, &World::onMoveWaitMic}, {1018, &World::onMoveWaitMic},
+      {1021, &World::onMicReady},      {1025, &World::onRoomScore},   {1045, &World::onGiveOffMic},
+      {1049, &World::onSendFlower},    {1104, &World::onFireworks},   {1124, &World::onGiftTotals},
+      {1125, &World::onGiftTotals},
   };
   switch (link) {
     case Link::kAuth: return kAuth;
     case Link::kChannel: return kChannel;
     case Link::kLobby: return kLobby;
     case Link::kRoom: return kRoom;
+    case Link::kWeb: break;  // web requests are HTTP, served apart
   }
   return kAuth;
 }

@@ -1,5 +1,9 @@
 #include "velaworld/world/Intake.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 #include "wiretalk/codec/FrameType.h"
 
 namespace velaworld {
@@ -10,6 +14,7 @@ const char* linkName(Link link) {
     case Link::kChannel: return "channel list";
     case Link::kLobby: return "lobby";
     case Link::kRoom: return "room";
+    case Link::kWeb: return "web";
   }
   return "?";
 }
@@ -83,6 +88,49 @@ bool FieldReader::text(std::string& v) {
   v.assign(m_b.begin() + static_cast<long>(m_at + 2), m_b.begin() + static_cast<long>(m_at + 2 + n));
   m_at += 2 + n;
   return true;
+}
+
+bool decimalText(const std::string& text, int64_t& out) {
+  if (text.empty() || text.size() > 18) return false;
+  for (const char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  out = std::strtoll(text.c_str(), nullptr, 10);
+  return true;
+}
+
+HttpCut cutHttpRequest(const std::string& text, size_t maxHead, size_t maxBody, HttpHead& out) {
+  const size_t headEnd = text.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return text.size() > maxHead ? HttpCut::kHeadTooLarge : HttpCut::kMore;
+  if (headEnd > maxHead) return HttpCut::kHeadTooLarge;
+  const size_t lineEnd = text.find("\r\n");
+  const std::string line = text.substr(0, lineEnd);
+  const size_t space1 = line.find(' ');
+  const size_t space2 = space1 == std::string::npos ? std::string::npos : line.find(' ', space1 + 1);
+  if (space1 == 0 || space2 == std::string::npos || space2 == space1 + 1 || line.compare(space2 + 1, 5, "HTTP/") != 0)
+    return HttpCut::kNoLine;
+  out.method = line.substr(0, space1);
+  out.target = line.substr(space1 + 1, space2 - space1 - 1);
+  out.bodyLength = 0;
+  for (size_t at = lineEnd + 2; at < headEnd;) {
+    const size_t end = text.find("\r\n", at);
+    const std::string header = text.substr(at, end - at);
+    at = end + 2;
+    const size_t colon = header.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = header.substr(0, colon);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (name != "content-length") continue;
+    std::string digits = header.substr(colon + 1);
+    digits.erase(0, digits.find_first_not_of(" \t"));
+    const size_t last = digits.find_last_not_of(" \t");
+    digits.erase(last == std::string::npos ? 0 : last + 1);
+    int64_t length = 0;
+    if (!decimalText(digits, length)) return HttpCut::kBadLength;
+    if (uint64_t(length) > maxBody) return HttpCut::kBodyTooLarge;
+    out.bodyLength = size_t(length);
+  }
+  out.bodyAt = headEnd + 4;
+  return text.size() < out.bodyAt + out.bodyLength ? HttpCut::kMore : HttpCut::kReady;
 }
 
 bool sequenceReplayed(uint32_t last, uint32_t sequence) {

@@ -13,7 +13,7 @@ namespace velaworld {
 using worldwire::Bytes;
 using worldwire::Request;
 
-enum class Link { kAuth, kChannel, kLobby, kRoom };
+enum class Link { kAuth, kChannel, kLobby, kRoom, kWeb };
 const char* linkName(Link link);
 
 enum class Cut {
@@ -45,6 +45,29 @@ class FieldReader {
   const Bytes& m_b;
   size_t m_at = 0;
 };
+
+// The head of a web request: its method, target and where its body is.
+struct HttpHead {
+  std::string method;
+  std::string target;
+  size_t bodyAt = 0;
+  size_t bodyLength = 0;
+};
+
+enum class HttpCut {
+  kReady,         // head and body complete
+  kMore,          // not complete yet
+  kNoLine,        // no request line
+  kHeadTooLarge,  // a head over maxHead
+  kBadLength,     // a content length that is no number
+  kBodyTooLarge,  // a content length over maxBody
+};
+
+// A decimal text of digits only (at most 18); false for anything else.
+bool decimalText(const std::string& text, int64_t& out);
+
+// Reads the head of the web request at the start of `text`.
+HttpCut cutHttpRequest(const std::string& text, size_t maxHead, size_t maxBody, HttpHead& out);
 
 // Whether a request's sequence number repeats or goes back: numbers from the client's
 // counter (2 and up) only grow on a link, up to the counter's wrap.

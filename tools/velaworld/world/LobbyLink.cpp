@@ -54,6 +54,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
   c.key = ac::KeyFromText(sessionKey.c_str());
   c.keyed = true;
   m_store->setSession(owner, c.lobby, 0);
+  tellFriends(owner, c.lobby, 2);
   m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
   return true;
 }
@@ -145,17 +146,6 @@ bool World::onRoomSimpleEx(Connection& c, const Request& r) {
     PutU8(fields, 0);
     PutU8(fields, 0);
   }
-  send(c, r.command, r.sequence, fields);
-  return true;
-}
-
-bool World::onFriendList(Connection& c, const Request& r) {
-  // The list travels inside a text whose first two bytes are not read.
-  Bytes blob(2, 0);
-  PutU32(blob, 0);
-  Bytes fields;
-  PutU16(fields, uint16_t(blob.size()));
-  fields.insert(fields.end(), blob.begin(), blob.end());
   send(c, r.command, r.sequence, fields);
   return true;
 }
@@ -265,6 +255,42 @@ bool World::onChatToLobby(Connection& c, const Request& r) {
   PutText(fields, message);
   for (Connection* other : lobbyMembers(c.lobby))
     if (other != &c) send(*other, r.command, 0, fields);
+  return true;
+}
+
+}  // namespace velaworld
+
+namespace velaworld {
+
+// The loudspeaker costs nothing: the answer carries the coins as they are.
+bool World::onSpeaker(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t lobby = 0;
+  std::string message;
+  if ((r.command == 40 && !f.u32(lobby)) || !f.text(message)) return false;
+  const std::optional<Account> account = m_store->accountByIdx(c.idx);
+  bool known = r.command == 39;
+  for (const Lobby& l : m_store->lobbies()) known = known || l.id == lobby;
+  Bytes fields;
+  if (!account || !known) {
+    m_log.line(format("lobby %u: loudspeaker of %d to lobby %u refused: no such lobby", c.lobby, c.idx, lobby));
+    PutU32(fields, uint32_t(-1));
+    send(c, r.command, r.sequence, fields);
+    return true;
+  }
+  PutU32(fields, 0);
+  PutU32(fields, uint32_t(account->gold));
+  PutU32(fields, uint32_t(account->silver));
+  send(c, r.command, r.sequence, fields);
+  Bytes notice;
+  PutU32(notice, 0);
+  PutU32(notice, uint32_t(c.idx));
+  PutText(notice, message);
+  for (auto& entry : m_connections) {
+    Connection& other = *entry.second;
+    if (other.link == Link::kLobby && other.keyed && !other.closing && (r.command == 39 || other.lobby == lobby))
+      send(other, r.command == 39 ? 55 : 56, 0, notice);
+  }
   return true;
 }
 

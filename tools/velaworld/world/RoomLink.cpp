@@ -92,17 +92,7 @@ bool World::onRoomAllInfo(Connection& c, const Request& r) {
   Bytes fields;
   PutU16(fields, uint16_t(members.size()));
   for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
-  PutU16(fields, 0);  // the microphone queue
-  // Nobody sings.
-  PutU32(fields, 0);
-  PutU16(fields, 0);
-  PutU16(fields, 0);
-  PutU8(fields, 0);
-  PutU32(fields, 0);
-  PutU16(fields, 0);
-  PutU16(fields, 0);
-  PutU8(fields, 0);
-  PutU8(fields, 0);
+  putStage(fields, c.room);
   PutText(fields, m_config.host);
   PutU16(fields, 0);
   PutText(fields, m_config.host);
@@ -127,6 +117,7 @@ void World::leaveRoom(Connection& c) {
   const uint32_t room = c.room;
   c.room = 0;
   for (Connection* other : roomMembers(room)) send(*other, 1006, 0, fields);
+  leaveStage(room, c.idx);
   const Connection* lobby = lobbySessionOf(c.idx);
   if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
   m_log.line(format("room %u: %d left", room, c.idx));

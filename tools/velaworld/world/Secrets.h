@@ -9,6 +9,8 @@ bool initSecrets();
 // light: the least work Argon2 allows (tests and tools only).
 std::string hashPassword(const std::string& password, bool light = false);
 bool checkPassword(const std::string& hash, const std::string& password);
+// The digest a token is kept by (BLAKE2b, hex): the database never holds a token itself.
+std::string tokenDigest(const std::string& token);
 // n characters of [0-9A-Za-z].
 std::string randomText(size_t n);
 

@@ -22,6 +22,14 @@ const char* const kSchema[] = {
     " name TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rooms(id INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, owner INTEGER NOT NULL,"
     " name TEXT NOT NULL, pass TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS gifts(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
+    " goods INTEGER NOT NULL, count INTEGER NOT NULL, gold INTEGER NOT NULL, silver INTEGER NOT NULL,"
+    " created INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS friends(idx INTEGER NOT NULL, friend INTEGER NOT NULL, PRIMARY KEY(idx, friend))",
+    "CREATE TABLE IF NOT EXISTS web_tokens(token TEXT PRIMARY KEY, idx INTEGER NOT NULL, created INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
+    " title TEXT NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,"
+    " sender_kept INTEGER NOT NULL DEFAULT 1, receiver_kept INTEGER NOT NULL DEFAULT 1)",
 };
 
 const char* const kStatements[][2] = {
@@ -29,6 +37,7 @@ const char* const kStatements[][2] = {
     {"accountByIdx", "SELECT idx, name, nick, gold, silver FROM accounts WHERE idx = $1"},
     {"accountPass", "SELECT pass FROM accounts WHERE idx = $1"},
     {"accountCount", "SELECT COUNT(*) FROM accounts"},
+    {"nextIdx", "SELECT COALESCE(MAX(idx), 1000) + 1 FROM accounts"},
     {"addAccount", "INSERT INTO accounts(idx, name, pass, nick, gold, silver) VALUES($1, $2, $3, $4, $5, $6)"},
     {"addToken", "INSERT INTO tokens(token, idx, created) VALUES($1, $2, $3)"},
     {"tokenOwner", "SELECT idx FROM tokens WHERE token = $1"},
@@ -42,6 +51,40 @@ const char* const kStatements[][2] = {
     {"roomPass", "SELECT pass FROM rooms WHERE id = $1"},
     {"addRoom", "INSERT INTO rooms(lobby, owner, name, pass) VALUES($1, $2, $3, $4)"},
     {"lastId", "SELECT last_insert_rowid()"},
+    {"addFriend", "INSERT OR IGNORE INTO friends(idx, friend) VALUES($1, $2)"},
+    {"dropFriend", "DELETE FROM friends WHERE idx = $1 AND friend = $2"},
+    {"isFriend", "SELECT COUNT(*) FROM friends WHERE idx = $1 AND friend = $2"},
+    {"friendsOf", "SELECT friend FROM friends WHERE idx = $1 ORDER BY friend LIMIT $2"},
+    {"addWebToken", "INSERT INTO web_tokens(token, idx, created) VALUES($1, $2, $3)"},
+    {"dropWebTokens", "DELETE FROM web_tokens WHERE idx = $1"},
+    {"webTokenOwner", "SELECT idx FROM web_tokens WHERE token = $1"},
+    {"addMail", "INSERT INTO mails(sender, receiver, title, content, created) VALUES($1, $2, $3, $4, $5)"},
+    {"inbox",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE receiver = $1 AND receiver_kept = 1"
+     " ORDER BY id DESC LIMIT $3 OFFSET $2"},
+    {"sentBox",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE sender = $1 AND sender_kept = 1"
+     " ORDER BY id DESC LIMIT $3 OFFSET $2"},
+    {"inboxCount", "SELECT COUNT(*) FROM mails WHERE receiver = $1 AND receiver_kept = 1"},
+    {"sentCount", "SELECT COUNT(*) FROM mails WHERE sender = $1 AND sender_kept = 1"},
+    {"unreadCount", "SELECT COUNT(*) FROM mails WHERE receiver = $1 AND receiver_kept = 1 AND read = 0"},
+    {"mail",
+     "SELECT id, sender, receiver, title, content, created, read FROM mails WHERE id = $1 AND"
+     " ((sender = $2 AND sender_kept = 1) OR (receiver = $2 AND receiver_kept = 1))"},
+    {"markRead", "UPDATE mails SET read = $2 WHERE id = $1 AND receiver = $3 AND read = 0"},
+    {"dropSent", "UPDATE mails SET sender_kept = 0 WHERE id = $1 AND sender = $2 AND sender_kept = 1"},
+    {"dropReceived", "UPDATE mails SET receiver_kept = 0 WHERE id = $1 AND receiver = $2 AND receiver_kept = 1"},
+    {"pay",
+     "UPDATE accounts SET gold = gold - $1, silver = silver - $2 WHERE idx = $3 AND gold >= $1 AND silver >= $2"},
+    {"changes", "SELECT changes()"},
+    {"addGift",
+     "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"giftsSent",
+     "SELECT receiver, goods, SUM(count) FROM gifts WHERE sender = $1 GROUP BY receiver, goods ORDER BY receiver, goods"
+     " LIMIT $2"},
+    {"giftsReceived",
+     "SELECT sender, goods, SUM(count) FROM gifts WHERE receiver = $1 GROUP BY sender, goods ORDER BY sender, goods"
+     " LIMIT $2"},
 };
 
 const char* const kSeedNames[] = {"singer1", "singer2", "singer3"};
@@ -55,6 +98,18 @@ Account accountOf(const Sql::Row& row) {
   a.gold = int32_t(row[3].integer());
   a.silver = int32_t(row[4].integer());
   return a;
+}
+
+Mail mailOf(const Sql::Row& row) {
+  Mail m;
+  m.id = row[0].integer();
+  m.sender = int32_t(row[1].integer());
+  m.receiver = int32_t(row[2].integer());
+  m.title = row[3].bytes();
+  m.content = row[4].bytes();
+  m.created = row[5].integer();
+  m.read = row[6].integer();
+  return m;
 }
 
 Room roomOf(const Sql::Row& row) {
@@ -118,6 +173,16 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
   if (written == ssize_t(listing.size())) m_seededFile = path;
 }
 
+int32_t Store::addAccount(const std::string& name, const std::string& password, const std::string& nick) {
+  const std::string hash = hashPassword(password, m_lightHashes);
+  Sql::Transaction t(*m_db, "account");
+  if (!t.prepared("accountByName").bind(name).exec().empty()) return 0;
+  const int32_t idx = int32_t(t.prepared("nextIdx").exec()[0][0].integer());
+  t.prepared("addAccount").bind(idx).bind(name).bind(hash).bind(nick).bind(int32_t(1000)).bind(int32_t(5000)).exec();
+  t.commit();
+  return idx;
+}
+
 std::optional<Account> Store::accountByName(const std::string& name) {
   Sql::Transaction t(*m_db, "read");
   const Sql::Result r = t.prepared("accountByName").bind(name).exec();
@@ -147,7 +212,7 @@ std::string Store::issueToken(int32_t idx) {
   const std::string token = randomText(32);
   Sql::Transaction t(*m_db, "token");
   t.prepared("dropTokens").bind(idx).exec();
-  t.prepared("addToken").bind(token).bind(idx).bind(int64_t(std::time(nullptr))).exec();
+  t.prepared("addToken").bind(tokenDigest(token)).bind(idx).bind(int64_t(std::time(nullptr))).exec();
   t.commit();
   return token;
 }
@@ -155,7 +220,7 @@ std::string Store::issueToken(int32_t idx) {
 int32_t Store::tokenOwner(const std::string& token) {
   if (token.empty()) return 0;
   Sql::Transaction t(*m_db, "read");
-  const Sql::Result r = t.prepared("tokenOwner").bind(token).exec();
+  const Sql::Result r = t.prepared("tokenOwner").bind(tokenDigest(token)).exec();
   return r.empty() ? 0 : int32_t(r[0][0].integer());
 }
 
@@ -202,6 +267,139 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
   t.commit();
   return id;
+}
+
+void Store::addFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "friends");
+  t.prepared("addFriend").bind(a).bind(b).exec();
+  t.prepared("addFriend").bind(b).bind(a).exec();
+  t.commit();
+}
+
+bool Store::removeFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "friends");
+  t.prepared("dropFriend").bind(a).bind(b).exec();
+  const int64_t changed = t.prepared("changes").exec()[0][0].integer();
+  t.prepared("dropFriend").bind(b).bind(a).exec();
+  t.commit();
+  return changed > 0;
+}
+
+bool Store::areFriends(int32_t a, int32_t b) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("isFriend").bind(a).bind(b).exec()[0][0].integer() > 0;
+}
+
+std::vector<int32_t> Store::friendsOf(int32_t idx, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<int32_t> out;
+  const Sql::Result r = t.prepared("friendsOf").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
+}
+
+std::string Store::issueWebToken(int32_t idx) {
+  const std::string token = randomText(32);
+  Sql::Transaction t(*m_db, "token");
+  t.prepared("dropWebTokens").bind(idx).exec();
+  t.prepared("addWebToken").bind(tokenDigest(token)).bind(idx).bind(int64_t(std::time(nullptr))).exec();
+  t.commit();
+  return token;
+}
+
+int32_t Store::webTokenOwner(const std::string& token) {
+  if (token.empty()) return 0;
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("webTokenOwner").bind(tokenDigest(token)).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+int64_t Store::sendMail(int32_t sender, int32_t receiver, const std::string& title, const std::string& content) {
+  Sql::Transaction t(*m_db, "mail");
+  t.prepared("addMail").bind(sender).bind(receiver).bind(title).bind(content).bind(int64_t(std::time(nullptr))).exec();
+  const int64_t id = t.prepared("lastId").exec()[0][0].integer();
+  t.commit();
+  return id;
+}
+
+std::vector<Mail> Store::mails(int32_t idx, bool inbox, int64_t offset, int64_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<Mail> out;
+  const Sql::Result r = t.prepared(inbox ? "inbox" : "sentBox").bind(idx).bind(offset).bind(limit).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(mailOf(r[i]));
+  return out;
+}
+
+int64_t Store::mailCount(int32_t idx, bool inbox) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared(inbox ? "inboxCount" : "sentCount").bind(idx).exec()[0][0].integer();
+}
+
+int64_t Store::unreadCount(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("unreadCount").bind(idx).exec()[0][0].integer();
+}
+
+std::optional<Mail> Store::readMail(int32_t idx, int64_t id) {
+  Sql::Transaction t(*m_db, "mail");
+  const Sql::Result r = t.prepared("mail").bind(id).bind(idx).exec();
+  if (r.empty()) return std::nullopt;
+  Mail m = mailOf(r[0]);
+  if (m.receiver == idx && m.read == 0) {
+    m.read = int64_t(std::time(nullptr));
+    t.prepared("markRead").bind(id).bind(m.read).bind(idx).exec();
+  }
+  t.commit();
+  return m;
+}
+
+bool Store::deleteMail(int32_t idx, int64_t id) {
+  Sql::Transaction t(*m_db, "mail");
+  t.prepared("dropReceived").bind(id).bind(idx).exec();
+  int64_t changed = t.prepared("changes").exec()[0][0].integer();
+  t.prepared("dropSent").bind(id).bind(idx).exec();
+  changed += t.prepared("changes").exec()[0][0].integer();
+  t.commit();
+  return changed > 0;
+}
+
+bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
+                     Account& after) {
+  const int64_t cost = int64_t(price.value) * int64_t(count);
+  const int64_t gold = price.silver ? 0 : cost;
+  const int64_t silver = price.silver ? cost : 0;
+  Sql::Transaction t(*m_db, "gift");
+  t.prepared("pay").bind(gold).bind(silver).bind(sender).exec();
+  if (t.prepared("changes").exec()[0][0].integer() != 1) {
+    t.abort();
+    return false;
+  }
+  t.prepared("addGift")
+      .bind(sender)
+      .bind(receiver)
+      .bind(int64_t(goods))
+      .bind(int64_t(count))
+      .bind(gold)
+      .bind(silver)
+      .bind(int64_t(std::time(nullptr)))
+      .exec();
+  const Sql::Result r = t.prepared("accountByIdx").bind(sender).exec();
+  if (r.empty()) {
+    t.abort();
+    return false;
+  }
+  after = accountOf(r[0]);
+  t.commit();
+  return true;
+}
+
+std::vector<GiftTotal> Store::giftTotals(int32_t idx, bool sent, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<GiftTotal> out;
+  const Sql::Result r = t.prepared(sent ? "giftsSent" : "giftsReceived").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i)
+    out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
+  return out;
 }
 
 bool Store::checkRoomPassword(uint32_t id, const std::string& password) {

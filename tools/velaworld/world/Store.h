@@ -38,6 +38,29 @@ struct Room {
   bool hasPassword = false;
 };
 
+// What a gift costs, from the shop's gift catalogue.
+struct GiftPrice {
+  int32_t value = 0;
+  bool silver = false;  // paid in silver, else gold
+};
+
+struct GiftTotal {
+  int32_t other = 0;  // the receiver of sent gifts, the sender of received ones
+  uint32_t goods = 0;
+  int64_t count = 0;
+};
+
+// A mail between two accounts; title and content as the client sent them.
+struct Mail {
+  int64_t id = 0;
+  int32_t sender = 0;
+  int32_t receiver = 0;
+  std::string title;
+  std::string content;
+  int64_t created = 0;
+  int64_t read = 0;  // 0 while unread
+};
+
 class Store {
  public:
   // Opens or creates the database; seeds three accounts and two lobbies into a new one.
@@ -51,6 +74,8 @@ class Store {
   // The file the generated passwords of a new database went to; empty when none were.
   const std::string& seededPasswordFile() const { return m_seededFile; }
 
+  // A new account with the next free idx; 0 when the name is taken.
+  int32_t addAccount(const std::string& name, const std::string& password, const std::string& nick);
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
@@ -69,6 +94,36 @@ class Store {
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password);
   bool checkRoomPassword(uint32_t id, const std::string& password);
+
+  // Friends: both ways at once.
+  void addFriends(int32_t a, int32_t b);
+  // False when they were not friends.
+  bool removeFriends(int32_t a, int32_t b);
+  bool areFriends(int32_t a, int32_t b);
+  std::vector<int32_t> friendsOf(int32_t idx, size_t limit);
+
+  // A token of the web services for the account (the game's token is kept).
+  std::string issueWebToken(int32_t idx);
+  int32_t webTokenOwner(const std::string& token);
+
+  // A new mail; its id.
+  int64_t sendMail(int32_t sender, int32_t receiver, const std::string& title, const std::string& content);
+  // The mails of the account's inbox (or sent box) not deleted from it, newest first.
+  std::vector<Mail> mails(int32_t idx, bool inbox, int64_t offset, int64_t limit);
+  int64_t mailCount(int32_t idx, bool inbox);
+  int64_t unreadCount(int32_t idx);
+  // A mail its sender or receiver reads; the receiver's first read marks it read.
+  std::optional<Mail> readMail(int32_t idx, int64_t id);
+  // Deletes the mail from the account's side; false when it has none.
+  bool deleteMail(int32_t idx, int64_t id);
+
+  // A gift paid by the sender and written to the gift log in one transaction; false (and
+  // nothing changed) when the sender's coins do not cover it. The sender's balances after
+  // it come back in the account.
+  bool sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
+                Account& after);
+  // The gifts an account sent (or received), summed by the other account and the goods.
+  std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
 
  private:
   void seed(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds);

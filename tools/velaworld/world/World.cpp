@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "velaworld/world/Catalog.h"
 #include "velaworld/world/Secrets.h"
 #include "wiretalk/codec/FrameType.h"
 
@@ -78,6 +80,13 @@ bool World::start() {
     m_log.line(format("cannot open the world's data in %s: %s", m_config.dataFolder.c_str(), e.what()));
     return false;
   }
+  if (!m_config.giftCatalog.empty()) {
+    std::string error;
+    if (readGiftCatalog(m_config.giftCatalog, m_gifts, error))
+      m_log.line(format("%zu gifts for sale from %s", m_gifts.size(), m_config.giftCatalog.c_str()));
+    else
+      m_log.line(format("no gifts for sale: %s not read (%s)", m_config.giftCatalog.c_str(), error.c_str()));
+  }
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());
   std::vector<Listener> wanted;
@@ -85,6 +94,7 @@ bool World::start() {
   wanted.push_back({-1, Link::kChannel, 0, m_config.channelPort});
   for (const Lobby& lobby : m_store->lobbies()) wanted.push_back({-1, Link::kLobby, lobby.id, 0});
   wanted.push_back({-1, Link::kRoom, 0, 0});
+  wanted.push_back({-1, Link::kWeb, 0, m_config.webPort});
   for (Listener& l : wanted) {
     const uint16_t port = l.port;
     if (!listen(l, port)) {
@@ -97,6 +107,7 @@ bool World::start() {
     if (l.link == Link::kAuth) m_authPort = l.port;
     if (l.link == Link::kChannel) m_channelPort = l.port;
     if (l.link == Link::kRoom) m_roomPort = l.port;
+    if (l.link == Link::kWeb) m_webPort = l.port;
   }
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   m_stop = false;
@@ -132,7 +143,9 @@ void World::loop() {
     for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
     for (const auto& entry : m_connections)
       fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
-    const int ready = ::poll(fds.data(), fds.size(), 500);
+    // A singer's time limits are checked at least every 50 ms.
+    const int ready = ::poll(fds.data(), fds.size(), stagesWaiting() ? 50 : 500);
+    checkStages();
     if (ready < 0 && errno != EINTR) {
       m_log.line(format("poll failed: %s", std::strerror(errno)));
       break;
@@ -149,12 +162,21 @@ void World::loop() {
       if (!c.closing && (fds[at].revents & (POLLIN | POLLHUP | POLLERR))) readFrom(c);
       if (fds[at].revents & POLLOUT) writeTo(c);
     }
+    // What the requests of this round queued goes out now, one write a link, not a poll later.
+    for (auto& entry : m_connections)
+      if (!entry.second->out.empty()) writeTo(*entry.second);
     for (auto it = m_connections.begin(); it != m_connections.end();) {
       Connection& c = *it->second;
       if (c.closing && c.out.empty()) {
         if (c.link == Link::kRoom) leaveRoom(c);
         if (c.link == Link::kLobby && c.keyed) {
           m_store->endSession(c.idx);
+          if (!lobbySessionOf(c.idx)) {
+            tellFriends(c.idx, c.lobby, 3);
+            for (auto request = m_friendRequests.begin(); request != m_friendRequests.end();)
+              request = request->first == c.idx || request->second == c.idx ? m_friendRequests.erase(request)
+                                                                            : std::next(request);
+          }
           m_log.line(format("lobby %u: %d logged out", c.lobby, c.idx));
         }
         auto count = m_perAddress.find(c.address);
@@ -186,6 +208,9 @@ void World::accept(const Listener& l) {
       continue;
     }
     ++count;
+    // Replies and notices are small frames each: they go out at once.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->link = l.link;
@@ -215,6 +240,10 @@ void World::readFrom(Connection& c) {
   c.in.insert(c.in.end(), buf, buf + n);
   if (c.in.size() > kMaxPending) {
     closeConnection(c, "too many bytes pending");
+    return;
+  }
+  if (c.link == Link::kWeb) {
+    takeHttp(c);
     return;
   }
   Bytes frame;

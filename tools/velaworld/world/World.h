@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
 #include "velaworld/world/Store.h"
 #include "velaworld/world/WorldLog.h"
@@ -25,6 +26,10 @@ struct WorldConfig {
   // 0: a port the system picks.
   uint16_t authPort = 6102;
   uint16_t channelPort = 30000;
+  // The web services, over HTTP; each service at the path of its address in the network
+  // configuration's web section (by element name; the shipped paths where none is given).
+  uint16_t webPort = 18080;
+  std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
   size_t maxFrame = 16384;
   // Requests a link may send: a burst, refilled at this rate per second.
@@ -37,6 +42,12 @@ struct WorldConfig {
   bool quiet = false;
   // Passwords hashed with the least work Argon2 allows (tests only).
   bool lightHashes = false;
+  // A singer called to the microphone who does not say ready within prepareLimitMs, or who
+  // sings longer than turnLimitMs without sending a score, loses the turn.
+  uint64_t prepareLimitMs = 30000;
+  uint64_t turnLimitMs = 600000;
+  // The shop's gift catalogue the gifts are charged by; without it no gift is sold.
+  std::string giftCatalog;
   WorldLog::Observer observer;
 };
 
@@ -58,7 +69,22 @@ class World {
   uint16_t channelPort() const { return m_channelPort; }
   uint16_t lobbyPort(uint32_t lobby) const;
   uint16_t roomPort() const { return m_roomPort; }
+  uint16_t webPort() const { return m_webPort; }
   WorldLog& log() { return m_log; }
+
+  // An entry of a room's microphone queue, and the singer on the microphone.
+  struct MicEntry {
+    int32_t idx = 0;
+    uint16_t song = 0;
+    uint16_t value = 0;
+    uint8_t level = 0;
+  };
+  struct Stage {
+    std::vector<MicEntry> queue;
+    MicEntry singer;  // idx 0: nobody
+    bool singing = false;
+    uint64_t deadline = 0;
+  };
 
  private:
   struct Listener {
@@ -120,8 +146,15 @@ class World {
   bool onMachineReport(Connection& c, const Request& r);
   bool onUserInfo(Connection& c, const Request& r);
   bool onFriendList(Connection& c, const Request& r);
+  bool onAddFriend(Connection& c, const Request& r);
+  bool onApplyAddFriend(Connection& c, const Request& r);
+  bool onDelFriend(Connection& c, const Request& r);
+  // Tells the online friends of idx that it came (command 2) or went (3).
+  void tellFriends(int32_t idx, uint32_t lobby, uint16_t command);
   bool onChatToUser(Connection& c, const Request& r);
   bool onChatToLobby(Connection& c, const Request& r);
+  // The loudspeaker to every lobby (39) or to one (40).
+  bool onSpeaker(Connection& c, const Request& r);
   bool onPartInfo(Connection& c, const Request& r);
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
@@ -143,7 +176,52 @@ class World {
   bool onRoomPrivateChat(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
 
+  // Microphone queue and singing turns.
+  bool onWaitMic(Connection& c, const Request& r);
+  bool onCancelWaitMic(Connection& c, const Request& r);
+  bool onMoveWaitMic(Connection& c, const Request& r);
+  bool onMicReady(Connection& c, const Request& r);
+  bool onRoomScore(Connection& c, const Request& r);
+  bool onGiveOffMic(Connection& c, const Request& r);
+  void broadcast(uint32_t room, uint16_t command, const Bytes& fields);
+  // Whether c may change the queue entry or the turn of idx: its own, or the room owner's.
+  bool mayHandle(const Connection& c, int32_t idx);
+  // The queue holding idx's entry (at `at`) in c's room when c may change it; null when
+  // there is none, or (logged) when c may not.
+  std::vector<MicEntry>* changeableEntry(const Connection& c, int32_t idx, const char* verb, const char* place,
+                                         size_t& at);
+  // The singer's turn ends with a score (empty: none) sent to the room; the next one is called.
+  void endTurn(uint32_t room, const Bytes& score, const char* why);
+  void callNextSinger(uint32_t room);
+  void leaveStage(uint32_t room, int32_t idx);
+  void checkStages();
+
+  // Gifts.
+  bool onSendFlower(Connection& c, const Request& r);
+  bool onFireworks(Connection& c, const Request& r);
+  bool onGiftTotals(Connection& c, const Request& r);
+  // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
+  void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
+  // The gift paid; 0 when it was, else why not (logged).
+  const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after);
+  bool stagesWaiting() const;
+  // The queue and the singer as the room state reply carries them.
+  void putStage(Bytes& fields, uint32_t room);
+
   const std::map<uint16_t, Handler>& handlers(Link link) const;
+
+  // Web services: one request a connection, answered and closed.
+  void takeHttp(Connection& c);
+  void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
+  // The answer body of a service; false when the path is no service's.
+  bool serveWeb(const std::string& path, const worldwire::FormFields& form, std::string& body);
+  std::string webLoginShop(const worldwire::FormFields& form);
+  std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
+  std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
+  std::string webGetMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webSendMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webDeleteMail(int32_t owner, const worldwire::FormFields& form);
+  std::string webMailCount(int32_t owner);
 
   WorldConfig m_config;
   WorldLog m_log;
@@ -153,7 +231,12 @@ class World {
   std::map<std::string, size_t> m_perAddress;
   std::set<std::string> m_limitLogged;
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
-  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0;
+  std::map<uint32_t, Stage> m_stages;
+  std::map<uint32_t, GiftPrice> m_gifts;
+  std::set<std::string> m_webNotServedLogged;
+  // Friend requests not answered yet: (asked, asking).
+  std::set<std::pair<int32_t, int32_t>> m_friendRequests;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
   std::thread m_thread;

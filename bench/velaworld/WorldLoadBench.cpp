@@ -1,0 +1,216 @@
+// The load driver: the velaworld program with N simulated clients (default 200) that log
+// in, enter one room, queue for the microphone and send a chat line a second each for a
+// while (default 30 s). Every line must reach every member; the goal is a p99 time from a
+// line's send to its last member's receipt under 50 ms. The world's CPU time and memory per
+// client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WireClient.h"
+#include "WorldProcess.h"
+#include "support/TempDir.h"
+#include "velaworld/world/Store.h"
+
+namespace {
+
+using namespace worldtest;
+using namespace worldwire;
+using Clock = std::chrono::steady_clock;
+
+int setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int v = text ? std::atoi(text) : 0;
+  return v > 0 ? v : fallback;
+}
+
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The world process's CPU time in seconds and resident memory in bytes, from /proc.
+bool usage(pid_t pid, double& cpuSeconds, double& rssBytes) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  std::vector<std::string> values;
+  while (fields >> field) values.push_back(field);
+  // utime and stime are fields 14 and 15, rss field 24 (1-based, counting pid and name).
+  if (values.size() < 22) return false;
+  const double tick = double(sysconf(_SC_CLK_TCK));
+  cpuSeconds = (std::stod(values[11]) + std::stod(values[12])) / tick;
+  rssBytes = std::stod(values[21]) * double(sysconf(_SC_PAGESIZE));
+  return true;
+}
+
+struct Client {
+  WireClient lobby, room;
+  ac::CipherKey lobbyKey, roomKey;
+  uint32_t sequence = 2;
+  // The receipt time of every line heard, by "sender:number".
+  std::map<std::string, int64_t> heard;
+  int64_t lost = 0;
+};
+
+// Auth, lobby login and room entry of account `name`; the room is created by the first.
+bool enter(WorldProcess& world, Client& c, const std::string& name, const std::string& source, uint32_t& room) {
+  WireClient auth;
+  Bytes login;
+  PutText(login, name);
+  PutText(login, "load");
+  Request reply;
+  if (!auth.connect(world.ports["auth"], source.c_str()) || !auth.sendAuth(2, c.sequence++, login) ||
+      !auth.receive(ac::FrameSource::kAuth, nullptr, reply, 20000) || u32At(reply.fields, 0) != 0)
+    return false;
+  Bytes token;
+  PutText(token, textAt(reply.fields, 4));
+  PutText(token, "1.000000");
+  if (!c.lobby.connect(world.ports["lobby"], source.c_str()) || !c.lobby.sendUntyped(1, c.sequence++, token) ||
+      !c.lobby.receive(ac::FrameSource::kLobby, nullptr, reply, 20000))
+    return false;
+  c.lobbyKey = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+  if (room == 0) {
+    Bytes create;
+    PutText(create, "Load");
+    for (int i = 0; i < 4; ++i) PutU8(create, 0);
+    PutText(create, "");
+    if (!c.lobby.sendKeyed(0x5B, 65, c.sequence++, create, c.lobbyKey) ||
+        !c.lobby.receiveCommand(ac::FrameSource::kLobby, &c.lobbyKey, 65, reply, 20000))
+      return false;
+    room = u32At(reply.fields, 8);
+  }
+  if (!c.room.connect(world.ports["room"], source.c_str()) || !c.room.sendUntyped(1001, c.sequence++, token) ||
+      !c.room.receive(ac::FrameSource::kRoom, nullptr, reply, 20000))
+    return false;
+  c.roomKey = ac::KeyFromText(textAt(reply.fields, 0).c_str());
+  Bytes entry;
+  PutU32(entry, room);
+  PutText(entry, "");
+  if (!c.room.sendKeyed(0x41, 1002, c.sequence++, entry, c.roomKey) ||
+      !c.room.receiveCommand(ac::FrameSource::kRoom, &c.roomKey, 1002, reply, 20000) || reply.fields[0] != 1)
+    return false;
+  Bytes queue;
+  PutU16(queue, 10001);
+  PutU16(queue, 0);
+  PutU8(queue, 1);
+  return c.room.sendKeyed(0x41, 1008, c.sequence++, queue, c.roomKey);
+}
+
+// How long the members go on listening after the last line: a line heard later is lost.
+constexpr int64_t kGraceNs = 10000000000LL;
+
+// One client's chat: a line a second until `end`, every frame read as it comes.
+void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
+  int64_t next = nowNs() + int64_t(index % 1000) * 1000000;  // spread over the first second
+  int n = 0;
+  while (nowNs() < end + kGraceNs) {
+    const int64_t t = nowNs();
+    if (t >= next && t < end) {
+      Bytes line;
+      PutText(line, std::to_string(index) + ":" + std::to_string(n++) + ":" + std::to_string(t));
+      if (c.room.sendKeyed(0x41, 1037, 1, line, c.roomKey)) ++sent;
+      next += 1000000000LL;
+    }
+    const int64_t wait = std::max<int64_t>(1, std::min<int64_t>(next, end + kGraceNs) - nowNs()) / 1000000;
+    Request frame;
+    if (!c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, int(std::min<int64_t>(wait, 1000)))) continue;
+    if (frame.command != 1037 || u32At(frame.fields, 0) != 1) continue;
+    const std::string text = textAt(frame.fields, 8);
+    const size_t last = text.rfind(':');
+    if (last == std::string::npos) continue;
+    c.heard[text.substr(0, last) + ":" + text.substr(last + 1)] = nowNs();
+  }
+}
+
+void BM_ChatInOneRoom(benchmark::State& state) {
+  const int clients = setting("VELAWORLD_LOAD_CLIENTS", 200);
+  const int seconds = setting("VELAWORLD_LOAD_SECONDS", 30);
+  for (auto _ : state) {
+    state.PauseTiming();
+    testsupport::TempDir data("velaworld-load");
+    {
+      velaworld::Store store(data.path(), {}, true);
+      for (int i = 0; i < clients; ++i)
+        store.addAccount("load" + std::to_string(i), "load", "Load " + std::to_string(i));
+    }
+    WorldProcess world;
+    if (!world.start(data.path())) {
+      state.SkipWithError("the world did not start");
+      return;
+    }
+    double cpu0 = 0, rss0 = 0, cpu1 = 0, rss1 = 0, cpu2 = 0, rss2 = 0;
+    usage(world.pid(), cpu0, rss0);
+    std::vector<std::unique_ptr<Client>> all;
+    uint32_t room = 0;
+    for (int i = 0; i < clients; ++i) {
+      all.push_back(std::make_unique<Client>());
+      // 25 clients (50 links) a loopback address: within the limit of connections per address.
+      const std::string source = "127.0.1." + std::to_string(1 + i / 25);
+      if (!enter(world, *all.back(), "load" + std::to_string(i), source, room)) {
+        state.SkipWithError(("client " + std::to_string(i) + " did not get into the room").c_str());
+        return;
+      }
+    }
+    usage(world.pid(), cpu1, rss1);
+    state.ResumeTiming();
+
+    std::atomic<int64_t> sent{0};
+    const int64_t end = nowNs() + int64_t(seconds) * 1000000000LL;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, end, std::ref(sent));
+    for (std::thread& t : threads) t.join();
+    state.PauseTiming();
+    usage(world.pid(), cpu2, rss2);
+
+    // Per line: the receipts of all members, the last one's delay after the send.
+    std::map<std::string, std::pair<int64_t, int>> lines;  // key -> (latest receipt, receipts)
+    for (const auto& c : all)
+      for (const auto& h : c->heard) {
+        auto& line = lines[h.first];
+        line.first = std::max(line.first, h.second);
+        ++line.second;
+      }
+    std::vector<double> delays;
+    int64_t whole = 0;
+    for (const auto& line : lines) {
+      const size_t colon = line.first.rfind(':');
+      const int64_t sentAt = std::stoll(line.first.substr(colon + 1));
+      delays.push_back(double(line.second.first - sentAt) / 1e6);
+      if (line.second.second == clients) ++whole;
+    }
+    std::sort(delays.begin(), delays.end());
+    const double p99 = delays.empty() ? 0 : delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
+    const double p50 = delays.empty() ? 0 : delays[delays.size() / 2];
+    state.counters["lines"] = double(sent.load());
+    state.counters["p99_ms"] = p99;
+    std::printf(
+        "rate velaworld chat: %d clients, %d s: %lld lines sent, %lld reached every member, %zu heard at all; send to "
+        "last receipt p50 %.2f ms, p99 %.2f ms (goal under 50 ms: %s); world CPU %.2f ms a second per client while "
+        "chatting, memory %.1f KiB per client\n",
+        clients, seconds, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(), p50, p99,
+        p99 < 50 && whole == sent.load() ? "met" : "missed", (cpu2 - cpu1) * 1000.0 / seconds / clients,
+        (rss1 - rss0) / 1024.0 / clients);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_ChatInOneRoom)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+// The room's stage over the wire: the microphone queue, the singer called from it, the
+// ready notice, the score sent to every member, and the ends of a turn (give-off, departure,
+// time limits); the queue and the singer in the room state.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "WorldFixture.h"
+
+namespace worldtest {
+namespace {
+
+using namespace worldwire;
+
+class WorldStageTest : public WorldFixture {
+ protected:
+  struct Member {
+    LobbySession lobby;
+    RoomSession room;
+  };
+
+  // singer1 owns the room; singer2 and singer3 are in it.
+  void meet() {
+    const char* const accounts[][2] = {{"singer1", "pw-one"}, {"singer2", "pw-two"}, {"singer3", "pw-three"}};
+    for (int i = 0; i < 3; ++i) lobbyLogin(members[i].lobby, accounts[i][0], accounts[i][1]);
+    roomId = createRoom(members[0].lobby, "Stage", "");
+    ASSERT_NE(roomId, 0u);
+    for (int i = 0; i < 3; ++i) {
+      roomLogin(members[i].room, tokens[accounts[i][0]]);
+      ASSERT_EQ(enterRoom(members[i].room, roomId, ""), 1);
+    }
+    // Everyone has heard of everyone: the entry notices are behind each link's last frame.
+    for (Member& m : members) ASSERT_TRUE(call(m, 1004, {}, 1004, false));
+  }
+
+  // Sends a room request; with `reply` true, waits for its command's frame (skipping others).
+  bool call(Member& m, uint16_t command, const Bytes& fields, uint16_t expect = 0, bool reply = true) {
+    if (!m.room.link.sendKeyed(kRoomTag, command, nextSequence(), fields, m.room.key)) return false;
+    if (!reply) {
+      // A keep-alive has no reply; a room state request marks the end of what came before.
+      Request state;
+      return m.room.link.sendKeyed(kRoomTag, 1007, nextSequence(), {}, m.room.key) &&
+             m.room.link.receiveCommand(ac::FrameSource::kRoom, &m.room.key, 1007, state);
+    }
+    Request heard;
+    return heard_(m, expect ? expect : command, heard);
+  }
+  bool send(Member& m, uint16_t command, const Bytes& fields) {
+    return m.room.link.sendKeyed(kRoomTag, command, nextSequence(), fields, m.room.key);
+  }
+  bool heard_(Member& m, uint16_t command, Request& out) {
+    return m.room.link.receiveCommand(ac::FrameSource::kRoom, &m.room.key, command, out);
+  }
+  // The next frame of `command` on every member's link.
+  std::vector<Request> allHear(uint16_t command) {
+    std::vector<Request> out(3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(heard_(members[i], command, out[size_t(i)])) << "member " << i;
+    return out;
+  }
+  // Queues member i for the microphone and waits until the world took it.
+  void queue(int i, uint16_t song) {
+    ASSERT_TRUE(send(members[i], 1008, waitMic(song)));
+    char line[80];
+    std::snprintf(line, sizeof line, "%d queued for the microphone with song %u", 1001 + i, unsigned(song));
+    ASSERT_TRUE(logHas(line));
+  }
+  static Bytes waitMic(uint16_t song) {
+    Bytes fields;
+    PutU16(fields, song);
+    PutU16(fields, 7);
+    PutU8(fields, 1);
+    return fields;
+  }
+  static Bytes idxField(uint32_t idx) {
+    Bytes fields;
+    PutU32(fields, idx);
+    return fields;
+  }
+  // The queue of the room state: (idx, song) in order, and the singer's idx and state.
+  struct Shown {
+    std::vector<std::pair<uint32_t, uint16_t>> queue;
+    uint32_t singer = 0;
+    uint8_t state = 0;
+  };
+  Shown roomState(Member& m) {
+    Shown shown;
+    Request state;
+    if (!m.room.link.sendKeyed(kRoomTag, 1007, nextSequence(), {}, m.room.key) || !heard_(m, 1007, state)) return shown;
+    const Bytes& f = state.fields;
+    size_t at = 2 + 4 * ((size_t(f[0]) << 8) | f[1]);
+    const size_t n = (size_t(f[at]) << 8) | f[at + 1];
+    at += 2;
+    for (size_t i = 0; i < n; ++i, at += 17)
+      shown.queue.emplace_back(u32At(f, at), uint16_t((f[at + 4] << 8) | f[at + 5]));
+    shown.singer = u32At(f, at);
+    shown.state = f[at + 8];
+    return shown;
+  }
+
+  Member members[3];
+  uint32_t roomId = 0;
+};
+
+TEST_F(WorldStageTest, AQueuedSingerIsCalledSingsAndEveryMemberHearsTheScore) {
+  meet();
+  queue(1, 10001);
+  queue(2, 10002);
+  for (const Request& queued : allHear(1010)) {
+    EXPECT_EQ(u32At(queued.fields, 0), 1002u);
+    EXPECT_EQ((queued.fields[4] << 8) | queued.fields[5], 10001);
+  }
+  for (const Request& called : allHear(1020)) {
+    EXPECT_EQ(u32At(called.fields, 0), 1002u) << "the head of the queue is called";
+    ASSERT_EQ(called.fields.size(), 17u);
+  }
+  for (const Request& queued : allHear(1010)) EXPECT_EQ(u32At(queued.fields, 0), 1003u);
+
+  Shown shown = roomState(members[0]);
+  EXPECT_EQ(shown.singer, 1002u);
+  EXPECT_EQ(shown.state, 1) << "prepares";
+  ASSERT_EQ(shown.queue.size(), 1u);
+  EXPECT_EQ(shown.queue[0], (std::pair<uint32_t, uint16_t>(1003, 10002)));
+
+  ASSERT_TRUE(call(members[2], 1021, {}, 0, false));
+  EXPECT_TRUE(logHas("ready from 1003, who is not called")) << "only the called singer says ready";
+  ASSERT_TRUE(send(members[1], 1021, {}));
+  for (const Request& sings : allHear(1022)) EXPECT_EQ(u32At(sings.fields, 0), 1002u);
+  EXPECT_EQ(roomState(members[0]).state, 3) << "sings";
+
+  Bytes score;
+  const std::string block = "28 bytes of the total grade.";
+  PutText(score, block);
+  ASSERT_TRUE(call(members[2], 1025, score, 0, false));
+  EXPECT_TRUE(logHas("a score from 1003, who does not sing"));
+  Request reward;
+  ASSERT_TRUE(send(members[1], 1025, score));
+  ASSERT_TRUE(heard_(members[1], 1042, reward)) << "the singer's reward comes first";
+  EXPECT_EQ(reward.fields, Bytes(8, 0));
+  for (const Request& heard : allHear(1026)) {
+    EXPECT_EQ(heard.fields[0], 0);
+    EXPECT_EQ(u32At(heard.fields, 1), 1002u);
+    EXPECT_EQ(textAt(heard.fields, 5), block);
+  }
+  for (const Request& called : allHear(1020)) EXPECT_EQ(u32At(called.fields, 0), 1003u) << "the next one is called";
+  shown = roomState(members[0]);
+  EXPECT_EQ(shown.singer, 1003u);
+  EXPECT_TRUE(shown.queue.empty());
+}
+
+TEST_F(WorldStageTest, TheOwnerMovesAndRemovesEntriesAndOthersTouchOnlyTheirOwn) {
+  meet();
+  // The owner sings, so the others wait in the queue.
+  queue(0, 1);
+  queue(1, 2);
+  queue(2, 3);
+  const auto order = [&] {
+    std::vector<uint32_t> idxs;
+    for (const auto& entry : roomState(members[1]).queue) idxs.push_back(entry.first);
+    return idxs;
+  };
+  ASSERT_EQ(order(), (std::vector<uint32_t>{1002, 1003}));
+
+  const struct {
+    int by;
+    uint16_t command;
+    uint32_t idx;
+    uint8_t toEnd;
+    std::vector<uint32_t> after;
+  } moves[] = {
+      {1, 1016, 1003, 0, {1002, 1003}},  // another's entry: refused
+      {2, 1016, 1003, 0, {1003, 1002}},  // up one, own
+      {0, 1018, 1003, 1, {1002, 1003}},  // to the end, by the owner
+      {0, 1016, 1003, 1, {1003, 1002}},  // to the front, by the owner
+      {2, 1018, 1003, 0, {1002, 1003}},  // down one, own
+  };
+  for (const auto& move : moves) {
+    Bytes fields;
+    PutU8(fields, 0);
+    PutU32(fields, move.idx);
+    PutU8(fields, move.toEnd);
+    ASSERT_TRUE(call(members[move.by], move.command, fields, 0, false));
+    EXPECT_EQ(order(), move.after) << "command " << move.command << " by member " << move.by;
+  }
+  EXPECT_TRUE(logHas("1002 may not move 1003"));
+
+  ASSERT_TRUE(call(members[1], 1009, idxField(1003), 0, false));
+  EXPECT_EQ(order().size(), 2u) << "another's entry stays";
+  ASSERT_TRUE(call(members[0], 1009, idxField(1003), 1011));
+  Request cancelled;
+  ASSERT_TRUE(heard_(members[2], 1011, cancelled));
+  EXPECT_EQ(u32At(cancelled.fields, 0), 1001u);
+  EXPECT_EQ(u32At(cancelled.fields, 4), 1003u);
+  EXPECT_EQ(order(), (std::vector<uint32_t>{1002}));
+  ASSERT_TRUE(call(members[1], 1009, idxField(1002), 1011));
+  EXPECT_TRUE(order().empty());
+}
+
+TEST_F(WorldStageTest, ATurnEndsByGiveOffDepartureOrTimeLimitAndTheNextIsCalled) {
+  world.reset();
+  config.prepareLimitMs = 400;
+  startWorld();
+  meet();
+  queue(1, 1);
+  queue(2, 2);
+
+  // Not ready in time: the turn ends without a score.
+  for (const Request& ended : allHear(1026)) {
+    EXPECT_EQ(u32At(ended.fields, 1), 1002u);
+    EXPECT_EQ(textAt(ended.fields, 5), std::string(28, '\0'));
+  }
+  EXPECT_TRUE(logHas("the turn of 1002 ended: not ready in time"));
+  for (const Request& called : allHear(1020)) EXPECT_EQ(u32At(called.fields, 0), 1003u);
+  ASSERT_TRUE(call(members[2], 1021, {}, 1022));
+
+  // Only the owner or the singer may take the singer off.
+  ASSERT_TRUE(call(members[1], 1045, idxField(1003), 0, false));
+  EXPECT_EQ(roomState(members[1]).singer, 1003u);
+  queue(1, 3);
+  ASSERT_TRUE(call(members[0], 1045, idxField(1003), 1046));
+  for (const Request& ended : allHear(1026)) EXPECT_EQ(u32At(ended.fields, 1), 1003u);
+  for (const Request& called : allHear(1020)) EXPECT_EQ(u32At(called.fields, 0), 1002u);
+
+  // The singer leaves the room: the others hear the end of the turn.
+  ASSERT_TRUE(call(members[1], 1021, {}, 1022));
+  ASSERT_TRUE(members[1].room.link.sendKeyed(kRoomTag, 1003, nextSequence(), {}, members[1].room.key));
+  for (int i : {0, 2}) {
+    Request ended;
+    ASSERT_TRUE(heard_(members[i], 1026, ended));
+    EXPECT_EQ(u32At(ended.fields, 1), 1002u);
+  }
+  EXPECT_TRUE(logHas("the turn of 1002 ended: left the room"));
+  EXPECT_EQ(roomState(members[0]).singer, 0u);
+}
+
+TEST_F(WorldStageTest, AScoreOutOfRangeClosesTheSingersLink) {
+  meet();
+  queue(1, 1);
+  Bytes score;
+  PutText(score, std::string(257, 's'));
+  ASSERT_TRUE(members[1].room.link.sendKeyed(kRoomTag, 1025, 1, score, members[1].room.key));
+  EXPECT_TRUE(members[1].room.link.closedByPeer());
+  EXPECT_TRUE(logHas("a score of 257 bytes from 1002; refused"));
+  Request ended;
+  ASSERT_TRUE(heard_(members[0], 1026, ended)) << "the closed link's turn ends for the others";
+  EXPECT_EQ(roomState(members[2]).singer, 0u);
+}
+
+}  // namespace
+}  // namespace worldtest

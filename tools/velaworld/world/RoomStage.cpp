@@ -1,0 +1,266 @@
+// The room's stage: the microphone queue, the singer called from it, the ready notice that
+// starts the song, and the end of the turn by the singer's score, a give-off, a departure
+// or the time limits.
+#include <algorithm>
+
+#include "velaworld/world/World.h"
+
+namespace velaworld {
+
+using namespace worldwire;
+
+namespace {
+
+// The score block the room shows travels whole; the client sends at most 256 bytes.
+constexpr size_t kMaxScore = 256;
+// The all-zero score record of a turn that ends without a score.
+constexpr size_t kScoreRecord = 28;
+
+constexpr uint8_t kPreparing = 1;
+constexpr uint8_t kSinging = 3;
+
+void putEntry(Bytes& b, const World::MicEntry& e) {
+  PutU32(b, uint32_t(e.idx));
+  PutU16(b, e.song);
+  PutU16(b, e.value);
+}
+
+}  // namespace
+
+void World::broadcast(uint32_t room, uint16_t command, const Bytes& fields) {
+  for (Connection* member : roomMembers(room)) send(*member, command, 0, fields);
+}
+
+bool World::mayHandle(const Connection& c, int32_t idx) {
+  if (idx == c.idx) return true;
+  const std::optional<Room> room = m_store->room(c.room);
+  return room && room->owner == c.idx;
+}
+
+std::vector<World::MicEntry>* World::changeableEntry(const Connection& c, int32_t idx, const char* verb,
+                                                     const char* place, size_t& at) {
+  const auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end()) return nullptr;
+  std::vector<MicEntry>& queue = found->second.queue;
+  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == idx; });
+  if (entry == queue.end()) return nullptr;
+  if (!mayHandle(c, idx)) {
+    m_log.line(format("room %u: %d may not %s %d %s", c.room, c.idx, verb, idx, place));
+    return nullptr;
+  }
+  at = size_t(entry - queue.begin());
+  return &queue;
+}
+
+void World::putStage(Bytes& fields, uint32_t room) {
+  const auto found = m_stages.find(room);
+  const Stage empty;
+  const Stage& stage = found == m_stages.end() ? empty : found->second;
+  PutU16(fields, uint16_t(stage.queue.size()));
+  for (const MicEntry& e : stage.queue) {
+    putEntry(fields, e);
+    PutU32(fields, 0);  // no PK partner
+    PutU16(fields, 0);
+    PutU16(fields, 0);
+    PutU8(fields, e.level);
+  }
+  putEntry(fields, stage.singer);
+  PutU8(fields, stage.singer.idx == 0 ? 0 : stage.singing ? kSinging : kPreparing);
+  PutU32(fields, 0);
+  PutU16(fields, 0);
+  PutU16(fields, 0);
+  PutU8(fields, 0);
+  PutU8(fields, stage.singer.level);
+}
+
+bool World::onWaitMic(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  MicEntry entry;
+  if (!f.u16(entry.song) || !f.u16(entry.value) || !f.u8(entry.level)) return false;
+  if (!c.room) return true;
+  Stage& stage = m_stages[c.room];
+  entry.idx = c.idx;
+  const bool queued =
+      std::any_of(stage.queue.begin(), stage.queue.end(), [&](const MicEntry& e) { return e.idx == c.idx; });
+  if (queued || stage.singer.idx == c.idx) {
+    m_log.line(format("room %u: %d asked for the microphone again; already queued", c.room, c.idx));
+    return true;
+  }
+  // Queue entries are bounded by the room's members: each member holds one at most.
+  stage.queue.push_back(entry);
+  Bytes fields;
+  putEntry(fields, entry);
+  PutU8(fields, entry.level);
+  broadcast(c.room, 1010, fields);
+  m_log.line(format("room %u: %d queued for the microphone with song %u", c.room, c.idx, unsigned(entry.song)));
+  callNextSinger(c.room);
+  return true;
+}
+
+bool World::onCancelWaitMic(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  size_t at = 0;
+  std::vector<MicEntry>* queue = changeableEntry(c, int32_t(idx), "take", "out of the queue", at);
+  if (!queue) return true;
+  queue->erase(queue->begin() + static_cast<long>(at));
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutU32(fields, idx);
+  broadcast(c.room, 1011, fields);
+  return true;
+}
+
+bool World::onMoveWaitMic(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint8_t pk = 0, toEnd = 0;
+  uint32_t idx = 0;
+  if (!f.u8(pk) || !f.u32(idx) || !f.u8(toEnd)) return false;
+  size_t at = 0;
+  std::vector<MicEntry>* found = changeableEntry(c, int32_t(idx), "move", "in the queue", at);
+  if (!found) return true;
+  std::vector<MicEntry>& queue = *found;
+  const bool up = r.command == 1016;
+  const MicEntry moved = queue[at];
+  queue.erase(queue.begin() + static_cast<long>(at));
+  size_t to = at;
+  if (up)
+    to = toEnd ? 0 : (at == 0 ? 0 : at - 1);
+  else
+    to = toEnd ? queue.size() : std::min(at + 1, queue.size());
+  queue.insert(queue.begin() + static_cast<long>(to), moved);
+  Bytes fields;
+  PutU8(fields, pk);
+  PutU32(fields, idx);
+  PutU8(fields, toEnd);
+  broadcast(c.room, up ? 1017 : 1019, fields);
+  return true;
+}
+
+bool World::onMicReady(Connection& c, const Request&) {
+  auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end() || found->second.singer.idx != c.idx || found->second.singing) {
+    m_log.line(format("room %u: ready from %d, who is not called to the microphone", c.room, c.idx));
+    return true;
+  }
+  Stage& stage = found->second;
+  stage.singing = true;
+  stage.deadline = now() + m_config.turnLimitMs;
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  broadcast(c.room, 1022, fields);
+  m_log.line(format("room %u: %d sings song %u", c.room, c.idx, unsigned(stage.singer.song)));
+  return true;
+}
+
+bool World::onRoomScore(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string score;
+  if (!f.text(score)) return false;
+  if (score.empty() || score.size() > kMaxScore) {
+    m_log.line(format("room %u: a score of %zu bytes from %d; refused", c.room, score.size(), c.idx));
+    return false;
+  }
+  auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end() || found->second.singer.idx != c.idx) {
+    m_log.line(format("room %u: a score from %d, who does not sing", c.room, c.idx));
+    return true;
+  }
+  // The reward of the song: the world gives no experience or silver for singing.
+  Bytes reward;
+  PutU32(reward, 0);
+  PutU32(reward, 0);
+  send(c, 1042, 0, reward);
+  endTurn(c.room, Bytes(score.begin(), score.end()), "sent the score");
+  return true;
+}
+
+bool World::onGiveOffMic(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end() || found->second.singer.idx != int32_t(idx) || idx == 0) return true;
+  if (!mayHandle(c, int32_t(idx))) {
+    m_log.line(format("room %u: %d may not take %u off the microphone", c.room, c.idx, idx));
+    return true;
+  }
+  Bytes fields;
+  PutU32(fields, idx);
+  broadcast(c.room, 1046, fields);
+  endTurn(c.room, {}, "was taken off the microphone");
+  return true;
+}
+
+void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
+  Stage& stage = m_stages[room];
+  if (stage.singer.idx == 0) return;
+  const int32_t singer = stage.singer.idx;
+  Bytes fields;
+  PutU8(fields, 0);  // no PK partner
+  PutU32(fields, uint32_t(singer));
+  const Bytes block = score.empty() ? Bytes(kScoreRecord, 0) : score;
+  PutU16(fields, uint16_t(block.size()));
+  fields.insert(fields.end(), block.begin(), block.end());
+  broadcast(room, 1026, fields);
+  stage.singer = MicEntry();
+  stage.singing = false;
+  m_log.line(format("room %u: the turn of %d ended: %s", room, singer, why));
+  callNextSinger(room);
+}
+
+void World::callNextSinger(uint32_t room) {
+  Stage& stage = m_stages[room];
+  if (stage.singer.idx != 0 || stage.queue.empty()) {
+    if (stage.singer.idx == 0 && stage.queue.empty()) m_stages.erase(room);
+    return;
+  }
+  stage.singer = stage.queue.front();
+  stage.queue.erase(stage.queue.begin());
+  stage.singing = false;
+  stage.deadline = now() + m_config.prepareLimitMs;
+  Bytes fields;
+  putEntry(fields, stage.singer);
+  PutU32(fields, 0);
+  PutU16(fields, 0);
+  PutU16(fields, 0);
+  PutU8(fields, stage.singer.level);
+  broadcast(room, 1020, fields);
+  m_log.line(format("room %u: %d called to the microphone", room, stage.singer.idx));
+}
+
+void World::leaveStage(uint32_t room, int32_t idx) {
+  auto found = m_stages.find(room);
+  if (found == m_stages.end()) return;
+  std::vector<MicEntry>& queue = found->second.queue;
+  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == idx; });
+  if (entry != queue.end()) {
+    queue.erase(entry);
+    Bytes fields;
+    PutU32(fields, uint32_t(idx));
+    PutU32(fields, uint32_t(idx));
+    broadcast(room, 1011, fields);
+  }
+  if (found->second.singer.idx == idx)
+    endTurn(room, {}, "left the room");
+  else
+    callNextSinger(room);
+}
+
+void World::checkStages() {
+  const uint64_t t = now();
+  std::vector<uint32_t> late;
+  for (const auto& entry : m_stages)
+    if (entry.second.singer.idx != 0 && t >= entry.second.deadline) late.push_back(entry.first);
+  for (uint32_t room : late)
+    endTurn(room, {}, m_stages[room].singing ? "no score within the turn's limit" : "not ready in time");
+}
+
+bool World::stagesWaiting() const {
+  for (const auto& entry : m_stages)
+    if (entry.second.singer.idx != 0) return true;
+  return false;
+}
+
+}  // namespace velaworld
