@@ -148,8 +148,9 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_TRUE(Shot::grabRoot(shot));
   saveShot(shot, "login.png");
+  // The login window's frame, fields and captions on a dark screen: about 2 % lit.
   if (loginShown)
-    EXPECT_GT(shot.litShare(), 0.05);
+    EXPECT_GT(shot.litShare(), 0.01);
   else
     std::printf("The login state logs no entry: the login frame is not checked.\n");
 
