@@ -476,9 +476,10 @@ class VELA_FORMS_API IGuiPack {
   // Sends the last bag query again.
   virtual void requery() = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  virtual void setItems(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  // A page of the bag: the page count first, then the page shown.
+  virtual void setItems(int pageCount, int page, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem(const Gui::_tPackItem& item) = 0;
-  virtual void setItems2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  virtual void setItems2(int pageCount, int page, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem2(const Gui::_tPackItem& item) = 0;
   virtual void setItemImage(int id, const std::string& imageset) = 0;
   virtual void refreshAfterRemove(int ignored1, int ignored2) = 0;

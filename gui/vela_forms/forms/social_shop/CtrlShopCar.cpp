@@ -62,8 +62,7 @@ void CGuiCtrlShopCar::addEntry(int goodsId, const std::string& name, int gold, i
 void CGuiCtrlShopCar::removeEntry(int goodsId) {
   const std::vector<Item*> entries = findItems(goodsId);
   if (!entries.empty()) {
-    if (IGuiShop::IListener* listener = m_owner ? m_owner->getListener() : nullptr)
-      listener->onRemoveFromCart(goodsId);
+    if (IGuiShop::IListener* listener = m_owner ? m_owner->getListener() : nullptr) listener->onRemoveFromCart(goodsId);
     removeItem(entries.front()->index);
   }
   updateTotals();
@@ -145,5 +144,6 @@ void CGuiCtrlShopCar::onButton(int index) {
 
 void CGuiCtrlShopCar::onEditChanged(int index, const CEGUI::String& text) {
   if (index != 0) return;
-  if (!Gui::isDigitsText(Ci::CUtility::CeguiString2mbc(text), PageDigits, false)) setEditText(0, CEGUI::String(), false);
+  if (!Gui::isDigitsText(Ci::CUtility::CeguiString2mbc(text), PageDigits, false))
+    setEditText(0, CEGUI::String(), false);
 }

@@ -29,8 +29,8 @@ std::string n(int v) { return std::to_string(v); }
 
 struct ShopHeard : IGuiShop::IListener, CallLog {
   void onQueryGoods(int page, int sheet, int category, int kind, int sort, std::string text, int size) override {
-    add("query " + n(page) + " " + n(sheet) + " " + n(category) + " " + n(kind) + " " + n(sort) + " \"" + text +
-        "\" " + n(size));
+    add("query " + n(page) + " " + n(sheet) + " " + n(category) + " " + n(kind) + " " + n(sort) + " \"" + text + "\" " +
+        n(size));
   }
   void onTryOn(int id, int type, int subType, int gender) override {
     add("try " + n(id) + " " + n(type) + " " + n(subType) + " " + n(gender));
@@ -234,12 +234,9 @@ TEST_F(Shop, CellsAsOneTable) {
     std::vector<std::string> texts;
     bool tryOn, cart;
   } cases[] = {
-      {goods(1, "免费", 0, 0), {"免费"}, true, true},
-      {goods(2, "银帽", 0, 50), {"银帽", "50 银币"}, true, true},
-      {goods(3, "金帽", 7, 50), {"金帽", "7"}, true, true},
-      {goods(4, "喇叭", 1, 0, 37), {"喇叭", "1"}, false, true},
-      {goods(5, "卡", 1, 0, 38), {"卡", "1"}, false, true},
-      {goods(6, "裙", 1, 0, 1, 0), {"裙", "1"}, true, false},
+      {goods(1, "免费", 0, 0), {"免费"}, true, true},       {goods(2, "银帽", 0, 50), {"银帽", "50 银币"}, true, true},
+      {goods(3, "金帽", 7, 50), {"金帽", "7"}, true, true}, {goods(4, "喇叭", 1, 0, 37), {"喇叭", "1"}, false, true},
+      {goods(5, "卡", 1, 0, 38), {"卡", "1"}, false, true}, {goods(6, "裙", 1, 0, 1, 0), {"裙", "1"}, true, false},
   };
   std::vector<Gui::_tShopItem> list;
   for (const auto& c : cases) list.push_back(c.goods);
@@ -456,8 +453,7 @@ TEST_F(Shop, CartLookUpBuyAndRemove) {
   press(kShop + "/Radio5");
   heard.clear();
   press(kCart + "/Button1");
-  EXPECT_EQ(heard.calls,
-            (std::vector<std::string>{"buy cart [5 10 0 30 1] [6 0 20 999999999 2] [5 12 3 7 1]"}));
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"buy cart [5 10 0 30 1] [6 0 20 999999999 2] [5 12 3 7 1]"}));
   // A row's Button1 takes out the first entry of its goods.
   heard.clear();
   press(kCart + "/Item3/Button1");

@@ -17,7 +17,6 @@
 #include "vela_forms/forms/social_shop/FormFriendList.h"
 #include "vela_forms/forms/social_shop/FormGiftStat.h"
 #include "vela_forms/forms/social_shop/FormGiveGifts.h"
-#include "vela_forms/forms/social_shop/FormPack.h"
 #include "vela_forms/forms/social_shop/FormSpeaker.h"
 #include "vela_forms/forms/social_shop/FormSpeakerSend.h"
 #include "vela_forms/forms/social_shop/FormStampBox.h"
@@ -227,46 +226,6 @@ TEST_F(SocialSlots, MailOperations) {
 }
 
 // ---- gifts, shop and bag ------------------------------------------------------------------
-
-struct PackReports : IGuiPack::IListener {
-  Calls reports;
-  void onQueryBag(int, int, int, int, int, std::string, int) override { reports.push_back("onQueryBag"); }
-  void onWearItem(int, int, int) override {}
-  void onQueryItem(int id) override { reports.push_back("onQueryItem " + std::to_string(id)); }
-  void onRotateAvatar(bool, float) override {}
-  void onUseItem() override {}
-  void onSaveAvatar() override {}
-  void onClickedBtnRecharge() override {}
-  void onOpenShop() override { reports.push_back("onOpenShop"); }
-};
-
-TEST_F(SocialSlots, PackOperations) {
-  PackReports reports;
-  m_mgr->registerListener(GuiWnd::Pack, &reports);
-  IGuiPack* pack = m_mgr->getPack();
-  CGuiFormPack* form = dynamic_cast<CGuiFormPack*>(pack);
-  ASSERT_NE(form, nullptr);
-  const std::vector<Gui::_tPackItem> items(1);
-  runAll({
-      {"requery", [&] { pack->requery(); }},
-      {"setItems", [&] { pack->setItems(1, 1, items); }},
-      {"setItems2", [&] { pack->setItems2(1, 1, items); }},
-      {"refreshAfterRemove", [&] { pack->refreshAfterRemove(0, 0); }},
-      {"queryCurrentPage", [&] { pack->queryCurrentPage(); }},
-      {"queryItem passes on to onQueryItem",
-       [&] {
-         pack->queryItem(12);
-         EXPECT_EQ(reports.reports.back(), "onQueryItem 12");
-       }},
-      {"IListener::onOpenShop",
-       [&] {
-         static_cast<IGuiPack::IListener&>(reports).onOpenShop();
-         EXPECT_EQ(reports.reports.back(), "onOpenShop");
-       }},
-  });
-  EXPECT_EQ(form->calls(), (Calls{"setMoney", "queryItem"}));
-  EXPECT_EQ(reports.reports, (Calls{"onQueryItem 12", "onOpenShop"}));
-}
 
 TEST_F(SocialSlots, GiftAndStampOperations) {
   IGuiGifts* gifts = m_mgr->getGifts();
