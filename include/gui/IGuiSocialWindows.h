@@ -422,10 +422,10 @@ class VELA_FORMS_API IGuiShop {
   virtual void openPack() = 0;
   virtual void showCart() = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  // A page of goods for the grid.
-  virtual void addItem(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
+  // A page of goods for the grid: the page count first, then the page shown.
+  virtual void addItem(int pageCount, int page, const std::vector<Gui::_tShopItem>& goods) = 0;
   virtual void updateItem(const Gui::_tShopItem& goods) = 0;
-  virtual void addItem2(int page, int pageCount, const std::vector<Gui::_tShopItem>& goods) = 0;
+  virtual void addItem2(int pageCount, int page, const std::vector<Gui::_tShopItem>& goods) = 0;
   virtual void updateItem2(const Gui::_tShopItem& goods) = 0;
   virtual void setItemImage(int id, const std::string& imageset) = 0;
   virtual void clearCart(bool flag, int ignored) = 0;
@@ -443,7 +443,9 @@ class VELA_FORMS_API IGuiShop {
     // A present from the item sending dialog.
     virtual void onBuyItem(int value1, int value2, const std::string& receiver, int value3, int value4, int value5,
                            int value6, const std::string& message) = 0;
-    virtual void onAddToCart(int value1, int value2, int value3, int value4, int value5, int value6, int value7) = 0;
+    // A goods cell's cart button: the picture as "set:%s image:full_image", empty for none.
+    virtual void onAddToCart(int goodsId, const std::string& name, int gold, int silver, int days, int count,
+                             const std::string& picture) = 0;
     virtual void onRemoveFromCart(int itemId) = 0;
     virtual void onCartCleared() = 0;
     // The cart's entries, owned by the window; valid during the call.
@@ -474,9 +476,10 @@ class VELA_FORMS_API IGuiPack {
   // Sends the last bag query again.
   virtual void requery() = 0;
   virtual void setMoney(int gold, int silver) = 0;
-  virtual void setItems(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  // A page of the bag: the page count first, then the page shown.
+  virtual void setItems(int pageCount, int page, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem(const Gui::_tPackItem& item) = 0;
-  virtual void setItems2(int page, int pageCount, const std::vector<Gui::_tPackItem>& items) = 0;
+  virtual void setItems2(int pageCount, int page, const std::vector<Gui::_tPackItem>& items) = 0;
   virtual void updateItem2(const Gui::_tPackItem& item) = 0;
   virtual void setItemImage(int id, const std::string& imageset) = 0;
   virtual void refreshAfterRemove(int ignored1, int ignored2) = 0;

@@ -300,8 +300,8 @@
   F(void, onTryOn, (int a0, int a1, int a2, int a3), (a0, a1, a2, a3), eventGuiShopOnTryOn)                          \
   F(void, onBuyItem, (int a0, int a1, const std::string& a2, int a3, int a4, int a5, int a6, const std::string& a7), \
     (a0, a1, a2, a3, a4, a5, a6, a7), eventGuiShopOnGiveGoods)                                                       \
-  F(void, onAddToCart, (int a0, int a1, int a2, int a3, int a4, int a5, int a6), (a0, a1, a2, a3, a4, a5, a6),       \
-    eventGuiShopOnAddToCart)                                                                                         \
+  F(void, onAddToCart, (int a0, const std::string& a1, int a2, int a3, int a4, int a5, const std::string& a6),       \
+    (a0, a1, a2, a3, a4, a5, a6), eventGuiShopOnAddToCart)                                                           \
   F(void, onRemoveFromCart, (int a0), (a0), eventGuiShopOnQueryItemType)                                             \
   F(void, onCartCleared, (), (), eventGuiShopOnClose)                                                                \
   F(void, onBuyCart, (const std::vector<Gui::_tItemBuyInfo>* a0), (a0), eventGuiShopOnBuyCart)                       \

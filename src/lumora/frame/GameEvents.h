@@ -183,7 +183,7 @@
   E(146, void, eventGuiShopOnQueryGoods, (int, int, int, int, int, std::string, int), {})                             \
   E(147, void, eventGuiShopOnTryOn, (int, int, int, int), {})                                                         \
   E(148, void, eventGuiShopOnGiveGoods, (int, int, const std::string&, int, int, int, int, const std::string&), {})   \
-  E(149, void, eventGuiShopOnAddToCart, (int, int, int, int, int, int, int), {})                                      \
+  E(149, void, eventGuiShopOnAddToCart, (int, const std::string&, int, int, int, int, const std::string&), {})        \
   E(150, void, eventGuiShopOnQueryItemType, (int), {})                                                                \
   E(151, void, eventGuiShopOnClose, (), {})                                                                           \
   E(152, void, eventGuiShopOnBuyCart, (const std::vector<Gui::_tItemBuyInfo>*), {})                                   \

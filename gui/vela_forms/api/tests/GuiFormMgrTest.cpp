@@ -14,6 +14,7 @@
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/api/StandIn.h"
 #include "vela_forms/core/GuiConsole.h"
 #include "vela_forms/core/GuiWndNotice.h"
 #include "vela_forms/core/Names.h"

@@ -24,10 +24,13 @@ CEGUI::String giftPicture(const std::string& file) {
 }
 
 void setRowPicture(Core::ListCtrl& list, int id, const std::string& file) {
+  if (list.findItems(id).empty()) return;
+  setRowImage(list, id, giftPicture(file));
+}
+
+void setRowImage(Core::ListCtrl& list, int id, const CEGUI::String& picture) {
   const std::vector<Core::ListCtrl::Item*> rows = list.findItems(id);
-  if (rows.empty()) return;
-  const CEGUI::String picture = giftPicture(file);
-  if (picture.empty()) return;
+  if (rows.empty() || picture.empty()) return;
   std::unique_ptr<Core::ListCtrl::Item> copy(rows.front()->clone());
   copy->images = {picture};
   list.setItem(copy->index, *copy, true);

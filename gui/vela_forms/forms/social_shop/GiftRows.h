@@ -17,6 +17,8 @@ VELA_FORMS_API CEGUI::String giftPicture(const std::string& file);
 // The first row keyed by the id gets the picture as its only image; nothing happens
 // without such a row or picture.
 VELA_FORMS_API void setRowPicture(Core::ListCtrl& list, int id, const std::string& file);
+// The same with a picture already made ("set:%s image:full_image").
+VELA_FORMS_API void setRowImage(Core::ListCtrl& list, int id, const CEGUI::String& picture);
 
 // Gifts 200001 and 200002 are left out while the room hides them.
 VELA_FORMS_API bool isHiddenGift(int id, bool hideSpecial);

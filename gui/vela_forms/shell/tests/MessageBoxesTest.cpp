@@ -399,7 +399,8 @@ TEST_F(ItemConfirm, FirstButtonIgnoresKindsOfZeroAndBelow) {
 TEST_F(ItemConfirm, FirstButtonHandsThePositiveKindToTheBagAndShowsTheBag) {
   showAt(42, 400, 300);
   clickCentre(kItem + "/Button1");
-  EXPECT_EQ(pack.calls, std::vector<std::string>{"query 42"});
+  // The bag, shown again, asks for its page.
+  EXPECT_EQ(pack.calls, (std::vector<std::string>{"query 42", "queryBag"}));
   EXPECT_FALSE(visible(kItem));
   EXPECT_EQ(dynamic_cast<CGuiFormConfirmMsg*>(item)->kind(), 0);
   EXPECT_TRUE(packShownModal());
@@ -412,6 +413,7 @@ TEST_F(ItemConfirm, OtherButtonOrAPressOnTheFormGoesBackToTheBag) {
   } cases[] = {{"second button", -1, -1}, {"the form itself", 3, 3}};
   for (const auto& c : cases) {
     showAt(42, 400, 300);
+    pack.calls.clear();
     const CEGUI::Rectf r = rect(kItem);
     if (c.dx < 0)
       clickCentre(kItem + "/Button2");
@@ -419,7 +421,7 @@ TEST_F(ItemConfirm, OtherButtonOrAPressOnTheFormGoesBackToTheBag) {
       click(r.left() + c.dx, r.top() + c.dy);
     EXPECT_FALSE(visible(kItem)) << c.what;
     EXPECT_TRUE(packShownModal()) << c.what;
-    EXPECT_TRUE(pack.calls.empty()) << c.what;
+    EXPECT_EQ(pack.calls, std::vector<std::string>{"queryBag"}) << c.what;
     m_mgr->closeModalForms(true);
     ASSERT_FALSE(visible(kPack));
   }

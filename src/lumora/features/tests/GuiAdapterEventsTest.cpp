@@ -204,7 +204,7 @@ const Row kRows[] = {
     WIN(34, IGuiShop, onQueryGoods(1, 2, 3, 4, 5, "red", 7), "eventGuiShopOnQueryGoods(1, 2, 3, 4, 5, red, 7)"),
     WIN(34, IGuiShop, onTryOn(1, 2, 3, 4), "eventGuiShopOnTryOn(1, 2, 3, 4)"),
     WIN(34, IGuiShop, onBuyItem(1, 2, "to", 4, 5, 6, 7, "msg"), "eventGuiShopOnGiveGoods(1, 2, to, 4, 5, 6, 7, msg)"),
-    WIN(34, IGuiShop, onAddToCart(1, 2, 3, 4, 5, 6, 7), "eventGuiShopOnAddToCart(1, 2, 3, 4, 5, 6, 7)"),
+    WIN(34, IGuiShop, onAddToCart(1, "hat", 3, 4, 5, 6, "pic"), "eventGuiShopOnAddToCart(1, hat, 3, 4, 5, 6, pic)"),
     WIN(34, IGuiShop, onRemoveFromCart(9), "eventGuiShopOnQueryItemType(9)"),
     WIN(34, IGuiShop, onCartCleared(), "eventGuiShopOnClose()"),
     WIN(34, IGuiShop, onBuyCart(nullptr), "eventGuiShopOnBuyCart({})"),

@@ -49,7 +49,7 @@ struct ShopHeard : IGuiShop::IListener, CallLog {
         std::to_string(count) + " " + std::to_string(days) + " " + std::to_string(gold) + " " + std::to_string(silver) +
         " \"" + message + "\"");
   }
-  void onAddToCart(int, int, int, int, int, int, int) override { add("cart"); }
+  void onAddToCart(int, const std::string&, int, int, int, int, const std::string&) override { add("cart"); }
   void onRemoveFromCart(int) override { add("uncart"); }
   void onCartCleared() override { add("cleared"); }
   void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override { add("buy cart"); }
@@ -589,7 +589,8 @@ TEST_F(GiveItem, SendNeedsAReceiverAndACountThenWaitsForReset) {
   type(kItem + "/Edit1", "2");
   type(kItem + "/Edit3", "生日快乐");
   press(kItem + "/Button2");
-  EXPECT_EQ(shop.calls, std::vector<std::string>{"buy 1001 8 \"8\" 2 30 0 30 \"生日快乐\""});
+  // Then the shop shows, asking its first page of goods the first time.
+  EXPECT_EQ(shop.calls, (std::vector<std::string>{"buy 1001 8 \"8\" 2 30 0 30 \"生日快乐\"", "query"}));
   EXPECT_FALSE(enabled(kItem + "/Button2"));
   EXPECT_FALSE(enabled(kItem + "/ButtonCancel"));
   EXPECT_EQ(dialog->receiverId(), 8);
@@ -606,7 +607,7 @@ TEST_F(GiveItem, SendNeedsAReceiverAndACountThenWaitsForReset) {
   open();
   type(kItem + "/Edit2", "12");
   press(kItem + "/Button2");
-  EXPECT_EQ(shop.calls.size(), 1u);
+  EXPECT_EQ(shop.calls.size(), 2u);
 }
 
 TEST_F(GiveItem, BoxesRefuseWhatTheyCannotSend) {

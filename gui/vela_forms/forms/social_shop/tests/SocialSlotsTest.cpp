@@ -17,8 +17,6 @@
 #include "vela_forms/forms/social_shop/FormFriendList.h"
 #include "vela_forms/forms/social_shop/FormGiftStat.h"
 #include "vela_forms/forms/social_shop/FormGiveGifts.h"
-#include "vela_forms/forms/social_shop/FormPack.h"
-#include "vela_forms/forms/social_shop/FormShop.h"
 #include "vela_forms/forms/social_shop/FormSpeaker.h"
 #include "vela_forms/forms/social_shop/FormSpeakerSend.h"
 #include "vela_forms/forms/social_shop/FormStampBox.h"
@@ -228,103 +226,6 @@ TEST_F(SocialSlots, MailOperations) {
 }
 
 // ---- gifts, shop and bag ------------------------------------------------------------------
-
-struct ShopReports : IGuiShop::IListener {
-  Calls reports;
-  void onQueryGoods(int, int, int, int, int, std::string, int) override {}
-  void onTryOn(int, int, int, int) override {}
-  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {
-    reports.push_back("onBuyItem");
-  }
-  void onAddToCart(int, int, int, int, int, int, int) override { reports.push_back("onAddToCart"); }
-  void onRemoveFromCart(int) override { reports.push_back("onRemoveFromCart"); }
-  void onCartCleared() override { reports.push_back("onCartCleared"); }
-  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
-  void onRotateAvatar(bool, float) override {}
-  void onResetAvatar() override {}
-  void onOpenPack() override { reports.push_back("onOpenPack"); }
-  void onChangeModel(bool) override { reports.push_back("onChangeModel"); }
-  void onClickedBtnRecharge() override {}
-};
-
-TEST_F(SocialSlots, ShopOperations) {
-  ShopReports reports;
-  m_mgr->registerListener(GuiWnd::Shop, &reports);
-  IGuiShop* shop = m_mgr->getShop();
-  CGuiFormShop* form = dynamic_cast<CGuiFormShop*>(shop);
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(shop->getListener(), &reports);
-  const std::vector<Gui::_tShopItem> page(2);
-  runAll({
-      {"setModelGender", [&] { shop->setModelGender(false); }},
-      {"addItem", [&] { shop->addItem(1, 2, page); }},
-      {"updateItem", [&] { shop->updateItem(page[0]); }},
-      {"addItem2", [&] { shop->addItem2(1, 2, page); }},
-      {"updateItem2", [&] { shop->updateItem2(page[1]); }},
-      {"setItemImage", [&] { shop->setItemImage(5, "goods.png"); }},
-      {"getCartItem",
-       [&] {
-         Gui::_tItemBuyInfo info;
-         info.count = 4;
-         EXPECT_FALSE(shop->getCartItem(5, &info));
-         EXPECT_EQ(info.count, 4);
-       }},
-      {"IListener renamed reports",
-       [&] {
-         IGuiShop::IListener* listener = shop->getListener();
-         listener->onBuyItem(1, 2, "7", 1, 30, 10, 0, "7");
-         listener->onAddToCart(1, 2, 3, 4, 5, 6, 7);
-         listener->onRemoveFromCart(1);
-         listener->onCartCleared();
-         listener->onOpenPack();
-         listener->onChangeModel(true);
-         EXPECT_EQ(reports.reports, (Calls{"onBuyItem", "onAddToCart", "onRemoveFromCart", "onCartCleared",
-                                           "onOpenPack", "onChangeModel"}));
-       }},
-  });
-  // Only the money of the creation was recorded; the goods operations report nothing.
-  EXPECT_EQ(form->calls(), Calls{"setMoney"});
-}
-
-struct PackReports : IGuiPack::IListener {
-  Calls reports;
-  void onQueryBag(int, int, int, int, int, std::string, int) override { reports.push_back("onQueryBag"); }
-  void onWearItem(int, int, int) override {}
-  void onQueryItem(int id) override { reports.push_back("onQueryItem " + std::to_string(id)); }
-  void onRotateAvatar(bool, float) override {}
-  void onUseItem() override {}
-  void onSaveAvatar() override {}
-  void onClickedBtnRecharge() override {}
-  void onOpenShop() override { reports.push_back("onOpenShop"); }
-};
-
-TEST_F(SocialSlots, PackOperations) {
-  PackReports reports;
-  m_mgr->registerListener(GuiWnd::Pack, &reports);
-  IGuiPack* pack = m_mgr->getPack();
-  CGuiFormPack* form = dynamic_cast<CGuiFormPack*>(pack);
-  ASSERT_NE(form, nullptr);
-  const std::vector<Gui::_tPackItem> items(1);
-  runAll({
-      {"requery", [&] { pack->requery(); }},
-      {"setItems", [&] { pack->setItems(1, 1, items); }},
-      {"setItems2", [&] { pack->setItems2(1, 1, items); }},
-      {"refreshAfterRemove", [&] { pack->refreshAfterRemove(0, 0); }},
-      {"queryCurrentPage", [&] { pack->queryCurrentPage(); }},
-      {"queryItem passes on to onQueryItem",
-       [&] {
-         pack->queryItem(12);
-         EXPECT_EQ(reports.reports.back(), "onQueryItem 12");
-       }},
-      {"IListener::onOpenShop",
-       [&] {
-         static_cast<IGuiPack::IListener&>(reports).onOpenShop();
-         EXPECT_EQ(reports.reports.back(), "onOpenShop");
-       }},
-  });
-  EXPECT_EQ(form->calls(), (Calls{"setMoney", "queryItem"}));
-  EXPECT_EQ(reports.reports, (Calls{"onQueryItem 12", "onOpenShop"}));
-}
 
 TEST_F(SocialSlots, GiftAndStampOperations) {
   IGuiGifts* gifts = m_mgr->getGifts();
