@@ -400,16 +400,6 @@ void CStateReleaseNew::init() {
 
 void CStateLoginNew::init(const std::string&) { logInfo("CStateLogin - init()"); }
 
-void CStateLobbyNew::init(int) { logInfo("CStateLobby - init()"); }
-
-void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { logInfo("CStateLobby - init()"); }
-
-void CStateLobbyNew::init(const Net::_tNetLobbyInfo&, const Net::_tNetPlayerInfo&, int) {
-  logInfo("CStateLobby - init()");
-}
-
-void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo&) { logInfo("CStateCreateAvatar - init()"); }
-
 void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
   logInfo("CStateRoomHundred - init()");
 }
