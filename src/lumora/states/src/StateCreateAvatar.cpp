@@ -100,13 +100,9 @@ void CStateCreateAvatarNew::resetOutfit() {
 
 void CStateCreateAvatarNew::eventGuiCreateAvatarOnReset() { resetOutfit(); }
 
+// As the lobby's own card turns it.
 void CStateCreateAvatarNew::eventGuiCreateAvatarOnRotateAvatar(int right, float angle) {
-  Box* services = box();
-  if (!services || !services->mScene) return;
-  if (right)
-    services->mScene->turnPaperDollMeRight(angle);
-  else
-    services->mScene->turnPaperDollMeLeft(angle);
+  eventGuiMyInfoOnRotateAvatar(right != 0, angle);
 }
 
 void CStateCreateAvatarNew::eventGuiCreateAvatarOnConfirm(const std::string& nickname) {

@@ -591,3 +591,31 @@ TEST_F(LobbyStateTest, TheMissionStepSetsTheGuideButtonsHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LobbyStateTest, TheSetupWindowLocksTheDevicesInARoomAndBothPreviewsTurn) {
+  request([](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(0); });
+  for (bool inRoom : {true, false}) {
+    av.answer("isInRoom", inRoom);
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiSystemMenuOnClickedBtnSetup);
+    ASSERT_EQ(log.count("IGuiSetup", "enableDeviceLists"), 1u);
+    EXPECT_EQ(log.of("IGuiSetup", "enableDeviceLists")[0].arg<bool>(0), !inRoom);
+    EXPECT_EQ(intArgs("IGuiSetup", "show"), (std::vector<int>{0}));
+  }
+  request([&](StateMachine::_StateBase& s) { s.setState<CStateCreateAvatarNew>(player); });
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiCreateAvatarOnRotateAvatar, 1, 15.0f);
+  ClientMachine::dispatch(&CStateGameNew::eventGuiCreateAvatarOnRotateAvatar, 0, 5.0f);
+  EXPECT_EQ(log.count("ISceneBase", "turnPaperDollMeRight"), 1u);
+  ASSERT_EQ(log.count("ISceneBase", "turnPaperDollMeLeft"), 1u);
+  EXPECT_EQ(log.of("ISceneBase", "turnPaperDollMeLeft")[0].arg<float>(0), 5.0f);
+  // The system menu's back button leads to the login state, the preview removed.
+  ClientMachine::dispatch(&CStateGameNew::eventGuiSystemMenuOnClickBtnBack);
+  EXPECT_TRUE(machine->isCurrent<CStateLoginNew>());
+  EXPECT_GE(log.count("ISceneBase", "hidePaperDollMe"), 1u);
+  EXPECT_EQ(log.count("IGuiMsgTips", "addTipStatus"), 0u);
+}
+
+}  // namespace
