@@ -4,6 +4,7 @@
 // pump, keys and window messages, the exit question, the console, sounds, the setup
 // window's audio and video page, the common network notices and the log uploader.
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -194,20 +195,101 @@ class CStateReleaseNew : public StateMachine::Link<CStateReleaseNew, CStateGameN
   void init() override;
 };
 
+// The lobby: after a lobby login and between rooms. Its handlers serve the rooms, the
+// guides and avatar creation too, where they do not override them.
 class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> {
  public:
-  VELA_LOBBY_EVENTS(VELA_DECLARE_EVENT)
+#define VELA_DECLARE_LOBBY_EVENT(slot, result, name, params, body) virtual result name params;
+  VELA_LOBBY_EVENTS(VELA_DECLARE_LOBBY_EVENT)
+#undef VELA_DECLARE_LOBBY_EVENT
+
+  void eventFrameUpdate(float seconds) override;
+  void eventChatTargetChanged(int playerId, const std::string& name) override;
+  void eventUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;
+  void eventGuiSystemMenuOnClickedBtnSong() override;
+  void eventGuiSystemMenuOnClickedBtnSetup() override;
+  void eventGuiSystemMenuOnClickBtnBack() override;
+  void eventGuiMsgBoxGetBackOnClickBtnOK() override;
+  void eventGuiMsgBoxConfirmOnClickBtnOK() override;
+  void eventNetOnLogoutLobby(int result, const std::string& message) override;
+  void eventNetKickoutLobby(const std::string& reason) override;
+  void eventGuiPlayerCardOnShowPlayer(int playerId) override;
+  void eventNetOnGetPlayerInfo(int result, const std::string& message, int tag,
+                               const Net::_tNetPlayerInfo& player) override;
+  void eventNetOnGetPlayerInfo2(const Net::_tNetPlayerInfo& player) override;
+  void eventNetSystemAnnouncement(int kind, const std::string& text) override;
+  void eventNetUpdateOnlineTime(int seconds, int serverClock) override;
+  void eventGuiLobbyCtrlOnClickedBtnGreenHandMission() override;
+  void eventNetOnMissionStepStart(int step) override;
+  void eventGuiMyInfoOnRotateAvatar(bool right, float angle) override;
 
   using Link::init;
-  void init(int lobbyId);
-  void init(const Net::_tNetPlayerInfo& self, int lobbyId);
-  void init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& self, int lobbyId);
+  // The int of every init is the lobby page to open: 0 room list, 1 practice rooms.
+  void init(int page);
+  void init(const Net::_tNetPlayerInfo& self, int page);
+  void init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& self, int page);
+
+  // Process-wide flags of the lobby and the rooms; main thread only.
+  static bool s_lobbyBackToLogin;      // the coming lobby logout returns to the login state
+  static bool s_lobbyExitAfterLogout;  // the coming lobby logout ends the program
+  static bool s_inPracticeRoom;        // the open room is a practice room
+  static bool s_lobbyKeepFrame;        // the next init(int) keeps the current frame
+
+  // The local time of a clock value (seconds since 1970); false when it cannot be read.
+  typedef bool (*LocalTime)(int64_t clock, std::tm& local);
+  // Null restores the system's (localtime_r).
+  static void setLocalTime(LocalTime convert);
+
+ protected:
+  void entry() override;
+  void exit() override;
+  void init() override;
+
+  // The lobby-wide services the start-up left out; `switchFrame` false keeps the frame.
+  void createLobbyServices(bool switchFrame);
+  // The own avatar on the lobby card.
+  void showOwnAvatar(const std::string& avatar);
+
+  int mEnterRoomId = 0;       // room id of the last enter request
+  float mMinuteTimer = 0.0f;  // seconds since the last full minute
+  // The 25-second network pulse, shared by every lobby-derived state.
+  static float s_pulseTimer;
 };
 
+// Avatar creation: model, nickname and first outfit of a player who has none.
 class CStateCreateAvatarNew : public StateMachine::Link<CStateCreateAvatarNew, CStateLobbyNew> {
  public:
+  ~CStateCreateAvatarNew() override;
+  void eventGuiCreateAvatarOnConfirm(const std::string& nickname) override;
+  void eventGuiCreateAvatarOnReset() override;
+  void eventGuiCreateAvatarOnRotateAvatar(int right, float angle) override;
+  void eventGuiCreateAvatarOnSelectPart(int itemId) override;
+  void eventGuiSystemMenuOnClickBtnBack() override;
+  void eventNetOnCreateAvatar(int result, const std::string& message, const std::string& nickname,
+                              const std::string& model, const std::vector<Net::_tNetAvatarPart>& parts) override;
+
   using Link::init;
   void init(const Net::_tNetPlayerInfo& self);
+
+  // The outfit the creation request sends.
+  const std::vector<Net::_tNetAvatarPart>& outfit() const { return mOutfit; }
+  const std::string& modelName() const { return mModelName; }
+  int avatarKind() const { return mAvatarKind; }
+
+ protected:
+  void entry() override;
+  void exit() override;
+  void init() override;
+
+ private:
+  // The default outfit of the kind and the default preview.
+  void resetOutfit();
+
+  std::string mRenderTarget;
+  std::string mModelName;
+  int mAvatarKind = 0;
+  std::vector<Gui::_tGuiAvatarPartInfo> mChoices[4];
+  std::vector<Net::_tNetAvatarPart> mOutfit;
 };
 
 class CStateRoomHundredNew : public StateMachine::Link<CStateRoomHundredNew, CStateLobbyNew> {

@@ -364,16 +364,6 @@ void CStateGameNew::eventNetUploadLog(const std::string& address, const unsigned
   LogUploader::start(media.path(CFrameMedia::DirProgram), line);
 }
 
-void CStateLobbyNew::init(int) { logInfo("CStateLobby - init()"); }
-
-void CStateLobbyNew::init(const Net::_tNetPlayerInfo&, int) { logInfo("CStateLobby - init()"); }
-
-void CStateLobbyNew::init(const Net::_tNetLobbyInfo&, const Net::_tNetPlayerInfo&, int) {
-  logInfo("CStateLobby - init()");
-}
-
-void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo&) { logInfo("CStateCreateAvatar - init()"); }
-
 void CStateRoomHundredNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&) {
   logInfo("CStateRoomHundred - init()");
 }

@@ -151,7 +151,10 @@ TEST_F(StateTreeTest, TheRealRoomStatesTakeTheirRecordsThroughTheirInits) {
   auto machine = start<kit::TopLevelState>();
   Net::_tNetRoomInfo room;
   room.roomKind = 2;
+  // With an avatar: the lobby login stays in the lobby.
   Net::_tNetPlayerInfo self;
+  self.avatarModel = "yadang";
+  self.avatarParts.resize(1);
   Net::_tNetLobbyInfo lobby;
   struct Case {
     std::function<void(StateMachine::_StateBase&)> request;
