@@ -18,6 +18,7 @@
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/IStateHost.h"
+#include "lumora/states/LobbyLogin.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CUpdate.h"
@@ -210,6 +211,7 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
     logInfo("isAutoToneEnable " + std::to_string(s->mAv->isAutoToneEnable()));
     logInfo("MicMixFactor " + std::to_string(s->mAv->getMicMixFactor()));
   }
+  if (s->mNet) s->mNet->reportUiLoginTime(1, LobbyLogin::millisSince(s->mGameInfo, 1));
 }
 
 void CStateLobbyNew::init(const Net::_tNetPlayerInfo& self, int page) {

@@ -136,6 +136,9 @@ TEST_F(LobbyListStateTest, AFailedLoginEnablesTheListAgainAndShowsTheMessage) {
 TEST_F(LobbyListStateTest, ASuccessfulLoginQueuesTheShopsLoginBeforeTheTransition) {
   Net::_tNetPlayerInfo self;
   self.idx = 1234567;
+  // With an avatar, so that the lobby keeps the player.
+  self.avatarModel = "yadang";
+  self.avatarParts.resize(1);
   loginAnswer(0, std::string(), self);
   EXPECT_EQ(lines({"CShop"}), (Lines{"CShop.setUserId(1234567)", "CShop.postLoginShop()"}));
   EXPECT_EQ(watch().stateAtLogin, "CStateLobbyListNew");

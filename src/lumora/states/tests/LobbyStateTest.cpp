@@ -204,6 +204,7 @@ TEST_F(LobbyStateTest, APlayerWithoutAvatarLeavesTheLoginInitForAvatarCreationAf
     EXPECT_EQ(log.count("INet", "takePackItems"), 0u);
     // Only the editor's menu mode.
     EXPECT_EQ(intArgs("IGuiSystemMenu", "setMode"), (std::vector<int>{1}));
+    EXPECT_EQ(log.count("INet", "reportUiLoginTime"), 0u);
     EXPECT_TRUE(lines.contains(0, "game  ：CStateLobbyNew::init() 1"));
   }
 }
@@ -226,6 +227,10 @@ TEST_F(LobbyStateTest, TheChatColourFollowsTheVipStandingAndACertifiedPlayerGets
     EXPECT_EQ(shown("您还没有进行防沉迷认证，请登录http://pi.example/a 进行认证"), c.certified ? 0u : 1u);
     EXPECT_EQ(intArgs("INet", "takePackItems"), (std::vector<int>{7}));
     EXPECT_EQ(intArgs("IGuiSystemMenu", "setMode"), (std::vector<int>{3}));
+    // The lobby login's time, reported last.
+    ASSERT_FALSE(log.calls.empty());
+    EXPECT_EQ(intArgs("INet", "reportUiLoginTime"), (std::vector<int>{1}));
+    EXPECT_EQ(log.calls.back().op, "reportUiLoginTime");
   }
 }
 

@@ -17,10 +17,13 @@
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
+#include "lumora/features/CAvListener.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/CFrameApp.h"
 #include "lumora/main/ClientMachine.h"
+#include "lumora/stores/CSongStorage.h"
+#include "lumora/stores/CUpdate.h"
 #include "oskit/Clock.h"
 #include "support/EnvVar.h"
 #include "support/TempDir.h"
@@ -98,6 +101,12 @@ class LoginFixture : public ::testing::Test {
   }
   void TearDown() override {
     ClientMachine::set(nullptr);
+    // What a lobby entered by the test made for the run (the release deletes them in the program).
+    if (services) {
+      delete services->mUpdate;
+      delete services->mSongStorage;
+      delete services->mAvListener;
+    }
     machine.reset();
     shop.reset();
     store.reset();

@@ -213,6 +213,9 @@ TEST_F(LoginStateTest, ASuccessfulLobbyLoginTellsTheShopAndTheItemStoreAndEnters
   auto self = std::make_unique<Net::_tNetPlayerInfo>();
   self->idx = 77;
   self->nick = std::string(150, 'p');
+  // With an avatar, so that the lobby keeps the player.
+  self->avatarModel = "yadang";
+  self->avatarParts.resize(1);
   ClientMachine::dispatch(&CStateGameNew::eventNetOnLoginLobby, 0, std::string(), *lobby, *self);
   lobby.reset();
   self.reset();
