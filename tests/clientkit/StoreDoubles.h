@@ -10,9 +10,11 @@
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/CSpeaker.h"
 #include "lumora/features/CSpeakerSet.h"
+#include "lumora/frame/FrameConfig.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
+#include "lumora/stores/IStoreHost.h"
 
 namespace kit {
 
@@ -59,6 +61,19 @@ class RecCShop : public CShop, public Double {
   void setPassword(const std::string& password) override;
   void setUserId(const std::string& userId) override;
   int postLoginShop() override { return rec<int>("postLoginShop"); }
+};
+
+// The stores' host of a test: no media and no window, the settings the test writes.
+class SettingsHost : public IStoreHost {
+ public:
+  const CFrameMedia* media() const override { return nullptr; }
+  const _tFrameConfig* config() const override { return &frameConfig; }
+  bool isFullScreen() const override { return false; }
+  uintptr_t windowId() const override { return 0; }
+  bool windowPosition(int&, int&) const override { return false; }
+  bool windowSize(int&, int&) const override { return false; }
+  void moveWindow(int, int) override {}
+  _tFrameConfig frameConfig;
 };
 
 // An item row of the part type.

@@ -11,39 +11,7 @@
 #include "lumora/features/SearchRows.h"
 #include "lumora/frame/StateMachine.h"
 #include "lumora/states/GameEvents.h"
-
-namespace Net {
-class CNetMgr;
-class INet;
-}  // namespace Net
-namespace Av {
-class CAvListener;
-}
-class CGuiMgr;
-class ISceneBase;
-class CSceneListener;
-class CGameInfo;
-class CPlayerMgr;
-class CSongStorage;
-class CChat;
-class CFaces;
-class CPhrase;
-class CChatSet;
-class CSpeaker;
-class CSpeakerSet;
-class CSpeakerSend;
-class CFontColor;
-class CFriendList;
-class CShop;
-class CGameMenu;
-class CGameSetting;
-class CRoomManager;
-class CGiftEffect;
-class CTransactionMgr;
-class CMsgCenter;
-class CStorageDb;
-class CPermissionManagerEx;
-class CUpdate;
+#include "lumora/states/ServiceTypes.h"
 
 class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
  public:

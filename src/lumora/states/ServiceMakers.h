@@ -6,42 +6,13 @@
 
 #include "IAv.h"
 #include "gui/IGuiMgr.h"
+#include "lumora/states/ServiceTypes.h"
 
-class ISceneBase;
 class ISceneListener;
 namespace Ci {
 class CCoreApp;
 class CUiMgr;
 }  // namespace Ci
-namespace Net {
-class CNetMgr;
-class INet;
-}  // namespace Net
-namespace Av {
-class CAvListener;
-}
-class CGuiMgr;
-class CSceneListener;
-class CGameInfo;
-class CPlayerMgr;
-class CChat;
-class CFaces;
-class CPhrase;
-class CChatSet;
-class CSpeaker;
-class CSpeakerSet;
-class CSpeakerSend;
-class CFontColor;
-class CFriendList;
-class CShop;
-class CGameMenu;
-class CGameSetting;
-class CRoomManager;
-class CGiftEffect;
-class CTransactionMgr;
-class CMsgCenter;
-class CStorageDb;
-class CPermissionManagerEx;
 
 struct ServiceMakers {
   std::function<IGuiResourceLoader*()> createLoader;

@@ -6,6 +6,7 @@
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include "ChatFixture.h"
+#include "clientkit/StoreDoubles.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CChatSet.h"
 #include "lumora/features/ChatMarkup.h"
@@ -216,18 +217,6 @@ TEST_F(ChatObjectTest, IncomingLinesFollowTheSettingsAndTheBlackList) {
 
 // ---------------------------------------------------------------- system texts
 
-class PromptHost : public IStoreHost {
- public:
-  const CFrameMedia* media() const override { return nullptr; }
-  const _tFrameConfig* config() const override { return &frameConfig; }
-  bool isFullScreen() const override { return false; }
-  uintptr_t windowId() const override { return 0; }
-  bool windowPosition(int&, int&) const override { return false; }
-  bool windowSize(int&, int&) const override { return false; }
-  void moveWindow(int, int) override {}
-  _tFrameConfig frameConfig;
-};
-
 TEST_F(ChatObjectTest, SystemTexts) {
   EXPECT_EQ(chat.showSystemPrompt(2, "%s", ""), 0);
   EXPECT_EQ(chat.showLobbySystemPrompt("%s", ""), 0);
@@ -244,7 +233,7 @@ TEST_F(ChatObjectTest, SystemTexts) {
   EXPECT_EQ(chat.showLobbySystemPrompt("%s", "a'b"), 3);
   EXPECT_EQ(rows("IGuiLobbyChat"), (std::vector<std::string>{"[系统提示] a'b"}));
 
-  PromptHost host;
+  kit::SettingsHost host;
   host.frameConfig.strPreventIndulge = "http://web.example/pi?a=1&b=\"2\"";
   StoreHost::set(&host);
   log.clear();

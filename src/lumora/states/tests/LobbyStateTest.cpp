@@ -28,19 +28,6 @@ namespace {
 
 typedef std::vector<std::string> Lines;
 
-// The stores' host: the settings hold the certification address.
-class SettingsHost : public IStoreHost {
- public:
-  const CFrameMedia* media() const override { return nullptr; }
-  const _tFrameConfig* config() const override { return &frameConfig; }
-  bool isFullScreen() const override { return false; }
-  uintptr_t windowId() const override { return 0; }
-  bool windowPosition(int&, int&) const override { return false; }
-  bool windowSize(int&, int&) const override { return false; }
-  void moveWindow(int, int) override {}
-  _tFrameConfig frameConfig;
-};
-
 // The program: close requests are counted.
 class Host : public IStateHost {
  public:
@@ -57,7 +44,7 @@ class Host : public IStateHost {
 
   int closes = 0;
   bool closeDirectly = false;
-  SettingsHost settings;
+  kit::SettingsHost settings;
   _tFrameConfig& frameConfig = settings.frameConfig;
 
  private:
