@@ -157,6 +157,29 @@ TEST(Permissions, FilesAndChecks) {
   EXPECT_FALSE(table.checkPermission(1000, 0, 0, -1, -1, -1, -1));
 }
 
+// The table shipped beside the program: each role acts on the roles below it, the GM on all.
+TEST(Permissions, TheShippedTableGrantsByRank) {
+  testlog::Scope log;
+  CPermissionManagerEx table;
+  ASSERT_TRUE(table.load(SHIPPED_PROGRAM_FOLDER));
+  const struct {
+    int actor, actorVip, actorFlag, target, option;
+    bool granted;
+  } checks[] = {
+      {1000, 0, 0, 1005, 10, true},  {1005, 0, 0, 1000, 10, false}, {1002, 0, 0, 1001, 10, false},
+      {1002, 0, 0, 1004, 9, true},   {1006, 0, 0, 1000, 10, true},  {1003, 0, 0, -1, 5, true},
+      {1005, 0, 0, -1, 5, false},    {1004, 0, 0, -1, 2, true},     {1005, 0, 0, -1, 2, false},
+      {1005, 150, 1, -1, 3, true},   {1005, 50, 1, -1, 3, false},   {1000, 0, 0, 1004, 23, true},
+      {1001, 0, 0, 1004, 24, false}, {1000, 0, 0, -1, 18, true},    {1000, 0, 0, 1005, 18, true},
+      {1005, 0, 0, -1, 26, false},   {1001, 0, 0, -1, 26, true},    {1004, 0, 0, 1005, 14, false},
+  };
+  for (const auto& k : checks)
+    EXPECT_EQ(table.checkPermission(k.actor, k.actorVip, k.actorFlag, k.target, 0, 0, k.option), k.granted)
+        << k.actor << "/" << k.actorVip << " on " << k.target << " option " << k.option;
+  for (const testlog::Line& line : log.lines())
+    EXPECT_EQ(line.text.find("CPermissionManagerEx"), std::string::npos) << line.text;
+}
+
 TEST(Permissions, RolePositions) {
   struct Case {
     int code, position;
