@@ -129,17 +129,26 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   // The loading window is up while the client starts: its picture, then its dots.
   Shot::Image shot;
   bool dots = false;
+  // The start-up may end before a grab sees the dots (a fast machine): then the loading
+  // window is gone and only its own test shows it.
+  bool startedUp = false;
   // Bounded by time, not by grabs: a grab is slow on a loaded machine.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!dots && !program.exited() && std::chrono::steady_clock::now() < giveUp) {
+  while (!dots && !startedUp && !program.exited() && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool endedBefore = program.output().find("CStateInit - exit()") != std::string::npos;
     ASSERT_TRUE(Shot::grabRoot(shot));
     const uint32_t p = shot.at(898, 720);
     dots = Shot::red(p) > 200 && Shot::green(p) > 170 && Shot::blue(p) < 150;
+    startedUp = !dots && endedBefore;
   }
   saveShot(shot, "loading.png");
-  EXPECT_TRUE(dots);
-  EXPECT_GT(shot.litShare(), 0.5);
+  if (startedUp) {
+    std::printf("The start-up ended before the loading window's dots were seen.\n");
+  } else {
+    EXPECT_TRUE(dots);
+    EXPECT_GT(shot.litShare(), 0.5);
+  }
 
   // The start-up made the services with the real libraries and entered the login state.
   ASSERT_TRUE(program.waitFor("CStateInit - exit()", 120)) << program.output();
