@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramTree.h"
 #include "clientkit/Doubles.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
@@ -68,16 +69,12 @@ class LoginFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    dir.write("bin/release/.keep", "");
-    dir.write("media/Sonara/Media.dog",
-              Frame::toHexPairs("<?xml version=\"1.0\"?><Media><Dir>"
+    statetest::writeProgramTree(dir,
                                 "<DirUserConfig Path=\"userdata/config\"/><DirConfig Path=\"config\"/>"
-                                "<DirUserLog Path=\"userdata/log\"/></Dir><File>"
+                                "<DirUserLog Path=\"userdata/log\"/>",
                                 "<FileUserCfgConfig Name=\"userconfig.xml\"/>"
-                                "<FileCfgNetConfig Name=\"netconfig.xml\"/></File></Media>"));
-    for (const char* folder : {"userdata/config", "userdata/log", "config"})
-      std::filesystem::create_directories(dir.file(std::string("media/Sonara/") + folder));
-    Frame::setProgramFolderOverride(dir.file("bin/release") + "/");
+                                "<FileCfgNetConfig Name=\"netconfig.xml\"/>",
+                                {"userdata/config", "userdata/log", "config"});
     frame = std::make_unique<LoginFrame>();
     ASSERT_TRUE(frame->media().loaded());
     frame->config().bOpenSoundEffect = true;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramTree.h"
 #include "clientkit/Doubles.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
@@ -173,20 +174,15 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    dir.write("bin/release/.keep", "");
-    dir.write("media/Sonara/Media.dog",
-              Frame::toHexPairs("<?xml version=\"1.0\"?><Media><Dir>"
+    statetest::writeProgramTree(dir,
                                 "<DirConfig Path=\"config\"/><DirUserConfig Path=\"userdata/config\"/>"
                                 "<DirGoodsImage Path=\"goods\"/><DirUIConfig Path=\"ui\"/>"
-                                "<DirUserSong Path=\"userdata/song\"/><DirUserLog Path=\"userdata/log\"/></Dir><File>"
+                                "<DirUserSong Path=\"userdata/song\"/><DirUserLog Path=\"userdata/log\"/>",
                                 "<FileCfgUILoader Name=\"uiloader.xml\"/><FileStorageDb Name=\"storage.db\"/>"
                                 "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
                                 "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
-                                "<FileUserCfgSongEx Name=\"songsex.xml\"/><FileUserCfgGood Name=\"goods.xml\"/>"
-                                "</File></Media>"));
-    for (const char* folder : {"config", "userdata/config", "userdata/song", "userdata/log", "goods", "ui"})
-      fs::create_directories(dir.file(std::string("media/Sonara/") + folder));
-    Frame::setProgramFolderOverride(dir.file("bin/release") + "/");
+                                "<FileUserCfgSongEx Name=\"songsex.xml\"/><FileUserCfgGood Name=\"goods.xml\"/>",
+                                {"config", "userdata/config", "userdata/song", "userdata/log", "goods", "ui"});
     saved = ServiceMakers::current();
     ServiceMakers::current() = recordingMakers();
     loader.answer("start", true);

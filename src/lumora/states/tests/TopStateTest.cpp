@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AvDeviceList.h"
+#include "ProgramTree.h"
 #include "clientkit/Doubles.h"
 #include "clientkit/DragWindows.h"
 #include "clientkit/EventStates.h"
@@ -179,8 +180,6 @@ class TestBridge : public Net::CNetMgr {
   TestBridge() { _registerHandlers(); }
 };
 
-std::string hexPairs(const std::string& text) { return Frame::toHexPairs(text); }
-
 // Bounded real-time wait.
 bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -195,19 +194,15 @@ class TopStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
-    dir.write("bin/release/.keep", "");
-    dir.write("media/Sonara/Media.dog",
-              hexPairs("<?xml version=\"1.0\"?><Media><Dir>"
-                       "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
-                       "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/>"
-                       "<DirUserLog Path=\"userdata/log\"/></Dir><File>"
-                       "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
-                       "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
-                       "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
-                       "<FileUserCfgSongEx Name=\"songsex.xml\"/></File></Media>"));
-    for (const char* folder : {"userdata/config", "userdata/song", "userdata/log", "goods", "config"})
-      fs::create_directories(dir.file(std::string("media/Sonara/") + folder));
-    Frame::setProgramFolderOverride(dir.file("bin/release") + "/");
+    statetest::writeProgramTree(dir,
+                                "<DirUserConfig Path=\"userdata/config\"/><DirGoodsImage Path=\"goods\"/>"
+                                "<DirUserSong Path=\"userdata/song\"/><DirConfig Path=\"config\"/>"
+                                "<DirUserLog Path=\"userdata/log\"/>",
+                                "<FileCfgSongStorage Name=\"songstorage.xml\"/>"
+                                "<FileStorageDb Name=\"storage.db\"/><FileUserCfgGood Name=\"goods.xml\"/>"
+                                "<FileUserCfgSongStorageDb Name=\"song.db\"/><FileUserCfgSong Name=\"songs.xml\"/>"
+                                "<FileUserCfgSongEx Name=\"songsex.xml\"/>",
+                                {"userdata/config", "userdata/song", "userdata/log", "goods", "config"});
     frame = std::make_unique<TestFrame>();
     ASSERT_TRUE(frame->media().loaded());
     kit::resetEventStates();
