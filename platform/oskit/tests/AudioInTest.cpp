@@ -81,13 +81,15 @@ TEST_F(NullCapture, DeliversTheWavFramesThenSilenceAtTheRealRate) {
   std::vector<int16_t> samples;
   for (int i = 0; i < 400; ++i) samples.push_back(static_cast<int16_t>(i * 7 - 1000));  // 200 stereo frames
   Os::setNullCaptureWav(m_dir.write("in.wav", wavBytes(1, 2, 16000, 16, pcm16(samples))));
+  // The device's clock starts when it opens: timed from before the open, so that the time
+  // the test takes before its first read is not counted against the device.
+  const auto began = Clock::now();
   auto in = open(16000, 2);
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(in->rate(), 16000u);
   EXPECT_EQ(in->channels(), 2u);
   std::vector<int16_t> got;
   std::vector<int16_t> block(160 * 2);
-  const auto began = Clock::now();
   for (int i = 0; i < 5; ++i) {  // 800 frames: 50 ms
     ASSERT_TRUE(in->read(block.data(), 160));
     got.insert(got.end(), block.begin(), block.end());
