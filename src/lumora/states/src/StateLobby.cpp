@@ -195,6 +195,8 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
   if (gui) {
     if (IGuiTip* tip = gui->getTip()) tip->hide();
     if (IGuiLobbyCtrl* ctrl = gui->getLobbyCtrl()) ctrl->reset(page);
+    // VIP players see the rooms' gender columns.
+    if (IGuiRoomList* rooms = gui->getRoomList()) rooms->setShowGenderColumns(self.isVip && self.vipLevel >= 1);
   }
   if (s->mAv) {
     _tAvDeviceList* inputs = nullptr;
@@ -275,6 +277,8 @@ void CStateLobbyNew::init(int page) {
   clearStore(s->mMemberCheckSearch);
   mEnterRoomId = 0;
   if (s->mNet) s->mNet->getNewUserTask();
+  if (gui)
+    if (IGuiRoomControl* control = gui->getRoomControl()) control->clearUserImage(self.idx, 0);
 }
 
 // ---- Leaving the lobby ---------------------------------------------------------------------
@@ -357,6 +361,8 @@ void CStateLobbyNew::eventGuiSystemMenuOnClickedBtnSong() {
     s->mUpdate->addItem(3);
     s->mUpdate->addItem(4);
   }
+  // The lobby's song window lists songs without ordering them.
+  if (IGuiSong* song = s->mGui ? s->mGui->getSong() : nullptr) song->setOrderDisabled(true);
   if (s->mSongStorage) {
     s->mSongStorage->selectSong(-1, -1);
     s->mSongStorage->registerGui();
@@ -367,6 +373,13 @@ void CStateLobbyNew::eventGuiSystemMenuOnClickedBtnSetup() {
   Box* s = box();
   IGuiSetup* setup = s && s->mGui ? s->mGui->getSetup() : nullptr;
   if (!setup) return;
+  // No microphone test while the own player holds the performance or the host microphone.
+  bool holdsMic = false;
+  if (CGameInfo* info = s->mGameInfo) {
+    const int self = info->getSelfInfo()->idx;
+    holdsMic = self != 0 && (info->getSingerMicInfo()->idx == self || info->getVjInfo()->idx == self);
+  }
+  setup->enableMicTest(!holdsMic);
   // The devices cannot change while the facade is in a room.
   if (s->mAv) setup->enableDeviceLists(!s->mAv->isInRoom());
   setup->show(0);

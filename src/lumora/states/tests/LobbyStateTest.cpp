@@ -201,7 +201,11 @@ TEST_F(LobbyStateTest, TheChatColourFollowsTheVipStandingAndACertifiedPlayerGets
     uint32_t vipLevel, isVip;
     uint8_t certified;
     const char* colour;
-  } const cases[] = {{450, 1, 0, "ffff0000"}, {5, 1, 1, "ffffa500"}, {450, 0, 1, "ffffffff"}, {0, 1, 0, "ffffffff"}};
+    bool genderColumns;  // the room list's VIP columns
+  } const cases[] = {{450, 1, 0, "ffff0000", true},
+                     {5, 1, 1, "ffffa500", true},
+                     {450, 0, 1, "ffffffff", false},
+                     {0, 1, 0, "ffffffff", false}};
   for (const Case& c : cases) {
     Net::_tNetPlayerInfo self = player;
     self.vipLevel = c.vipLevel;
@@ -211,6 +215,8 @@ TEST_F(LobbyStateTest, TheChatColourFollowsTheVipStandingAndACertifiedPlayerGets
     loginInit(self);
     EXPECT_TRUE(machine->isCurrent<CStateLobbyNew>());
     EXPECT_EQ(gui.chat.colour(), c.colour) << c.vipLevel;
+    ASSERT_EQ(log.count("IGuiRoomList", "setShowGenderColumns"), 1u);
+    EXPECT_EQ(log.of("IGuiRoomList", "setShowGenderColumns")[0].arg<bool>(0), c.genderColumns) << c.vipLevel;
     EXPECT_EQ(shown("您还没有进行防沉迷认证，请登录http://pi.example/a 进行认证"), c.certified ? 0u : 1u);
     EXPECT_EQ(intArgs("INet", "takePackItems"), (std::vector<int>{7}));
     EXPECT_EQ(intArgs("IGuiSystemMenu", "setMode"), (std::vector<int>{3}));
@@ -362,12 +368,22 @@ TEST_F(LobbyStateTest, TheLobbyOpensThePageItsInitIsGivenAndTheGuideKeepsTheFram
       {"avatar creation", [&](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(player, 0); }, 0},
       {"lobby list", [&](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(lobbyRecord, player, 0); }, 0},
   };
+  gameInfo.setSelfInfo(player);
   for (const Case& c : cases) {
     log.clear();
     request(c.request);
     EXPECT_TRUE(machine->isCurrent<CStateLobbyNew>()) << c.from;
     EXPECT_EQ(intArgs("IGuiLobbyCtrl", "reset"), (std::vector<int>{c.page})) << c.from;
     EXPECT_EQ(log.count("IGuiMgr", "switchFrame"), 1u) << c.from;
+  }
+  // Back from a room the own stamp marks of the room lists are cleared.
+  for (int page : {0, 1}) {
+    log.clear();
+    request([page](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(page); });
+    const std::vector<kit::Call> cleared = log.of("IGuiRoomControl", "clearUserImage");
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_EQ(cleared[0].arg<int>(0), 7);
+    EXPECT_EQ(cleared[0].arg<int>(1), 0);
   }
   // The guide's button starts the guide and keeps the frame for the next plain init.
   ClientMachine::dispatch(&CStateGameNew::eventGuiLobbyCtrlOnClickedBtnGreenHandMission);
@@ -585,6 +601,28 @@ TEST_F(LobbyStateTest, TheMissionStepSetsTheGuideButtonsHighlight) {
 }  // namespace
 
 namespace {
+
+TEST_F(LobbyStateTest, TheSongWindowListsWithoutOrderingAndTheMicTestIsOffWhileHoldingAMic) {
+  gameInfo.setSelfInfo(player);
+  request([](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(0); });
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiSystemMenuOnClickedBtnSong);
+  ASSERT_EQ(log.count("IGuiSong", "setOrderDisabled"), 1u);
+  EXPECT_TRUE(log.of("IGuiSong", "setOrderDisabled")[0].arg<bool>(0));
+
+  struct Case {
+    int singer, vj;
+    bool testEnabled;
+  } const cases[] = {{0, 0, true}, {7, 0, false}, {0, 7, false}, {8, 9, true}};
+  for (const Case& c : cases) {
+    gameInfo.getSingerMicInfo()->idx = c.singer;
+    gameInfo.getVjInfo()->idx = c.vj;
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiSystemMenuOnClickedBtnSetup);
+    ASSERT_EQ(log.count("IGuiSetup", "enableMicTest"), 1u);
+    EXPECT_EQ(log.of("IGuiSetup", "enableMicTest")[0].arg<bool>(0), c.testEnabled) << c.singer << " " << c.vj;
+  }
+}
 
 TEST_F(LobbyStateTest, TheSetupWindowLocksTheDevicesInARoomAndBothPreviewsTurn) {
   request([](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(0); });
