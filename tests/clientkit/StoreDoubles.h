@@ -3,6 +3,8 @@
 // call log; rows, bag entries and songs are what the test puts in. Below them, the features
 // whose start-up calls a case watches: each call is recorded, then the real one runs.
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "clientkit/Recording.h"
 #include "lumora/features/CChat.h"
@@ -27,7 +29,8 @@ class RecCStorageDb : public CStorageDb, public Double {
   }
   int queryItem(int itemId, _tDbItem& row) override;
   int expiredBagItem(int objectId) override { return rec<int>("expiredBagItem", objectId); }
-  // expired is the answer of "isExpired"; the item id stays.
+  // expired is the answer of "isExpired"; the item id is the object's in `expiredItems`,
+  // else it stays.
   int isExpired(int objectId, int& itemId, bool& expired) override;
   int deleteBagRow(int objectId) override { return rec<int>("deleteBagRow", objectId); }
   void close() override { rec<void>("close"); }
@@ -39,6 +42,8 @@ class RecCStorageDb : public CStorageDb, public Double {
   std::map<int, bool> broken;
   // The bag entries by item id.
   std::map<int, tBagItemInfo> bagEntries;
+  // The item ids of bag objects by object id, for "isExpired".
+  std::map<int, int> expiredItems;
 };
 
 // The song library without a database and without its worker (stopped and joined before
@@ -63,6 +68,28 @@ class RecCShop : public CShop, public Double {
   int postLoginShop() override { return rec<int>("postLoginShop"); }
 };
 
+// The shop manager whose requests are recorded ("post" with the type) and kept instead of
+// queued: nothing runs on its worker, the tests read the requests' payloads.
+class RecPostShop : public CShop, public Double {
+ public:
+  RecPostShop(CallLog* log, const CFrameMedia* media)
+      : CShop(nullptr, nullptr, nullptr, nullptr, media), Double(log, "CShop", "CShop") {}
+  ~RecPostShop() override { stopWorker(); }
+  // The types posted, in order.
+  std::vector<int> postedTypes() const;
+  // The last request of the type; null when none was posted.
+  template <class Request>
+  const Request* last(int type) const {
+    for (auto it = posted.rbegin(); it != posted.rend(); ++it)
+      if ((*it)->type == type) return static_cast<const Request*>(it->get());
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<tShopRequest>> posted;
+
+ protected:
+  int post(tShopRequest* request, int type) override;
+};
+
 // The stores' host of a test: no media and no window, the settings the test writes.
 class SettingsHost : public IStoreHost {
  public:
@@ -73,7 +100,9 @@ class SettingsHost : public IStoreHost {
   bool windowPosition(int&, int&) const override { return false; }
   bool windowSize(int&, int&) const override { return false; }
   void moveWindow(int, int) override {}
+  void minimizeWindow() override { ++minimized; }
   _tFrameConfig frameConfig;
+  int minimized = 0;
 };
 
 // An item row of the part type.

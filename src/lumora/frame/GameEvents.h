@@ -442,11 +442,11 @@
   E(385, void, eventShopOnMailCount, (int, int), {})
 
 // Declared by the lobby state after the top state's events.
-#define VELA_LOBBY_EVENTS(E)                                                   \
-  E(386, void, eventLobbySyncBag, (const std::vector<Net::_tNetBagItem>&), {}) \
-  E(387, void, eventLobbyQueryItemsNeedUse, (), {})                            \
-  E(388, void, eventLobbyPlayTimeNotice, (int, bool), {})                      \
-  E(389, void, eventLobbyQueryVipInfo, (), {})                                 \
+#define VELA_LOBBY_EVENTS(E)                                                      \
+  E(386, void, eventLobbySyncBag, (const std::vector<Net::_tNetBoughtItem>&), {}) \
+  E(387, void, eventLobbyQueryItemsNeedUse, (), {})                               \
+  E(388, void, eventLobbyPlayTimeNotice, (int, bool), {})                         \
+  E(389, void, eventLobbyQueryVipInfo, (), {})                                    \
   E(390, void, eventLobbyReserved390, (), {})
 
 namespace GameEvents {

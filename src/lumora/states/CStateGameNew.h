@@ -191,6 +191,73 @@ class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> 
   void eventNetOnMissionStepStart(int step) override;
   void eventGuiMyInfoOnRotateAvatar(bool right, float angle) override;
 
+  // Shop, bag, coins and avatar events
+  void eventGuiOpenShop() override;
+  void eventGuiSystemMenuOnClickedBtnShop2() override;
+  void eventGuiShopOnQueryGoods(int page, int firstMenu, int secondMenu, int sex, int order, std::string text,
+                                int extra) override;
+  void eventGuiShopOnTryOn(int itemId, int unused1, int unused2, int male) override;
+  void eventGuiShopOnGiveGoods(int itemId, int receiverId, const std::string& receiverText, int count, int days,
+                               int gold, int silver, const std::string& text) override;
+  void eventGuiShopOnAddToCart(int itemId, const std::string& name, int gold, int silver, int days, int count,
+                               const std::string& validity) override;
+  void eventGuiShopOnQueryItemType(int itemId) override;
+  void eventGuiShopOnClose() override;
+  void eventGuiShopOnBuyCart(const std::vector<Gui::_tItemBuyInfo>* cart) override;
+  void eventGuiShopOnRotateAvatar(bool right, float angle) override;
+  void eventGuiShopOnResetAvatar() override;
+  void eventGuiShopOnShow() override;
+  void eventGuiShopOnChangeGender(bool male) override;
+  void eventGuiItemsCardOnShowItem(int itemId) override;
+  void eventGuiOpenRechargePage() override;
+  void eventGuiPackOnQueryBag(int page, int firstMenu, int secondMenu, int sex, int order, std::string text,
+                              int extra) override;
+  void eventGuiPackOnWearItem(int itemId, int sexCode, int unused) override;
+  void eventGuiPackOnQueryItem(int itemId) override;
+  void eventGuiPackOnRotateAvatar(bool right, float angle) override;
+  void eventGuiPackOnSaveLook() override;
+  void eventGuiPackOnResetAvatar() override;
+  void eventGuiPackOnShow() override;
+  void eventGuiSetupOnSaveNickname(const std::string& nickname) override;
+  void eventGuiSetupOnChangePassword(const std::string& oldPassword, const std::string& newPassword) override;
+  void eventLoginPay(const std::string& password) override;
+  void eventShopOnQueryGoods(int pageCount, int page, const std::vector<Gui::_tShopItem>& goods) override;
+  void eventShopOnQueryItem(const Gui::_tItemInfo& item) override;
+  void eventShopOnQueryBag(int pageCount, int page, const std::vector<Gui::_tPackItem>& items) override;
+  void eventShopOnNotify10(const std::vector<Gui::_tGuiRoomGift>& gifts) override;
+  void eventShopOnNotify11(const std::vector<Gui::_tGuiRoomGift>& gifts) override;
+  void eventShopOnNotify34(const std::vector<Gui::_tStampItem>& stamps) override;
+  void eventShopOnItemsNeedUse(const std::vector<int>& objectIds) override;
+  void eventShopOnVipInfo(const std::string& text) override;
+  void eventShopOnLoginPay(int error, const std::string& reason) override;
+  void eventShopOnModifyPassword(int error, const std::string& reason) override;
+  void eventNetChangeCoin(int gold, int silver) override;
+  void eventUpdateCoins(int gold, int silver) override;
+  void eventNetOnBuyGoods(int result, const std::string& message, int gold, int silver) override;
+  void eventNetOnBuyGoods2(const std::vector<Net::_tNetBoughtItem>& items) override;
+  void eventNetOnPresentGoods(int result, const std::string& message, int gold, int silver) override;
+  void eventNetOnPresentGoods2(int unused, const std::vector<Net::_tNetBoughtItem>& items) override;
+  void eventNetAddBagInfo(int part, int lastPart, const std::vector<Net::_tNetBagItem>& items) override;
+  void eventNetUpdateBagInfo(int unused1, int unused2, const std::vector<Net::_tNetBagItem>& items) override;
+  void eventNetDeleteBagInfo(int unused1, int unused2, const std::vector<int>& objectIds) override;
+  void eventNetOnDeleteBagItem(int result, const std::string& message, int objectId) override;
+  void eventNetClearBag() override;
+  void eventNetExpiredBagItem(const std::vector<int>& objectIds) override;
+  void eventNetOnUseBagItem(int result, const std::string& message, int objectId) override;
+  void eventNetOnChangeAvatar(int error, const std::string& message, int mode, const std::string& unused,
+                              const std::vector<Net::_tNetAvatarPart>& parts) override;
+  void eventNetOnFeedbackChangeNickname(int error, const std::string& message, const std::string& nickname) override;
+  void eventNetChangePower() override;
+  void eventNetChangeGift() override;
+  void eventNetChangeGoods() override;
+  void eventNetOnRenewShop(const std::string& notice) override;
+  void eventNetOnReceiveRankingListGiftInfo(int unused1, int unused2, const std::string& date,
+                                            const std::vector<Net::_tNetGiftStatItem>& entries) override;
+  void eventNetBroadcastGift2(int type, int senderId, int receiverId, int goodsId, int count) override;
+  void eventNetBroadcastGift(const std::vector<Net::_tNetGiftInfo>& gifts) override;
+  void eventNetBroadcastRaffleWinners(int playerId, const std::string& nickname, int giftId, int multiple) override;
+  void eventNetBroadcastRemoveStamp(int playerId) override;
+
   using Link::init;
   // The int of every init is the lobby page to open: 0 room list, 1 practice rooms.
   void init(int page);

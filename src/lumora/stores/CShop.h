@@ -135,6 +135,7 @@ class CShop {
   CShop& operator=(const CShop&) = delete;
 
   void setPictureDir(const std::string& folder) { m_pictureDir = folder; }
+  const std::string& pictureDir() const { return m_pictureDir; }
   virtual void setAccount(const std::string& account);
   virtual void setPassword(const std::string& password);
   virtual void setUserId(const std::string& userId);

@@ -20,8 +20,9 @@ int RecCStorageDb::queryItem(int itemId, _tDbItem& row) {
 }
 
 int RecCStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
-  (void)itemId;
   expired = rec<bool>("isExpired", objectId);
+  auto found = expiredItems.find(objectId);
+  if (found != expiredItems.end()) itemId = found->second;
   return 0;
 }
 
@@ -53,6 +54,19 @@ void RecCShop::setPassword(const std::string& password) {
 void RecCShop::setUserId(const std::string& userId) {
   rec<void>("setUserId", userId);
   CShop::setUserId(userId);
+}
+
+std::vector<int> RecPostShop::postedTypes() const {
+  std::vector<int> types;
+  for (const auto& request : posted) types.push_back(request->type);
+  return types;
+}
+
+int RecPostShop::post(tShopRequest* request, int type) {
+  request->type = type;
+  rec<void>("post", type);
+  posted.emplace_back(request);
+  return static_cast<int>(posted.size());
 }
 
 _tDbItem itemRow(int itemId, int partType) {

@@ -277,8 +277,11 @@ void CStateLobbyNew::init(int page) {
   clearStore(s->mMemberCheckSearch);
   mEnterRoomId = 0;
   if (s->mNet) s->mNet->getNewUserTask();
-  if (gui)
+  if (gui) {
+    // The own stamp mark leaves the room control's three lists.
     if (IGuiRoomControl* control = gui->getRoomControl()) control->clearUserImage(self.idx, 0);
+    if (IGuiMyInfo* card = gui->getMyInfo(); card && s->mShop) card->setMoney(s->mShop->m_gold, s->mShop->m_silver);
+  }
 }
 
 // ---- Leaving the lobby ---------------------------------------------------------------------
@@ -480,8 +483,6 @@ void CStateLobbyNew::eventNetOnMissionStepStart(int step) {
 }
 
 // ---- The lobby's own operations ------------------------------------------------------------
-
-void CStateLobbyNew::eventLobbySyncBag(const std::vector<Net::_tNetBagItem>&) {}
 
 void CStateLobbyNew::eventLobbyQueryItemsNeedUse() {
   Box* s = box();
