@@ -137,6 +137,10 @@ class CStateStageSing : public StateMachine::Link<CStateStageSing, CStateStage> 
   static constexpr int kFreeMicMs = 300000;
   // Downloads of the song data asked for in one turn before it gives up.
   static constexpr int kMaxDataDownloads = 3;
+  // Judged sentences of one kind in a row, for the process: whether they were good and
+  // how many followed the first.
+  static bool streakGood;
+  static int streakCount;
 
   void eventFrameUpdate(float seconds) override;
   void eventSingerMicStateOnScore(const Net::_tNetSingerMicInfo& mic, const Net::_tNetSingScore& score) override;
@@ -155,6 +159,8 @@ class CStateStageSing : public StateMachine::Link<CStateStageSing, CStateStage> 
   void eventNetPlayerLeaveRoom(int playerId, const std::string& value1, const std::string& value2) override;
   void eventNetOnRoomUserAction(int playerId, int signalKind, int kind, const std::string& value) override;
   void eventAvOnRecvData(const char* data, int length) override;
+  void eventAvOnRealTimeGrade(float seconds, const Av::_tRealTimeGrade* grade, bool fresh) override;
+  void eventAvOnSentenceGrade(const Av::_tSentenceGrade* grade) override;
   void eventAvOnTotalGrade(const Net::_tNetSingScore* score) override;
   void eventSceneOnLoaded() override;
   void eventGuiMsgBoxLeaveMicOrderOnClickBtnOK() override;
@@ -175,6 +181,12 @@ class CStateStageSing : public StateMachine::Link<CStateStageSing, CStateStage> 
   bool isInterpolated() const { return mInterpolate; }
   int tempo() const { return mTempo; }
   int freeRemainingMs() const { return mFreeRemainingMs; }
+  // The displayed song time in ms.
+  int songTime() const { return mGrade.time; }
+  int phase() const { return mPhase; }
+  int currentLine() const { return mCurLineNo; }
+  float sweep() const { return mSweep; }
+  float lineProgress() const { return mLineProgress; }
   const std::vector<Gui::_tGuiLyricInfo>& allWords() const { return mAllWords; }
   const std::vector<Gui::_tGuiWaveInfo>& notes() const { return mNotes; }
   const std::vector<int>& lineEnds() const { return mLineEnds; }
@@ -192,6 +204,13 @@ class CStateStageSing : public StateMachine::Link<CStateStageSing, CStateStage> 
   // The singer left (left the room, was kicked from the queue, ended): back to idle.
   void singerLeft(int playerId);
   void freeMicFrame(float seconds);
+  // The song's displays at song time t, dt ms after the previous update.
+  void scrollDisplay(const _tSongInfo& song, int t);
+  void lineDisplay(const _tSongInfo& song, int t, int dt);
+  void rebuildLines(const _tSongInfo& song);
+  // The two-line display between grades: the count-down after a pause, the sweep and the
+  // progress through the current sentence.
+  void lineFrame();
   // "%02d:%02d" of the ms on the stage's time text.
   void showTime(int ms);
   void prompt(const char* text);

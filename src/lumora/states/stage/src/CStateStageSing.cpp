@@ -293,7 +293,20 @@ void CStateStageSing::buildLyricLayout() {
 // ---- frames --------------------------------------------------------------------------
 
 void CStateStageSing::eventFrameUpdate(float seconds) {
-  if (mFreeMic) freeMicFrame(seconds);
+  if (mFreeMic) {
+    freeMicFrame(seconds);
+    mFreshGrade = false;
+    return;
+  }
+  Av::IAv* av = box()->mAv;
+  if (mInterpolate && !mFreshGrade && av) {
+    Av::_tRealTimeGrade queued;
+    if (av->peekRealTimeGrade(&queued) || mIsSinger) {
+      const Av::_tRealTimeGrade last = mGrade;
+      eventAvOnRealTimeGrade(seconds, &last, false);
+    }
+  }
+  if (mKtvMode && (mInterpolate || mFreshGrade)) lineFrame();
   mFreshGrade = false;
 }
 
@@ -331,8 +344,6 @@ void CStateStageSing::showTime(int ms) {
   std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
   stage->setTimeText(text);
 }
-
-void CStateStageSing::eventCannotGrade(float, const Av::_tRealTimeGrade&) {}
 
 // ---- the turn's end ------------------------------------------------------------------
 

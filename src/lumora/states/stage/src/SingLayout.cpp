@@ -82,14 +82,22 @@ void layoutPauses(const _tSongInfo& song, std::vector<std::pair<int, int>>& paus
 
 int scrollX(int ms) { return int((long long)ms * kScrollWidth / kScrollMs); }
 
-int waveY(float highest, float lowest, float pitch) {
-  const int middle = kWaveTop + kWaveHeight / 2;
+int pitchY(float above, float highest, float lowest, int top, int height) {
+  const int middle = top + height / 2;
   if (highest == lowest) return middle;
-  const float y = (highest - pitch) * float(kWaveHeight) / (highest - lowest) + float(kWaveTop);
+  const float y = above * float(height) / (highest - lowest) + float(top);
   if (!std::isfinite(y)) return middle;
   if (y >= float(INT_MAX)) return INT_MAX;
   if (y <= float(INT_MIN)) return INT_MIN;
   return int(y);
+}
+
+int waveCursorY(float highest, float lowest, float pitch) {
+  return pitchY(std::fabs(highest - pitch), highest, lowest, kWaveTop, kWaveHeight);
+}
+
+int lineY(float highest, float lowest, float pitch) {
+  return pitchY(std::fabs(highest - pitch), highest, lowest, kLineWaveTop, kLineWaveHeight);
 }
 
 void layoutLyrics(const _tSongInfo& song, std::vector<Gui::_tGuiLyricInfo>& words,

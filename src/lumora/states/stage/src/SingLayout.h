@@ -23,11 +23,24 @@ const int kWaveHeight = 61;
 const int kPauseStepMs = 500;
 const int kPauseMaxMs = 4000;
 
+// The two-line display: one sentence over 460 pixels, the wave's top and height.
+const int kLineWidth = 460;
+const int kLineWaveTop = 11;
+const int kLineWaveHeight = 70;
+
 // ms of song time as an x position of the scrolling display.
 int scrollX(int ms);
-// The y of a pitch on the wave; the middle of the wave when the song has one pitch only
-// (or a pitch that gives no number).
-int waveY(float highest, float lowest, float pitch);
+// A pixel of a distance `above` the highest pitch on a wave of `height` from `top`; the
+// middle of the wave when the song has one pitch only (or the value is no number).
+int pitchY(float above, float highest, float lowest, int top, int height);
+// The note's y on the scrolling display's wave.
+inline int waveY(float highest, float lowest, float pitch) {
+  return pitchY(highest - pitch, highest, lowest, kWaveTop, kWaveHeight);
+}
+// The sung pitch's cursor on the scrolling display's wave.
+int waveCursorY(float highest, float lowest, float pitch);
+// A note's or the cursor's y on the two-line display's wave.
+int lineY(float highest, float lowest, float pitch);
 
 // The layout of the song; the lists are emptied first. Sentences out of order and notes
 // that end elsewhere than their sentence are logged.

@@ -63,6 +63,7 @@ struct Song {
   Song(float high, float low, std::vector<Line> sentences) : highest(high), lowest(low), lines(std::move(sentences)) {}
   float highest = 70.0f;
   float lowest = 40.0f;
+  int duration = 200000;
   std::vector<Line> lines;
 
   const _tSongInfo* info() {
@@ -84,8 +85,13 @@ struct Song {
       m_sentences.push_back(_tAvSentence{lines[i].begin, lines[i].end, m_words[i].data(), int32_t(m_words[i].size()),
                                          m_notes[i].data(), int32_t(m_notes[i].size())});
     }
-    m_info = _tSongInfo{highest, lowest, lines.empty() ? 0 : lines.front().begin, lines.empty() ? 0 : lines.back().end,
-                        200000, m_sentences.data(), int32_t(m_sentences.size())};
+    m_info = _tSongInfo{highest,
+                        lowest,
+                        lines.empty() ? 0 : lines.front().begin,
+                        lines.empty() ? 0 : lines.back().end,
+                        duration,
+                        m_sentences.data(),
+                        int32_t(m_sentences.size())};
     return &m_info;
   }
 
@@ -185,24 +191,16 @@ class SingTest : public MachineTest {
 TEST_F(SingTest, TheSingerOfASongInAMultiUserRoom) {
   writeData(kDataSize);
   sing(kSelf);
-  EXPECT_EQ(trace(), (Lines{"IGuiStage.setMode(1, false)",
-                            "CSongStorage.getSongInfo(55)",
-                            "CSongStorage.getSongRecord(55)",
-                            "IGuiStage.setPlayerCard({})",
-                            std::string("IGuiStage.showSongInfoAnimation(") + kSongName + ", " + kSongSinger +
-                                ", 词作者, 曲作者)",
-                            "ISceneBase.startSingAt(0, 3, 0)",
-                            "IAv.clearSongInfo()",
-                            "IAv.loadSong(" + gbkFile(kDataName) + ")",
-                            "IAv.enableAutoTone(true)",
-                            "IAv.singerPlaySong(" + gbkFile(kMusicName) + ", 1)",
-                            "IAv.singerOpenVideo(10)",
-                            "IAv.getSongInfo()",
-                            "IAv.getSongInfo()",
-                            "IGuiStage.startCountdown(1000)",
-                            "IGuiPlayerVideo.show()",
-                            "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
-                            "IGuiPlayerVideo.setPlayer2(Singer, 10)"}));
+  EXPECT_EQ(
+      trace(),
+      (Lines{"IGuiStage.setMode(1, false)", "CSongStorage.getSongInfo(55)", "CSongStorage.getSongRecord(55)",
+             "IGuiStage.setPlayerCard({})",
+             std::string("IGuiStage.showSongInfoAnimation(") + kSongName + ", " + kSongSinger + ", 词作者, 曲作者)",
+             "ISceneBase.startSingAt(0, 3, 0)", "IAv.clearSongInfo()", "IAv.loadSong(" + gbkFile(kDataName) + ")",
+             "IAv.enableAutoTone(true)", "IAv.singerPlaySong(" + gbkFile(kMusicName) + ", 1)",
+             "IAv.singerOpenVideo(10)", "IAv.getSongInfo()", "IAv.getSongInfo()", "IGuiStage.startCountdown(1000)",
+             "IGuiPlayerVideo.show()", "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
+             "IGuiPlayerVideo.setPlayer2(Singer, 10)"}));
   const Gui::_tGuiInitStage card = calls.of("IGuiStage", "setPlayerCard").at(0).arg<Gui::_tGuiInitStage>(0);
   EXPECT_EQ(card.singer, "Singer");
   EXPECT_TRUE(card.flag);
@@ -223,12 +221,12 @@ TEST_F(SingTest, TheSingerOfASongInAMultiUserRoom) {
 
 TEST_F(SingTest, AListenerInAPracticeRoom) {
   sing(kOther, kSong, 2);
-  EXPECT_EQ(trace(), (Lines{"IGuiStage.setMode(1, false)", "CSongStorage.getSongInfo(55)",
-                            "CSongStorage.getSongRecord(55)", "IGuiStage.setPlayerCard({})",
-                            "ISceneBase.startSingAt(1, 3, 0)", "IAv.clearSongInfo()", "CSongStorage.fetchLyric(55)",
-                            "IAv.greenerOpenVideo(20)",
-                            "IGuiMasterVideo.setButtonsEnabled(true, true, true, false, true, true)",
-                            "IGuiMasterVideo.setSinger(Singer, 20)"}));
+  EXPECT_EQ(trace(),
+            (Lines{"IGuiStage.setMode(1, false)", "CSongStorage.getSongInfo(55)", "CSongStorage.getSongRecord(55)",
+                   "IGuiStage.setPlayerCard({})", "ISceneBase.startSingAt(1, 3, 0)", "IAv.clearSongInfo()",
+                   "CSongStorage.fetchLyric(55)", "IAv.greenerOpenVideo(20)",
+                   "IGuiMasterVideo.setButtonsEnabled(true, true, true, false, true, true)",
+                   "IGuiMasterVideo.setSinger(Singer, 20)"}));
   EXPECT_TRUE(loggedHas(0, "download song lyric 55"));
   EXPECT_FALSE(gifts.isSinging());
   EXPECT_TRUE(sing().allWords().empty());
@@ -236,12 +234,12 @@ TEST_F(SingTest, AListenerInAPracticeRoom) {
 
 TEST_F(SingTest, AFreeSingingSinger) {
   sing(kSelf, kFreeSong);
-  EXPECT_EQ(trace(), (Lines{"IGuiStage.setMode(1, true)", "IGuiStage.setPlayerCard({})",
-                            "IGuiStage.showSongInfoAnimation(, , 词作者, 曲作者)", "ISceneBase.startSingAt(0, 2, 0)",
-                            "IAv.clearSongInfo()", "IAv.enableAutoTone(true)", "IAv.setVideoOption(10)",
-                            "IAv.openVj1(10)", "IGuiPlayerVideo.show()",
-                            "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
-                            "IGuiPlayerVideo.setPlayer2(Singer, 10)"}));
+  EXPECT_EQ(trace(),
+            (Lines{"IGuiStage.setMode(1, true)", "IGuiStage.setPlayerCard({})",
+                   "IGuiStage.showSongInfoAnimation(, , 词作者, 曲作者)", "ISceneBase.startSingAt(0, 2, 0)",
+                   "IAv.clearSongInfo()", "IAv.enableAutoTone(true)", "IAv.setVideoOption(10)", "IAv.openVj1(10)",
+                   "IGuiPlayerVideo.show()", "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
+                   "IGuiPlayerVideo.setPlayer2(Singer, 10)"}));
   EXPECT_TRUE(sing().isFreeMic());
   EXPECT_EQ(sing().tempo(), 2);
 }
@@ -308,8 +306,11 @@ TEST_F(SingTest, SongDataMissingOrOfAnotherSizeIsDownloaded) {
     bool loaded;
   };
   const std::vector<Case> cases = {
-      {"no file", -1, false}, {"empty", 0, false}, {"one byte short", kDataSize - 1, false},
-      {"one byte more", kDataSize + 1, false}, {"the record's size", kDataSize, true},
+      {"no file", -1, false},
+      {"empty", 0, false},
+      {"one byte short", kDataSize - 1, false},
+      {"one byte more", kDataSize + 1, false},
+      {"the record's size", kDataSize, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,8 +330,8 @@ TEST_F(SingTest, TheDownloadedDataIsLoadedAndLaidOut) {
   writeData(kDataSize);
   clear();
   stage->eventSongDownloadFinished(gbkFile(kDataName));
-  EXPECT_EQ(trace(), (Lines{"CSongStorage.getSongRecord(55)", "IAv.loadSong(" + gbkFile(kDataName) + ")",
-                            "IAv.getSongInfo()"}));
+  EXPECT_EQ(trace(),
+            (Lines{"CSongStorage.getSongRecord(55)", "IAv.loadSong(" + gbkFile(kDataName) + ")", "IAv.getSongInfo()"}));
   EXPECT_EQ(sing().allWords().size(), 2u);
   EXPECT_EQ(sing().notes().size(), 1u);
 }
@@ -540,6 +541,7 @@ TEST_F(SingTest, AListenerShowsTheSingersCountDown) {
 }
 
 TEST_F(SingTest, ASongsFrameSendsNoCountDown) {
+  host.settings.bInterpolation = false;
   sing(kSelf);
   stage->eventFrameUpdate(0.016f);
   EXPECT_EQ(calls.count("IAvSound"), 0u);
@@ -609,7 +611,9 @@ TEST_F(SingTest, TheStreamButtons) {
       {"video", kOther, [](StageMachine& m) { m->eventGuiOnClickBtnVideo(); }, {"IAv.clickBtnSingerVideo()"}},
       {"origin, singer", kSelf, [](StageMachine& m) { m->eventGuiOnClickBtnOrigin(); }, {"IAv.clickBtnSingerOrigin()"}},
       {"origin, listener", kOther, [](StageMachine& m) { m->eventGuiOnClickBtnOrigin(); }, {}},
-      {"take a picture", kOther, [](StageMachine& m) { m->eventGuiOnClickBtnTakePic(); },
+      {"take a picture",
+       kOther,
+       [](StageMachine& m) { m->eventGuiOnClickBtnTakePic(); },
        {"IAv.clickBtnSingerTakePic()"}},
   };
   for (const Case& c : cases) {
@@ -669,8 +673,8 @@ TEST_F(SingTest, TheSceneReadyShowsTheSongTexts) {
   stage->eventSceneOnLoaded();
   EXPECT_EQ(lines({"IGuiStage"}), Lines{std::string("IGuiStage.showSongInfoAnimation(") + kSongName + ", " +
                                         kSongSinger + ", 词作者, 曲作者)"});
-  EXPECT_TRUE(loggedHas(0, std::string("get song info song id = [55] song name = [") + kSongName +
-                               "] singer name = [" + kSongSinger + "] "));
+  EXPECT_TRUE(loggedHas(0, std::string("get song info song id = [55] song name = [") + kSongName + "] singer name = [" +
+                               kSongSinger + "] "));
   EXPECT_TRUE(gifts.isSinging());
   EXPECT_EQ(gifts.singerId(), kOther);
 }
@@ -759,20 +763,28 @@ TEST_F(SingTest, TheSingerLeaving) {
   const Lines closed = {"IAv.singerCloseVideo(20)"};
   const Lines closedFree = {"IAv.closeVj(20)", "IAv.closeVj(20)"};
   const std::vector<Case> cases = {
-      {"leaves the room", kSong, [](StageMachine& m) { m->eventNetPlayerLeaveRoom(kOther, "", ""); },
-       "CStateStageIdle", closed},
+      {"leaves the room", kSong, [](StageMachine& m) { m->eventNetPlayerLeaveRoom(kOther, "", ""); }, "CStateStageIdle",
+       closed},
       {"a free singer leaves the room", kFreeSong, [](StageMachine& m) { m->eventNetPlayerLeaveRoom(kOther, "", ""); },
        "CStateStageIdle", closedFree},
       {"is kicked from the queue", kSong, [](StageMachine& m) { m->eventNetOnKickMicOrder(0, "", kOther); },
        "CStateStageIdle", closed},
-      {"a kick that failed", kSong, [](StageMachine& m) { m->eventNetOnKickMicOrder(1, "no", kOther); },
-       "CStateStageSing", {}},
-      {"action 17", kSong, [](StageMachine& m) { m->eventStageAction17(turn(2, kOther)); }, "CStateStageIdle",
-       closed},
-      {"another player leaves", kSong, [](StageMachine& m) { m->eventNetPlayerLeaveRoom(kSelf, "", ""); },
-       "CStateStageSing", {}},
-      {"another player is kicked", kSong, [](StageMachine& m) { m->eventNetOnKickMicOrder(0, "", kSelf); },
-       "CStateStageSing", {}},
+      {"a kick that failed",
+       kSong,
+       [](StageMachine& m) { m->eventNetOnKickMicOrder(1, "no", kOther); },
+       "CStateStageSing",
+       {}},
+      {"action 17", kSong, [](StageMachine& m) { m->eventStageAction17(turn(2, kOther)); }, "CStateStageIdle", closed},
+      {"another player leaves",
+       kSong,
+       [](StageMachine& m) { m->eventNetPlayerLeaveRoom(kSelf, "", ""); },
+       "CStateStageSing",
+       {}},
+      {"another player is kicked",
+       kSong,
+       [](StageMachine& m) { m->eventNetOnKickMicOrder(0, "", kSelf); },
+       "CStateStageSing",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -832,5 +844,341 @@ TEST_F(SingTest, TheExitWorksOncePerEntry) {
   EXPECT_EQ(exits.size(), 1u);
 }
 
+// ---- the song time -------------------------------------------------------------------
+
+Av::_tRealTimeGrade gradeAt(int ms, float pitch = 55.0f, float score = 0.0f) {
+  Av::_tRealTimeGrade grade;
+  grade.time = ms;
+  grade.pitch = pitch;
+  grade.realtime_score = score;
+  grade.accumulated_score = 500.0f;
+  return grade;
+}
+
+class SongTimeTest : public SingTest {
+ protected:
+  // A turn of `singer` with the song data loaded and the settings given.
+  void start(int singer, bool interpolate, bool ktv) {
+    host.settings.bInterpolation = interpolate;
+    host.settings.bKtvMode = ktv;
+    av.answer("getSongInfo", static_cast<const _tSongInfo*>(song.info()));
+    writeData(kDataSize);
+    sing(singer);
+    clear();
+  }
+  void grade(int ms, float seconds = 0.016f, float score = 0.0f) {
+    const Av::_tRealTimeGrade g = gradeAt(ms, 55.0f, score);
+    stage->eventAvOnRealTimeGrade(seconds, &g, true);
+  }
+  void frame(float seconds = 0.016f) { stage->eventFrameUpdate(seconds); }
+  // A copy of the first argument of the stage's first call of `op`.
+  template <class T>
+  T first(const char* op) const {
+    const std::vector<kit::Call> found = calls.of("IGuiStage", op);
+    if (found.empty()) {
+      ADD_FAILURE() << "no " << op;
+      return T();
+    }
+    return found[0].arg<T>(0);
+  }
+  Lines of(const char* op) const {
+    Lines found;
+    for (const kit::Call& call : calls.of("IGuiStage", op)) found.push_back(call.text());
+    return found;
+  }
+};
+
+TEST_F(SongTimeTest, WithInterpolationTheTimeFollowsTheFrames) {
+  struct Step {
+    char kind;  // 'g' a fresh grade, 'f' a frame
+    int gradeMs;
+    float seconds;
+    int shown;
+  };
+  const std::vector<Step> steps = {
+      {'g', 1000, 0.016f, 1000},                             // 16 ms predicted, more than 300 ms off: the grade's time
+      {'f', 0, 0.016f, 1000},                                // the frame of a fresh grade leaves the time to it
+      {'f', 0, 0.016f, 1016},    {'g', 1050, 0.016f, 1032},  // within 300 ms: the prediction stays
+      {'f', 0, 0.016f, 1032},    {'g', 1400, 0.016f, 1400},  // 352 ms off
+      {'f', 0, 0.0167f, 1400},   {'f', 0, 0.0167f, 1416},   {'f', 0, 0.0167f, 1433},  // the summed time is 1 ms ahead
+  };
+  start(kSelf, true, false);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(1, step.kind) + " " + std::to_string(step.shown));
+    if (step.kind == 'g')
+      grade(step.gradeMs, step.seconds);
+    else
+      frame(step.seconds);
+    EXPECT_EQ(sing().songTime(), step.shown);
+  }
+  EXPECT_EQ(of("setTimeText").back(), "setTimeText(00:01)");
+}
+
+TEST_F(SongTimeTest, WithoutInterpolationTheTimeIsTheGrades) {
+  start(kSelf, false, false);
+  grade(75000);
+  EXPECT_EQ(sing().songTime(), 75000);
+  EXPECT_EQ(of("setTimeText"), Lines{"setTimeText(01:15)"});
+  EXPECT_EQ(of("setSongProgress"), Lines{"setSongProgress(0.375)"});
+  EXPECT_EQ(of("updateCountdown"), Lines{"updateCountdown(75000)"});
+  EXPECT_EQ(of("setVolumeLevel"), Lines{"setVolumeLevel(0.5)"});
+  clear();
+  frame();
+  frame();
+  EXPECT_EQ(sing().songTime(), 75000);
+  EXPECT_EQ(of("setSongProgress"), Lines{});
+  grade(75100);
+  EXPECT_EQ(sing().songTime(), 75100);
+}
+
+TEST_F(SongTimeTest, ASongWithoutLengthShowsNoProgress) {
+  song.duration = 0;
+  start(kOther, false, false);
+  grade(1000);
+  EXPECT_EQ(of("setSongProgress"), Lines{"setSongProgress(0)"});
+  // Nothing is laid out beyond the song's length.
+  EXPECT_EQ(of("setWaveCursor"), Lines{});
+}
+
+TEST_F(SongTimeTest, ThePhaseOfTheSong) {
+  song.lines = {{1000, 2000, {{1000, 2000, L"a"}}, {{1000, 2000, 55.0f}}},
+                {3000, 4000, {{3000, 4000, L"b"}}, {{3000, 4000, 55.0f}}}};
+  start(kOther, false, false);
+  grade(500);
+  EXPECT_EQ(sing().phase(), 0);
+  grade(1500);
+  EXPECT_EQ(sing().phase(), 1);
+}
+
+TEST_F(SongTimeTest, TheSingersTimeOutsideTheSongIsLogged) {
+  start(kSelf, false, false);
+  grade(0);
+  grade(300000);
+  EXPECT_EQ(errors(), (Lines{"game  ：my cur_tm error : 0 2000", "game  ：my cur_tm error : 300000 2000"}));
+  start(kOther, false, false);
+  grade(0);
+  EXPECT_EQ(errors(), Lines{});
+}
+
+// ---- the scrolling display -----------------------------------------------------------
+
+TEST_F(SongTimeTest, TheScrollingDisplayShowsWhatLiesOnScreen) {
+  // Words at x 0, 576, 720 and 1440; notes from 0 to 144, 576 to 720 and 1440 to 1584.
+  song.lines = {{0, 1000, {{0, 1000, L"a"}}, {{0, 1000, 70.0f}}},
+                {4000, 5000, {{4000, 4500, L"b"}, {5000, 5000, L"c"}}, {{4000, 5000, 40.0f}}},
+                {10000, 11000, {{10000, 11000, L"d"}}, {{10000, 11000, 55.0f}}}};
+  start(kOther, false, false);
+  grade(1);
+  std::vector<int> xs;
+  for (const Gui::_tGuiLyricInfo& w : first<std::vector<Gui::_tGuiLyricInfo>>("setFirstLyricLine")) xs.push_back(w.x);
+  // x0 = -170: the word at 0 ms is at 170; 576 + 170 and 720 + 170 lie beyond 720.
+  EXPECT_EQ(xs, (std::vector<int>{170}));
+  EXPECT_EQ(of("setFirstLyricLine"), Lines{"setFirstLyricLine({}, true)"});
+  std::vector<std::vector<int>> notes;
+  for (const Gui::_tGuiWaveInfo& n : first<std::vector<Gui::_tGuiWaveInfo>>("setWaveInfo"))
+    notes.push_back({n.left, n.right, n.centre});
+  EXPECT_EQ(notes, (std::vector<std::vector<int>>{{170, 314, 9}}));
+  EXPECT_EQ(first<std::vector<int>>("setWaveSentenceLines"), (std::vector<int>{314}));
+  const Gui::_tGuiLyricCursorInfo cursor = first<Gui::_tGuiLyricCursorInfo>("setWaveCursor");
+  EXPECT_EQ(cursor.x, 134);
+  EXPECT_EQ(cursor.y, 39);  // |70 - 55| * 61 / 30 + 9
+  EXPECT_EQ(cursor.rank, Gui::_tGuiLyricCursorInfo::RANK_PRIMARY);
+
+  // At 2000 ms x0 = 118: the first word at -118 is gone, the note from -118 to 26 starts
+  // at 0, the sentence end at 144 - 118.
+  clear();
+  grade(2000);
+  xs.clear();
+  for (const Gui::_tGuiLyricInfo& w : first<std::vector<Gui::_tGuiLyricInfo>>("setFirstLyricLine")) xs.push_back(w.x);
+  EXPECT_EQ(xs, (std::vector<int>{576 - 118, 720 - 118}));
+  notes.clear();
+  for (const Gui::_tGuiWaveInfo& n : first<std::vector<Gui::_tGuiWaveInfo>>("setWaveInfo"))
+    notes.push_back({n.left, n.right, n.centre});
+  EXPECT_EQ(notes, (std::vector<std::vector<int>>{{0, 26, 9}, {576 - 118, 720 - 118, 70}}));
+  EXPECT_EQ(first<std::vector<int>>("setWaveSentenceLines"), (std::vector<int>{26, 720 - 118}));
+}
+
+// ---- the two-line display ------------------------------------------------------------
+
+std::vector<std::wstring> textsOf(const kit::Call& call) {
+  std::vector<std::wstring> texts;
+  for (const Gui::_tGuiLyricInfo& w : call.arg<std::vector<Gui::_tGuiLyricInfo>>(0))
+    texts.push_back(Ci::CUtility::CeguiString2wc(w.text));
+  return texts;
+}
+
+TEST_F(SongTimeTest, TwoLinesAlternate) {
+  song.lines = {{1000, 2000, {{1000, 2000, L"one"}}, {{1000, 2000, 55.0f}}},
+                {2200, 3000, {{2200, 3000, L"two"}}, {{2200, 3000, 55.0f}}},
+                {3200, 4000, {{3200, 4000, L"three"}}, {{3200, 4000, 55.0f}}}};
+  start(kOther, false, true);
+  struct Step {
+    int ms;
+    bool firstCurrent;
+    std::vector<std::wstring> first;
+    std::vector<std::wstring> second;
+  };
+  const std::vector<Step> steps = {
+      {100, true, {L"one"}, {L"two"}},  // 100 ms and the pause of 1000 ms before it
+      {2500, false, {L"three"}, {L"two"}},
+      {3500, true, {L"three"}, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ms);
+    clear();
+    grade(step.ms);
+    EXPECT_EQ(of("setLyricState"), Lines{std::string("setLyricState(") + (step.firstCurrent ? "true" : "false") + ")"});
+    EXPECT_EQ(textsOf(calls.of("IGuiStage", "setFirstLyricLine").at(0)), step.first);
+    EXPECT_EQ(textsOf(calls.of("IGuiStage", "setSecondLyricLine").at(0)), step.second);
+    EXPECT_EQ(of("clearWaveSentences").size(), 1u);
+  }
+  // Within the same sentence nothing is laid out again.
+  clear();
+  grade(3600);
+  EXPECT_EQ(of("setLyricState"), Lines{});
+}
+
+TEST_F(SongTimeTest, ASentenceAfterAPauseShowsFromThePausesStart) {
+  song.lines = {{1000, 2000, {{1000, 2000, L"one"}}, {{1000, 2000, 55.0f}}},
+                {6000, 7000, {{6000, 7000, L"two"}}, {{6000, 7000, 55.0f}}}};
+  start(kOther, false, true);
+  grade(100);
+  ASSERT_EQ(sing().currentLine(), 1);
+  ASSERT_EQ(sing().pauses(), (std::vector<CStateStageSing::Pause>{{0, 1000}, {1, 4000}}));
+  grade(2500);  // 2500 + 4000 lies in the second sentence
+  EXPECT_EQ(sing().currentLine(), 2);
+  clear();
+  struct Step {
+    int ms;
+    Lines leadIn;
+  };
+  // The count-down rises over the last 2000 ms.
+  for (const Step& step : std::vector<Step>{{3500, {}}, {4000, {"setLyricTime(0)"}}, {5000, {"setLyricTime(0.5)"}}}) {
+    SCOPED_TRACE(step.ms);
+    clear();
+    grade(step.ms);
+    frame();
+    EXPECT_EQ(of("setLyricTime"), step.leadIn);
+  }
+}
+
+TEST_F(SongTimeTest, TheSweepAndTheNotes) {
+  song.lines = {{1000, 3000, {{1000, 2000, L"ab"}, {2000, 3000, L"cd"}}, {{1000, 2000, 40.0f}, {2000, 3000, 70.0f}}}};
+  start(kOther, false, true);
+  grade(1100);
+  // Notes over 460 pixels, y = |70 - pitch| * 70 / 30 + 11.
+  std::vector<std::vector<int>> notes;
+  for (const Gui::_tGuiWaveInfo& n : first<std::vector<Gui::_tGuiWaveInfo>>("setWaveInfo"))
+    notes.push_back({n.left, n.right, n.centre});
+  EXPECT_EQ(notes, (std::vector<std::vector<int>>{{0, 230, 81}, {230, 460, 11}}));
+  clear();
+  grade(2500);
+  frame();
+  // Two words of 20 pixels, the second half sung: (20 + 6 + 10) / (20 + 20 + 6).
+  EXPECT_FLOAT_EQ(sing().sweep(), 36.0f / 46.0f);
+  EXPECT_EQ(of("setFirstLineProgress").size(), 1u);
+  EXPECT_FLOAT_EQ(sing().lineProgress(), (2500.0f - 1000.0f - 75.0f) / 2000.0f);
+  EXPECT_EQ(first<float>("setWaveTime"), sing().lineProgress());
+}
+
+TEST_F(SongTimeTest, ANoteIsHitOnlyWithAScore) {
+  song.lines = {{1000, 3000, {{1000, 3000, L"ab"}}, {{1000, 2000, 55.0f}, {2000, 3000, 55.0f}}}};
+  struct Case {
+    float score;
+    Lines hits;
+  };
+  for (const Case& c : std::vector<Case>{{0.0f, {}}, {-1.0f, {}}, {2.0f, {"flashWaveSegment(0, 1)"}}}) {
+    SCOPED_TRACE(c.score);
+    start(kOther, false, true);
+    grade(1500, 0.016f, c.score);
+    grade(1990, 0.016f, 0.0f);  // the first note ends within a frame
+    EXPECT_EQ(of("flashWaveSegment"), c.hits);
+  }
+}
+
+TEST_F(SongTimeTest, OnePitchPutsNotesAndCursorsInTheMiddle) {
+  song.highest = song.lowest = 55.0f;
+  song.lines = {{1000, 3000, {{1000, 3000, L"ab"}}, {{1000, 3000, 55.0f}}}};
+  start(kOther, false, true);
+  grade(1500);
+  EXPECT_EQ(first<std::vector<Gui::_tGuiWaveInfo>>("setWaveInfo").at(0).centre, 46);
+  EXPECT_EQ(first<Gui::_tGuiLyricCursorInfo>("setWaveCursor").y, 46);
+  start(kOther, false, false);
+  grade(1500);
+  EXPECT_EQ(first<std::vector<Gui::_tGuiWaveInfo>>("setWaveInfo").at(0).centre, 39);
+  EXPECT_EQ(first<Gui::_tGuiLyricCursorInfo>("setWaveCursor").y, 39);
+}
+
+// ---- cannot grade --------------------------------------------------------------------
+
+TEST_F(SongTimeTest, NoGradesInsideASentenceTellTheSinger) {
+  song.lines = {{1000, 20000, {{1000, 20000, L"long"}}, {{1000, 20000, 55.0f}}}};
+  for (int singer : {kSelf, kOther}) {
+    SCOPED_TRACE(singer);
+    start(singer, true, false);
+    av.answer("peekRealTimeGrade", true);
+    grade(1000);
+    Lines prompts;
+    for (int i = 0; i < 70; ++i) {
+      frame(0.1f);
+      if (i == 30) prompts = lines({"CChat"});
+    }
+    const Lines once = singer == kSelf ? Lines{"CChat.showSystemPrompt(2, 无法评分，请检查你的系统声音设置)"} : Lines{};
+    EXPECT_EQ(prompts, once);
+    Lines twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(lines({"CChat"}), twice);
+  }
+}
+
+// ---- the sentence judgement ----------------------------------------------------------
+
+Av::_tSentenceGrade sentence(int level, float score) {
+  Av::_tSentenceGrade grade;
+  grade.sentence_level = level;
+  grade.sentence_score = score;
+  return grade;
+}
+
+TEST_F(SongTimeTest, TheStreakOfGoodSentences) {
+  start(kOther, false, true);
+  grade(1500);  // phase 1
+  const Av::_tSentenceGrade poor = sentence(1, 12.9f);
+  const Av::_tSentenceGrade good = sentence(4, 88.7f);
+  stage->eventAvOnSentenceGrade(&poor);
+  stage->eventAvOnSentenceGrade(&good);
+  struct Step {
+    const Av::_tSentenceGrade* grade;
+    Lines scene;
+    Lines effects;
+  };
+  const std::vector<Step> steps = {
+      {&good, {}, {"IGuiStage.startEffects()"}},
+      {&good, {}, {"IGuiStage.startEffects()"}},
+      {&good, {"ISceneBase.setSingPhase(1, 0)"}, {"IGuiStage.startEffects()"}},
+      {&poor, {}, {"IGuiStage.stopEffects()"}},
+  };
+  for (const Step& step : steps) {
+    clear();
+    stage->eventAvOnSentenceGrade(step.grade);
+    EXPECT_EQ(lines({"ISceneBase"}), step.scene);
+    Lines effects;
+    for (const std::string& line : lines({"IGuiStage"}))
+      if (line.find("Effects") != std::string::npos) effects.push_back(line);
+    EXPECT_EQ(effects, step.effects);
+  }
+  EXPECT_EQ(of("showJudgement"), Lines{"showJudgement(1)"});
+  EXPECT_EQ(of("setScore"), Lines{"setScore(12)"});
+}
+
+TEST_F(SongTimeTest, NoJudgementInFreeSinging) {
+  sing(kOther, kFreeSong);
+  clear();
+  const Av::_tSentenceGrade good = sentence(4, 88.7f);
+  stage->eventAvOnSentenceGrade(&good);
+  const Av::_tRealTimeGrade g = gradeAt(1000);
+  stage->eventAvOnRealTimeGrade(0.016f, &g, true);
+  EXPECT_EQ(lines({"IGuiStage", "ISceneBase"}), Lines{});
+}
 }  // namespace
 }  // namespace stagetest

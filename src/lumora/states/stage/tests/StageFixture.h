@@ -122,14 +122,39 @@ class GiftStat : public kit::RecIGuiGiftStat {
   std::vector<Gui::_GiftStatItemInfo> lines;
 };
 
+// The stage lays a lyric line out with 10 pixels a character: each word's width is
+// written back, the line's width returned.
+class StageWindow : public kit::RecIGuiStage {
+ public:
+  using kit::RecIGuiStage::RecIGuiStage;
+  float setFirstLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override {
+    kit::RecIGuiStage::setFirstLyricLine(words, redraw);
+    return layOut(words);
+  }
+  float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override {
+    kit::RecIGuiStage::setSecondLyricLine(words, redraw);
+    return layOut(words);
+  }
+  static float layOut(std::vector<Gui::_tGuiLyricInfo>& words) {
+    float width = 0;
+    for (Gui::_tGuiLyricInfo& word : words) width += word.width = 10.0f * float(word.text.length());
+    return width;
+  }
+};
+
 class Windows : public kit::RecIGuiMgr {
  public:
-  explicit Windows(kit::CallLog* log) : kit::RecIGuiMgr(log), giftStat(log, "GiftStat") {}
+  explicit Windows(kit::CallLog* log) : kit::RecIGuiMgr(log), giftStat(log, "GiftStat"), stage(log, "Stage") {}
   IGuiGiftStat* getGiftStat() override {
     kit::RecIGuiMgr::getGiftStat();
     return &giftStat;
   }
+  IGuiStage* getStage() override {
+    kit::RecIGuiMgr::getStage();
+    return &stage;
+  }
   GiftStat giftStat;
+  StageWindow stage;
 };
 
 // The scene describes the stages the test gives it.
