@@ -131,8 +131,7 @@ void CStateStageSing::eventCannotGrade(float seconds, const Av::_tRealTimeGrade&
     if (t < sentence.begin || t > sentence.end) continue;
     mNoGradeMs += msOf(seconds);
     if (mNoGradeMs < kNoGradeMs) continue;
-    if (mIsSinger && services.mChat)
-      services.mChat->showSystemPrompt(2, "%s", "无法评分，请检查你的系统声音设置");
+    if (mIsSinger && services.mChat) services.mChat->showSystemPrompt(2, "%s", "无法评分，请检查你的系统声音设置");
     mNoGradeMs = 0;
   }
 }
@@ -172,9 +171,9 @@ void CStateStageSing::scrollDisplay(const _tSongInfo& song, int t) {
     if (x >= 0) ends.push_back(x);
   }
   stage->setWaveSentenceLines(ends, 0);
-  stage->setWaveCursor(Gui::_tGuiLyricCursorInfo(
-      kScrollCursorX, Stage::waveCursorY(song.pitch_max, song.pitch_min, mGrade.pitch), false,
-      Gui::_tGuiLyricCursorInfo::RANK_PRIMARY));
+  stage->setWaveCursor(Gui::_tGuiLyricCursorInfo(kScrollCursorX,
+                                                 Stage::waveCursorY(song.pitch_max, song.pitch_min, mGrade.pitch),
+                                                 false, Gui::_tGuiLyricCursorInfo::RANK_PRIMARY));
 }
 
 // ---- the two-line display ------------------------------------------------------------
