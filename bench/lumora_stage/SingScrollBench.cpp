@@ -32,8 +32,8 @@ struct Song {
       for (int w = 0; w < kWordsPerSentence; ++w) {
         std::wstring& text = texts[size_t(i * kWordsPerSentence + w)];
         const int start = begin + w * kSentenceMs / kWordsPerSentence;
-        words[size_t(i)].push_back(_tAvWord{start, start + kSentenceMs / kWordsPerSentence, &text[0],
-                                            int32_t(text.size())});
+        words[size_t(i)].push_back(
+            _tAvWord{start, start + kSentenceMs / kWordsPerSentence, &text[0], int32_t(text.size())});
       }
       for (int n = 0; n < kNotesPerSentence; ++n) {
         const int start = begin + n * kSentenceMs / kNotesPerSentence;
@@ -66,9 +66,7 @@ struct Rig {
     if (sing().isKtvMode()) stage->eventGuiOnClickBtnSingSetting();
     sing().buildLyricLayout();
   }
-  CStateStageSing& sing() {
-    return *static_cast<CStateStageSing*>(CStateStageSing::getInstance(stage).stateObject());
-  }
+  CStateStageSing& sing() { return *static_cast<CStateStageSing*>(CStateStageSing::getInstance(stage).stateObject()); }
 
   Song song;
   kit::RecIGuiMgr gui{nullptr};
@@ -126,7 +124,6 @@ BENCHMARK(BM_FullPass);
 int main(int argc, char** argv) {
   // Late in the song the walks cover nearly the whole lists, and the update does the
   // display's calls besides; early in it they stop after a tenth.
-  return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_ScrollUpdateLate", "BM_FullPass", 3.0},
-                                    {"BM_ScrollUpdateEarly", "BM_FullPass", 1.0}});
+  return benchratio::RunAndCompare(
+      argc, argv, {{"BM_ScrollUpdateLate", "BM_FullPass", 3.0}, {"BM_ScrollUpdateEarly", "BM_FullPass", 1.0}});
 }
