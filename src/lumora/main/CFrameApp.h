@@ -78,6 +78,8 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   int* cursorIndexAddress() { return &m_cursorIndex; }
 
   _tFrameConfig& config() { return m_config; }
+  // The lyric display setting, written to the configuration file at once.
+  void setKtvMode(bool on);
   const CFrameMedia& media() const { return m_media; }
   uint32_t clientVersion() const { return m_clientVersion; }
   const std::string& introducerName() const { return m_introducerName; }

@@ -58,6 +58,9 @@ class IStateHost {
   virtual int* cursorIndex() { return nullptr; }
   // The program's exit status.
   virtual void setExitCode(int code) { (void)code; }
+  // The lyric display setting "KtvMode" (true: two lines); the configuration file is
+  // written at once.
+  virtual void setKtvMode(bool on) { (void)on; }
 };
 
 namespace StateHost {

@@ -95,6 +95,7 @@ class FrameStateHost : public IStateHost {
   bool isFullScreen() const override { return m_app.isFullScreen(); }
   int* cursorIndex() override { return m_app.cursorIndexAddress(); }
   void setExitCode(int code) override { m_app.setExitCode(code); }
+  void setKtvMode(bool on) override { m_app.setKtvMode(on); }
 
  private:
   CFrameApp& m_app;
@@ -187,6 +188,11 @@ void CFrameApp::_loadNetConfig() {
 
 void CFrameApp::_writeConfig() {
   Frame::writeConfig(m_media.file(CFrameMedia::DirConfig, CFrameMedia::FileCfgConfig), m_config);
+}
+
+void CFrameApp::setKtvMode(bool on) {
+  m_config.bKtvMode = on;
+  _writeConfig();
 }
 
 void CFrameApp::_writeNetConfig() {

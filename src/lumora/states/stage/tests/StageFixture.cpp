@@ -10,10 +10,13 @@ const char* const kStageName = "stage_garden";
 
 namespace {
 
-// Option 5 (the host microphone) for the room owner (position 1) and the host (4).
+// Option 5 (the host microphone) for the room owner (position 1) and the host (4);
+// option 13 (stopping a singer) for the host over an ordinary user (0).
 const char* const kRights =
     "<rights><rightdetail type=\"1\" optionid=\"5\">"
     "<USER userid=\"1\" property=\"1\"/><USER userid=\"4\" property=\"1\"/>"
+    "</rightdetail><rightdetail type=\"2\" optionid=\"13\">"
+    "<USER userid=\"4\" property=\"1\"><USER userid=\"0\" property=\"1\"/></USER>"
     "</rightdetail></rights>";
 
 std::string partsXml(int first, int count) {
@@ -100,6 +103,7 @@ void RoomPort::raise(int slot, void* args) {
       (*m_stage)->eventSingerMicStateOnGiveupMic(std::get<0>(a), std::get<1>(a), std::get<2>(a), score);
       break;
     }
+    case GameEvents::eventGuiStageOnClickBtnGetMic: note("guiStageOnClickBtnGetMic", {}); break;
     case GameEvents::eventTransUpdateVjWndBtnState: {
       const Net::_tNetPlayerInfo& host = first<GameEvents::eventTransUpdateVjWndBtnState>(args);
       note("updateVjWndBtnState", {int(host.idx)});
@@ -146,6 +150,7 @@ MachineTest::MachineTest() {
   self.memberRoomId = kRoom;
   self.roleCode = 1004;
   info.setSelfInfo(self);
+  players.setSelfInfo(self);
   Net::_tNetRoomInfo room;
   room.roomId = kRoom;
   info.setRoomInfo(room);

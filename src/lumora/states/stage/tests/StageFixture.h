@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +46,65 @@ class Chat : public CChat {
   kit::CallLog* m_log;
 };
 
-// The facade keeps the bytes of every user-data block.
+// The sound object keeps the bytes of every block of user data it is given.
+class Sound : public kit::RecIAvSound {
+ public:
+  using kit::RecIAvSound::RecIAvSound;
+  int setUserData(int reserved, const void* data, int length) override {
+    kit::RecIAvSound::setUserData(reserved, data, length);
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    blocks.emplace_back(bytes, bytes + length);
+    return 0;
+  }
+  std::vector<std::vector<unsigned char>> blocks;
+};
+
+// The facade keeps the bytes of every user-data block, hands out its sound object and
+// gives `userDataValue` as the value of the room's user data.
 class Facade : public kit::RecIAv {
  public:
-  using kit::RecIAv::RecIAv;
+  explicit Facade(kit::CallLog* log) : kit::RecIAv(log), sound(log, "SoundObject") {}
   void sendUserData(const void* data, int length) override {
     kit::RecIAv::sendUserData(data, length);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     blocks.emplace_back(bytes, bytes + length);
   }
+  IAvSound* getSoundObject() override {
+    kit::RecIAv::getSoundObject();
+    return &sound;
+  }
+  void getUserDataValue(int* out) override {
+    kit::RecIAv::getUserDataValue(out);
+    if (out) *out = userDataValue;
+  }
   std::vector<std::vector<unsigned char>> blocks;
+  Sound sound;
+  int userDataValue = 0;
+};
+
+// The network plug-in keeps a copy of every score sent.
+class Network : public kit::RecINet {
+ public:
+  using kit::RecINet::RecINet;
+  void roomScore(const Net::_tNetSingScore* score) override {
+    kit::RecINet::roomScore(score);
+    scores.push_back(score ? *score : Net::_tNetSingScore());
+  }
+  std::vector<Net::_tNetSingScore> scores;
+};
+
+// The song library answers the song records the test puts in and records the downloads
+// of song data asked for.
+class Songs : public kit::RecCSongStorage {
+ public:
+  using kit::RecCSongStorage::RecCSongStorage;
+  tSongInfo getSongRecord(int song) override {
+    rec<void>("getSongRecord", song);
+    auto found = records.find(song);
+    return found == records.end() ? tSongInfo() : found->second;
+  }
+  int fetchLyric(int song) override { return rec<int>("fetchLyric", song); }
+  std::map<int, tSongInfo> records;
 };
 
 // The gift statistics hand out and empty the lines the test puts in.
@@ -72,14 +122,39 @@ class GiftStat : public kit::RecIGuiGiftStat {
   std::vector<Gui::_GiftStatItemInfo> lines;
 };
 
+// The stage lays a lyric line out with 10 pixels a character: each word's width is
+// written back, the line's width returned.
+class StageWindow : public kit::RecIGuiStage {
+ public:
+  using kit::RecIGuiStage::RecIGuiStage;
+  float setFirstLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override {
+    kit::RecIGuiStage::setFirstLyricLine(words, redraw);
+    return layOut(words);
+  }
+  float setSecondLyricLine(std::vector<Gui::_tGuiLyricInfo>& words, bool redraw) override {
+    kit::RecIGuiStage::setSecondLyricLine(words, redraw);
+    return layOut(words);
+  }
+  static float layOut(std::vector<Gui::_tGuiLyricInfo>& words) {
+    float width = 0;
+    for (Gui::_tGuiLyricInfo& word : words) width += word.width = 10.0f * float(word.text.length());
+    return width;
+  }
+};
+
 class Windows : public kit::RecIGuiMgr {
  public:
-  explicit Windows(kit::CallLog* log) : kit::RecIGuiMgr(log), giftStat(log, "GiftStat") {}
+  explicit Windows(kit::CallLog* log) : kit::RecIGuiMgr(log), giftStat(log, "GiftStat"), stage(log, "Stage") {}
   IGuiGiftStat* getGiftStat() override {
     kit::RecIGuiMgr::getGiftStat();
     return &giftStat;
   }
+  IGuiStage* getStage() override {
+    kit::RecIGuiMgr::getStage();
+    return &stage;
+  }
   GiftStat giftStat;
+  StageWindow stage;
 };
 
 // The scene describes the stages the test gives it.
@@ -147,10 +222,10 @@ class MachineTest : public ::testing::Test {
 
   kit::CallLog calls;
   // Before the log: the library's worker has come and gone before the log exists.
-  kit::RecCSongStorage songs{&calls};
+  Songs songs{&calls};
   testlog::Scope log;
   testsupport::TempDir dir{"stage"};
-  kit::RecINet net{&calls};
+  Network net{&calls};
   Windows gui{&calls};
   Scene scene{&calls};
   Facade av{&calls};

@@ -48,6 +48,18 @@ Lines plus(Lines a, const Lines& b) {
   return a;
 }
 
+// Another player's song starts in the multi-user room (the song data is not there).
+const Lines kSingOther = {"IGuiStage.setMode(1, false)",
+                          "IGuiStage.setPlayerCard({})",
+                          "ISceneBase.startSingAt(1, 0, 0)",
+                          "IAv.clearSongInfo()",
+                          "IAv.singerOpenVideo(20)",
+                          "IGuiPlayerVideo.show()",
+                          "IGuiPlayerVideo.setButtonsEnabled(true, true, true, false, true, true)",
+                          "IGuiPlayerVideo.setPlayer2(Singer, 20)"};
+// Its end.
+const Lines kSingOtherEnd = {"IAv.singerCloseVideo(20)"};
+
 enum class From { Top, Idle, IdleResult, Load, OwnLoad, Sing, Score };
 
 struct Step {
@@ -67,7 +79,8 @@ TEST_F(StageTest, TransitionsAsOneTable) {
       {"start, a singer prepares", From::Top, [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(1, kOther)); },
        "CStateStageLoad", kLoad, nullptr},
       {"start, another player sings", From::Top,
-       [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(2, kOther)); }, "CStateStageSing", kLoad, nullptr},
+       [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(2, kOther)); }, "CStateStageSing",
+       plus(kLoad, kSingOther), nullptr},
       {"start, the own song runs", From::Top, [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(2, kSelf)); },
        "CStateStageLoad", kLoad, nullptr},
       {"start, an unknown state",
@@ -79,7 +92,7 @@ TEST_F(StageTest, TransitionsAsOneTable) {
       {"start again in idle", From::Idle, [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(0, kOther)); },
        "CStateStageIdle", kIdlePlain, nullptr},
       {"start while a song runs", From::Sing, [](StageMachine& m) { m->eventSingerMicStateOnStart(turn(1, kOther)); },
-       "CStateStageLoad", kLoad, nullptr},
+       "CStateStageLoad", plus(kSingOtherEnd, kLoad), nullptr},
       {"idle: the next singer", From::Idle,
        [](StageMachine& m) { m->eventSingerMicStateOnPrepareGetMic(turn(1, kOther)); }, "CStateStageLoad", kLoad,
        nullptr},
@@ -102,12 +115,8 @@ TEST_F(StageTest, TransitionsAsOneTable) {
        "CStateStage",
        {},
        nullptr},
-      {"load: the song starts",
-       From::Load,
-       [](StageMachine& m) { m->eventSingerMicStateOnGetMic(turn(2, kOther)); },
-       "CStateStageSing",
-       {},
-       nullptr},
+      {"load: the song starts", From::Load, [](StageMachine& m) { m->eventSingerMicStateOnGetMic(turn(2, kOther)); },
+       "CStateStageSing", kSingOther, nullptr},
       {"load: the song starts with state 1", From::Load,
        [](StageMachine& m) { m->eventSingerMicStateOnGetMic(turn(1, kOther)); }, "CStateStageIdle", kIdlePlain,
        "singer state invalid!"},
@@ -115,7 +124,12 @@ TEST_F(StageTest, TransitionsAsOneTable) {
        From::OwnLoad,
        [](StageMachine& m) { m->eventSingerMicStateOnGetMic(turn(2, kSelf)); },
        "CStateStageSing",
-       {},
+       {"IGuiStage.setMode(1, false)", "IGuiStage.setPlayerCard({})",
+        std::string("IGuiStage.showSongInfoAnimation(") + kSongName + ", , 词作者, 曲作者)",
+        "ISceneBase.startSingAt(0, 0, 0)", "IAv.clearSongInfo()", "IAv.enableAutoTone(true)", "IAv.singerPlaySong(, 0)",
+        "IAv.singerOpenVideo(10)", "IGuiPlayerVideo.show()",
+        "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
+        "IGuiPlayerVideo.setPlayer2(Singer, 10)"},
        nullptr},
       {"get-mic is nothing in idle",
        From::Idle,
@@ -181,8 +195,8 @@ TEST_F(StageTest, TransitionsAsOneTable) {
        kIdlePlain, nullptr},
       {"release in load", From::Load, [](StageMachine& m) { m->eventRelease(); }, "CStateStageIdle", kIdlePlain,
        nullptr},
-      {"release in sing", From::Sing, [](StageMachine& m) { m->eventRelease(); }, "CStateStageIdle", kIdlePlain,
-       nullptr},
+      {"release in sing", From::Sing, [](StageMachine& m) { m->eventRelease(); }, "CStateStageIdle",
+       plus(kSingOtherEnd, kIdlePlain), nullptr},
       {"release in score", From::Score, [](StageMachine& m) { m->eventRelease(); }, "CStateStageIdle", kIdlePlain,
        nullptr},
   };
