@@ -90,10 +90,11 @@ inline void writeAvatars(const testsupport::TempDir& dir) {
                                     "<Decoration ID='3002' Link='head' FileType='hat' File='h.mesh'>"
                                     "<Position x='0' y='0' z='0'/><Rotate x='0' y='0' z='0'/></Decoration>"
                                     "</DecorationList></Avatar>");
-  dir.write("scene/xiawa.xml",
-            "<Avatar Name='xiawa' Sex='0'><PartList>" +
-                parts({{11, "coat"}, {8, "hair"}, {7, "pants"}, {9, "shoes"}, {12, "face"}, {10, "hand"}, {2001, "coat"}}) +
-                "</PartList></Avatar>");
+  dir.write(
+      "scene/xiawa.xml",
+      "<Avatar Name='xiawa' Sex='0'><PartList>" +
+          parts({{11, "coat"}, {8, "hair"}, {7, "pants"}, {9, "shoes"}, {12, "face"}, {10, "hand"}, {2001, "coat"}}) +
+          "</PartList></Avatar>");
 }
 
 class LobbyShopFixture : public chattest::ChatFixture {
@@ -101,10 +102,11 @@ class LobbyShopFixture : public chattest::ChatFixture {
   void SetUp() override {
     ChatFixture::SetUp();
     kit::resetStates();
-    statetest::writeProgramTree(dir, "<DirUserConfig Path=\"userdata/config\"/><DirConfig Path=\"config\"/>",
-                                "<FileUserCfgConfig Name=\"user.xml\"/><FileStorageDb Name=\"storage.db\"/>"
-                                "<FileCfgForbiddenWord Name=\"words.dat\"/><FileCfgForbiddenWord2 Name=\"words2.dat\"/>",
-                                {"userdata/config", "config"});
+    statetest::writeProgramTree(
+        dir, "<DirUserConfig Path=\"userdata/config\"/><DirConfig Path=\"config\"/>",
+        "<FileUserCfgConfig Name=\"user.xml\"/><FileStorageDb Name=\"storage.db\"/>"
+        "<FileCfgForbiddenWord Name=\"words.dat\"/><FileCfgForbiddenWord2 Name=\"words2.dat\"/>",
+        {"userdata/config", "config"});
     host.programMedia = std::make_unique<CFrameMedia>(dir.file("bin/release"));
     StateHost::set(&host);
     StoreHost::set(&host.settings);

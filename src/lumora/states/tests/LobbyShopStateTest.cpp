@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "lumora/states/WebPages.h"
@@ -43,11 +43,11 @@ TEST_F(LobbyShopTest, OpeningTheShopDressesBothPreviewsAndTheDollInTheOwnLook) {
 TEST_F(LobbyShopTest, PreviewsByOwnAvatarPreviewAndItem) {
   struct Case {
     const char* what;
-    const char* own;         // the own avatar
-    const char* preview;     // the shop preview's avatar before the event
-    bool bag;                // wear in the bag instead of a try-on
-    int item, flag;          // the item, and the male flag or the bag's sex code
-    const char* dressed;     // the avatar the preview is dressed as first; null for none
+    const char* own;              // the own avatar
+    const char* preview;          // the shop preview's avatar before the event
+    bool bag;                     // wear in the bag instead of a try-on
+    int item, flag;               // the item, and the male flag or the bag's sex code
+    const char* dressed;          // the avatar the preview is dressed as first; null for none
     std::vector<uint32_t> parts;  // the parts the doll gets
     const char* previewAfter;
   } const cases[] = {
@@ -78,8 +78,9 @@ TEST_F(LobbyShopTest, PreviewsByOwnAvatarPreviewAndItem) {
     if (c.dressed) {
       // Another avatar than the own one wears its default parts (kind 3 "yadang", kind 1 "xiawa").
       EXPECT_EQ(dolls[0].arg<std::string>(1), c.dressed) << c.what;
-      const std::vector<uint32_t> defaults = std::string(c.dressed) == "yadang" ? std::vector<uint32_t>{5, 2, 1, 3, 6, 4}
-                                                                                 : std::vector<uint32_t>{11, 8, 7, 9, 12, 10};
+      const std::vector<uint32_t> defaults = std::string(c.dressed) == "yadang"
+                                                 ? std::vector<uint32_t>{5, 2, 1, 3, 6, 4}
+                                                 : std::vector<uint32_t>{11, 8, 7, 9, 12, 10};
       EXPECT_EQ(dolls[0].arg<std::vector<uint32_t>>(2), defaults) << c.what;
       EXPECT_TRUE(dolls[0].arg<std::vector<uint32_t>>(3).empty()) << c.what;
       EXPECT_EQ(log.count("ISceneBase", "hidePaperDollMirror"), 0u) << c.what;
@@ -163,7 +164,7 @@ TEST_F(LobbyShopTest, SavingTheBagLookSendsOnlyAChangeOfParts) {
   store.bagEntries[3002] = hat;
   struct Case {
     const char* what;
-    std::vector<int> parts, decorations;  // the bag preview
+    std::vector<int> parts, decorations;     // the bag preview
     std::vector<Net::_tNetAvatarPart> sent;  // empty: nothing sent
     bool warned;
   } const cases[] = {
@@ -251,9 +252,9 @@ TEST_F(LobbyShopTest, CoinsReachTheShopAndFiveWindowsInOrder) {
   Lines money;
   for (const kit::Call& call : log.calls)
     if (call.op == "setMoney") money.push_back(call.iface + "." + call.text());
-  EXPECT_EQ(money, (Lines{"IGuiPack.setMoney(120, 3400)", "IGuiShop.setMoney(120, 3400)",
-                          "IGuiMyInfo.setMoney(120, 3400)", "IGuiGifts.setMoney(120, 3400)",
-                          "IGuiMgr.setMoney(120, 3400)"}));
+  EXPECT_EQ(money,
+            (Lines{"IGuiPack.setMoney(120, 3400)", "IGuiShop.setMoney(120, 3400)", "IGuiMyInfo.setMoney(120, 3400)",
+                   "IGuiGifts.setMoney(120, 3400)", "IGuiMgr.setMoney(120, 3400)"}));
   // Back from a room, the own card shows what the shop keeps.
   machine->start(StateMachine::makeAlias<kit::TopLevelState>());
   kit::TopLevelState::action = [](StateMachine::_StateBase& s) { s.setState<CStateLobbyNew>(1); };
@@ -389,11 +390,12 @@ TEST_F(LobbyShopTest, TwoExpiriesOneOfThemWornSendOneLookChangeAndAskTheVipTextO
   store.expiredItems = {{50, 1001}, {51, 1003}};
   store.answer("isExpired", true);
   ClientMachine::dispatch(&CStateGameNew::eventNetExpiredBagItem, std::vector<int>{50, 51});
-  EXPECT_EQ(calls({"CStorageDb", "IGuiPack", "INet"}),
-            (Lines{"CStorageDb.expiredBagItem(50)", "IGuiPack.requery()", "CStorageDb.isExpired(50)",
-                   "CStorageDb.queryItem(1001)", "CStorageDb.deleteBagRow(50)", "IGuiPack.refreshAfterRemove(0, 0)",
-                   "CStorageDb.expiredBagItem(51)", "IGuiPack.requery()", "CStorageDb.isExpired(51)",
-                   "CStorageDb.deleteBagRow(51)", "IGuiPack.refreshAfterRemove(0, 0)", "INet.changeAvatar(1, yadang, {})"}));
+  EXPECT_EQ(
+      calls({"CStorageDb", "IGuiPack", "INet"}),
+      (Lines{"CStorageDb.expiredBagItem(50)", "IGuiPack.requery()", "CStorageDb.isExpired(50)",
+             "CStorageDb.queryItem(1001)", "CStorageDb.deleteBagRow(50)", "IGuiPack.refreshAfterRemove(0, 0)",
+             "CStorageDb.expiredBagItem(51)", "IGuiPack.requery()", "CStorageDb.isExpired(51)",
+             "CStorageDb.deleteBagRow(51)", "IGuiPack.refreshAfterRemove(0, 0)", "INet.changeAvatar(1, yadang, {})"}));
   // The worn coat became the default coat.
   const std::vector<Net::_tNetAvatarPart> look =
       log.of("INet", "changeAvatar")[0].arg<std::vector<Net::_tNetAvatarPart>>(2);
@@ -416,18 +418,23 @@ TEST_F(LobbyShopTest, UseDeleteClearAndUpdateOfBagItems) {
     Lines shown;
   } const cases[] = {
       {"use refused without message",
-       [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnUseBagItem, 2, std::string(), 80); }, {}, {}},
+       [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnUseBagItem, 2, std::string(), 80); },
+       {},
+       {}},
       {"use refused with message",
        [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnUseBagItem, 2, std::string("不能用"), 80); },
        {},
        {"[系统提示] 使用物品失败。"}},
-      {"used", [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnUseBagItem, 0, std::string(), 80); },
+      {"used",
+       [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnUseBagItem, 0, std::string(), 80); },
        {16},
        {"[系统提示] 使用物品成功。"}},
-      {"delete refused", [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnDeleteBagItem, 1, std::string(), 80); },
+      {"delete refused",
+       [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnDeleteBagItem, 1, std::string(), 80); },
        {},
        {"[系统提示] 删除物品失败。"}},
-      {"deleted", [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnDeleteBagItem, 0, std::string("好"), 80); },
+      {"deleted",
+       [] { ClientMachine::dispatch(&CStateGameNew::eventNetOnDeleteBagItem, 0, std::string("好"), 80); },
        {21},
        {}},
       {"cleared", [] { ClientMachine::dispatch(&CStateGameNew::eventNetClearBag); }, {13}, {}},
@@ -439,7 +446,9 @@ TEST_F(LobbyShopTest, UseDeleteClearAndUpdateOfBagItems) {
        {20, 23},
        {}},
       {"rows deleted",
-       [] { ClientMachine::dispatch(&CStateGameNew::eventNetDeleteBagInfo, 0, 0, std::vector<int>{80, 81}); },
+       [] {
+         ClientMachine::dispatch(&CStateGameNew::eventNetDeleteBagInfo, 0, 0, std::vector<int>{80, 81});
+       },
        {22},
        {}},
   };
@@ -465,7 +474,7 @@ TEST_F(LobbyShopTest, TheVipTextByLevelAndFlagReachesTheCardAndTheGiftPanel) {
   struct Case {
     uint32_t level, flag;
     const char* text;
-  } const cases[] = {{150, 0, "您的红冠用户已失效"}, {450, 1, "您是至尊皇冠用户"}, {250, 1, "您是紫冠用户"},
+  } const cases[] = {{150, 0, "您的红冠用户已失效"}, {450, 1, "您是至尊皇冠用户"},   {250, 1, "您是紫冠用户"},
                      {399, 0, "您的超冠用户已失效"}, {1, 1, "VIP到期时间:2027-1-5"}, {2, 0, "VIP到期时间:2027-1-5"},
                      {99, 1, "VIP到期时间:2027-1-5"}};
   for (const Case& c : cases) {
@@ -504,7 +513,8 @@ TEST_F(LobbyShopTest, RenewNoticesByTheirFirstTwoBytes) {
     Lines shown;
     if (c.gift)
       shown.push_back(
-          "[系统提示] 收到新的礼物！快到背包中查看，您收到的礼物吧。同时您也收到了一个封关于礼物描述的邮件，快去查看吧。");
+          "[系统提示] "
+          "收到新的礼物！快到背包中查看，您收到的礼物吧。同时您也收到了一个封关于礼物描述的邮件，快去查看吧。");
     if (c.mail) shown.push_back("[系统提示] 收到新的邮件！快到收件箱中查看，您的新邮件吧。");
     EXPECT_EQ(systemRows(), shown);
     // Channel 2 only: not in the lobby.
@@ -531,9 +541,9 @@ TEST_F(LobbyShopTest, RankingRowsTakeTheGiftPictureAndTheMonthOfTheDate) {
   } const dates[] = {{"2010-05-17 10:00:00", "2010年05月"}, {"2010-05", "2010年05月"}, {"2010", "2010"}, {"", ""}};
   for (const Case& d : dates) {
     log.clear();
-    ClientMachine::dispatch(
-        &CStateGameNew::eventNetOnReceiveRankingListGiftInfo, 0, 0, d.date,
-        std::vector<Net::_tNetGiftStatItem>{entry(100001, 3, "甲", 30), entry(500001, 4, "乙", 40), entry(9, 5, "丙", 50)});
+    ClientMachine::dispatch(&CStateGameNew::eventNetOnReceiveRankingListGiftInfo, 0, 0, d.date,
+                            std::vector<Net::_tNetGiftStatItem>{entry(100001, 3, "甲", 30), entry(500001, 4, "乙", 40),
+                                                                entry(9, 5, "丙", 50)});
     const std::vector<kit::Call> added = log.of("IGuiRankingList", "addGiftRank");
     ASSERT_EQ(added.size(), 3u);
     const std::string pictures[3] = {"/pictures/rose.png", "/pictures/lucky.png", ""};
@@ -557,8 +567,9 @@ TEST_F(LobbyShopTest, TheRaffleNoticeNeedsTheGiftInTheGiftPropCatalogue) {
   ClientMachine::dispatch(&CStateGameNew::eventNetBroadcastRaffleWinners, 42, std::string("小明%d"), 77, 5);
   EXPECT_TRUE(systemRows().empty());
   ClientMachine::dispatch(&CStateGameNew::eventNetBroadcastRaffleWinners, 42, std::string("小明%d"), 500001, 5);
-  EXPECT_EQ(systemRows(),
-            (Lines{"[系统提示] 恭喜！小明%d(42)送出Lucky%sClover后，得到5倍奖金共100金币。送出幸运礼品，礼金翻倍来！"}));
+  EXPECT_EQ(
+      systemRows(),
+      (Lines{"[系统提示] 恭喜！小明%d(42)送出Lucky%sClover后，得到5倍奖金共100金币。送出幸运礼品，礼金翻倍来！"}));
   EXPECT_TRUE(lobbyRows().empty());
 }
 

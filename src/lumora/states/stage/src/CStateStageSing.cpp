@@ -198,7 +198,8 @@ void CStateStageSing::init(const Net::_tNetSingerMicInfo& mic) {
     buildLyricLayout();
     const _tSongInfo* song = av ? av->getSongInfo() : nullptr;
     const bool sentences = song && song->sentences && song->sentenceCount > 0;
-    if (stage) stage->startCountdown(sentences ? float(song->sentences[0].begin) : 0.0f);
+    // The count-down runs in seconds, to the first sentence.
+    if (stage) stage->startCountdown(sentences ? float(song->sentences[0].begin) / 1000.0f : 0.0f);
   }
 
   if (!room || !services.mGui) return;

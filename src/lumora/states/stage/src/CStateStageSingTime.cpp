@@ -98,7 +98,8 @@ void CStateStageSing::eventAvOnRealTimeGrade(float seconds, const Av::_tRealTime
   if (stage) {
     // A song without a length shows no progress.
     stage->setSongProgress(song.song_tm > 0 ? float(t) / float(song.song_tm) : 0.0f);
-    stage->updateCountdown(float(t));
+    // The count-down advances by the frame's time.
+    stage->updateCountdown(seconds);
   }
   showTime(t);
 

@@ -198,7 +198,7 @@ TEST_F(SingTest, TheSingerOfASongInAMultiUserRoom) {
              std::string("IGuiStage.showSongInfoAnimation(") + kSongName + ", " + kSongSinger + ", 词作者, 曲作者)",
              "ISceneBase.startSingAt(0, 3, 0)", "IAv.clearSongInfo()", "IAv.loadSong(" + gbkFile(kDataName) + ")",
              "IAv.enableAutoTone(true)", "IAv.singerPlaySong(" + gbkFile(kMusicName) + ", 1)",
-             "IAv.singerOpenVideo(10)", "IAv.getSongInfo()", "IAv.getSongInfo()", "IGuiStage.startCountdown(1000)",
+             "IAv.singerOpenVideo(10)", "IAv.getSongInfo()", "IAv.getSongInfo()", "IGuiStage.startCountdown(1)",
              "IGuiPlayerVideo.show()", "IGuiPlayerVideo.setButtonsEnabled(true, true, false, true, true, true)",
              "IGuiPlayerVideo.setPlayer2(Singer, 10)"}));
   const Gui::_tGuiInitStage card = calls.of("IGuiStage", "setPlayerCard").at(0).arg<Gui::_tGuiInitStage>(0);
@@ -462,7 +462,7 @@ TEST_F(SingTest, TheLayoutKeepsTextsNotesAndSentenceEnds) {
   for (const Gui::_tGuiWaveInfo& n : sing().notes()) notes.push_back({n.left, n.right, n.centre});
   EXPECT_EQ(notes, (std::vector<std::vector<int>>{{144, 216, 9}, {216, 360, 70}, {432, 720, 39}}));
   EXPECT_EQ(sing().lineEnds(), (std::vector<int>{360, 720}));
-  EXPECT_EQ(calls.of("IGuiStage", "startCountdown").at(0).arg<float>(0), 1000.0f);
+  EXPECT_EQ(calls.of("IGuiStage", "startCountdown").at(0).arg<float>(0), 1.0f);
 }
 
 // ---- free singing --------------------------------------------------------------------
@@ -920,7 +920,7 @@ TEST_F(SongTimeTest, WithoutInterpolationTheTimeIsTheGrades) {
   EXPECT_EQ(sing().songTime(), 75000);
   EXPECT_EQ(of("setTimeText"), Lines{"setTimeText(01:15)"});
   EXPECT_EQ(of("setSongProgress"), Lines{"setSongProgress(0.375)"});
-  EXPECT_EQ(of("updateCountdown"), Lines{"updateCountdown(75000)"});
+  EXPECT_EQ(of("updateCountdown"), Lines{"updateCountdown(0.016)"});
   EXPECT_EQ(of("setVolumeLevel"), Lines{"setVolumeLevel(0.5)"});
   clear();
   frame();
