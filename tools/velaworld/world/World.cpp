@@ -87,6 +87,13 @@ bool World::start() {
     else
       m_log.line(format("no gifts for sale: %s not read (%s)", m_config.giftCatalog.c_str(), error.c_str()));
   }
+  if (!m_config.goodsCatalog.empty()) {
+    std::string error;
+    if (readGoodsCatalog(m_config.goodsCatalog, m_goods, error))
+      m_log.line(format("%zu goods for sale from %s", m_goods.size(), m_config.goodsCatalog.c_str()));
+    else
+      m_log.line(format("no goods for sale: %s not read (%s)", m_config.goodsCatalog.c_str(), error.c_str()));
+  }
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());
   std::vector<Listener> wanted;

@@ -48,6 +48,10 @@ struct WorldConfig {
   uint64_t turnLimitMs = 600000;
   // The shop's gift catalogue the gifts are charged by; without it no gift is sold.
   std::string giftCatalog;
+  // The shop's goods catalogue purchases are charged by; without it nothing is sold.
+  std::string goodsCatalog;
+  // The most items a bag holds.
+  size_t bagLimit = 100;
   WorldLog::Observer observer;
 };
 
@@ -84,6 +88,9 @@ class World {
     MicEntry singer;  // idx 0: nobody
     bool singing = false;
     uint64_t deadline = 0;
+    int32_t host = 0;  // on the host microphone; 0: nobody
+    // Host-microphone invitations not answered yet: the invited and who invited.
+    std::map<int32_t, int32_t> hostInvites;
   };
 
  private:
@@ -149,6 +156,8 @@ class World {
   bool onAddFriend(Connection& c, const Request& r);
   bool onApplyAddFriend(Connection& c, const Request& r);
   bool onDelFriend(Connection& c, const Request& r);
+  bool onAddBlack(Connection& c, const Request& r);
+  bool onDelBlack(Connection& c, const Request& r);
   // Tells the online friends of idx that it came (command 2) or went (3).
   void tellFriends(int32_t idx, uint32_t lobby, uint16_t command);
   bool onChatToUser(Connection& c, const Request& r);
@@ -159,7 +168,12 @@ class World {
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
+  // The shop: purchases, presents and the bag.
+  bool onBuy(Connection& c, const Request& r);
+  bool onPresent(Connection& c, const Request& r);
   bool onPack(Connection& c, const Request& r);
+  bool onDropPack(Connection& c, const Request& r);
+  bool onUsePack(Connection& c, const Request& r);
   bool onCreateRoom(Connection& c, const Request& r);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
@@ -175,6 +189,28 @@ class World {
   bool onRoomChat(Connection& c, const Request& r);
   bool onRoomPrivateChat(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
+  // Whether c holds its room (logged when not): the owner's requests.
+  bool ownsRoom(const Connection& c, const char* what);
+  Connection* roomMember(uint32_t room, int32_t idx);
+
+  // Room settings: the password, the switches and the texts, answered to the owner and
+  // told to the room.
+  bool onSetRoomPassword(Connection& c, const Request& r);
+  bool onRoomSwitch(Connection& c, const Request& r);
+  bool onRoomText(Connection& c, const Request& r);
+
+  // Kicks, chat bans and the room's black list.
+  bool onKick(Connection& c, const Request& r);
+  bool onChatBan(Connection& c, const Request& r);
+  bool onRoomBlack(Connection& c, const Request& r);
+  bool onRoomBlackList(Connection& c, const Request& r);
+
+  // The host microphone.
+  bool onHostMicOn(Connection& c, const Request& r);
+  bool onHostMicOff(Connection& c, const Request& r);
+  bool onHostMicInvite(Connection& c, const Request& r);
+  bool onHostMicTakeOff(Connection& c, const Request& r);
+  bool onHostMicAnswer(Connection& c, const Request& r);
 
   // Microphone queue and singing turns.
   bool onWaitMic(Connection& c, const Request& r);
@@ -233,6 +269,7 @@ class World {
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
   std::map<uint32_t, Stage> m_stages;
   std::map<uint32_t, GiftPrice> m_gifts;
+  std::map<uint32_t, GoodsPrice> m_goods;
   std::set<std::string> m_webNotServedLogged;
   // Friend requests not answered yet: (asked, asking).
   std::set<std::pair<int32_t, int32_t>> m_friendRequests;
