@@ -47,6 +47,12 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
   // The web services: each address's path, and the port of their addresses.
   const TiXmlElement* web = doc.RootElement()->FirstChildElement("Web");
   for (const TiXmlElement* e = web ? web->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    if (std::string(e->Value()) == "RoomLogoSave" && e->Attribute("ObjectName")) {
+      const std::string object = e->Attribute("ObjectName");
+      const std::string path = object.substr(0, object.find('?'));
+      config.webPaths["RoomLogoSave"] = path.empty() || path[0] != '/' ? "/" + path : path;
+      continue;
+    }
     const char* addr = e->Attribute("Addr");
     const std::string text = addr ? addr : "";
     const std::string lead = "http://";

@@ -218,8 +218,10 @@ TEST_F(WorldRoomOrderTest, TheOwnerKicksAndBansAndKeepsABlackList) {
     uint8_t type;
     uint32_t result;
   } blacks[] = {
-      {"an entry", &owner, 1003, 1, 0},          {"the same again", &owner, 1003, 1, uint32_t(-1)},
-      {"oneself", &owner, 1001, 1, uint32_t(-1)}, {"no such account", &owner, 9999, 1, uint32_t(-1)},
+      {"an entry", &owner, 1003, 1, 0},
+      {"the same again", &owner, 1003, 1, uint32_t(-1)},
+      {"oneself", &owner, 1001, 1, uint32_t(-1)},
+      {"no such account", &owner, 9999, 1, uint32_t(-1)},
       {"by a guest", &guest, 1001, 1, uint32_t(-1)},
   };
   for (const auto& c : blacks) {

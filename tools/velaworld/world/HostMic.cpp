@@ -51,8 +51,8 @@ bool World::onHostMicInvite(Connection& c, const Request& r) {
   if (!ownsRoom(c, "a host-microphone invitation")) return true;
   Connection* invited = int32_t(idx) == c.idx ? nullptr : roomMember(c.room, int32_t(idx));
   if (!invited) {
-    m_log.line(format("room %u: host-microphone invitation of %u refused: not another player in the room", c.room,
-                      idx));
+    m_log.line(
+        format("room %u: host-microphone invitation of %u refused: not another player in the room", c.room, idx));
     return true;
   }
   m_stages[c.room].hostInvites[int32_t(idx)] = c.idx;
@@ -69,11 +69,11 @@ bool World::onHostMicAnswer(Connection& c, const Request& r) {
   uint8_t answer = 0;
   if (!f.u32(inviter) || !f.u8(answer)) return false;
   auto stage = m_stages.find(c.room);
-  const auto invite = stage == m_stages.end() ? std::map<int32_t, int32_t>::iterator()
-                                              : stage->second.hostInvites.find(c.idx);
+  const auto invite =
+      stage == m_stages.end() ? std::map<int32_t, int32_t>::iterator() : stage->second.hostInvites.find(c.idx);
   if (stage == m_stages.end() || invite == stage->second.hostInvites.end() || invite->second != int32_t(inviter)) {
-    m_log.line(format("room %u: %d answers a host-microphone invitation of %u that was not made", c.room, c.idx,
-                      inviter));
+    m_log.line(
+        format("room %u: %d answers a host-microphone invitation of %u that was not made", c.room, c.idx, inviter));
     return true;
   }
   stage->second.hostInvites.erase(invite);

@@ -113,10 +113,11 @@ bool World::onRoomAllInfo(Connection& c, const Request& r) {
   PutU16(fields, uint16_t(members.size()));
   for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
   putStage(fields, c.room);
+  // The relay, for both networks.
   PutText(fields, m_config.host);
-  PutU16(fields, 0);
+  PutU16(fields, m_relayPort);
   PutText(fields, m_config.host);
-  PutU16(fields, 0);
+  PutU16(fields, m_relayPort);
   send(c, r.command, r.sequence, fields);
   return true;
 }
@@ -144,6 +145,7 @@ void World::leaveRoom(Connection& c) {
     stage->second.hostInvites.erase(c.idx);
   }
   leaveStage(room, c.idx);
+  if (!roomMember(room, c.idx)) m_relay->drop(int32_t(room), c.idx);
   const Connection* lobby = lobbySessionOf(c.idx);
   if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
   m_log.line(format("room %u: %d left", room, c.idx));

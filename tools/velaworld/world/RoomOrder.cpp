@@ -90,8 +90,7 @@ bool World::onRoomBlack(Connection& c, const Request& r) {
 }
 
 bool World::onRoomBlackList(Connection& c, const Request& r) {
-  const std::vector<int32_t> blacks =
-      c.room ? m_store->roomBlacks(c.room, kMaxRoomBlacks) : std::vector<int32_t>();
+  const std::vector<int32_t> blacks = c.room ? m_store->roomBlacks(c.room, kMaxRoomBlacks) : std::vector<int32_t>();
   Bytes fields;
   PutU16(fields, uint16_t(blacks.size()));
   for (const int32_t idx : blacks) PutU32(fields, uint32_t(idx));

@@ -43,6 +43,9 @@ const char* const kSchema[] = {
     " status INTEGER NOT NULL DEFAULT 0, days INTEGER NOT NULL, bought TEXT NOT NULL,"
     " in_use INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS bag_owner ON bag(owner)",
+    // The hash of each password's MD5 digest, which the password change sends; once an
+    // account has one, it decides the password.
+    "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
 };
 
 // A room with its settings; rooms made before the settings table have its defaults.
@@ -60,6 +63,9 @@ const char* const kStatements[][2] = {
     {"accountByName", "SELECT idx, name, nick, gold, silver FROM accounts WHERE name = $1"},
     {"accountByIdx", "SELECT idx, name, nick, gold, silver FROM accounts WHERE idx = $1"},
     {"accountPass", "SELECT pass FROM accounts WHERE idx = $1"},
+    {"setPass", "UPDATE accounts SET pass = $2 WHERE idx = $1"},
+    {"digestHash", "SELECT hash FROM password_digests WHERE idx = $1"},
+    {"setDigestHash", "INSERT OR REPLACE INTO password_digests(idx, hash) VALUES($1, $2)"},
     {"accountCount", "SELECT COUNT(*) FROM accounts"},
     {"nextIdx", "SELECT COALESCE(MAX(idx), 1000) + 1 FROM accounts"},
     {"addAccount", "INSERT INTO accounts(idx, name, pass, nick, gold, silver) VALUES($1, $2, $3, $4, $5, $6)"},
@@ -220,6 +226,10 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
         .bind(int32_t(1000))
         .bind(int32_t(5000))
         .exec();
+    t.prepared("setDigestHash")
+        .bind(int32_t(1001 + i))
+        .bind(hashPassword(passwordDigest(password), m_lightHashes))
+        .exec();
   }
   t.prepared("addLobby").bind(int32_t(1)).bind(int32_t(1)).bind("Local").bind("Lobby One").exec();
   t.prepared("addLobby").bind(int32_t(2)).bind(int32_t(1)).bind("Local").bind("Lobby Two").exec();
@@ -235,10 +245,12 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
 
 int32_t Store::addAccount(const std::string& name, const std::string& password, const std::string& nick) {
   const std::string hash = hashPassword(password, m_lightHashes);
+  const std::string digestHash = hashPassword(passwordDigest(password), m_lightHashes);
   Sql::Transaction t(*m_db, "account");
   if (!t.prepared("accountByName").bind(name).exec().empty()) return 0;
   const int32_t idx = int32_t(t.prepared("nextIdx").exec()[0][0].integer());
   t.prepared("addAccount").bind(idx).bind(name).bind(hash).bind(nick).bind(int32_t(1000)).bind(int32_t(5000)).exec();
+  t.prepared("setDigestHash").bind(idx).bind(digestHash).exec();
   t.commit();
   return idx;
 }
@@ -259,13 +271,43 @@ std::optional<Account> Store::accountByIdx(int32_t idx) {
 
 bool Store::checkPassword(int32_t idx, const std::string& password) {
   std::string hash;
+  bool digest = false;
   {
     Sql::Transaction t(*m_db, "read");
-    const Sql::Result r = t.prepared("accountPass").bind(idx).exec();
+    Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+    digest = !r.empty();
+    if (!digest) r = t.prepared("accountPass").bind(idx).exec();
     if (r.empty()) return false;
     hash = r[0][0].bytes();
   }
-  return velaworld::checkPassword(hash, password);
+  return velaworld::checkPassword(hash, digest ? passwordDigest(password) : password);
+}
+
+bool Store::checkPasswordDigest(int32_t idx, const std::string& digest) {
+  std::string hash;
+  {
+    Sql::Transaction t(*m_db, "read");
+    const Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+    if (r.empty()) return false;
+    hash = r[0][0].bytes();
+  }
+  return velaworld::checkPassword(hash, digest);
+}
+
+void Store::setPassword(int32_t idx, const std::string& password) {
+  const std::string hash = hashPassword(password, m_lightHashes);
+  const std::string digestHash = hashPassword(passwordDigest(password), m_lightHashes);
+  Sql::Transaction t(*m_db, "password");
+  t.prepared("setPass").bind(idx).bind(hash).exec();
+  t.prepared("setDigestHash").bind(idx).bind(digestHash).exec();
+  t.commit();
+}
+
+void Store::setPasswordDigest(int32_t idx, const std::string& digest) {
+  const std::string hash = hashPassword(digest, m_lightHashes);
+  Sql::Transaction t(*m_db, "password");
+  t.prepared("setDigestHash").bind(idx).bind(hash).exec();
+  t.commit();
 }
 
 std::string Store::issueToken(int32_t idx) {

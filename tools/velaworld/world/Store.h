@@ -127,6 +127,10 @@ class Store {
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
+  // The password change works on the MD5 digests of the passwords (lower-case hex).
+  bool checkPasswordDigest(int32_t idx, const std::string& digest);
+  void setPasswordDigest(int32_t idx, const std::string& digest);
+  void setPassword(int32_t idx, const std::string& password);
 
   // A new token for the account.
   std::string issueToken(int32_t idx);

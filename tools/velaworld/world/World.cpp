@@ -38,6 +38,7 @@ World::~World() {
     if (l.fd >= 0) ::close(l.fd);
   for (int fd : m_wake)
     if (fd >= 0) ::close(fd);
+  if (m_relayFd >= 0) ::close(m_relayFd);
   m_log.close();
 }
 
@@ -116,6 +117,26 @@ bool World::start() {
     if (l.link == Link::kRoom) m_roomPort = l.port;
     if (l.link == Link::kWeb) m_webPort = l.port;
   }
+  m_relayFd = worldrelay::openRelaySocket(m_config.host, m_config.relayPort, m_relayPort);
+  if (m_relayFd < 0) {
+    m_log.line(format("cannot listen on %s:%u for the relay (%s)", m_config.host.c_str(), unsigned(m_config.relayPort),
+                      std::strerror(errno)));
+    for (Listener& open : m_listeners) ::close(open.fd);
+    m_listeners.clear();
+    return false;
+  }
+  m_relay = std::make_unique<worldrelay::RelayRooms>(
+      [this](const sockaddr_in& to, const uint8_t* bytes, size_t size) {
+        ::sendto(m_relayFd, bytes, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      },
+      [this](int32_t room, int32_t member) {
+        for (Connection* c : roomMembers(uint32_t(room)))
+          if (c->idx == member) return true;
+        if (m_relayRefusals.insert({room, member}).second)
+          m_log.line(format("relay: join of %d to room %d refused: not in the room", member, room));
+        return false;
+      });
+  m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   m_stop = false;
   m_thread = std::thread([this] { loop(); });
@@ -147,6 +168,7 @@ void World::loop() {
   while (!m_stop) {
     fds.clear();
     fds.push_back({m_wake[0], POLLIN, 0});
+    fds.push_back({m_relayFd, POLLIN, 0});
     for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
     for (const auto& entry : m_connections)
       fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
@@ -158,7 +180,8 @@ void World::loop() {
       break;
     }
     if (ready <= 0) continue;
-    size_t at = 1;
+    if (fds[1].revents & POLLIN) worldrelay::serveRelaySocket(m_relayFd, *m_relay);
+    size_t at = 2;
     for (const Listener& l : m_listeners) {
       if (fds[at++].revents & POLLIN) accept(l);
     }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/relay/RelayRooms.h"
 #include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
 #include "velaworld/world/Store.h"
@@ -29,6 +30,8 @@ struct WorldConfig {
   // The web services, over HTTP; each service at the path of its address in the network
   // configuration's web section (by element name; the shipped paths where none is given).
   uint16_t webPort = 18080;
+  // The audio/video relay (UDP), handed out with the room state.
+  uint16_t relayPort = 0;
   std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
   size_t maxFrame = 16384;
@@ -74,6 +77,7 @@ class World {
   uint16_t lobbyPort(uint32_t lobby) const;
   uint16_t roomPort() const { return m_roomPort; }
   uint16_t webPort() const { return m_webPort; }
+  uint16_t relayPort() const { return m_relayPort; }
   WorldLog& log() { return m_log; }
 
   // An entry of a room's microphone queue, and the singer on the microphone.
@@ -250,7 +254,21 @@ class World {
   void takeHttp(Connection& c);
   void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
   // The answer body of a service; false when the path is no service's.
-  bool serveWeb(const std::string& path, const worldwire::FormFields& form, std::string& body);
+  bool serveWeb(const std::string& path, bool post, const worldwire::FormFields& form, std::string& body,
+                const char*& type);
+  // The path of a web service: the configured one, else the shipped one.
+  std::string webPath(const std::string& service) const;
+  // The account pages a browser opens (registration, password reset, play time) and the
+  // password change of the web services.
+  std::string pageRegister(bool post, const worldwire::FormFields& form);
+  std::string pageReset(bool post, const worldwire::FormFields& form);
+  std::string pagePlayTime();
+  // The launcher's news page.
+  std::string pageNews();
+  std::string webModifyPassword(const worldwire::FormFields& form);
+  // The room-icon upload (a multipart body): "0" when the icon was kept; the icons kept.
+  std::string uploadRoomLogo(const worldwire::FormFields& query, const std::string& body);
+  bool roomLogoFile(const std::string& name, std::string& bytes);
   std::string webLoginShop(const worldwire::FormFields& form);
   std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
   std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
@@ -271,9 +289,14 @@ class World {
   std::map<uint32_t, GiftPrice> m_gifts;
   std::map<uint32_t, GoodsPrice> m_goods;
   std::set<std::string> m_webNotServedLogged;
+  // Relay joins refused, each logged once.
+  std::set<std::pair<int32_t, int32_t>> m_relayRefusals;
   // Friend requests not answered yet: (asked, asking).
   std::set<std::pair<int32_t, int32_t>> m_friendRequests;
-  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0, m_relayPort = 0;
+  int m_relayFd = -1;
+  // Joins only members of the room on their room link.
+  std::unique_ptr<worldrelay::RelayRooms> m_relay;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
