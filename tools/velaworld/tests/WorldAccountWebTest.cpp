@@ -59,9 +59,9 @@ TEST_F(WorldAccountWebTest, ARegisteredAccountLogsInAndTheResetPageChangesItsPas
     SCOPED_TRACE(c.name);
     EXPECT_NE(http("POST", "/user/register", c.form).find(c.says), std::string::npos);
   }
-  EXPECT_NE(http("POST", "/user/register", "account=newbie&nick=New&password=secret1&password2=secret1")
-                .find("is ready"),
-            std::string::npos);
+  EXPECT_NE(
+      http("POST", "/user/register", "account=newbie&nick=New&password=secret1&password2=secret1").find("is ready"),
+      std::string::npos);
   EXPECT_EQ(authenticate("newbie", "secret1"), 0);
   EXPECT_EQ(logCount("secret1"), 0) << "no password in the log";
 
@@ -107,11 +107,10 @@ TEST_F(WorldAccountWebTest, TheRoomIconIsKeptForTheRoomsOwnerOnly) {
   const std::string icon = std::string("\x89PNG\r\n", 6) + std::string(100, 'p');
   const auto upload = [&](const std::string& tokenText, const std::string& fileName, const std::string& bytes) {
     const std::string boundary = "----velatest";
-    const std::string body = "--" + boundary +
-                             "\r\nContent-Disposition: form-data; name=\"Email\"\r\n\r\n\r\n--" + boundary +
-                             "\r\nContent-Disposition: form-data; name=\"filedata\"; filename=\"" + fileName +
-                             "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" + boundary +
-                             "--\r\n";
+    const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"Email\"\r\n\r\n\r\n--" +
+                             boundary + "\r\nContent-Disposition: form-data; name=\"filedata\"; filename=\"" +
+                             fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes + "\r\n--" +
+                             boundary + "--\r\n";
     return bodyOf(http("POST", "/roomlogo.aspx?roomid=" + std::to_string(room) + "&token=" + tokenText, body,
                        "multipart/form-data; boundary=" + boundary));
   };

@@ -252,6 +252,10 @@ TEST_F(WorldRoomOrderTest, TheHostMicrophoneIsHeldByOneAndGivenByTheOwner) {
     ASSERT_TRUE(hear(*m, 1039, notice));
     EXPECT_EQ(notice.fields, u32s({1002}));
   }
+  // Another player coming and going leaves the holder on it.
+  ASSERT_EQ(enterRoom(third.room, roomId, ""), 1);
+  ASSERT_TRUE(send(third, 1003, {}));
+  ASSERT_TRUE(hear(owner, 1006, notice));
   ASSERT_TRUE(send(owner, 1038, {}));
   EXPECT_TRUE(logHas("host microphone refused to 1001: 1002 holds it"));
   ASSERT_TRUE(send(guest, 1040, {}));

@@ -14,16 +14,17 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1001, &World::onLobbyOnline},
   };
   static const std::map<uint16_t, Handler> kLobby = {
-      {1, &World::onLoginLobby},    {4, &World::onQuiet},       {5, &World::onUserInfo},
-      {7, &World::onChatToUser},    {9, &World::onChatToLobby}, {16, &World::onFriendList},
-      {17, &World::onFriendList},   {47, &World::onPartInfo},   {52, &World::onRoomSimple},
-      {60, &World::onPack},         {65, &World::onCreateRoom}, {68, &World::onRoomListEx},
-      {69, &World::onRoomSimpleEx}, {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
-      {84, &World::onSystemBroad},  {87, &World::onUserSeel},   {89, &World::onMachineReport},
-      {11, &World::onAddFriend},    {14, &World::onDelFriend},  {49, &World::onApplyAddFriend},
-      {39, &World::onSpeaker},      {40, &World::onSpeaker},    {13, &World::onAddBlack},
-      {15, &World::onDelBlack},     {59, &World::onBuy},        {63, &World::onPresent},
-      {62, &World::onDropPack},     {73, &World::onUsePack},
+      {1, &World::onLoginLobby},     {4, &World::onQuiet},       {5, &World::onUserInfo},
+      {7, &World::onChatToUser},     {9, &World::onChatToLobby}, {16, &World::onFriendList},
+      {17, &World::onFriendList},    {47, &World::onPartInfo},   {52, &World::onRoomSimple},
+      {60, &World::onPack},          {65, &World::onCreateRoom}, {68, &World::onRoomListEx},
+      {69, &World::onRoomSimpleEx},  {75, &World::onOnlineTime}, {81, &World::onGiftInfo},
+      {84, &World::onSystemBroad},   {87, &World::onUserSeel},   {89, &World::onMachineReport},
+      {11, &World::onAddFriend},     {14, &World::onDelFriend},  {49, &World::onApplyAddFriend},
+      {39, &World::onSpeaker},       {40, &World::onSpeaker},    {13, &World::onAddBlack},
+      {15, &World::onDelBlack},      {59, &World::onBuy},        {63, &World::onPresent},
+      {62, &World::onDropPack},      {73, &World::onUsePack},    {78, &World::onMissionStep},
+      {79, &World::onFinishMission},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},
@@ -53,6 +54,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
     case Link::kLobby: return kLobby;
     case Link::kRoom: return kRoom;
     case Link::kWeb: break;  // web requests are HTTP, served apart
+    case Link::kLog: break;  // log uploads have their own packets
   }
   return kAuth;
 }

@@ -45,6 +45,7 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS bag_owner ON bag(owner)",
     // The hash of each password's MD5 digest, which the password change sends; once an
     // account has one, it decides the password.
+    "CREATE TABLE IF NOT EXISTS missions(idx INTEGER PRIMARY KEY, done INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
 };
 
@@ -63,6 +64,9 @@ const char* const kStatements[][2] = {
     {"accountByName", "SELECT idx, name, nick, gold, silver FROM accounts WHERE name = $1"},
     {"accountByIdx", "SELECT idx, name, nick, gold, silver FROM accounts WHERE idx = $1"},
     {"accountPass", "SELECT pass FROM accounts WHERE idx = $1"},
+    {"missionsDone", "SELECT done FROM missions WHERE idx = $1"},
+    {"setMissionsDone", "INSERT OR REPLACE INTO missions(idx, done) VALUES($1, $2)"},
+    {"reward", "UPDATE accounts SET gold = gold + $2, silver = silver + $3 WHERE idx = $1"},
     {"setPass", "UPDATE accounts SET pass = $2 WHERE idx = $1"},
     {"digestHash", "SELECT hash FROM password_digests WHERE idx = $1"},
     {"setDigestHash", "INSERT OR REPLACE INTO password_digests(idx, hash) VALUES($1, $2)"},
@@ -505,6 +509,23 @@ PurchaseResult Store::buy(int32_t payer, int32_t receiver, const std::vector<Pur
   after = accountOf(r[0]);
   t.commit();
   return PurchaseResult::kDone;
+}
+
+int32_t Store::missionsDone(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("missionsDone").bind(idx).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+bool Store::finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silver) {
+  Sql::Transaction t(*m_db, "mission");
+  const Sql::Result r = t.prepared("missionsDone").bind(idx).exec();
+  const int32_t done = r.empty() ? 0 : int32_t(r[0][0].integer());
+  if (step != done + 1) return false;
+  t.prepared("setMissionsDone").bind(idx).bind(step).exec();
+  t.prepared("reward").bind(idx).bind(gold).bind(silver).exec();
+  t.commit();
+  return true;
 }
 
 std::vector<BagItem> Store::bag(int32_t owner, size_t limit) {

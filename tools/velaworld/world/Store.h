@@ -174,6 +174,12 @@ class Store {
                      const std::map<uint32_t, GoodsPrice>& prices, size_t bagLimit, Account& after,
                      std::vector<BagItem>& added);
   std::vector<BagItem> bag(int32_t owner, size_t limit);
+
+  // The newbie missions an account finished (0 to 5).
+  int32_t missionsDone(int32_t idx);
+  // Mission `step` finished and its reward paid in one transaction; false (nothing
+  // changed) unless it is the one after those finished.
+  bool finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silver);
   // Items taken out of the bag; false when one is not the owner's (nothing is taken then).
   bool dropItems(int32_t owner, const std::vector<int64_t>& ids);
   // The item put to use: false when it is not the owner's.

@@ -103,6 +103,7 @@ bool World::start() {
   for (const Lobby& lobby : m_store->lobbies()) wanted.push_back({-1, Link::kLobby, lobby.id, 0});
   wanted.push_back({-1, Link::kRoom, 0, 0});
   wanted.push_back({-1, Link::kWeb, 0, m_config.webPort});
+  wanted.push_back({-1, Link::kLog, 0, m_config.logPort});
   for (Listener& l : wanted) {
     const uint16_t port = l.port;
     if (!listen(l, port)) {
@@ -116,6 +117,7 @@ bool World::start() {
     if (l.link == Link::kChannel) m_channelPort = l.port;
     if (l.link == Link::kRoom) m_roomPort = l.port;
     if (l.link == Link::kWeb) m_webPort = l.port;
+    if (l.link == Link::kLog) m_logPort = l.port;
   }
   m_relayFd = worldrelay::openRelaySocket(m_config.host, m_config.relayPort, m_relayPort);
   if (m_relayFd < 0) {
@@ -289,7 +291,10 @@ void World::readFrom(Connection& c) {
                                 worldwire::FrameLength(c.in.data(), c.in.size()), m_config.maxFrame));
       return;
     }
-    take(c, frame);
+    if (c.link == Link::kLog)
+      takeLog(c, frame);
+    else
+      take(c, frame);
   }
 }
 

@@ -32,6 +32,10 @@ struct WorldConfig {
   uint16_t webPort = 18080;
   // The audio/video relay (UDP), handed out with the room state.
   uint16_t relayPort = 0;
+  // The log server the log uploader sends its archives to (kept in "logs" of the data
+  // folder), and the largest archive it takes.
+  uint16_t logPort = 0;
+  size_t maxLogArchive = 256000;
   std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
   size_t maxFrame = 16384;
@@ -78,6 +82,7 @@ class World {
   uint16_t roomPort() const { return m_roomPort; }
   uint16_t webPort() const { return m_webPort; }
   uint16_t relayPort() const { return m_relayPort; }
+  uint16_t logPort() const { return m_logPort; }
   WorldLog& log() { return m_log; }
 
   // An entry of a room's microphone queue, and the singer on the microphone.
@@ -119,6 +124,8 @@ class World {
     uint64_t refilledAt = 0;
     bool rateLogged = false;
     bool closing = false;
+    // A log archive being uploaded.
+    std::string logName, logBytes;
   };
   // false: the fields do not decode.
   using Handler = bool (World::*)(Connection&, const Request&);
@@ -178,6 +185,9 @@ class World {
   bool onPack(Connection& c, const Request& r);
   bool onDropPack(Connection& c, const Request& r);
   bool onUsePack(Connection& c, const Request& r);
+  // The newbie missions: the current one, and one reported done.
+  bool onMissionStep(Connection& c, const Request& r);
+  bool onFinishMission(Connection& c, const Request& r);
   bool onCreateRoom(Connection& c, const Request& r);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
@@ -250,6 +260,10 @@ class World {
 
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
+  // The log server: each upload packet answered with its state; the archive kept when it
+  // is finished.
+  void takeLog(Connection& c, const Bytes& frame);
+
   // Web services: one request a connection, answered and closed.
   void takeHttp(Connection& c);
   void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
@@ -293,7 +307,7 @@ class World {
   std::set<std::pair<int32_t, int32_t>> m_relayRefusals;
   // Friend requests not answered yet: (asked, asking).
   std::set<std::pair<int32_t, int32_t>> m_friendRequests;
-  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0, m_relayPort = 0;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0, m_relayPort = 0, m_logPort = 0;
   int m_relayFd = -1;
   // Joins only members of the room on their room link.
   std::unique_ptr<worldrelay::RelayRooms> m_relay;
