@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   std::string netconfig = folder + "/../../media/Sonara/config/netconfig.xml";
   config.giftCatalog = folder + "/../../media/Sonara/config/shop_gift.xml";
   config.goodsCatalog = folder + "/../../media/Sonara/userdata/config/goods.xml";
+  config.contentFolder = folder + "/../../media/Sonara";
   uint16_t authPort = 0, channelPort = 0, webPort = 0;
   bool authGiven = false, channelGiven = false, webGiven = false;
   for (int i = 1; i < argc; ++i) {

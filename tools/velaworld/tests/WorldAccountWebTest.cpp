@@ -1,8 +1,9 @@
 // The account pages and the password change over HTTP: a registration that makes an
 // account the game login takes, the reset page, the play-time page, the password change on
-// MD5 digests with each of its answers, and the room-icon upload kept for the room's
-// owner only.
+// MD5 digests with each of its answers, the room-icon upload kept for the room's owner
+// only, and the downloads of the default content, whole or resumed, never from outside it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "WorldFixture.h"
 #include "basekit/CMD5.h"
@@ -123,6 +124,38 @@ TEST_F(WorldAccountWebTest, TheRoomIconIsKeptForTheRoomsOwnerOnly) {
       << "kept by the room's id whatever the upload's name";
   EXPECT_NE(http("GET", "/roomlogo/..%2fworld.db").find("404"), std::string::npos);
   EXPECT_NE(http("GET", "/roomlogo/x.png").find("404"), std::string::npos);
+}
+
+class WorldContentTest : public WorldAccountWebTest {
+ protected:
+  void SetUp() override {
+    dir.write("content/songs/1001.dat", "0123456789");
+    dir.write("content/config/shop_gift.xml", "<shopgift/>");
+    config.contentFolder = dir.path() + "/content";
+    ::symlink((dir.path() + "/world.db").c_str(), (dir.path() + "/content/escape.db").c_str());
+    startWorld();
+  }
+};
+
+TEST_F(WorldContentTest, ContentFilesAreDownloadedWholeOrResumedAndNothingElse) {
+  std::string answer = http("GET", "/content/songs/1001.dat");
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(bodyOf(answer), "0123456789");
+  EXPECT_EQ(bodyOf(http("GET", "/content/config/shop%5fgift.xml")), "<shopgift/>");
+  WireClient link;
+  ASSERT_TRUE(link.connect(world->webPort()));
+  const std::string ranged = "GET /content/songs/1001.dat HTTP/1.1\r\nHost: x\r\nRange: bytes=4-\r\n\r\n";
+  ASSERT_TRUE(link.sendRaw(Bytes(ranged.begin(), ranged.end())));
+  answer = link.readAll();
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 206");
+  EXPECT_NE(answer.find("Content-Range: bytes 4-9/10"), std::string::npos);
+  EXPECT_EQ(bodyOf(answer), "456789");
+  for (const char* target : {"/content/../world.db", "/content/songs/..%2f..%2fworld.db", "/content/escape.db",
+                             "/content/songs", "/content/songs/none.dat", "/content//etc/passwd"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(http("GET", target).substr(0, 12), "HTTP/1.1 404");
+  }
+  EXPECT_TRUE(logHas("refused: no such file of the content"));
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ constexpr size_t kMaxLogName = 128;
 // An archive name of the uploader's form: letters, digits, "_", "-", "(", ")" and ".",
 // ending in ".zip"; nothing that leaves the folder.
 bool archiveName(const std::string& name) {
-  if (name.size() < 5 || name.size() > kMaxLogName || name.compare(name.size() - 4, 4, ".zip") != 0 ||
-      name[0] == '.')
+  if (name.size() < 5 || name.size() > kMaxLogName || name.compare(name.size() - 4, 4, ".zip") != 0 || name[0] == '.')
     return false;
   for (const char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '(' && c != ')' && c != '.')
@@ -69,8 +68,8 @@ void World::takeLog(Connection& c, const Bytes& frame) {
       closeConnection(c, "the log archive cannot be written");
       return;
     }
-    m_log.line(format("log archive %s of %zu bytes from %s kept", c.logName.c_str(), c.logBytes.size(),
-                      c.address.c_str()));
+    m_log.line(
+        format("log archive %s of %zu bytes from %s kept", c.logName.c_str(), c.logBytes.size(), c.address.c_str()));
     c.logName.clear();
     c.logBytes.clear();
   }

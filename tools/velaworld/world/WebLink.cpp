@@ -2,6 +2,7 @@
 // information, and the mail boxes. One request a connection; the answer is the services'
 // XML "string" element around a code or a JSON text.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -80,6 +81,20 @@ const char* statusText(int status) {
   return "Error";
 }
 
+// The first byte a "Range: bytes=N-" header asks for; 0 without one.
+int64_t rangeStart(const std::string& head) {
+  std::string lowered = head;
+  for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string key = "\r\nrange: bytes=";
+  const size_t at = lowered.find(key);
+  if (at == std::string::npos) return 0;
+  const size_t from = at + key.size();
+  const size_t dash = lowered.find('-', from);
+  int64_t start = 0;
+  if (dash == std::string::npos || !decimalText(lowered.substr(from, dash - from), start)) return 0;
+  return start;
+}
+
 // The shipped network configuration's paths of the services the world serves.
 const std::map<std::string, std::string>& shippedPaths() {
   static const std::map<std::string, std::string> paths = {
@@ -142,6 +157,11 @@ void World::takeHttp(Connection& c) {
   try {
     if (post && path == webPath("RoomLogoSave")) {
       answerHttp(c, 200, uploadRoomLogo(DecodeForm(queryText), fields), "text/plain");
+      return;
+    }
+    const std::string content = "/content/";
+    if (!post && path.compare(0, content.size(), content) == 0) {
+      answerDownload(c, path.substr(content.size()), rangeStart(text.substr(0, head.bodyAt)));
       return;
     }
     const std::string logos = "/roomlogo/";

@@ -35,6 +35,9 @@ struct WorldConfig {
   // The log server the log uploader sends its archives to (kept in "logs" of the data
   // folder), and the largest archive it takes.
   uint16_t logPort = 0;
+  // The default content the downloads come from ("/content/..." of the web port); empty:
+  // none.
+  std::string contentFolder;
   size_t maxLogArchive = 256000;
   std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
@@ -283,6 +286,9 @@ class World {
   // The room-icon upload (a multipart body): "0" when the icon was kept; the icons kept.
   std::string uploadRoomLogo(const worldwire::FormFields& query, const std::string& body);
   bool roomLogoFile(const std::string& name, std::string& bytes);
+  // A download of the default content: 200 with the file, 206 with its part from `from`,
+  // 404 when the path is no file inside the content folder.
+  void answerDownload(Connection& c, const std::string& path, int64_t from);
   std::string webLoginShop(const worldwire::FormFields& form);
   std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
   std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
