@@ -47,6 +47,12 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
   // The web services: each address's path, and the port of their addresses.
   const TiXmlElement* web = doc.RootElement()->FirstChildElement("Web");
   for (const TiXmlElement* e = web ? web->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
+    if (std::string(e->Value()) == "RoomLogoSave" && e->Attribute("ObjectName")) {
+      const std::string object = e->Attribute("ObjectName");
+      const std::string path = object.substr(0, object.find('?'));
+      config.webPaths["RoomLogoSave"] = path.empty() || path[0] != '/' ? "/" + path : path;
+      continue;
+    }
     const char* addr = e->Attribute("Addr");
     const std::string text = addr ? addr : "";
     const std::string lead = "http://";
@@ -66,11 +72,11 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--gifts SHOP_GIFT.XML] [--auth-port N]\n"
-               "                 [--channel-port N] [--web-port N]\n"
+               "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--gifts SHOP_GIFT.XML] [--goods GOODS.XML]\n"
+               "                 [--auth-port N] [--channel-port N] [--web-port N]\n"
                "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000,\n"
                "  the port of the web section's addresses);\n"
-               "  gifts are charged by the shop's gift catalogue of the runnable tree.\n");
+               "  gifts and goods are charged by the shop's catalogues of the runnable tree.\n");
 }
 
 }  // namespace
@@ -81,6 +87,8 @@ int main(int argc, char** argv) {
   config.dataFolder = folder + "/../../world";
   std::string netconfig = folder + "/../../media/Sonara/config/netconfig.xml";
   config.giftCatalog = folder + "/../../media/Sonara/config/shop_gift.xml";
+  config.goodsCatalog = folder + "/../../media/Sonara/userdata/config/goods.xml";
+  config.contentFolder = folder + "/../../media/Sonara";
   uint16_t authPort = 0, channelPort = 0, webPort = 0;
   bool authGiven = false, channelGiven = false, webGiven = false;
   for (int i = 1; i < argc; ++i) {
@@ -94,6 +102,9 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--gifts" && value) {
       config.giftCatalog = value;
+      ++i;
+    } else if (arg == "--goods" && value) {
+      config.goodsCatalog = value;
       ++i;
     } else if (arg == "--auth-port" && value && portArg(value, authPort)) {
       authGiven = true;

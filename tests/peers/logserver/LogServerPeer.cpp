@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "velaworld/wire/ServerFrames.h"
+
 namespace peer {
 namespace {
 
@@ -126,12 +128,12 @@ void LogServerPeer::serve(int fd) {
     }
     if (m_mode == Mode::Silent) continue;
     const int answer = m_mode == Mode::AnswerState ? m_answerState : state;
-    const uint8_t reply[6] = {0, 6, static_cast<uint8_t>(answer >> 8), static_cast<uint8_t>(answer), 0, 0};
+    const worldwire::Bytes reply = worldwire::LogReply(static_cast<uint16_t>(answer));
     if (m_mode == Mode::Split) {
-      if (::send(fd, reply, 3, MSG_NOSIGNAL) != 3) return;
+      if (::send(fd, reply.data(), 3, MSG_NOSIGNAL) != 3) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (::send(fd, reply + 3, 3, MSG_NOSIGNAL) != 3) return;
-    } else if (::send(fd, reply, 6, MSG_NOSIGNAL) != 6) {
+      if (::send(fd, reply.data() + 3, 3, MSG_NOSIGNAL) != 3) return;
+    } else if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != ssize_t(reply.size())) {
       return;
     }
   }

@@ -1,13 +1,13 @@
 #pragma once
-// The relay of the audio/video transport for tests: a UDP server on 127.0.0.1 that
-// keeps rooms and members and forwards each stream to the members receiving it.
-// It stops with the object, or by itself after its lifetime.
+// The relay of the audio/video transport for tests: the world's relay on a UDP socket of
+// 127.0.0.1 with a thread of its own, taking every join. It stops with the object, or by
+// itself after its lifetime.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <utility>
+
+#include "velaworld/relay/RelayRooms.h"
 
 namespace peers {
 
@@ -20,13 +20,19 @@ class StreamRelay {
 
   uint16_t port() const { return m_port; }
   // Datagrams forwarded so far.
-  uint64_t forwarded() const { return m_forwarded; }
+  uint64_t forwarded() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rooms.forwarded();
+  }
   // Subscriptions held now, over all rooms.
-  int subscriptions() const { return m_subscriptions; }
+  int subscriptions() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rooms.subscriptions();
+  }
   // True while `member` has joined `room` and not left it.
   bool isMember(int32_t room, int32_t member) const {
-    std::lock_guard<std::mutex> lock(m_membersLock);
-    return m_members.count({room, member}) != 0;
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rooms.isMember(room, member);
   }
 
  private:
@@ -35,10 +41,8 @@ class StreamRelay {
   int m_socket = -1;
   uint16_t m_port = 0;
   std::atomic<bool> m_stop{false};
-  std::atomic<uint64_t> m_forwarded{0};
-  std::atomic<int> m_subscriptions{0};
-  mutable std::mutex m_membersLock;
-  std::set<std::pair<int32_t, int32_t>> m_members;  // {room, member}
+  mutable std::mutex m_lock;
+  worldrelay::RelayRooms m_rooms;
   std::thread m_thread;
 };
 

@@ -129,6 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       check(frame.size() == length && length >= 3 && length <= maxFrame && in.size() == before - length);
       decodeFrame(link, keyed ? &key : nullptr, frame);
+      // The same frame as a log uploader's packet: a decoded one keeps its bounds.
+      velaworld::LogPacket packet;
+      std::string why;
+      if (velaworld::decodeLogPacket(frame, packet, why))
+        check(packet.state <= 2 && packet.chunk.size() <= 1024 && packet.name.size() + 10 <= frame.size());
     }
   }
   return 0;

@@ -32,6 +32,8 @@ class WireClient {
   // The next frame opened as the client opens it from `source` (with the link's session
   // key once it has one); false on time-out or close.
   bool receive(ac::FrameSource source, const ac::CipherKey* key, Request& out, int timeoutMs = 5000);
+  // The next frame as it came, by its length field.
+  bool receiveFrame(Bytes& frame, int timeoutMs = 5000) { return readFrame(frame, timeoutMs); }
   // The next reply of `command`, skipping others.
   bool receiveCommand(ac::FrameSource source, const ac::CipherKey* key, uint16_t command, Request& out,
                       int timeoutMs = 5000);

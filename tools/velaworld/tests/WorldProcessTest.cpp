@@ -205,6 +205,96 @@ TEST(WorldProcessTest, AKillAmidAHundredGiftsKeepsEachCommittedOneExactlyOnce) {
   EXPECT_EQ(silver, 4000u);
 }
 
+// An account's lobby link that buys from the shop.
+struct Shopper {
+  WireClient lobby;
+  ac::CipherKey key;
+  uint32_t sequence = 10;
+
+  bool login(WorldProcess& world, const std::string& account, const std::string& password) {
+    std::string token;
+    if (authenticate(world.ports["auth"], account, password, &token) != 0) return false;
+    Bytes login;
+    PutText(login, token);
+    PutText(login, "1.000000");
+    Request reply;
+    if (!lobby.connect(world.ports["lobby"]) || !lobby.sendUntyped(1, sequence++, login) ||
+        !lobby.receive(ac::FrameSource::kLobby, nullptr, reply))
+      return false;
+    key = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+    return true;
+  }
+  bool buy(uint16_t goods) {
+    Bytes fields = {1};
+    PutU16(fields, goods);
+    PutU8(fields, 1);
+    return lobby.sendKeyed(0x5B, 59, sequence++, fields, key);
+  }
+  // The next purchase answer: its result and the silver after it.
+  bool bought(uint32_t& result, uint32_t& silver) {
+    Request reply;
+    if (!lobby.receiveCommand(ac::FrameSource::kLobby, &key, 59, reply, 20000)) return false;
+    result = u32At(reply.fields, 0);
+    silver = reply.fields.size() >= 12 ? u32At(reply.fields, 8) : 0;
+    return true;
+  }
+  int64_t bagSize() {
+    Request reply;
+    if (!lobby.sendKeyed(0x5B, 60, sequence++, {}, key) ||
+        !lobby.receiveCommand(ac::FrameSource::kLobby, &key, 60, reply))
+      return -1;
+    return u32At(reply.fields, 4);
+  }
+};
+
+TEST(WorldProcessTest, AKillAmidAHundredPurchasesKeepsEachCommittedOneExactlyOnce) {
+  testsupport::TempDir data("velaworld-shop");
+  const std::string catalog = data.write(
+      "goods.xml", "<root><Good><GoodBas id=\"302\" money_type=\"1\" coin=\"10\" days=\"7\"/></Good></root>");
+  const std::vector<std::string> goods = {"--goods", catalog};
+  uint32_t answered = 0;
+  {
+    WorldProcess world;
+    ASSERT_TRUE(world.start(data.path() + "/world", goods));
+    const auto passwords = seededPasswords(data.path() + "/world");
+    Shopper shopper;
+    ASSERT_TRUE(shopper.login(world, "singer1", passwords.at("singer1")));
+    // Purchase after purchase, each answered, then one in flight when the world is killed.
+    for (int i = 0; i < 50; ++i) {
+      uint32_t result = 1, silver = 0;
+      ASSERT_TRUE(shopper.buy(302));
+      ASSERT_TRUE(shopper.bought(result, silver));
+      ASSERT_EQ(result, 0u);
+      ASSERT_EQ(silver, 5000u - 10 * (i + 1));
+      ++answered;
+    }
+    ASSERT_TRUE(shopper.buy(302));
+    world.end(SIGKILL);
+  }
+  const auto passwords = seededPasswords(data.path() + "/world");
+  WorldProcess world;
+  ASSERT_TRUE(world.start(data.path() + "/world", goods));
+  Shopper shopper;
+  ASSERT_TRUE(shopper.login(world, "singer1", passwords.at("singer1")));
+  const int64_t kept = shopper.bagSize();
+  EXPECT_GE(kept, int64_t(answered)) << "every answered purchase was committed";
+  EXPECT_LE(kept, int64_t(answered) + 1) << "none applied twice";
+  uint32_t result = 1, silver = 0;
+  ASSERT_TRUE(shopper.buy(302));
+  ASSERT_TRUE(shopper.bought(result, silver));
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(int64_t(silver), 5000 - 10 * (kept + 1)) << "the coins paid agree with the items kept";
+  for (int64_t i = kept + 1; i < 100; ++i) {
+    ASSERT_TRUE(shopper.buy(302));
+    ASSERT_TRUE(shopper.bought(result, silver));
+  }
+  EXPECT_EQ(shopper.bagSize(), 100);
+  EXPECT_EQ(silver, 4000u);
+  ASSERT_TRUE(shopper.buy(302));
+  ASSERT_TRUE(shopper.bought(result, silver));
+  EXPECT_EQ(result, uint32_t(-4)) << "a full bag takes no more";
+}
+
 TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {
   testsupport::TempDir data("velaworld-process");
   std::vector<uint32_t> rooms;

@@ -152,7 +152,7 @@ TEST_F(WorldWebTest, BadRequestsGetTheirStatusAndALogLine) {
   } cases[] = {
       {"a path no service has", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", "404", "not served: web /nothing"},
       {"no request line", "hello\r\n\r\n", "400", "no request line"},
-      {"a body over the limit", "POST /msg/send HTTP/1.1\r\nContent-Length: 70000\r\n\r\n", "413", "over 65536"},
+      {"a body over the limit", "POST /msg/send HTTP/1.1\r\nContent-Length: 400000\r\n\r\n", "413", "over 307200"},
       {"a length that is no number", "POST /msg/send HTTP/1.1\r\nContent-Length: 1e3\r\n\r\n", "400",
        "content length that is no number"},
       {"a head over the limit", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a'), "431", "a head over 8192"},

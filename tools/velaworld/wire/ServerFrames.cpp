@@ -95,4 +95,12 @@ bool ParseRequest(const Bytes& plain, RequestForm form, Request& out) {
   return true;
 }
 
+Bytes LogReply(uint16_t state) {
+  Bytes b;
+  PutU16(b, 6);
+  PutU16(b, state);
+  PutU16(b, 0);
+  return b;
+}
+
 }  // namespace worldwire

@@ -46,6 +46,9 @@ struct Request {
   Bytes fields;
 };
 
+// The log server's answer to an upload packet: length 6, the state it takes, 0.
+Bytes LogReply(uint16_t state);
+
 // Reads the head of an opened client frame; false when it is too short.
 bool ParseRequest(const Bytes& plain, RequestForm form, Request& out);
 

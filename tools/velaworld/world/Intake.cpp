@@ -15,6 +15,7 @@ const char* linkName(Link link) {
     case Link::kLobby: return "lobby";
     case Link::kRoom: return "room";
     case Link::kWeb: return "web";
+    case Link::kLog: return "log";
   }
   return "?";
 }
@@ -131,6 +132,34 @@ HttpCut cutHttpRequest(const std::string& text, size_t maxHead, size_t maxBody, 
   }
   out.bodyAt = headEnd + 4;
   return text.size() < out.bodyAt + out.bodyLength ? HttpCut::kMore : HttpCut::kReady;
+}
+
+bool decodeLogPacket(const Bytes& frame, LogPacket& out, std::string& why) {
+  // The length field, then the state, a zero word and the name.
+  const Bytes fields(frame.begin() + 2, frame.end());
+  FieldReader f(fields);
+  uint16_t state = 0;
+  uint32_t zero = 0;
+  if (!f.u16(state) || !f.u32(zero) || !f.text(out.name)) {
+    why = "a packet shorter than its fields";
+    return false;
+  }
+  if (state > 2) {
+    why = "an unknown state";
+    return false;
+  }
+  out.state = state;
+  if (state == 1) {
+    if (!f.u32(out.offset) || !f.text(out.chunk)) {
+      why = "a data packet without its chunk";
+      return false;
+    }
+    if (out.chunk.size() > 1024) {
+      why = "a chunk over 1024 bytes";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool sequenceReplayed(uint32_t last, uint32_t sequence) {

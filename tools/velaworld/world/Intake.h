@@ -13,7 +13,7 @@ namespace velaworld {
 using worldwire::Bytes;
 using worldwire::Request;
 
-enum class Link { kAuth, kChannel, kLobby, kRoom, kWeb };
+enum class Link { kAuth, kChannel, kLobby, kRoom, kWeb, kLog };
 const char* linkName(Link link);
 
 enum class Cut {
@@ -68,6 +68,17 @@ bool decimalText(const std::string& text, int64_t& out);
 
 // Reads the head of the web request at the start of `text`.
 HttpCut cutHttpRequest(const std::string& text, size_t maxHead, size_t maxBody, HttpHead& out);
+
+// A packet of the log uploader: an announce (state 0) and a finish (2) carry the
+// archive's name, a data packet (1) also a chunk at its offset.
+struct LogPacket {
+  uint16_t state = 0;
+  std::string name;
+  uint32_t offset = 0;
+  std::string chunk;
+};
+// False (with `why`) for another layout, a state above 2 or a chunk over 1024 bytes.
+bool decodeLogPacket(const Bytes& frame, LogPacket& out, std::string& why);
 
 // Whether a request's sequence number repeats or goes back: numbers from the client's
 // counter (2 and up) only grow on a link, up to the counter's wrap.

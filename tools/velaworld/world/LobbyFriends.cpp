@@ -1,6 +1,6 @@
 // Friends in the lobby: a request forwarded to the asked account and its answer, the list
-// with where each friend is, a removal, and the notices when a friend comes or goes. The
-// black list is kept empty.
+// with where each friend is, a removal, and the notices when a friend comes or goes; the
+// black list, whose accounts cannot ask to be friends nor chat to its owner.
 #include "velaworld/world/World.h"
 
 namespace velaworld {
@@ -14,13 +14,22 @@ constexpr size_t kMaxFriends = 1000;
 constexpr uint32_t kFriendDone = 0;
 constexpr uint32_t kAlreadyFriends = 3;
 constexpr uint32_t kFriendRefused = uint32_t(-1);
+constexpr uint32_t kFriendInBlack = 7;
 constexpr uint8_t kRelationFriend = 1;
+constexpr size_t kMaxBlacks = 100;
+// Add-black answers: 0 done, -99 oneself, -98 already there, -97 no such account, -1 full.
+// Removal answers: 1 done, 0 not there.
+constexpr uint32_t kBlackDone = 0;
+constexpr uint32_t kBlackSelf = uint32_t(-99);
+constexpr uint32_t kBlackAlready = uint32_t(-98);
+constexpr uint32_t kBlackNoAccount = uint32_t(-97);
+constexpr uint32_t kBlackFull = uint32_t(-1);
 
 }  // namespace
 
 bool World::onFriendList(Connection& c, const Request& r) {
   const std::vector<int32_t> friends =
-      r.command == 16 ? m_store->friendsOf(c.idx, kMaxFriends) : std::vector<int32_t>();
+      r.command == 16 ? m_store->friendsOf(c.idx, kMaxFriends) : m_store->blacksOf(c.idx, kMaxBlacks);
   // The list travels inside a text whose first two bytes are not read.
   Bytes blob(2, 0);
   PutU32(blob, uint32_t(friends.size()));
@@ -51,6 +60,9 @@ bool World::onAddFriend(Connection& c, const Request& r) {
   Connection* target = asked == c.idx || !m_store->accountByIdx(asked) ? nullptr : lobbySessionOf(asked);
   if (asked != c.idx && m_store->areFriends(c.idx, asked)) {
     result = kAlreadyFriends;
+  } else if (asked != c.idx && m_store->inBlack(asked, c.idx)) {
+    m_log.line(format("lobby %u: friend request of %d for %u refused: on its black list", c.lobby, c.idx, idx));
+    result = kFriendInBlack;
   } else if (!target) {
     m_log.line(
         format("lobby %u: friend request of %d for %u refused: not online or no such account", c.lobby, c.idx, idx));
@@ -101,6 +113,40 @@ bool World::onDelFriend(Connection& c, const Request& r) {
   if (!f.u32(idx)) return false;
   Bytes fields;
   PutU32(fields, m_store->removeFriends(c.idx, int32_t(idx)) ? 1 : 0);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onAddBlack(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  const int32_t black = int32_t(idx);
+  uint32_t result = kBlackDone;
+  if (black == c.idx)
+    result = kBlackSelf;
+  else if (!m_store->accountByIdx(black))
+    result = kBlackNoAccount;
+  else if (m_store->inBlack(c.idx, black))
+    result = kBlackAlready;
+  else if (m_store->blacksOf(c.idx, kMaxBlacks).size() >= kMaxBlacks)
+    result = kBlackFull;
+  else
+    m_store->addBlack(c.idx, black);
+  if (result != kBlackDone)
+    m_log.line(format("lobby %u: black-list entry of %u by %d refused (%d)", c.lobby, idx, c.idx, int32_t(result)));
+  Bytes fields;
+  PutU32(fields, result);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+bool World::onDelBlack(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  Bytes fields;
+  PutU32(fields, m_store->removeBlack(c.idx, int32_t(idx)) ? 1 : 0);
   send(c, r.command, r.sequence, fields);
   return true;
 }

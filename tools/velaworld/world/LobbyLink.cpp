@@ -98,14 +98,6 @@ bool World::onPartInfo(Connection& c, const Request& r) {
   return true;
 }
 
-bool World::onPack(Connection& c, const Request& r) {
-  Bytes fields;
-  PutU32(fields, 0);
-  PutU32(fields, 0);
-  send(c, r.command, r.sequence, fields);
-  return true;
-}
-
 bool World::onOnlineTime(Connection& c, const Request& r) {
   FieldReader f(r.fields);
   uint32_t idx = 0;
@@ -220,7 +212,13 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
     send(c, r.command, r.sequence, fields);
     return true;
   }
-  const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password);
+  // The option bytes: score and vote flags, the most players (0: the world's most), the
+  // password flag, which the password itself decides.
+  RoomSettings settings;
+  settings.scoreFlag = options[0] ? 1 : 0;
+  settings.voteFlag = options[1] ? 1 : 0;
+  settings.maxUsers = options[2] == 0 || options[2] > kRoomMax ? kRoomMax : options[2];
+  const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password, settings);
   const std::optional<Room> room = m_store->room(id);
   if (!room) return false;
   PutU32(fields, 0);
@@ -239,6 +237,10 @@ bool World::onChatToUser(Connection& c, const Request& r) {
   if (!f.u32(idx) || !f.text(message)) return false;
   Connection* target = lobbySessionOf(int32_t(idx));
   if (!target) return true;
+  if (m_store->inBlack(int32_t(idx), c.idx)) {
+    m_log.line(format("lobby %u: chat of %d to %u dropped: on its black list", c.lobby, c.idx, idx));
+    return true;
+  }
   Bytes fields;
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);

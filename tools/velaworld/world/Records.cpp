@@ -30,21 +30,21 @@ void putCreatedRoom(Bytes& b, const Room& room, const std::string& address, uint
   PutU16(b, port);
   PutText(b, room.name.substr(0, 21));
   PutU8(b, room.hasPassword ? 1 : 0);
-  PutU8(b, 0);
-  PutU8(b, 0);
-  PutU8(b, kRoomMax);
+  PutU8(b, room.settings.scoreFlag);
+  PutU8(b, room.settings.voteFlag);
+  PutU8(b, room.settings.maxUsers);
   PutText(b, address);
 }
 
 void putListedRoom(Bytes& b, const Room& room, const std::string& address, uint16_t port) {
   PutU32(b, room.id);
-  PutU8(b, kRoomMax);
+  PutU8(b, room.settings.maxUsers);
   PutText(b, address);
   PutU16(b, port);
   PutText(b, room.name.substr(0, 21));
   PutU8(b, room.hasPassword ? 1 : 0);
-  PutU8(b, 0);
-  PutU8(b, 0);
+  PutU8(b, room.settings.scoreFlag);
+  PutU8(b, room.settings.voteFlag);
   PutU8(b, 1);
   PutText(b, address);
 }

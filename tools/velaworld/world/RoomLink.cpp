@@ -11,8 +11,15 @@ namespace {
 
 // Entry results: 1 entered; the client's code is 3001 plus the result.
 constexpr uint8_t kEntered = 1;
+constexpr uint8_t kRoomFull = 4;
 constexpr uint8_t kWrongPassword = 6;
+constexpr uint8_t kRoomClosed = 7;
+constexpr uint8_t kInBlackList = 8;
 constexpr uint8_t kNoSuchRoom = 10;
+// Room chat answers: 1 said, 0 the speaker's chat is banned, -1 the room's chat is closed.
+constexpr uint32_t kChatSaid = 1;
+constexpr uint32_t kChatBanned = 0;
+constexpr uint32_t kChatClosed = uint32_t(-1);
 
 }  // namespace
 
@@ -44,8 +51,21 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   password = password.substr(0, password.find('\0'));
   const std::optional<Room> room = m_store->room(id);
   uint8_t result = kEntered;
+  const bool owner = room && room->owner == c.idx;
+  size_t others = 0;
+  for (const Connection* member : room ? roomMembers(id) : std::vector<Connection*>())
+    if (member->idx != c.idx) ++others;
   if (!room) {
     result = kNoSuchRoom;
+  } else if (!owner && m_store->inRoomBlack(id, c.idx)) {
+    m_log.line(format("room %u: %d refused: on the room's black list", id, c.idx));
+    result = kInBlackList;
+  } else if (!owner && room->settings.closed) {
+    m_log.line(format("room %u: %d refused: the room is closed", id, c.idx));
+    result = kRoomClosed;
+  } else if (!owner && others >= room->settings.maxUsers) {
+    m_log.line(format("room %u: %d refused: the room is full", id, c.idx));
+    result = kRoomFull;
   } else if (room->hasPassword && room->owner != c.idx && !m_store->checkRoomPassword(id, password)) {
     m_log.line(format("room %u: wrong password from %d at %s", id, c.idx, c.address.c_str()));
     result = kWrongPassword;
@@ -93,10 +113,11 @@ bool World::onRoomAllInfo(Connection& c, const Request& r) {
   PutU16(fields, uint16_t(members.size()));
   for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
   putStage(fields, c.room);
+  // The relay, for both networks.
   PutText(fields, m_config.host);
-  PutU16(fields, 0);
+  PutU16(fields, m_relayPort);
   PutText(fields, m_config.host);
-  PutU16(fields, 0);
+  PutU16(fields, m_relayPort);
   send(c, r.command, r.sequence, fields);
   return true;
 }
@@ -117,7 +138,14 @@ void World::leaveRoom(Connection& c) {
   const uint32_t room = c.room;
   c.room = 0;
   for (Connection* other : roomMembers(room)) send(*other, 1006, 0, fields);
+  // The others' clients free the host microphone of one who leaves themselves.
+  auto stage = m_stages.find(room);
+  if (stage != m_stages.end()) {
+    if (stage->second.host == c.idx) stage->second.host = 0;
+    stage->second.hostInvites.erase(c.idx);
+  }
   leaveStage(room, c.idx);
+  if (!roomMember(room, c.idx)) m_relay->drop(int32_t(room), c.idx);
   const Connection* lobby = lobbySessionOf(c.idx);
   if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
   m_log.line(format("room %u: %d left", room, c.idx));
@@ -128,16 +156,36 @@ bool World::onRoomChat(Connection& c, const Request& r) {
   std::string message;
   if (!f.text(message)) return false;
   Bytes fields;
-  if (!c.room) {
-    PutU32(fields, 0);
+  const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
+  const bool owner = room && room->owner == c.idx;
+  if (!room || (!owner && m_store->chatBanned(c.room, c.idx))) {
+    PutU32(fields, kChatBanned);
     send(c, r.command, r.sequence, fields);
     return true;
   }
-  PutU32(fields, 1);
+  if (!owner && !room->settings.allChat) {
+    PutU32(fields, kChatClosed);
+    send(c, r.command, r.sequence, fields);
+    return true;
+  }
+  PutU32(fields, kChatSaid);
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);
   for (Connection* member : roomMembers(c.room)) send(*member, r.command, r.sequence, fields);
   return true;
+}
+
+bool World::ownsRoom(const Connection& c, const char* what) {
+  const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
+  if (room && room->owner == c.idx) return true;
+  m_log.line(format("room %u: %s by %d refused: not the room's owner", c.room, what, c.idx));
+  return false;
+}
+
+World::Connection* World::roomMember(uint32_t room, int32_t idx) {
+  for (Connection* member : roomMembers(room))
+    if (member->idx == idx) return member;
+  return nullptr;
 }
 
 bool World::onRoomPrivateChat(Connection& c, const Request& r) {

@@ -213,7 +213,9 @@ void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
 void World::callNextSinger(uint32_t room) {
   Stage& stage = m_stages[room];
   if (stage.singer.idx != 0 || stage.queue.empty()) {
-    if (stage.singer.idx == 0 && stage.queue.empty()) m_stages.erase(room);
+    // An empty stage goes, unless its host microphone is held or offered.
+    if (stage.singer.idx == 0 && stage.queue.empty() && stage.host == 0 && stage.hostInvites.empty())
+      m_stages.erase(room);
     return;
   }
   stage.singer = stage.queue.front();

@@ -1,5 +1,7 @@
 #include "velaworld/world/Secrets.h"
 
+#include "basekit/CMD5.h"
+
 #include <sodium.h>
 
 namespace velaworld {
@@ -34,6 +36,12 @@ std::string randomText(size_t n) {
   std::string out(n, '0');
   for (char& c : out) c = kChars[randombytes_uniform(sizeof kChars - 1)];
   return out;
+}
+
+std::string passwordDigest(const std::string& password) {
+  Co::CMD5 md5;
+  md5.feed(password);
+  return md5.hex();
 }
 
 }  // namespace velaworld

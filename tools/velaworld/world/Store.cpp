@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "sqlkit/Sql.h"
@@ -30,12 +31,45 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS mails(id INTEGER PRIMARY KEY, sender INTEGER NOT NULL, receiver INTEGER NOT NULL,"
     " title TEXT NOT NULL, content TEXT NOT NULL, created INTEGER NOT NULL, read INTEGER NOT NULL DEFAULT 0,"
     " sender_kept INTEGER NOT NULL DEFAULT 1, receiver_kept INTEGER NOT NULL DEFAULT 1)",
+    "CREATE TABLE IF NOT EXISTS room_settings(id INTEGER PRIMARY KEY, score INTEGER NOT NULL DEFAULT 0,"
+    " vote INTEGER NOT NULL DEFAULT 0, max INTEGER NOT NULL DEFAULT 50, closed INTEGER NOT NULL DEFAULT 0,"
+    " deny INTEGER NOT NULL DEFAULT 0, inout INTEGER NOT NULL DEFAULT 1, getmic INTEGER NOT NULL DEFAULT 1,"
+    " onmic INTEGER NOT NULL DEFAULT 1, allchat INTEGER NOT NULL DEFAULT 1, affiche TEXT NOT NULL DEFAULT '',"
+    " salutatory TEXT NOT NULL DEFAULT '', logo TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS room_blacks(room INTEGER NOT NULL, idx INTEGER NOT NULL, PRIMARY KEY(room, idx))",
+    "CREATE TABLE IF NOT EXISTS room_bans(room INTEGER NOT NULL, idx INTEGER NOT NULL, PRIMARY KEY(room, idx))",
+    "CREATE TABLE IF NOT EXISTS blacks(idx INTEGER NOT NULL, black INTEGER NOT NULL, PRIMARY KEY(idx, black))",
+    "CREATE TABLE IF NOT EXISTS bag(id INTEGER PRIMARY KEY, owner INTEGER NOT NULL, goods INTEGER NOT NULL,"
+    " status INTEGER NOT NULL DEFAULT 0, days INTEGER NOT NULL, bought TEXT NOT NULL,"
+    " in_use INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS bag_owner ON bag(owner)",
+    // The hash of each password's MD5 digest, which the password change sends; once an
+    // account has one, it decides the password.
+    "CREATE TABLE IF NOT EXISTS missions(idx INTEGER PRIMARY KEY, done INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
 };
+
+// A room with its settings; rooms made before the settings table have its defaults.
+#define VW_ROOM_COLUMNS                                                                             \
+  "SELECT r.id, r.lobby, r.owner, r.name, r.pass <> '', COALESCE(s.score, 0), COALESCE(s.vote, 0)," \
+  " COALESCE(s.max, 50), COALESCE(s.closed, 0), COALESCE(s.deny, 0), COALESCE(s.inout, 1),"         \
+  " COALESCE(s.getmic, 1), COALESCE(s.onmic, 1), COALESCE(s.allchat, 1), COALESCE(s.affiche, ''),"  \
+  " COALESCE(s.salutatory, ''), COALESCE(s.logo, '') FROM rooms r LEFT JOIN room_settings s ON s.id = r.id "
+
+// The statements of each switch and text, by the enums' order.
+const char* const kSwitchStatements[] = {"setClosed", "setDeny", "setInOut", "setGetMic", "setOnMic", "setAllChat"};
+const char* const kTextStatements[] = {"setName", "setAffiche", "setSalutatory", "setLogo"};
 
 const char* const kStatements[][2] = {
     {"accountByName", "SELECT idx, name, nick, gold, silver FROM accounts WHERE name = $1"},
     {"accountByIdx", "SELECT idx, name, nick, gold, silver FROM accounts WHERE idx = $1"},
     {"accountPass", "SELECT pass FROM accounts WHERE idx = $1"},
+    {"missionsDone", "SELECT done FROM missions WHERE idx = $1"},
+    {"setMissionsDone", "INSERT OR REPLACE INTO missions(idx, done) VALUES($1, $2)"},
+    {"reward", "UPDATE accounts SET gold = gold + $2, silver = silver + $3 WHERE idx = $1"},
+    {"setPass", "UPDATE accounts SET pass = $2 WHERE idx = $1"},
+    {"digestHash", "SELECT hash FROM password_digests WHERE idx = $1"},
+    {"setDigestHash", "INSERT OR REPLACE INTO password_digests(idx, hash) VALUES($1, $2)"},
     {"accountCount", "SELECT COUNT(*) FROM accounts"},
     {"nextIdx", "SELECT COALESCE(MAX(idx), 1000) + 1 FROM accounts"},
     {"addAccount", "INSERT INTO accounts(idx, name, pass, nick, gold, silver) VALUES($1, $2, $3, $4, $5, $6)"},
@@ -46,8 +80,37 @@ const char* const kStatements[][2] = {
     {"endSession", "DELETE FROM sessions WHERE idx = $1"},
     {"lobbies", "SELECT id, section, section_name, name FROM lobbies ORDER BY id"},
     {"addLobby", "INSERT INTO lobbies(id, section, section_name, name) VALUES($1, $2, $3, $4)"},
-    {"rooms", "SELECT id, lobby, owner, name, pass <> '' FROM rooms WHERE lobby = $1 ORDER BY id"},
-    {"room", "SELECT id, lobby, owner, name, pass <> '' FROM rooms WHERE id = $1"},
+    {"rooms", VW_ROOM_COLUMNS "WHERE r.lobby = $1 ORDER BY r.id"},
+    {"room", VW_ROOM_COLUMNS "WHERE r.id = $1"},
+    {"addRoomSettings", "INSERT INTO room_settings(id, score, vote, max) VALUES($1, $2, $3, $4)"},
+    {"haveRoomSettings", "INSERT OR IGNORE INTO room_settings(id) VALUES($1)"},
+    {"setClosed", "UPDATE room_settings SET closed = $2 WHERE id = $1"},
+    {"setDeny", "UPDATE room_settings SET deny = $2 WHERE id = $1"},
+    {"setInOut", "UPDATE room_settings SET inout = $2 WHERE id = $1"},
+    {"setGetMic", "UPDATE room_settings SET getmic = $2 WHERE id = $1"},
+    {"setOnMic", "UPDATE room_settings SET onmic = $2 WHERE id = $1"},
+    {"setAllChat", "UPDATE room_settings SET allchat = $2 WHERE id = $1"},
+    {"setName", "UPDATE rooms SET name = $2 WHERE id = $1"},
+    {"setAffiche", "UPDATE room_settings SET affiche = $2 WHERE id = $1"},
+    {"setSalutatory", "UPDATE room_settings SET salutatory = $2 WHERE id = $1"},
+    {"setLogo", "UPDATE room_settings SET logo = $2 WHERE id = $1"},
+    {"setRoomPass", "UPDATE rooms SET pass = $2 WHERE id = $1"},
+    {"addRoomBlack", "INSERT OR IGNORE INTO room_blacks(room, idx) VALUES($1, $2)"},
+    {"dropRoomBlack", "DELETE FROM room_blacks WHERE room = $1 AND idx = $2"},
+    {"isRoomBlack", "SELECT COUNT(*) FROM room_blacks WHERE room = $1 AND idx = $2"},
+    {"roomBlacks", "SELECT idx FROM room_blacks WHERE room = $1 ORDER BY idx LIMIT $2"},
+    {"addBan", "INSERT OR IGNORE INTO room_bans(room, idx) VALUES($1, $2)"},
+    {"dropBan", "DELETE FROM room_bans WHERE room = $1 AND idx = $2"},
+    {"isBanned", "SELECT COUNT(*) FROM room_bans WHERE room = $1 AND idx = $2"},
+    {"addBlack", "INSERT OR IGNORE INTO blacks(idx, black) VALUES($1, $2)"},
+    {"dropBlack", "DELETE FROM blacks WHERE idx = $1 AND black = $2"},
+    {"isBlack", "SELECT COUNT(*) FROM blacks WHERE idx = $1 AND black = $2"},
+    {"blacksOf", "SELECT black FROM blacks WHERE idx = $1 ORDER BY black LIMIT $2"},
+    {"bagCount", "SELECT COUNT(*) FROM bag WHERE owner = $1"},
+    {"addItem", "INSERT INTO bag(owner, goods, days, bought) VALUES($1, $2, $3, $4)"},
+    {"bag", "SELECT id, goods, status, days, bought, in_use FROM bag WHERE owner = $1 ORDER BY id LIMIT $2"},
+    {"dropItem", "DELETE FROM bag WHERE id = $1 AND owner = $2"},
+    {"useItem", "UPDATE bag SET in_use = 1 WHERE id = $1 AND owner = $2"},
     {"roomPass", "SELECT pass FROM rooms WHERE id = $1"},
     {"addRoom", "INSERT INTO rooms(lobby, owner, name, pass) VALUES($1, $2, $3, $4)"},
     {"lastId", "SELECT last_insert_rowid()"},
@@ -119,6 +182,13 @@ Room roomOf(const Sql::Row& row) {
   r.owner = int32_t(row[2].integer());
   r.name = row[3].bytes();
   r.hasPassword = row[4].integer() != 0;
+  RoomSettings& s = r.settings;
+  uint8_t* const flags[] = {&s.scoreFlag, &s.voteFlag, &s.maxUsers, &s.closed, &s.denyUsers,
+                            &s.inOut,     &s.getMic,   &s.onMic,    &s.allChat};
+  for (size_t i = 0; i < sizeof flags / sizeof flags[0]; ++i) *flags[i] = uint8_t(row[5 + i].integer());
+  s.affiche = row[14].bytes();
+  s.salutatory = row[15].bytes();
+  s.logo = row[16].bytes();
   return r;
 }
 
@@ -160,6 +230,10 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
         .bind(int32_t(1000))
         .bind(int32_t(5000))
         .exec();
+    t.prepared("setDigestHash")
+        .bind(int32_t(1001 + i))
+        .bind(hashPassword(passwordDigest(password), m_lightHashes))
+        .exec();
   }
   t.prepared("addLobby").bind(int32_t(1)).bind(int32_t(1)).bind("Local").bind("Lobby One").exec();
   t.prepared("addLobby").bind(int32_t(2)).bind(int32_t(1)).bind("Local").bind("Lobby Two").exec();
@@ -175,10 +249,12 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
 
 int32_t Store::addAccount(const std::string& name, const std::string& password, const std::string& nick) {
   const std::string hash = hashPassword(password, m_lightHashes);
+  const std::string digestHash = hashPassword(passwordDigest(password), m_lightHashes);
   Sql::Transaction t(*m_db, "account");
   if (!t.prepared("accountByName").bind(name).exec().empty()) return 0;
   const int32_t idx = int32_t(t.prepared("nextIdx").exec()[0][0].integer());
   t.prepared("addAccount").bind(idx).bind(name).bind(hash).bind(nick).bind(int32_t(1000)).bind(int32_t(5000)).exec();
+  t.prepared("setDigestHash").bind(idx).bind(digestHash).exec();
   t.commit();
   return idx;
 }
@@ -199,13 +275,43 @@ std::optional<Account> Store::accountByIdx(int32_t idx) {
 
 bool Store::checkPassword(int32_t idx, const std::string& password) {
   std::string hash;
+  bool digest = false;
   {
     Sql::Transaction t(*m_db, "read");
-    const Sql::Result r = t.prepared("accountPass").bind(idx).exec();
+    Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+    digest = !r.empty();
+    if (!digest) r = t.prepared("accountPass").bind(idx).exec();
     if (r.empty()) return false;
     hash = r[0][0].bytes();
   }
-  return velaworld::checkPassword(hash, password);
+  return velaworld::checkPassword(hash, digest ? passwordDigest(password) : password);
+}
+
+bool Store::checkPasswordDigest(int32_t idx, const std::string& digest) {
+  std::string hash;
+  {
+    Sql::Transaction t(*m_db, "read");
+    const Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+    if (r.empty()) return false;
+    hash = r[0][0].bytes();
+  }
+  return velaworld::checkPassword(hash, digest);
+}
+
+void Store::setPassword(int32_t idx, const std::string& password) {
+  const std::string hash = hashPassword(password, m_lightHashes);
+  const std::string digestHash = hashPassword(passwordDigest(password), m_lightHashes);
+  Sql::Transaction t(*m_db, "password");
+  t.prepared("setPass").bind(idx).bind(hash).exec();
+  t.prepared("setDigestHash").bind(idx).bind(digestHash).exec();
+  t.commit();
+}
+
+void Store::setPasswordDigest(int32_t idx, const std::string& digest) {
+  const std::string hash = hashPassword(digest, m_lightHashes);
+  Sql::Transaction t(*m_db, "password");
+  t.prepared("setDigestHash").bind(idx).bind(hash).exec();
+  t.commit();
 }
 
 std::string Store::issueToken(int32_t idx) {
@@ -260,13 +366,204 @@ std::optional<Room> Store::room(uint32_t id) {
   return roomOf(r[0]);
 }
 
-uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password) {
+uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
+                           const RoomSettings& settings) {
   const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
   Sql::Transaction t(*m_db, "room");
   t.prepared("addRoom").bind(int64_t(lobby)).bind(owner).bind(name).bind(hash).exec();
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
+  t.prepared("addRoomSettings")
+      .bind(int64_t(id))
+      .bind(int32_t(settings.scoreFlag))
+      .bind(int32_t(settings.voteFlag))
+      .bind(int32_t(settings.maxUsers))
+      .exec();
   t.commit();
   return id;
+}
+
+void Store::setRoomPassword(uint32_t id, const std::string& password) {
+  const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("setRoomPass").bind(int64_t(id)).bind(hash).exec();
+  t.commit();
+}
+
+void Store::setRoomSwitch(uint32_t id, RoomSwitch which, uint8_t value) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("haveRoomSettings").bind(int64_t(id)).exec();
+  t.prepared(kSwitchStatements[size_t(which)]).bind(int64_t(id)).bind(int32_t(value)).exec();
+  t.commit();
+}
+
+void Store::setRoomText(uint32_t id, RoomText which, const std::string& text) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("haveRoomSettings").bind(int64_t(id)).exec();
+  t.prepared(kTextStatements[size_t(which)]).bind(int64_t(id)).bind(text).exec();
+  t.commit();
+}
+
+bool Store::addRoomBlack(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("addRoomBlack").bind(int64_t(room)).bind(idx).exec();
+  const bool added = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return added;
+}
+
+bool Store::removeRoomBlack(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("dropRoomBlack").bind(int64_t(room)).bind(idx).exec();
+  const bool removed = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return removed;
+}
+
+bool Store::inRoomBlack(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("isRoomBlack").bind(int64_t(room)).bind(idx).exec()[0][0].integer() > 0;
+}
+
+std::vector<int32_t> Store::roomBlacks(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<int32_t> out;
+  const Sql::Result r = t.prepared("roomBlacks").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
+}
+
+void Store::setChatBan(uint32_t room, int32_t idx, bool banned) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared(banned ? "addBan" : "dropBan").bind(int64_t(room)).bind(idx).exec();
+  t.commit();
+}
+
+bool Store::chatBanned(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("isBanned").bind(int64_t(room)).bind(idx).exec()[0][0].integer() > 0;
+}
+
+bool Store::addBlack(int32_t idx, int32_t black) {
+  Sql::Transaction t(*m_db, "blacks");
+  t.prepared("addBlack").bind(idx).bind(black).exec();
+  const bool added = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return added;
+}
+
+bool Store::removeBlack(int32_t idx, int32_t black) {
+  Sql::Transaction t(*m_db, "blacks");
+  t.prepared("dropBlack").bind(idx).bind(black).exec();
+  const bool removed = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return removed;
+}
+
+bool Store::inBlack(int32_t idx, int32_t black) {
+  Sql::Transaction t(*m_db, "read");
+  return t.prepared("isBlack").bind(idx).bind(black).exec()[0][0].integer() > 0;
+}
+
+std::vector<int32_t> Store::blacksOf(int32_t idx, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<int32_t> out;
+  const Sql::Result r = t.prepared("blacksOf").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
+}
+
+PurchaseResult Store::buy(int32_t payer, int32_t receiver, const std::vector<Purchase>& lines, int64_t gold,
+                          int64_t silver, const std::map<uint32_t, GoodsPrice>& prices, size_t bagLimit, Account& after,
+                          std::vector<BagItem>& added) {
+  added.clear();
+  const int32_t owner = receiver ? receiver : payer;
+  char bought[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::strftime(bought, sizeof bought, "%Y-%m-%d %H:%M:%S", &local);
+  Sql::Transaction t(*m_db, "purchase");
+  if (t.prepared("accountByIdx").bind(owner).exec().empty()) return PurchaseResult::kNoAccount;
+  const int64_t held = t.prepared("bagCount").bind(owner).exec()[0][0].integer();
+  if (size_t(held) + lines.size() > bagLimit) return PurchaseResult::kNoSpace;
+  t.prepared("pay").bind(gold).bind(silver).bind(payer).exec();
+  if (t.prepared("changes").exec()[0][0].integer() != 1) {
+    t.abort();
+    return PurchaseResult::kNoMoney;
+  }
+  for (const Purchase& line : lines) {
+    BagItem item;
+    item.goods = line.goods;
+    item.days = prices.at(line.goods).days * std::max<int32_t>(1, line.amount);
+    item.bought = bought;
+    t.prepared("addItem").bind(owner).bind(int64_t(item.goods)).bind(item.days).bind(item.bought).exec();
+    item.id = t.prepared("lastId").exec()[0][0].integer();
+    added.push_back(item);
+  }
+  const Sql::Result r = t.prepared("accountByIdx").bind(payer).exec();
+  if (r.empty()) {
+    t.abort();
+    added.clear();
+    return PurchaseResult::kNoAccount;
+  }
+  after = accountOf(r[0]);
+  t.commit();
+  return PurchaseResult::kDone;
+}
+
+int32_t Store::missionsDone(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("missionsDone").bind(idx).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+bool Store::finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silver) {
+  Sql::Transaction t(*m_db, "mission");
+  const Sql::Result r = t.prepared("missionsDone").bind(idx).exec();
+  const int32_t done = r.empty() ? 0 : int32_t(r[0][0].integer());
+  if (step != done + 1) return false;
+  t.prepared("setMissionsDone").bind(idx).bind(step).exec();
+  t.prepared("reward").bind(idx).bind(gold).bind(silver).exec();
+  t.commit();
+  return true;
+}
+
+std::vector<BagItem> Store::bag(int32_t owner, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<BagItem> out;
+  const Sql::Result r = t.prepared("bag").bind(owner).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i) {
+    BagItem item;
+    item.id = r[i][0].integer();
+    item.goods = uint32_t(r[i][1].integer());
+    item.status = uint8_t(r[i][2].integer());
+    item.days = int32_t(r[i][3].integer());
+    item.bought = r[i][4].bytes();
+    item.inUse = r[i][5].integer() != 0;
+    out.push_back(item);
+  }
+  return out;
+}
+
+bool Store::dropItems(int32_t owner, const std::vector<int64_t>& ids) {
+  Sql::Transaction t(*m_db, "bag");
+  for (const int64_t id : ids) {
+    t.prepared("dropItem").bind(id).bind(owner).exec();
+    if (t.prepared("changes").exec()[0][0].integer() != 1) {
+      t.abort();
+      return false;
+    }
+  }
+  t.commit();
+  return true;
+}
+
+bool Store::useItem(int32_t owner, int64_t id) {
+  Sql::Transaction t(*m_db, "bag");
+  t.prepared("useItem").bind(id).bind(owner).exec();
+  const bool used = t.prepared("changes").exec()[0][0].integer() == 1;
+  t.commit();
+  return used;
 }
 
 void Store::addFriends(int32_t a, int32_t b) {

@@ -3,6 +3,7 @@
 // password hashes, tokens, sessions, lobbies and rooms. Every value from outside
 // is a bound parameter.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,13 +31,60 @@ struct Lobby {
   std::string name;
 };
 
+// The switches and texts of a room its owner sets.
+struct RoomSettings {
+  uint8_t scoreFlag = 0;
+  uint8_t voteFlag = 0;
+  uint8_t maxUsers = 50;
+  uint8_t closed = 0;     // the room state switch: 1 closed to all but its owner
+  uint8_t denyUsers = 0;  // the private switch: 1 closed to players without a room role
+  uint8_t inOut = 1;      // entry and exit notices
+  uint8_t getMic = 1;
+  uint8_t onMic = 1;
+  uint8_t allChat = 1;  // 0: only the owner speaks in the room chat
+  std::string affiche;
+  std::string salutatory;
+  std::string logo;
+};
+
+// The switches a setting request changes, by the column each is kept in.
+enum class RoomSwitch { kClosed, kDenyUsers, kInOut, kGetMic, kOnMic, kAllChat };
+// The texts a setting request changes.
+enum class RoomText { kName, kAffiche, kSalutatory, kLogo };
+
 struct Room {
   uint32_t id = 0;
   uint32_t lobby = 0;
   int32_t owner = 0;
   std::string name;
   bool hasPassword = false;
+  RoomSettings settings;
 };
+
+// An item of an account's bag.
+struct BagItem {
+  int64_t id = 0;  // the global id
+  uint32_t goods = 0;
+  uint8_t status = 0;
+  int32_t days = 0;
+  std::string bought;  // "YYYY-MM-DD HH:MM:SS"
+  bool inUse = false;
+};
+
+// What a goods item of the shop's catalogue costs and how long it lasts.
+struct GoodsPrice {
+  int32_t coin = 0;
+  bool silver = false;  // paid in silver, else gold
+  int32_t days = 0;
+};
+
+// One line of a purchase: the goods and how many (or how many periods).
+struct Purchase {
+  uint32_t goods = 0;
+  uint8_t amount = 0;
+};
+
+enum class PurchaseResult { kDone, kNoMoney, kNoSpace, kNoAccount };
 
 // What a gift costs, from the shop's gift catalogue.
 struct GiftPrice {
@@ -79,6 +127,10 @@ class Store {
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
+  // The password change works on the MD5 digests of the passwords (lower-case hex).
+  bool checkPasswordDigest(int32_t idx, const std::string& digest);
+  void setPasswordDigest(int32_t idx, const std::string& digest);
+  void setPassword(int32_t idx, const std::string& password);
 
   // A new token for the account.
   std::string issueToken(int32_t idx);
@@ -92,8 +144,46 @@ class Store {
   std::vector<Room> rooms(uint32_t lobby);
   std::optional<Room> room(uint32_t id);
   // A new room; its id.
-  uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password);
+  uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
+                      const RoomSettings& settings = {});
   bool checkRoomPassword(uint32_t id, const std::string& password);
+  // An empty password takes the room's away.
+  void setRoomPassword(uint32_t id, const std::string& password);
+  void setRoomSwitch(uint32_t id, RoomSwitch which, uint8_t value);
+  void setRoomText(uint32_t id, RoomText which, const std::string& text);
+
+  // A room's black list: its players may not enter. Adding: false when already there.
+  bool addRoomBlack(uint32_t room, int32_t idx);
+  bool removeRoomBlack(uint32_t room, int32_t idx);
+  bool inRoomBlack(uint32_t room, int32_t idx);
+  std::vector<int32_t> roomBlacks(uint32_t room, size_t limit);
+  // Players whose room chat is banned.
+  void setChatBan(uint32_t room, int32_t idx, bool banned);
+  bool chatBanned(uint32_t room, int32_t idx);
+
+  // An account's black list. Adding: false when already there.
+  bool addBlack(int32_t idx, int32_t black);
+  bool removeBlack(int32_t idx, int32_t black);
+  bool inBlack(int32_t idx, int32_t black);
+  std::vector<int32_t> blacksOf(int32_t idx, size_t limit);
+
+  // A purchase paid and put into the buyer's bag (or, with a receiver, into the
+  // receiver's) in one transaction: nothing changes unless all of it does. The payer's
+  // balances after it come back in `after`, the new items in `added`.
+  PurchaseResult buy(int32_t payer, int32_t receiver, const std::vector<Purchase>& lines, int64_t gold, int64_t silver,
+                     const std::map<uint32_t, GoodsPrice>& prices, size_t bagLimit, Account& after,
+                     std::vector<BagItem>& added);
+  std::vector<BagItem> bag(int32_t owner, size_t limit);
+
+  // The newbie missions an account finished (0 to 5).
+  int32_t missionsDone(int32_t idx);
+  // Mission `step` finished and its reward paid in one transaction; false (nothing
+  // changed) unless it is the one after those finished.
+  bool finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silver);
+  // Items taken out of the bag; false when one is not the owner's (nothing is taken then).
+  bool dropItems(int32_t owner, const std::vector<int64_t>& ids);
+  // The item put to use: false when it is not the owner's.
+  bool useItem(int32_t owner, int64_t id);
 
   // Friends: both ways at once.
   void addFriends(int32_t a, int32_t b);

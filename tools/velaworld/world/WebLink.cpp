@@ -2,6 +2,7 @@
 // information, and the mail boxes. One request a connection; the answer is the services'
 // XML "string" element around a code or a JSON text.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,7 +17,7 @@ namespace {
 
 // The limits the refusals of takeHttp name.
 constexpr size_t kMaxHead = 8192;
-constexpr size_t kMaxBody = 65536;
+constexpr size_t kMaxBody = 300 * 1024;  // a room icon of up to 250 KiB with its form
 // Longest mail title and content the boxes take, and the largest page.
 constexpr size_t kMaxTitle = 1024;
 constexpr size_t kMaxContent = 32768;
@@ -80,12 +81,28 @@ const char* statusText(int status) {
   return "Error";
 }
 
+// The first byte a "Range: bytes=N-" header asks for; 0 without one.
+int64_t rangeStart(const std::string& head) {
+  std::string lowered = head;
+  for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string key = "\r\nrange: bytes=";
+  const size_t at = lowered.find(key);
+  if (at == std::string::npos) return 0;
+  const size_t from = at + key.size();
+  const size_t dash = lowered.find('-', from);
+  int64_t start = 0;
+  if (dash == std::string::npos || !decimalText(lowered.substr(from, dash - from), start)) return 0;
+  return start;
+}
+
 // The shipped network configuration's paths of the services the world serves.
 const std::map<std::string, std::string>& shippedPaths() {
   static const std::map<std::string, std::string> paths = {
-      {"LoginShop", "/shop/login"},    {"GetUserInfo", "/user/info"},    {"GetRcvMsgList", "/msg/received"},
-      {"GetSendMsgList", "/msg/sent"}, {"GetSysMsgList", "/msg/system"}, {"GetMsg", "/msg/get"},
-      {"SendMsg", "/msg/send"},        {"DeleteMsg", "/msg/delete"},     {"GetMsgNum", "/msg/count"},
+      {"LoginShop", "/shop/login"},    {"GetUserInfo", "/user/info"},      {"GetRcvMsgList", "/msg/received"},
+      {"GetSendMsgList", "/msg/sent"}, {"GetSysMsgList", "/msg/system"},   {"GetMsg", "/msg/get"},
+      {"SendMsg", "/msg/send"},        {"DeleteMsg", "/msg/delete"},       {"GetMsgNum", "/msg/count"},
+      {"ModifyPwd", "/user/password"}, {"Register", "/user/register"},     {"PasswdReSet", "/user/reset"},
+      {"PreventIndulge", "/playtime"}, {"RoomLogoSave", "/roomlogo.aspx"}, {"NaviUrl", "/launcher/news"},
   };
   return paths;
 }
@@ -117,7 +134,7 @@ void World::takeHttp(Connection& c) {
       break;
     case HttpCut::kBadLength: refused = "a content length that is no number"; break;
     case HttpCut::kBodyTooLarge:
-      refused = "a body over 65536 bytes";
+      refused = "a body over 307200 bytes";
       status = 413;
       break;
   }
@@ -132,11 +149,31 @@ void World::takeHttp(Connection& c) {
   }
   const size_t query = head.target.find('?');
   const std::string path = head.target.substr(0, query);
-  std::string fields = head.method == "POST" ? text.substr(head.bodyAt, head.bodyLength) : std::string();
-  if (query != std::string::npos) fields = head.target.substr(query + 1) + (fields.empty() ? "" : "&" + fields);
+  const bool post = head.method == "POST";
+  const std::string queryText = query == std::string::npos ? std::string() : head.target.substr(query + 1);
+  std::string fields = post ? text.substr(head.bodyAt, head.bodyLength) : std::string();
   std::string body;
+  const char* type = "text/xml; charset=utf-8";
   try {
-    if (!serveWeb(path, DecodeForm(fields), body)) {
+    if (post && path == webPath("RoomLogoSave")) {
+      answerHttp(c, 200, uploadRoomLogo(DecodeForm(queryText), fields), "text/plain");
+      return;
+    }
+    const std::string content = "/content/";
+    if (!post && path.compare(0, content.size(), content) == 0) {
+      answerDownload(c, path.substr(content.size()), rangeStart(text.substr(0, head.bodyAt)));
+      return;
+    }
+    const std::string logos = "/roomlogo/";
+    if (!post && path.compare(0, logos.size(), logos) == 0) {
+      if (roomLogoFile(path.substr(logos.size()), body))
+        answerHttp(c, 200, body, "application/octet-stream");
+      else
+        answerHttp(c, 404, "");
+      return;
+    }
+    if (!queryText.empty()) fields = queryText + (fields.empty() ? "" : "&" + fields);
+    if (!serveWeb(path, post, DecodeForm(fields), body, type)) {
       if (m_webNotServedLogged.insert(path.substr(0, 128)).second)
         m_log.line(format("not served: web %s", path.substr(0, 128).c_str()));
       answerHttp(c, 404, "");
@@ -147,18 +184,31 @@ void World::takeHttp(Connection& c) {
     answerHttp(c, 500, "");
     return;
   }
-  answerHttp(c, 200, body);
+  answerHttp(c, 200, body, type);
 }
 
-bool World::serveWeb(const std::string& path, const FormFields& form, std::string& body) {
+std::string World::webPath(const std::string& service) const {
+  const auto given = m_config.webPaths.find(service);
+  if (given != m_config.webPaths.end()) return given->second;
+  const auto shipped = shippedPaths().find(service);
+  return shipped == shippedPaths().end() ? std::string() : shipped->second;
+}
+
+bool World::serveWeb(const std::string& path, bool post, const FormFields& form, std::string& body, const char*& type) {
   std::string service;
-  for (const auto& entry : shippedPaths()) {
-    const auto given = m_config.webPaths.find(entry.first);
-    if ((given == m_config.webPaths.end() ? entry.second : given->second) == path) service = entry.first;
+  for (const auto& entry : shippedPaths())
+    if (webPath(entry.first) == path) service = entry.first;
+  if (service.empty() || service == "RoomLogoSave") return false;
+  if (service == "LoginShop" || service == "ModifyPwd") {
+    body = WebAnswer(service == "LoginShop" ? webLoginShop(form) : webModifyPassword(form));
+    return true;
   }
-  if (service.empty()) return false;
-  if (service == "LoginShop") {
-    body = WebAnswer(webLoginShop(form));
+  if (service == "Register" || service == "PasswdReSet" || service == "PreventIndulge" || service == "NaviUrl") {
+    type = "text/html; charset=utf-8";
+    body = service == "Register"      ? pageRegister(post, form)
+           : service == "PasswdReSet" ? pageReset(post, form)
+           : service == "NaviUrl"     ? pageNews()
+                                      : pagePlayTime();
     return true;
   }
   const int32_t owner = m_store->webTokenOwner(FormValue(form, "ntoken"));

@@ -38,6 +38,7 @@ World::~World() {
     if (l.fd >= 0) ::close(l.fd);
   for (int fd : m_wake)
     if (fd >= 0) ::close(fd);
+  if (m_relayFd >= 0) ::close(m_relayFd);
   m_log.close();
 }
 
@@ -87,6 +88,13 @@ bool World::start() {
     else
       m_log.line(format("no gifts for sale: %s not read (%s)", m_config.giftCatalog.c_str(), error.c_str()));
   }
+  if (!m_config.goodsCatalog.empty()) {
+    std::string error;
+    if (readGoodsCatalog(m_config.goodsCatalog, m_goods, error))
+      m_log.line(format("%zu goods for sale from %s", m_goods.size(), m_config.goodsCatalog.c_str()));
+    else
+      m_log.line(format("no goods for sale: %s not read (%s)", m_config.goodsCatalog.c_str(), error.c_str()));
+  }
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());
   std::vector<Listener> wanted;
@@ -95,6 +103,7 @@ bool World::start() {
   for (const Lobby& lobby : m_store->lobbies()) wanted.push_back({-1, Link::kLobby, lobby.id, 0});
   wanted.push_back({-1, Link::kRoom, 0, 0});
   wanted.push_back({-1, Link::kWeb, 0, m_config.webPort});
+  wanted.push_back({-1, Link::kLog, 0, m_config.logPort});
   for (Listener& l : wanted) {
     const uint16_t port = l.port;
     if (!listen(l, port)) {
@@ -108,7 +117,28 @@ bool World::start() {
     if (l.link == Link::kChannel) m_channelPort = l.port;
     if (l.link == Link::kRoom) m_roomPort = l.port;
     if (l.link == Link::kWeb) m_webPort = l.port;
+    if (l.link == Link::kLog) m_logPort = l.port;
   }
+  m_relayFd = worldrelay::openRelaySocket(m_config.host, m_config.relayPort, m_relayPort);
+  if (m_relayFd < 0) {
+    m_log.line(format("cannot listen on %s:%u for the relay (%s)", m_config.host.c_str(), unsigned(m_config.relayPort),
+                      std::strerror(errno)));
+    for (Listener& open : m_listeners) ::close(open.fd);
+    m_listeners.clear();
+    return false;
+  }
+  m_relay = std::make_unique<worldrelay::RelayRooms>(
+      [this](const sockaddr_in& to, const uint8_t* bytes, size_t size) {
+        ::sendto(m_relayFd, bytes, size, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+      },
+      [this](int32_t room, int32_t member) {
+        for (Connection* c : roomMembers(uint32_t(room)))
+          if (c->idx == member) return true;
+        if (m_relayRefusals.insert({room, member}).second)
+          m_log.line(format("relay: join of %d to room %d refused: not in the room", member, room));
+        return false;
+      });
+  m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   m_stop = false;
   m_thread = std::thread([this] { loop(); });
@@ -140,6 +170,7 @@ void World::loop() {
   while (!m_stop) {
     fds.clear();
     fds.push_back({m_wake[0], POLLIN, 0});
+    fds.push_back({m_relayFd, POLLIN, 0});
     for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
     for (const auto& entry : m_connections)
       fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
@@ -151,7 +182,8 @@ void World::loop() {
       break;
     }
     if (ready <= 0) continue;
-    size_t at = 1;
+    if (fds[1].revents & POLLIN) worldrelay::serveRelaySocket(m_relayFd, *m_relay);
+    size_t at = 2;
     for (const Listener& l : m_listeners) {
       if (fds[at++].revents & POLLIN) accept(l);
     }
@@ -259,7 +291,10 @@ void World::readFrom(Connection& c) {
                                 worldwire::FrameLength(c.in.data(), c.in.size()), m_config.maxFrame));
       return;
     }
-    take(c, frame);
+    if (c.link == Link::kLog)
+      takeLog(c, frame);
+    else
+      take(c, frame);
   }
 }
 

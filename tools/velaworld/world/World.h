@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/relay/RelayRooms.h"
 #include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
 #include "velaworld/world/Store.h"
@@ -29,6 +30,15 @@ struct WorldConfig {
   // The web services, over HTTP; each service at the path of its address in the network
   // configuration's web section (by element name; the shipped paths where none is given).
   uint16_t webPort = 18080;
+  // The audio/video relay (UDP), handed out with the room state.
+  uint16_t relayPort = 0;
+  // The log server the log uploader sends its archives to (kept in "logs" of the data
+  // folder), and the largest archive it takes.
+  uint16_t logPort = 0;
+  // The default content the downloads come from ("/content/..." of the web port); empty:
+  // none.
+  std::string contentFolder;
+  size_t maxLogArchive = 256000;
   std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
   size_t maxFrame = 16384;
@@ -48,6 +58,10 @@ struct WorldConfig {
   uint64_t turnLimitMs = 600000;
   // The shop's gift catalogue the gifts are charged by; without it no gift is sold.
   std::string giftCatalog;
+  // The shop's goods catalogue purchases are charged by; without it nothing is sold.
+  std::string goodsCatalog;
+  // The most items a bag holds.
+  size_t bagLimit = 100;
   WorldLog::Observer observer;
 };
 
@@ -70,6 +84,8 @@ class World {
   uint16_t lobbyPort(uint32_t lobby) const;
   uint16_t roomPort() const { return m_roomPort; }
   uint16_t webPort() const { return m_webPort; }
+  uint16_t relayPort() const { return m_relayPort; }
+  uint16_t logPort() const { return m_logPort; }
   WorldLog& log() { return m_log; }
 
   // An entry of a room's microphone queue, and the singer on the microphone.
@@ -84,6 +100,9 @@ class World {
     MicEntry singer;  // idx 0: nobody
     bool singing = false;
     uint64_t deadline = 0;
+    int32_t host = 0;  // on the host microphone; 0: nobody
+    // Host-microphone invitations not answered yet: the invited and who invited.
+    std::map<int32_t, int32_t> hostInvites;
   };
 
  private:
@@ -108,6 +127,8 @@ class World {
     uint64_t refilledAt = 0;
     bool rateLogged = false;
     bool closing = false;
+    // A log archive being uploaded.
+    std::string logName, logBytes;
   };
   // false: the fields do not decode.
   using Handler = bool (World::*)(Connection&, const Request&);
@@ -149,6 +170,8 @@ class World {
   bool onAddFriend(Connection& c, const Request& r);
   bool onApplyAddFriend(Connection& c, const Request& r);
   bool onDelFriend(Connection& c, const Request& r);
+  bool onAddBlack(Connection& c, const Request& r);
+  bool onDelBlack(Connection& c, const Request& r);
   // Tells the online friends of idx that it came (command 2) or went (3).
   void tellFriends(int32_t idx, uint32_t lobby, uint16_t command);
   bool onChatToUser(Connection& c, const Request& r);
@@ -159,7 +182,15 @@ class World {
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
+  // The shop: purchases, presents and the bag.
+  bool onBuy(Connection& c, const Request& r);
+  bool onPresent(Connection& c, const Request& r);
   bool onPack(Connection& c, const Request& r);
+  bool onDropPack(Connection& c, const Request& r);
+  bool onUsePack(Connection& c, const Request& r);
+  // The newbie missions: the current one, and one reported done.
+  bool onMissionStep(Connection& c, const Request& r);
+  bool onFinishMission(Connection& c, const Request& r);
   bool onCreateRoom(Connection& c, const Request& r);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
@@ -175,6 +206,28 @@ class World {
   bool onRoomChat(Connection& c, const Request& r);
   bool onRoomPrivateChat(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
+  // Whether c holds its room (logged when not): the owner's requests.
+  bool ownsRoom(const Connection& c, const char* what);
+  Connection* roomMember(uint32_t room, int32_t idx);
+
+  // Room settings: the password, the switches and the texts, answered to the owner and
+  // told to the room.
+  bool onSetRoomPassword(Connection& c, const Request& r);
+  bool onRoomSwitch(Connection& c, const Request& r);
+  bool onRoomText(Connection& c, const Request& r);
+
+  // Kicks, chat bans and the room's black list.
+  bool onKick(Connection& c, const Request& r);
+  bool onChatBan(Connection& c, const Request& r);
+  bool onRoomBlack(Connection& c, const Request& r);
+  bool onRoomBlackList(Connection& c, const Request& r);
+
+  // The host microphone.
+  bool onHostMicOn(Connection& c, const Request& r);
+  bool onHostMicOff(Connection& c, const Request& r);
+  bool onHostMicInvite(Connection& c, const Request& r);
+  bool onHostMicTakeOff(Connection& c, const Request& r);
+  bool onHostMicAnswer(Connection& c, const Request& r);
 
   // Microphone queue and singing turns.
   bool onWaitMic(Connection& c, const Request& r);
@@ -210,11 +263,32 @@ class World {
 
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
+  // The log server: each upload packet answered with its state; the archive kept when it
+  // is finished.
+  void takeLog(Connection& c, const Bytes& frame);
+
   // Web services: one request a connection, answered and closed.
   void takeHttp(Connection& c);
   void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
   // The answer body of a service; false when the path is no service's.
-  bool serveWeb(const std::string& path, const worldwire::FormFields& form, std::string& body);
+  bool serveWeb(const std::string& path, bool post, const worldwire::FormFields& form, std::string& body,
+                const char*& type);
+  // The path of a web service: the configured one, else the shipped one.
+  std::string webPath(const std::string& service) const;
+  // The account pages a browser opens (registration, password reset, play time) and the
+  // password change of the web services.
+  std::string pageRegister(bool post, const worldwire::FormFields& form);
+  std::string pageReset(bool post, const worldwire::FormFields& form);
+  std::string pagePlayTime();
+  // The launcher's news page.
+  std::string pageNews();
+  std::string webModifyPassword(const worldwire::FormFields& form);
+  // The room-icon upload (a multipart body): "0" when the icon was kept; the icons kept.
+  std::string uploadRoomLogo(const worldwire::FormFields& query, const std::string& body);
+  bool roomLogoFile(const std::string& name, std::string& bytes);
+  // A download of the default content: 200 with the file, 206 with its part from `from`,
+  // 404 when the path is no file inside the content folder.
+  void answerDownload(Connection& c, const std::string& path, int64_t from);
   std::string webLoginShop(const worldwire::FormFields& form);
   std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
   std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
@@ -233,10 +307,16 @@ class World {
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
   std::map<uint32_t, Stage> m_stages;
   std::map<uint32_t, GiftPrice> m_gifts;
+  std::map<uint32_t, GoodsPrice> m_goods;
   std::set<std::string> m_webNotServedLogged;
+  // Relay joins refused, each logged once.
+  std::set<std::pair<int32_t, int32_t>> m_relayRefusals;
   // Friend requests not answered yet: (asked, asking).
   std::set<std::pair<int32_t, int32_t>> m_friendRequests;
-  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0;
+  uint16_t m_authPort = 0, m_channelPort = 0, m_roomPort = 0, m_webPort = 0, m_relayPort = 0, m_logPort = 0;
+  int m_relayFd = -1;
+  // Joins only members of the room on their room link.
+  std::unique_ptr<worldrelay::RelayRooms> m_relay;
   int m_wake[2] = {-1, -1};
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
