@@ -3,6 +3,8 @@
 // call log; rows, bag entries and songs are what the test puts in. Below them, the features
 // whose start-up calls a case watches: each call is recorded, then the real one runs.
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "clientkit/Recording.h"
 #include "lumora/features/CChat.h"
@@ -15,6 +17,7 @@
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
 #include "lumora/stores/IStoreHost.h"
+#include "lumora/stores/ShopRequests.h"
 
 namespace kit {
 
@@ -61,6 +64,27 @@ class RecCShop : public CShop, public Double {
   void setPassword(const std::string& password) override;
   void setUserId(const std::string& userId) override;
   int postLoginShop() override { return rec<int>("postLoginShop"); }
+};
+
+// The shop manager whose requests are recorded and kept, never performed: each post is a
+// call "post" with the request type; the requests stay readable in posting order.
+class RecCShopPosts : public CShop, public Double {
+ public:
+  explicit RecCShopPosts(CallLog* log);
+  ~RecCShopPosts() override;
+  // The kept request of the position, as its type; null when it is of another type.
+  template <class R>
+  const R* request(size_t index) const {
+    return index < m_requests.size() ? dynamic_cast<const R*>(m_requests[index].get()) : nullptr;
+  }
+  size_t requestCount() const { return m_requests.size(); }
+  void clearRequests() { m_requests.clear(); }
+
+ protected:
+  int post(tShopRequest* request, int type) override;
+
+ private:
+  std::vector<std::unique_ptr<tShopRequest>> m_requests;
 };
 
 // The stores' host of a test: no media and no window, the settings the test writes.
