@@ -91,6 +91,26 @@ TEST_F(LobbyFriendsStateTest, AFriendEventBeforeThePanelWasShownKeepsItsRowForTh
   EXPECT_EQ(counts(), "1/2");
 }
 
+// The menu's gift flag of "选中用户" asks the friend rows once the menu has them.
+TEST_F(LobbyFriendsStateTest, TheFriendRowsMadeByAnEarlyEventReachThePlayerMenu) {
+  std::vector<bool> giftFlags;
+  CGameMenu::TransMakers makers;
+  makers.selectPlayer = [&](Net::INet*, IGuiMgr*, CChat*, int, bool, bool gift) -> CTransactionHandle* {
+    giftFlags.push_back(gift);
+    return nullptr;
+  };
+  menu.setTransMakers(makers);
+  Net::_tNetPlayerInfo inRoom;
+  inRoom.idx = 42;
+  gameInfo.setRoomPlayer(inRoom);
+  menu.showFriendMenu(inRoom);
+  menu.onClickedMenuItem(4);
+  ClientMachine::dispatch(&CStateGameNew::eventNetAddFriendListItem, friendInfo(43, "Bob", 1));
+  menu.showFriendMenu(inRoom);
+  menu.onClickedMenuItem(4);
+  EXPECT_EQ(giftFlags, (std::vector<bool>{true, false}));
+}
+
 TEST_F(LobbyFriendsStateTest, FriendRequestsWaitInTurnAndTheAnswersGiveTheirCodes) {
   ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(51, "Ann", 1), std::string());
   ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(52, "Bob", 1), std::string());
