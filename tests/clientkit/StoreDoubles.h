@@ -17,6 +17,7 @@
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
 #include "lumora/stores/IStoreHost.h"
+#include "lumora/stores/ShopRequests.h"
 
 namespace kit {
 
@@ -88,6 +89,27 @@ class RecPostShop : public CShop, public Double {
 
  protected:
   int post(tShopRequest* request, int type) override;
+};
+
+// The shop manager whose requests are recorded and kept, never performed: each post is a
+// call "post" with the request type; the requests stay readable in posting order.
+class RecCShopPosts : public CShop, public Double {
+ public:
+  explicit RecCShopPosts(CallLog* log);
+  ~RecCShopPosts() override;
+  // The kept request of the position, as its type; null when it is of another type.
+  template <class R>
+  const R* request(size_t index) const {
+    return index < m_requests.size() ? dynamic_cast<const R*>(m_requests[index].get()) : nullptr;
+  }
+  size_t requestCount() const { return m_requests.size(); }
+  void clearRequests() { m_requests.clear(); }
+
+ protected:
+  int post(tShopRequest* request, int type) override;
+
+ private:
+  std::vector<std::unique_ptr<tShopRequest>> m_requests;
 };
 
 // The stores' host of a test: no media and no window, the settings the test writes.

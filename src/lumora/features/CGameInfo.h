@@ -79,6 +79,7 @@ class CGameInfo : public IStoreGameInfo {
   void pushFriendRequest(const Net::_tNetFriendInfo& request) { m_friendRequests.push_back(request); }
   // The oldest request; false with `out` untouched when none waits.
   bool popFriendRequest(Net::_tNetFriendInfo& out);
+  bool hasFriendRequest() const { return !m_friendRequests.empty(); }
   void setFriend(const Net::_tNetFriendInfo& info) { m_friends[info.idx] = info; }
   Net::_tNetFriendInfo* findFriend(int playerId);
 

@@ -171,6 +171,78 @@ class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> 
   VELA_LOBBY_EVENTS(VELA_DECLARE_LOBBY_EVENT)
 #undef VELA_DECLARE_LOBBY_EVENT
 
+  // Chat, loudspeakers, friends and mail
+  bool eventGuiChatOnSendChat(const Gui::_tGuiChatInfo& chat) override;
+  void eventGuiChatOnSelectTarget(int targetId) override;
+  void eventGuiChatOnClickedLink(std::string link) override;
+  void eventGuiChatOnClickedBtnPhrase() override;
+  void eventGuiChatOnClickedBtnFaces() override;
+  void eventGuiChatOnShowFriendRequest() override;
+  void eventGuiFacesOnSelectFace(const std::string& imageset, const std::string& image,
+                                 const std::string& file) override;
+  void eventGuiPhraseOnSelectPhrase(const std::string& phrase, int& kind) override;
+  void eventGuiChatSetOnApply(bool showPublic, bool showPrivate, bool showInRoom, bool showGift, bool autoBack,
+                              const std::string& autoBackText) override;
+  bool eventGuiSpeakerSendOnSend(const Gui::_tGuiChatInfo& speaker) override;
+  void eventGuiSpeakerOnSelectLink(const std::string& link) override;
+  void eventGuiSpeakerSendOnClickedBtnPhrase() override;
+  void eventGuiSpeakerSendOnClickedBtnFaces() override;
+  void eventGuiFontColorOnSelectColor(const std::string& colour) override;
+  void eventGuiSpeakerSetOnSoundChanged(bool on) override;
+  void eventNetOnChat2User(int senderId, const std::string& sender, const std::string& markup) override;
+  void eventNetOnChat2Club(int senderId, const std::string& sender, const std::string& markup) override;
+  void eventNetOnChat2Room(int error, const std::string& text, int senderId, const std::string& sender,
+                           const std::string& markup) override;
+  void eventNetOnChat2All(int error, const std::string& text, int gold, int silver) override;
+  void eventNetOnChat2Lobby(int error, const std::string& text, int gold, int silver) override;
+  void eventNetSpeak2All(int senderId, const std::string& sender, const std::string& markup) override;
+  void eventNetSpeak2Lobby(int senderId, const std::string& sender, int lobbyId, const std::string& markup) override;
+  void eventTransSpeaker(int senderId, const std::string& sender, int lobbyId, const std::string& markup) override;
+  void eventNetSystemSpeak(const std::string& text) override;
+  void eventGuiFriendListOnShow() override;
+  void eventGuiFriendListOnHide() override;
+  void eventGuiFriendListOnSearch(std::string text) override;
+  void eventGuiFriendListOnFriendMenu(int playerId) override;
+  void eventGuiFriendListOnBlackMenu(int playerId) override;
+  void eventGuiFriendListOnAddBlack(std::string idText) override;
+  void eventGuiFriendListOnChatTo(int playerId) override;
+  void eventGuiMsgBoxAddBlackOnClickBtnOK() override;
+  void eventGuiMsgBoxDeleteFriendOnClickBtnOK(int friendId) override;
+  void eventGuiAddFriendMsgOnAnswer(int answer, int requesterId) override;
+  void eventNetAddFriendListItem(const Net::_tNetFriendInfo& info) override;
+  void eventNetUpdateFriendListItem(const Net::_tNetFriendInfo& info, int change, int reason) override;
+  void eventNetDeleteFriendListItem(int playerId) override;
+  void eventNetOnDeleteFriend(int error, const std::string& text, int playerId) override;
+  void eventNetForwardAddFriend(const Net::_tNetFriendInfo& requester, const std::string& text) override;
+  void eventNetOnResponseAddFriend(int error, const std::string& text, const Net::_tNetFriendInfo& player,
+                                   int result) override;
+  void eventNetOnReplyAddFriend(int error, const std::string& text, const Net::_tNetFriendInfo& player,
+                                int answer) override;
+  void eventNetAddBlackListItem(const Net::_tNetBlackItem& item) override;
+  void eventNetUpdateBlackListItem(const Net::_tNetBlackItem& item) override;
+  void eventNetDeleteBlackListItem(int playerId) override;
+  void eventNetOnAddBlack(int error, const std::string& text, const Net::_tNetBlackItem& item) override;
+  void eventNetOnDeleteBlack(int error, const std::string& text, int playerId) override;
+  void eventGuiEmailOnRequestPage(int kind, int page, int pageSize) override;
+  bool eventGuiEmailOnSendEmail(const Gui::_tEmailSend* mail) override;
+  void eventTransGetUserInfo(const Net::_tNetPlayerInfo* receiver, const Gui::_tEmailSend& mail) override;
+  void eventGuiEmailOnDeleteEmails(int kind, int page, int pageCount, const std::vector<int>& ids) override;
+  void eventGuiConfirmDelMailOnConfirm(int kind, int page, int pageCount, const std::vector<int>& ids) override;
+  void eventGuiEmailOnOpenEmail(int mailId) override;
+  void eventShopOnMailListInbox(int pageCount, int page, const std::vector<Gui::_tEmailList>& mails) override;
+  void eventShopOnMailListSent(int pageCount, int page, const std::vector<Gui::_tEmailList>& mails) override;
+  void eventShopOnMailListSystem(int pageCount, int page, const std::vector<Gui::_tEmailList>& mails) override;
+  void eventShopOnReadMail(const Gui::_tEmailMsg& mail) override;
+  void eventShopOnDeleteMail(bool failed, int kind, int page, int unused, int count) override;
+  void eventShopOnSendMail(const std::string& receiver, int result, const std::string& text) override;
+  void eventShopOnMailCount(int unread, int value) override;
+  // The friend rows of the services record; made without a view (and handed to the player
+  // menu) when the friend panel was never shown. Null without a services record.
+  static CFriendSearch* friendRows(Box* services);
+  // The friend notices shown since the last one of the other kind; process-wide.
+  static int s_friendOnlineNotices;
+  static int s_friendOfflineNotices;
+
   void eventFrameUpdate(float seconds) override;
   void eventChatTargetChanged(int playerId, const std::string& name) override;
   void eventUpdateMyInfo(const Net::_tNetPlayerInfo& player) override;

@@ -26,6 +26,7 @@
 #include "lumora/transactions/PlayerTransactions.h"
 #include "lumora/transactions/TransactionKit.h"
 #include "net/INet.h"
+#include "stagecore/CoreApp.h"
 
 bool CStateLobbyNew::s_lobbyBackToLogin = false;
 bool CStateLobbyNew::s_lobbyExitAfterLogout = false;
@@ -148,8 +149,10 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
   if (gui) {
     if (IGuiEmail* mail = gui->getEmail()) {
       mail->reset();
-      // The engine core's user-interface manager does not reach the states.
-      mail->createEditor(nullptr);
+      // The mail window builds its writing editor once, on the engine's interface manager.
+      IStateHost* app = StateHost::get();
+      Ci::CCoreApp* core = app ? app->coreApp() : nullptr;
+      mail->createEditor(core ? core->getUiMgr() : nullptr);
     }
   }
   if (s->mShop) s->mShop->postQueryMailCount();

@@ -77,8 +77,8 @@ TEST_F(StateTreeTest, StatesCarryTheirClassNamesAndParents) {
 }
 
 TEST_F(StateTreeTest, AnEventNoStateOverridesReachesTheTopStatesDefault) {
-  // Neither the practice room nor the lobby handles these: the top state's answers come back.
-  auto machine = start<CStateRoomGreenNew>();
+  // The lobby list does not handle these: the top state's answers come back.
+  auto machine = start<CStateLobbyListNew>();
   Gui::_tEmailSend mail;
   Gui::_tGuiChatInfo chat;
   bool sent = false, chatKept = true, speakerKept = true, handled = true;
@@ -93,7 +93,7 @@ TEST_F(StateTreeTest, AnEventNoStateOverridesReachesTheTopStatesDefault) {
   EXPECT_FALSE(chatKept);
   EXPECT_FALSE(speakerKept);
   EXPECT_FALSE(handled);
-  EXPECT_TRUE(machine->isCurrent<CStateRoomGreenNew>());
+  EXPECT_TRUE(machine->isCurrent<CStateLobbyListNew>());
 }
 
 TEST_F(StateTreeTest, AnEventOnlyTheLobbyHandlesReachesItWhileARoomIsCurrent) {
