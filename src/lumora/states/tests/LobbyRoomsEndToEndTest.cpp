@@ -23,6 +23,7 @@ constexpr int32_t kOwnIdx = 900;
 constexpr int32_t kRoomId = 501;
 constexpr uint32_t kListedId = 777;
 constexpr uint16_t kUserInfo = 5;
+constexpr uint16_t kGetPack = 60;
 // "密码错误" (GBK): the plug-in's text of result 3007.
 const char kWrongPassword[] = "\xc3\xdc\xc2\xeb\xb4\xed\xce\xf3";
 
@@ -104,7 +105,7 @@ class LobbyRoomsEndToEndTest : public LobbyRoomsFixture {
     rlkit::ChannelLobby channelLobby;
     channelLobby.port = lobbyPeer.port();
     ASSERT_TRUE(servers.answerChannel({channelLobby}));
-    ASSERT_TRUE(framesUntil([this] { return machine->isCurrent<CStateLobbyListNew>(); }));
+    ASSERT_TRUE(framesUntil([this] { return machine->isCurrent<CStateLobbyListNew>(); })) << machine->currentName();
 
     ClientMachine::dispatch(&CStateGameNew::eventGuiLobbyListOnEnterLobby, 11);
     rlkit::LobbyLogin login;
@@ -116,7 +117,14 @@ class LobbyRoomsEndToEndTest : public LobbyRoomsFixture {
     ASSERT_TRUE(lobbyPeer.answerLogin(login));
     ASSERT_TRUE(lobbyPeer.answerSystemBroad());
     ASSERT_TRUE(lobbyPeer.answerPartInfo(kOwnIdx, 500, 600, 7));
-    ASSERT_TRUE(framesUntil([this] { return machine->isCurrent<CStateLobbyNew>(); }));
+    // A player with an avatar: the login waits for the (empty) bag.
+    rlkit::LobbyRequest request;
+    ASSERT_TRUE(lobbyPeer.expect(kGetPack, request));
+    rlkit::Bytes bag;
+    peer::PutU32(bag, 0);
+    peer::PutU32(bag, 0);
+    ASSERT_TRUE(lobbyPeer.send(kGetPack, 0, bag));
+    ASSERT_TRUE(framesUntil([this] { return machine->isCurrent<CStateLobbyNew>(); })) << machine->currentName();
     rlkit::LobbyLists lists;
     lists.ownIdx = kOwnIdx;
     rlkit::ListedRoom listed;
