@@ -135,6 +135,7 @@ TEST_F(LobbyRoomsTest, GroupEventsReachTheRoomListWithTheirArguments) {
   EXPECT_EQ(log.lines({"IGuiRoomList"}), (std::vector<std::string>{"IGuiRoomList.addGroup(3, 三组, true, {})",
                                                                    "IGuiRoomList.updateGroup(3, 新三组, false, {})",
                                                                    "IGuiRoomList.removeGroup(3)"}));
+  ASSERT_EQ(log.count("IGuiRoomList", "addGroup"), 1u);
   EXPECT_EQ(log.of("IGuiRoomList", "addGroup")[0].arg<std::vector<int>>(3), (std::vector<int>{31, 32}));
 }
 
