@@ -179,12 +179,9 @@ class LobbyRoomsFixture : public chattest::ChatFixture {
     ASSERT_TRUE(machine->isCurrent<CStateLobbyNew>());
   }
   CStateLobbyNew& lobby() { return *dynamic_cast<CStateLobbyNew*>(machine->current()->stateObject()); }
-  template <class... A, class... V>
-  void send(void (CStateGameNew::*event)(A...), V&&... values) {
-    ClientMachine::dispatch(event, std::forward<V>(values)...);
+  void addRoom(const Net::_tNetRoomInfo& room) {
+    ClientMachine::dispatch(&CStateGameNew::eventNetAddRoomListItem, room);
   }
-
-  void addRoom(const Net::_tNetRoomInfo& room) { send(&CStateGameNew::eventNetAddRoomListItem, room); }
   void setSelf(const Net::_tNetPlayerInfo& player) {
     self = player;
     gameInfo.setSelfInfo(player);
