@@ -330,6 +330,51 @@ class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> 
   void eventNetBroadcastRaffleWinners(int playerId, const std::string& nickname, int giftId, int multiple) override;
   void eventNetBroadcastRemoveStamp(int playerId) override;
 
+  // Room lists, groups and entering rooms
+  void eventNetAddRoomListItem(const Net::_tNetRoomInfo& room) override;
+  void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+  void eventNetDeleteRoomListItem(int roomId) override;
+  void eventNetAddRoomGroup(int groupId, const std::string& name, bool disabled,
+                            const std::vector<int>& roomIds) override;
+  void eventNetUpdataRoomGroup(int groupId, const std::string& name, bool disabled,
+                               const std::vector<int>& roomIds) override;
+  void eventNetDeleteRoomGroup(int groupId) override;
+  void eventGuiRoomListOnRefresh() override;
+  void eventGuiGreenRoomListOnRefresh() override;
+  void eventGuiRoomListOnClose() override;
+  void eventGuiGreenRoomListOnClose() override;
+  void eventGuiRoomListOnSearch(const int& kind, const std::vector<std::string>& keys,
+                                const IGuiRoomList::GroupMap& groups) override;
+  void eventGuiGreenRoomListOnSearch(const int& kind, const std::vector<std::string>& keys) override;
+  void eventGuiRoomControlOnShow() override;
+  void eventGuiRoomControlOnHide() override;
+  void eventGuiRoomManagerOnShow() override;
+  void eventGuiRoomManagerOnHide() override;
+  void eventDownloadFinished(unsigned char state, unsigned char flag, const std::string& path,
+                             const std::string& text) override;
+  void eventGuiRoomListOnEnterRoom(int roomId) override;
+  void eventGuiRoomPswConfirmOnConfirm(const std::string& address, unsigned short port, int roomId,
+                                       const std::string& password) override;
+  void eventNetOnLoginRoom(int result, int reason, const std::string& message, const Net::_tNetRoomInfo& room,
+                           const Net::_tNetPlayerInfo& player) override;
+  void eventGuiGreenRoomListOnClickedBtnCreateRoom() override;
+  void eventGuiCreateGreenRoomOnCreateRoom(IGuiCreateGreenRoom::_tCreateInfo info) override;
+  void eventNetOnFeedbackCreateRoom(const Net::_tNetRoomInfo& room, int result, const std::string& message) override;
+  void eventNetOnGetRoomInfo(int result, const std::string& message, int tag, const Net::_tNetRoomInfo& room) override;
+  void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) override;
+  // The room id of the last enter request.
+  int enterRoomId() const { return mEnterRoomId; }
+
+ protected:
+  // The waiting tip, the receive statistics reset, the stamp, then the plug-in's login.
+  void loginRoom(const std::string& address, unsigned short port, int roomId, const std::string& password);
+  // The password dialog for the room.
+  void askRoomPassword(const Net::_tNetRoomInfo& room);
+  // The room's row in the store of its kind (0 or 2) and the room map; `update` names the
+  // event in the error line.
+  void keepRoomListItem(const Net::_tNetRoomInfo& room, bool update);
+
+ public:
   using Link::init;
   // The int of every init is the lobby page to open: 0 room list, 1 practice rooms.
   void init(int page);
