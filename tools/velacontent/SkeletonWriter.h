@@ -10,8 +10,8 @@ namespace velacontent {
 
 struct Bone {
   const char* name;
-  int parent;    // index of the parent bone, -1 for the root
-  Vec3 offset;   // from the parent, or from the origin for the root
+  int parent;   // index of the parent bone, -1 for the root
+  Vec3 offset;  // from the parent, or from the origin for the root
 };
 
 struct Key {

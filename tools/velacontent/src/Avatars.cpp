@@ -58,8 +58,8 @@ std::vector<std::string> boneNames() {
 
 // Links of the decorations and gift effects to bones.
 const std::pair<const char*, const char*> kLinks[] = {
-    {"hand", "Bip01 R Hand"},   {"rhand", "Bip01 R Hand"}, {"lhand", "Bip01 L Hand"}, {"glasses", "Bip01 Head"},
-    {"head", "Bip01 Head"},     {"badorm", "Bip01 Head"},  {"foot", "dummy_foot"},
+    {"hand", "Bip01 R Hand"}, {"rhand", "Bip01 R Hand"}, {"lhand", "Bip01 L Hand"}, {"glasses", "Bip01 Head"},
+    {"head", "Bip01 Head"},   {"badorm", "Bip01 Head"},  {"foot", "dummy_foot"},
 };
 
 enum Slot { kHair = 1, kCoat, kPants, kShoes, kFace, kHands };
@@ -276,52 +276,63 @@ struct MotionKind {
 };
 
 Motion idle(const char* name) {
-  return {name, 3.0f,
+  return {name,
+          3.0f,
           {swing(kSpine, kZ, 3.0f, {0, 2.5f, 0, -2.5f, 0}), swing(kHead, kY, 3.0f, {0, -6, 0, 6, 0}),
            swing(kLArm, kZ, 3.0f, {4, 7, 4}), swing(kRArm, kZ, 3.0f, {-4, -7, -4})}};
 }
 
 Motion walk(const char* name) {
-  return {name, 1.0f,
+  return {name,
+          1.0f,
           {swing(kLThigh, kX, 1.0f, {-25, 25, -25}), swing(kRThigh, kX, 1.0f, {25, -25, 25}),
            swing(kLArm, kX, 1.0f, {20, -20, 20}), swing(kRArm, kX, 1.0f, {-20, 20, -20})}};
 }
 
 Motion singHold(const char* name) {
   // The right hand brings the microphone up to the mouth.
-  return {name, 2.0f,
+  return {name,
+          2.0f,
           {swing(kRArm, kX, 2.0f, {-95, -100, -95}), swing(kRHand, kX, 2.0f, {-40, -45, -40}),
            swing(kHead, kX, 2.0f, {0, 8, 0}), swing(kLArm, kZ, 2.0f, {10, 30, 10})}};
 }
 
 Motion singOpen(const char* name) {
-  return {name, 2.0f,
+  return {name,
+          2.0f,
           {swing(kRArm, kX, 2.0f, {-95, -95, -95}), swing(kRHand, kX, 2.0f, {-40, -40, -40}),
            swing(kLArm, kZ, 2.0f, {20, 80, 20}), swing(kSpine, kZ, 2.0f, {0, -6, 0})}};
 }
 
 Motion dance(const char* name) {
   Track bounce{kHip, {lift(0, 0), lift(0.25f, -0.7f), lift(0.5f, 0), lift(0.75f, -0.7f), lift(1.0f, 0)}};
-  return {name, 1.0f,
+  return {name,
+          1.0f,
           {bounce, swing(kLArm, kZ, 1.0f, {20, 120, 20}), swing(kRArm, kZ, 1.0f, {-120, -20, -120}),
            swing(kSpine, kY, 1.0f, {-12, 12, -12})}};
 }
 
 Motion wave(const char* name) {
-  return {name, 2.0f,
+  return {name,
+          2.0f,
           {swing(kRArm, kZ, 2.0f, {-150, -170, -140, -170, -150}), swing(kHead, kZ, 2.0f, {0, -8, 0}),
            swing(kLArm, kZ, 2.0f, {5, 5, 5})}};
 }
 
 Motion bow(const char* name) {
-  return {name, 2.0f,
+  return {name,
+          2.0f,
           {swing(kSpine, kX, 2.0f, {0, 35, 35, 0}), swing(kHead, kX, 2.0f, {0, 15, 15, 0}),
            swing(kLArm, kX, 2.0f, {0, -20, -20, 0}), swing(kRArm, kX, 2.0f, {0, -20, -20, 0})}};
 }
 
 const MotionKind kMotions[] = {
-    {"idle", 0, "0,0,0", idle},           {"walk", 4.0f, "0,0,1", walk}, {"sing_hold", 0, "0,0,0", singHold},
-    {"sing_open", 0, "0,0,0", singOpen}, {"dance", 0, "0,0,0", dance},  {"wave", 0, "0,0,0", wave},
+    {"idle", 0, "0,0,0", idle},
+    {"walk", 4.0f, "0,0,1", walk},
+    {"sing_hold", 0, "0,0,0", singHold},
+    {"sing_open", 0, "0,0,0", singOpen},
+    {"dance", 0, "0,0,0", dance},
+    {"wave", 0, "0,0,0", wave},
     {"bow", 0, "0,0,0", bow},
 };
 
@@ -360,8 +371,8 @@ std::string num(float v) {
 }
 
 std::string animModule(const Body& body) {
-  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimModule Name='" + std::string(body.name) +
-                  "'>\n  <AnimList>\n";
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AnimModule Name='" + std::string(body.name) + "'>\n  <AnimList>\n";
   for (const MotionKind& k : kMotions)
     x += "    <Anim Name='" + std::string(k.name) + "' File='" + animFile(body, k.name) + "' Length='" +
          num(k.make(k.name).length) + "' MoveSpeed='" + num(k.moveSpeed) + "' MoveDir='" + k.moveDir +
@@ -369,7 +380,8 @@ std::string animModule(const Body& body) {
   x += "  </AnimList>\n  <AnimCfgList>\n";
   for (const Unit& u : units()) {
     x += "    <AnimCfg Type='" + u.type + "'>";
-    for (const auto& a : u.anims) x += "<Anim Name='" + std::string(a.first) + "' Num='" + std::to_string(a.second) + "'/>";
+    for (const auto& a : u.anims)
+      x += "<Anim Name='" + std::string(a.first) + "' Num='" + std::to_string(a.second) + "'/>";
     x += "</AnimCfg>\n";
   }
   return x + "  </AnimCfgList>\n</AnimModule>\n";
@@ -386,7 +398,8 @@ std::string avatarFile(const Body& body) {
       }
   x += "</BasicPart>\n  <BasicSkin ID='1'/>\n  <SkinList>\n";
   for (int n = 1; n <= 2; ++n)
-    x += "    <OneSkin ID='" + std::to_string(n) + "'><Skin File='" + faceTexture(body, n) + "' Part='face'/></OneSkin>\n";
+    x += "    <OneSkin ID='" + std::to_string(n) + "'><Skin File='" + faceTexture(body, n) +
+         "' Part='face'/></OneSkin>\n";
   x += "  </SkinList>\n  <PartList>\n";
   for (const PartKind& p : partsOf(body))
     x += "    <Part ID='" + std::to_string(p.id) + "' File='" + meshName(body, p.id) + "' Part='" +
@@ -420,7 +433,8 @@ bool writeDecorationMeshes(const std::string& folder, std::vector<Material>& mat
   mic.boxes.push_back(box(-0.2f, -0.3f, 0.2f, 0.2f, 0.1f, 2.4f, "avatar_mic_body", 0));
   mic.boxes.push_back(box(-0.4f, -0.5f, 2.4f, 0.4f, 0.3f, 3.2f, "avatar_mic_head", 0));
   MeshShape glasses;
-  for (float x : {-1.25f, 0.15f}) glasses.boxes.push_back(box(x, 1.0f, 1.4f, x + 1.1f, 1.6f, 1.6f, "avatar_glasses", 0));
+  for (float x : {-1.25f, 0.15f})
+    glasses.boxes.push_back(box(x, 1.0f, 1.4f, x + 1.1f, 1.6f, 1.6f, "avatar_glasses", 0));
   glasses.boxes.push_back(box(-0.15f, 1.3f, 1.4f, 0.15f, 1.45f, 1.55f, "avatar_glasses", 0));
   materials.push_back({"avatar_mic_body", 0x202020, "", true, false});
   materials.push_back({"avatar_mic_head", 0xB0B0B8, "", true, false});

@@ -29,8 +29,8 @@ std::string colour(uint32_t c, double scale = 1.0) {
 
 // How particles leave the emitter.
 struct Flow {
-  const char* emitter;   // "Point" or "Box"
-  const char* box;       // "width height depth" of a box emitter
+  const char* emitter;  // "Point" or "Box"
+  const char* box;      // "width height depth" of a box emitter
   const char* direction;
   int angle;
   double speed;
@@ -47,8 +47,8 @@ std::string script(const std::string& name, int quota, double rate, double durat
   if (f.box) {
     const std::string b = f.box;
     const size_t a = b.find(' '), c = b.rfind(' ');
-    s += "    width " + b.substr(0, a) + "\n    height " + b.substr(a + 1, c - a - 1) + "\n    depth " + b.substr(c + 1) +
-         "\n";
+    s += "    width " + b.substr(0, a) + "\n    height " + b.substr(a + 1, c - a - 1) + "\n    depth " +
+         b.substr(c + 1) + "\n";
   }
   s += "    angle " + std::to_string(f.angle) + "\n    emission_rate " + num(rate) + "\n    time_to_live " +
        num(f.life) + "\n    direction " + f.direction + "\n    velocity_min " + num(f.speed * 0.6) +
@@ -64,9 +64,9 @@ std::string script(const std::string& name, int quota, double rate, double durat
 
 Flow giftFlow(Shape shape) {
   switch (shape) {
-    case Shape::Flower: return {"Box", "8 0.5 8", "0 -1 0", 20, 3, -2, 3, 1.2};  // petals falling on the singer
+    case Shape::Flower: return {"Box", "8 0.5 8", "0 -1 0", 20, 3, -2, 3, 1.2};   // petals falling on the singer
     case Shape::Heart: return {"Point", nullptr, "0 1 0", 35, 6, 0.5, 2.5, 1.5};  // rising
-    default: return {"Point", nullptr, "0 1 0", 180, 9, -4, 2, 1.0};           // a burst
+    default: return {"Point", nullptr, "0 1 0", 180, 9, -4, 2, 1.0};              // a burst
   }
 }
 
@@ -79,8 +79,8 @@ std::string giftTable() {
     for (int level = 1; level <= kGiftLevels; ++level) {
       const float y = g.shape == Shape::Flower ? 4.0f : 0.0f;
       x += "  <Gift ID='" + std::to_string(giftEffectId(g.id, level)) + "'>\n    <Effect Link='" + giftLink(g.shape) +
-           "' Type='pueffect' File='" + giftEffectTemplate(g.id, level) + "'>\n      <Position x='0' y='" +
-           num(y) + "' z='0'/>\n      <Rotate x='0' y='0' z='0'/>\n    </Effect>\n  </Gift>\n";
+           "' Type='pueffect' File='" + giftEffectTemplate(g.id, level) + "'>\n      <Position x='0' y='" + num(y) +
+           "' z='0'/>\n      <Rotate x='0' y='0' z='0'/>\n    </Effect>\n  </Gift>\n";
     }
   return x + "</GiftList>\n";
 }
@@ -103,11 +103,12 @@ bool writeEffects(const std::string& mediaFolder, std::string& error) {
   const auto add = [&files](const std::string& name, const std::string& text) {
     files.emplace_back(name + ".pu", text);
   };
-  add("stage_star_sparkle", script("stage_star_sparkle", 300, 60, 0, 0xFFF0A0, 0x80A0FF,
-                                   {"Box", "56 0.5 1", "0 -1 0", 10, 5, -1, 4, 0.8}));
-  add("stage_beach_bubble", script("stage_beach_bubble", 200, 30, 0, 0x80E0FF, 0xFFFFFF,
-                                   {"Box", "50 0.5 20", "0 1 0", 10, 3, 0.3, 5, 1.2}));
-  add("avatar_halo", script("avatar_halo", 60, 20, 0, 0xFFE080, 0xFFFFFF, {"Point", nullptr, "0 1 0", 60, 1.5, 0, 2, 0.6}));
+  add("stage_star_sparkle",
+      script("stage_star_sparkle", 300, 60, 0, 0xFFF0A0, 0x80A0FF, {"Box", "56 0.5 1", "0 -1 0", 10, 5, -1, 4, 0.8}));
+  add("stage_beach_bubble",
+      script("stage_beach_bubble", 200, 30, 0, 0x80E0FF, 0xFFFFFF, {"Box", "50 0.5 20", "0 1 0", 10, 3, 0.3, 5, 1.2}));
+  add("avatar_halo",
+      script("avatar_halo", 60, 20, 0, 0xFFE080, 0xFFFFFF, {"Point", nullptr, "0 1 0", 60, 1.5, 0, 2, 0.6}));
   for (const Gift& g : defaultGifts())
     for (int level = 1; level <= kGiftLevels; ++level) {
       const std::string name = giftEffectTemplate(g.id, level);

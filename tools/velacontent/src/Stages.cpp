@@ -29,10 +29,16 @@ struct StageKind {
 };
 
 const StageKind kStages[] = {
-    {1, u8"星光舞台", u8"闪耀的灯光", "stage_star",
+    {1,
+     u8"星光舞台",
+     u8"闪耀的灯光",
+     "stage_star",
      {0x485890, 0x383870, 0xC0A040, 0xFFF0C0, 0x3050D0, 0xD040A0, 0x505060, 0xFFF4E0, 0x6080FF, "stage_star_sparkle"},
      false},
-    {2, u8"海滨派对", u8"夏夜的海风", "stage_beach",
+    {2,
+     u8"海滨派对",
+     u8"夏夜的海风",
+     "stage_beach",
      {0xC8B080, 0x205878, 0xF0F0F0, 0xFFD080, 0x20A0C0, 0xF0C040, 0x505040, 0xFFE8C0, 0x40C0C0, "stage_beach_bubble"},
      true},
 };
@@ -118,17 +124,17 @@ std::string stageFile(const StageKind& s, const std::vector<std::pair<std::strin
   x += "  <WayPointModule>\n    <WayPointList>\n";
   const float points[][3] = {{0, 0, 0}, {-10, 0, 4}, {10, 0, 4}, {0, 0, -6}};
   for (int i = 0; i < 4; ++i)
-    x += "      <WayPoint Num='" + std::to_string(i + 1) + "' " + xyz(points[i][0], points[i][1], points[i][2]) +
-         "/>\n";
+    x +=
+        "      <WayPoint Num='" + std::to_string(i + 1) + "' " + xyz(points[i][0], points[i][1], points[i][2]) + "/>\n";
   x += "    </WayPointList>\n    <WaySegList>\n      <WaySeg InitPoint='1'>\n";
   for (const auto& seg : {std::make_pair(1, 2), std::make_pair(1, 3), std::make_pair(1, 4), std::make_pair(2, 4)})
     x += "        <Seg Begin='" + std::to_string(seg.first) + "' End='" + std::to_string(seg.second) + "'/>\n";
   x += "      </WaySeg>\n    </WaySegList>\n  </WayPointModule>\n";
   x += "  <LightModule " + rgbAttributes(s.look.ambient) + ">\n";
-  x += "    <Light><Diffuse " + rgbAttributes(s.look.key) + "/><Specular r='1' g='1' b='1'/><Dir " + xyz(-0.3f, -1, -0.6f) +
-       "/></Light>\n";
-  x += "    <Light><Diffuse " + rgbAttributes(s.look.fill) + "/><Specular r='0' g='0' b='0'/><Dir " + xyz(0.6f, -0.4f, -0.5f) +
-       "/></Light>\n  </LightModule>\n";
+  x += "    <Light><Diffuse " + rgbAttributes(s.look.key) + "/><Specular r='1' g='1' b='1'/><Dir " +
+       xyz(-0.3f, -1, -0.6f) + "/></Light>\n";
+  x += "    <Light><Diffuse " + rgbAttributes(s.look.fill) + "/><Specular r='0' g='0' b='0'/><Dir " +
+       xyz(0.6f, -0.4f, -0.5f) + "/></Light>\n  </LightModule>\n";
   x += "  <ParticleUniverseModule>\n    <ParticleUniverse FileName='" + std::string(s.look.particle) +
        "'>\n      <Position " + xyz(0, 29, -7.5f) + "/>\n      <Rotate " + xyz(0, 0, 0) +
        "/>\n      <EventList>\n        <Event Event='stage_create' Action='start'/>\n"
@@ -163,8 +169,7 @@ std::string cameraConfig() {
     if (std::string(c.type) == "trackanim") {
       x += "    <Anim>\n";
       const float keys[][4] = {{0, -24, 10, 34}, {5, 0, 16, 40}, {10, 24, 10, 34}};
-      for (const auto& k : keys)
-        x += "      <Keyfram Time='" + num(k[0]) + "' " + xyz(k[1], k[2], k[3]) + "/>\n";
+      for (const auto& k : keys) x += "      <Keyfram Time='" + num(k[0]) + "' " + xyz(k[1], k[2], k[3]) + "/>\n";
       x += "    </Anim>\n";
     }
     x += "  </Camera>\n";

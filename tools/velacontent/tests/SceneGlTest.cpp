@@ -18,6 +18,7 @@
 #include "Stage.h"
 #include "StageMgr.h"
 #include "particlefx/ParticleSystemManager.h"
+#include "stagecore/Avatar.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
@@ -68,8 +69,8 @@ class Engine : public ::testing::Environment {
     app->create(host, wide(folder.file("plugins.cfg")), wide(folder.file("ogre.cfg")),
                 wide(folder.file("resources.cfg")), wide(folder.file("ogre.log")), wide(folder.file("cegui.log")), {},
                 kWidth, kHeight, false, false);
-    Ogre::SceneManager* sm = app->getOgreRoot()->createSceneManager(
-        Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "scenemgr_main");
+    Ogre::SceneManager* sm =
+        app->getOgreRoot()->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "scenemgr_main");
     Ogre::Camera* camera = sm->createCamera("camera_main");
     camera->setNearClipDistance(1);
     sm->getRootSceneNode()->createChildSceneNode("scenenode_camera")->attachObject(camera);
@@ -252,6 +253,14 @@ TEST_F(GeneratedSceneGl, EveryStageIsBuiltWithTwoDressedAvatarsInView) {
       const Ogre::AxisAlignedBox& box = actor->getAvatar()->getWorldAABB();
       EXPECT_GT(box.getSize().y, 12.0f);
       EXPECT_TRUE(inView(box)) << box;
+      // The parts share the skeleton of the first; the singer's controller plays the
+      // animations of the avatar's files.
+      Ogre::Entity* skin = static_cast<Ci::CAvatarState*>(actor->getAvatar())->getAvatar()->getSkinSource();
+      ASSERT_NE(skin, nullptr);
+      ASSERT_TRUE(skin->hasSkeleton());
+      if (actor == singer) {
+        EXPECT_TRUE(skin->getAllAnimationStates() && skin->getAllAnimationStates()->hasEnabledAnimationState());
+      }
     }
     const Pixels full = stageArea();
     showStage(false);
