@@ -13,6 +13,8 @@ struct Material {
   std::string texture;
   bool lit = true;
   bool additive = false;
+  // Share of the colour given off without light, for things also shown where no light is.
+  float glow = 0.0f;
 };
 
 std::string materialScript(const std::vector<Material>& materials);

@@ -235,16 +235,20 @@ MeshShape partShape(const Body& body, const PartKind& p) {
   return s;
 }
 
+// The dolls show the avatars where no stage lights them: the materials glow a little.
+constexpr float kGlow = 0.4f;
+
 std::vector<Material> bodyMaterials(const Body& body) {
   std::vector<Material> m;
-  m.push_back({skinMaterial(body), body.skin, "", true, false});
+  m.push_back({skinMaterial(body), body.skin, "", true, false, kGlow});
   for (const PartKind& p : partsOf(body)) {
     if (p.slot == kFace) {
       // The basic texture a skin replaces.
-      m.push_back({materialName(body, p.id), 0xFFFFFF, faceTexture(body, p.id == body.own[4].id ? 1 : 2), true, false});
+      m.push_back(
+          {materialName(body, p.id), 0xFFFFFF, faceTexture(body, p.id == body.own[4].id ? 1 : 2), true, false, kGlow});
       continue;
     }
-    if (p.colour) m.push_back({materialName(body, p.id), p.colour, "", true, false});
+    if (p.colour) m.push_back({materialName(body, p.id), p.colour, "", true, false, kGlow});
   }
   return m;
 }
@@ -436,9 +440,9 @@ bool writeDecorationMeshes(const std::string& folder, std::vector<Material>& mat
   for (float x : {-1.25f, 0.15f})
     glasses.boxes.push_back(box(x, 1.0f, 1.4f, x + 1.1f, 1.6f, 1.6f, "avatar_glasses", 0));
   glasses.boxes.push_back(box(-0.15f, 1.3f, 1.4f, 0.15f, 1.45f, 1.55f, "avatar_glasses", 0));
-  materials.push_back({"avatar_mic_body", 0x202020, "", true, false});
-  materials.push_back({"avatar_mic_head", 0xB0B0B8, "", true, false});
-  materials.push_back({"avatar_glasses", 0x101018, "", true, false});
+  materials.push_back({"avatar_mic_body", 0x202020, "", true, false, kGlow});
+  materials.push_back({"avatar_mic_head", 0xB0B0B8, "", true, false, kGlow});
+  materials.push_back({"avatar_glasses", 0x101018, "", true, false, kGlow});
   return writeMesh(folder + "mic.mesh", mic, error) && writeMesh(folder + "glasses.mesh", glasses, error);
 }
 

@@ -22,6 +22,7 @@ std::string materialScript(const std::vector<Material>& materials) {
     if (m.lit) {
       s += "      ambient " + rgb(m.colour, 0.6f) + "\n      diffuse " + rgb(m.colour, 1.0f) + "\n";
       s += "      specular 0.2 0.2 0.2 1 16\n";
+      if (m.glow > 0) s += "      emissive " + rgb(m.colour, m.glow) + "\n";
     } else {
       s += "      lighting off\n      diffuse " + rgb(m.colour, 1.0f) + "\n";
     }

@@ -5,14 +5,18 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
+#include <OgreHardwarePixelBuffer.h>
+
 #include "Actor.h"
 #include "ActorMgr.h"
 #include "CameraPlacement.h"
+#include "PaperDoll.h"
 #include "Scene.h"
 #include "SceneResource.h"
 #include "Stage.h"
@@ -80,6 +84,9 @@ class Engine : public ::testing::Environment {
     sm->getRootSceneNode()->createChildSceneNode("scenenode_temp");
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
     Ogre::ControllerManager::getSingleton().setFrameDelay(0.1f);
+    // The windows' resources as the frame reads them, for the avatar window's picture.
+    CEGUI::System::getSingleton().getResourceProvider()->setDefaultResourceGroup("Cegui");
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
     ready = true;
   }
   void TearDown() override {
@@ -298,6 +305,50 @@ TEST_F(GeneratedSceneGl, EveryGiftEffectPlaysOnTheSinger) {
     }
     EXPECT_EQ(systems, 1u);
     EXPECT_GT(live, 0u);
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
+}
+
+// The meshes the doll wears.
+std::set<std::string> dollMeshes(CPaperDoll& doll) {
+  std::set<std::string> out;
+  Ogre::SceneNode* node = doll.getAvatar()->getOgreSceneNode();
+  for (unsigned short i = 0; i < node->numAttachedObjects(); ++i)
+    if (Ogre::Entity* e = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i))) out.insert(e->getMesh()->getName());
+  return out;
+}
+
+TEST_F(GeneratedSceneGl, TheAvatarEditorsDollShowsAChangedPart) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, 256), CEGUI::UDim(0, 512)));
+  m_sheet->addChild(window);
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    frames(2);
+    const std::string name = a.name;
+    const std::string basicHair = name + "_part_" + std::to_string(a.basicParts[0]) + ".mesh";
+    EXPECT_EQ(dollMeshes(doll).size(), velacontent::bodySlots().size());
+    EXPECT_EQ(dollMeshes(doll).count(basicHair), 1u);
+    // The hair of another item, as the editor puts on a part.
+    uint32_t hair = 0;
+    for (const velacontent::AvatarPart& p : a.parts)
+      if (p.slot == 1 && p.id != a.basicParts[0]) hair = p.id;
+    ASSERT_NE(hair, 0u);
+    scene->setPaperDollMePart(hair);
+    frames(2);
+    const std::set<std::string> worn = dollMeshes(doll);
+    EXPECT_EQ(worn.size(), velacontent::bodySlots().size());
+    EXPECT_EQ(worn.count(basicHair), 0u);
+    EXPECT_EQ(worn.count(name + "_part_" + std::to_string(hair) + ".mesh"), 1u);
+    // Mesa reads a render texture back unreliably: the faces drawn into it count.
+    EXPECT_GT(doll.getTexture()->getBuffer()->getRenderTarget()->getViewport(0)->_getNumRenderedFaces(), 100u);
+    // The window shows the doll's picture.
+    EXPECT_NE(Ci::CeguiCompat::getProperty(window, "Image"), "");
+    scene->hidePaperDollMe();
   }
   EXPECT_EQ(errorLines(), "");
   EXPECT_EQ(Engine::instance->ogreComplaints(), "");

@@ -9,10 +9,10 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
 #include "stagecore/CUtility.h"
-#include "velacontent/GoodsPicture.h"
-#include "velacontent/GoodsWriter.h"
 #include "vela_forms/core/GuiParticles.h"
 #include "vela_forms/shell/tests/ShellMgrFixture.h"
+#include "velacontent/GoodsPicture.h"
+#include "velacontent/GoodsWriter.h"
 
 namespace {
 
