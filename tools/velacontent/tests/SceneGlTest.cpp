@@ -287,25 +287,23 @@ TEST_F(GeneratedSceneGl, EveryStageIsBuiltWithTwoDressedAvatarsInView) {
 TEST_F(GeneratedSceneGl, EveryGiftEffectPlaysOnTheSinger) {
   sing(scene->getStageList()->front().name);
   frames(2);
-  std::vector<std::string> templates;
+  // One gift after the other: each effect record plays its own template on the singer.
   int key = 1;
   for (const velacontent::Gift& gift : velacontent::defaultGifts())
     for (int level = 1; level <= velacontent::kGiftLevels; ++level) {
+      const std::string name = velacontent::giftEffectTemplate(gift.id, level) + "_";
+      SCOPED_TRACE(name);
       scene->showGiftEffect(velacontent::giftEffectId(gift.id, level), key++);
-      templates.push_back(velacontent::giftEffectTemplate(gift.id, level) + "_");
+      frames(5);
+      size_t live = 0, systems = 0;
+      for (const auto& object : sm->getMovableObjects(ParticleUniverse::ParticleSystemFactory::PU_FACTORY_TYPE_NAME)) {
+        if (object.first.rfind(name, 0) != 0) continue;
+        ++systems;
+        live += static_cast<Ogre::ParticleSystem*>(object.second)->getNumParticles();
+      }
+      EXPECT_EQ(systems, 1u);
+      EXPECT_GT(live, 0u);
     }
-  frames(10);
-  for (const std::string& name : templates) {
-    SCOPED_TRACE(name);
-    size_t live = 0, systems = 0;
-    for (const auto& object : sm->getMovableObjects(ParticleUniverse::ParticleSystemFactory::PU_FACTORY_TYPE_NAME)) {
-      if (object.first.rfind(name, 0) != 0) continue;
-      ++systems;
-      live += static_cast<Ogre::ParticleSystem*>(object.second)->getNumParticles();
-    }
-    EXPECT_EQ(systems, 1u);
-    EXPECT_GT(live, 0u);
-  }
   EXPECT_EQ(errorLines(), "");
   EXPECT_EQ(Engine::instance->ogreComplaints(), "");
 }
