@@ -71,7 +71,8 @@ TEST(GeneratedAvatars, EveryAskedUnitPlaysAnimationsOfTheBodysBones) {
       EXPECT_GT(s->getAnimation(f.first)->getNumNodeTracks(), 0u);
       // Linked to the body's skeleton by bone handle: the same bones in the same order.
       ASSERT_EQ(s->getNumBones(), body->getNumBones());
-      for (unsigned short i = 0; i < s->getNumBones(); ++i) EXPECT_EQ(s->getBone(i)->getName(), body->getBone(i)->getName());
+      for (unsigned short i = 0; i < s->getNumBones(); ++i)
+        EXPECT_EQ(s->getBone(i)->getName(), body->getBone(i)->getName());
     }
   }
 }

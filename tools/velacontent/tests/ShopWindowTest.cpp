@@ -64,7 +64,9 @@ TEST_F(GeneratedShop, EveryPageShowsThePicturesOfItsItems) {
       g.image = CStorageDb::iconName(row);
       g.value2 = row.type;
       // The pictures where the window looks for them.
-      writeFile(g.image, testsupport::readFile(db.iconFolder() + "/" + g.image));
+      const std::string picture = testsupport::readFile(db.iconFolder() + "/" + g.image);
+      ASSERT_FALSE(picture.empty()) << g.image;
+      writeFile(g.image, picture);
       goods.push_back(g);
     }
     shop->addItem(pages, page, goods);
