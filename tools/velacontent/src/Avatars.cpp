@@ -166,6 +166,9 @@ std::string skinMaterial(const Body& body) { return std::string(body.name) + "_s
 std::string faceTexture(const Body& body, int n) {
   return std::string(body.name) + "_texbasic_" + std::to_string(n) + ".png";
 }
+std::string decalTexture(const Body& body) { return std::string(body.name) + "_decal_1.png"; }
+// The decal's id: one a body.
+constexpr uint32_t kDecalId = 401;
 std::string meshName(const Body& body, uint32_t id) {
   return std::string(body.name) + "_part_" + std::to_string(id) + ".mesh";
 }
@@ -408,7 +411,8 @@ std::string avatarFile(const Body& body) {
   for (const PartKind& p : partsOf(body))
     x += "    <Part ID='" + std::to_string(p.id) + "' File='" + meshName(body, p.id) + "' Part='" +
          bodySlots()[size_t(p.slot - 1)] + "'/>\n";
-  x += "  </PartList>\n  <DecorationList>\n";
+  x += "  </PartList>\n  <DecalList>\n    <Decal ID='" + std::to_string(kDecalId) + "' Type='1' Part='face' File='" +
+       decalTexture(body) + "'/>\n  </DecalList>\n  <DecorationList>\n";
   x += "    <Decoration ID='" + std::to_string(body.bodyDecoration) +
        "' Link='barycenter' FileType='cameranode' File=''><Position x='0' y='0' z='0'/><Rotate x='0' y='0' z='0'/>"
        "</Decoration>\n";
@@ -504,6 +508,10 @@ bool writeAvatars(const std::string& mediaFolder, std::string& error) {
         error = "cannot write the face texture of " + name;
         return false;
       }
+    if (!writeFile(models + decalTexture(body), drawCheekDecal(0xF06080))) {
+      error = "cannot write the decal of " + name;
+      return false;
+    }
     for (const Material& m : bodyMaterials(body)) materials.push_back(m);
     if (!writeFile(config + name + ".xml", avatarFile(body)) ||
         !writeFile(config + name + "_anim.xml", animModule(body))) {

@@ -58,6 +58,20 @@ std::string drawFaceTexture(uint32_t skin, uint32_t eyes) {
   });
 }
 
+std::string drawCheekDecal(uint32_t colour) {
+  return draw(64, [colour](cairo_t* cr) {
+    for (double x : {16.0, 48.0}) {
+      cairo_pattern_t* blush = cairo_pattern_create_radial(x, 38, 0, x, 38, 8);
+      cairo_pattern_add_color_stop_rgba(blush, 0, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                                        (colour & 0xFF) / 255.0, 0.7);
+      cairo_pattern_add_color_stop_rgba(blush, 1, 1, 1, 1, 0);
+      cairo_set_source(cr, blush);
+      cairo_paint(cr);
+      cairo_pattern_destroy(blush);
+    }
+  });
+}
+
 std::string drawSparkTexture() {
   return draw(32, [](cairo_t* cr) {
     cairo_pattern_t* glow = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);

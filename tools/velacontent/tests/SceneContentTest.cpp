@@ -81,7 +81,8 @@ TEST(GeneratedAvatars, EverySlotHasThreePartsOnTheBodysSkeleton) {
   const Generated& g = Generated::get();
   ASSERT_TRUE(g.ok()) << g.error();
   testsupport::HeadlessOgre ogre("velacontent_parts.log");
-  ogre.addFolder(g.media() + "/" + velacontent::kModelFolder + "/avatar");
+  const std::string models = g.media() + "/" + velacontent::kModelFolder + "/avatar";
+  ogre.addFolder(models);
   TiXmlDocument top;
   ASSERT_TRUE(top.LoadFile(config("avatarconfig.xml")));
   std::vector<std::string> slots;
@@ -102,6 +103,17 @@ TEST(GeneratedAvatars, EverySlotHasThreePartsOnTheBodysSkeleton) {
       EXPECT_GT(mesh->getBounds().getSize().y, 0.1f);
     }
     for (const std::string& slot : slots) EXPECT_GE(perSlot[slot], 3) << slot;
+    // Skins and decals name textures of the avatar's folder.
+    for (const char* list : {"SkinList", "DecalList"}) {
+      const TiXmlElement* e = doc.RootElement()->FirstChildElement(list);
+      ASSERT_NE(e, nullptr) << list;
+      for (const TiXmlElement* entry = e->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        const TiXmlElement* texture = entry->Attribute("File") ? entry : entry->FirstChildElement("Skin");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(testsupport::readFile(models + "/" + texture->Attribute("File")).empty())
+            << texture->Attribute("File");
+      }
+    }
     // One basic part a slot.
     EXPECT_EQ(a.basicParts.size(), slots.size());
   }
