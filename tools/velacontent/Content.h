@@ -12,7 +12,10 @@ constexpr const char* kProgramFolder = "../bin/release";
 
 // false with `error` set on the first failure.
 bool writeSongs(const std::string& mediaFolder, std::string& error);
-// The songs with the shown score's training data, and the goods; the media table ("Sonara/Media.dog") must be in place.
+// Stages, cameras, avatars and particle effects with their configuration files.
+bool writeScene(const std::string& mediaFolder, std::string& error);
+// The songs with the shown score's training data, the goods and the scene; the media table ("Sonara/Media.dog") must be
+// in place.
 bool writeContent(const std::string& mediaFolder, std::string& error);
 
 }  // namespace velacontent

@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "velacontent/Avatars.h"
+#include "velacontent/Effects.h"
 #include "velacontent/GoodsWriter.h"
+#include "velacontent/OgreSession.h"
 #include "velacontent/SongDatabase.h"
 #include "velacontent/SongWriter.h"
+#include "velacontent/Stages.h"
 #include "velacontent/TrainData.h"
 
 namespace velacontent {
@@ -40,8 +44,13 @@ bool writeSongs(const std::string& mediaFolder, std::string& error) {
          writeTrainingData(songs, mediaFolder + "/" + kProgramFolder, error);
 }
 
+bool writeScene(const std::string& mediaFolder, std::string& error) {
+  const OgreSession ogre;
+  return writeStages(mediaFolder, error) && writeAvatars(mediaFolder, error) && writeEffects(mediaFolder, error);
+}
+
 bool writeContent(const std::string& mediaFolder, std::string& error) {
-  return writeSongs(mediaFolder, error) && writeGoods(mediaFolder, error);
+  return writeSongs(mediaFolder, error) && writeGoods(mediaFolder, error) && writeScene(mediaFolder, error);
 }
 
 }  // namespace velacontent

@@ -6,6 +6,7 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CStorageDb.h"
 #include "oskit/Text.h"
+#include "velacontent/Effects.h"
 #include "velacontent/Files.h"
 #include "velacontent/Goods.h"
 #include "velacontent/GoodsPicture.h"
@@ -91,8 +92,12 @@ std::string giftCatalogXml(const std::vector<std::string>& digests) {
     field("Introduce", g.name);
     field("unitname", g.unit);
     field("sort", std::to_string(i + 1));
-    field("type3D", "0");
+    field("type3D", "1");
     field("type", std::to_string(g.kind));
+    for (int level = 1; level <= kGiftLevels; ++level) {
+      field(("id3DLv" + std::to_string(level)).c_str(), std::to_string(giftEffectId(g.id, level)));
+      field(("endpoint" + std::to_string(level)).c_str(), std::to_string(kGiftEndpoints[level - 1]));
+    }
     field("picMD5", i < digests.size() ? digests[i] : std::string());
     x += "  </item>\n";
   }

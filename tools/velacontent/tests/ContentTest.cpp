@@ -18,9 +18,11 @@
 #include "lumora/stores/SongStorageCfg.h"
 #include "oskit/Text.h"
 #include "tracklens/TrackLens.h"
+#include "velacontent/Avatars.h"
 #include "velacontent/Goods.h"
 #include "velacontent/SongWriter.h"
 #include "velacontent/Songs.h"
+#include "velacontent/Stages.h"
 
 using contenttest::Generated;
 using velacontent::defaultSongs;
@@ -51,8 +53,14 @@ TEST(Generation, SameBytesOnEveryRun) {
   // Five files a song, the song list and database, the training data; a picture an item
   // and a gift, the catalogue, the item database, the shop menu and the gift catalogue;
   // the two files of the staged data.
+  // The scene: models, textures, materials and scripts, and the configuration files of
+  // the stages, cameras, avatars and gift effects.
+  size_t models = 0;
+  for (const auto& f : first) models += f.first.rfind("media/Sonara/model/", 0) == 0;
+  EXPECT_GT(models, 0u);
+  const size_t sceneConfig = 4 + velacontent::defaultStages().size() + 2 * velacontent::defaultAvatars().size();
   EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 3 + velacontent::defaultGoods().size() +
-                              velacontent::defaultGifts().size() + 4 + 2);
+                              velacontent::defaultGifts().size() + 4 + 2 + models + sceneConfig);
   // A second run over the same tree, as the build makes when the generator changed,
   // rewrites every file (the databases too) with the same bytes.
   std::string error;

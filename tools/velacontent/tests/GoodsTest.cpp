@@ -13,6 +13,7 @@
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
 #include "oskit/Text.h"
+#include "velacontent/Effects.h"
 #include "velacontent/Goods.h"
 #include "velacontent/GoodsPicture.h"
 
@@ -133,6 +134,7 @@ TEST(Goods, GiftCatalogueAndPictures) {
   shop.loadGifts(media.path(CFrameMedia::DirConfig) + "/shop_gift.xml");
   ASSERT_EQ(shop.gifts().size(), velacontent::defaultGifts().size());
   const std::string catalog = testsupport::readFile(media.path(CFrameMedia::DirConfig) + "/shop_gift.xml");
+  const std::string effects = testsupport::readFile(media.path(CFrameMedia::DirConfig) + "/item_gift.xml");
   for (const velacontent::Gift& gift : velacontent::defaultGifts()) {
     SCOPED_TRACE(gift.id);
     const tShopGift* found = shop.findGift(gift.id);
@@ -149,5 +151,11 @@ TEST(Goods, GiftCatalogueAndPictures) {
     EXPECT_TRUE(CShop::checkFile(picture, md5.hex()));
     int w = 0, h = 0;
     EXPECT_GT(pixelsOf(picture, gift.colour, w, h), velacontent::kPictureSize * velacontent::kPictureSize / 10);
+    // Each level's effect is a record of the scene's gift effects.
+    for (int level = 0; level < velacontent::kGiftLevels; ++level) {
+      EXPECT_EQ(found->endpoint[level], velacontent::kGiftEndpoints[level]);
+      EXPECT_NE(effects.find("<Gift ID='" + std::to_string(found->id3DLv[level]) + "'>"), std::string::npos)
+          << found->id3DLv[level];
+    }
   }
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The stages of the default content: their meshes, materials and screen textures, the
+// stage files with lights, mirror floor, glow, way points and stage particles, the
+// stage list and the director's camera points.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velacontent {
+
+// Scene configuration and the scene's models below the media folder.
+constexpr const char* kSceneConfigFolder = "Sonara/config";
+constexpr const char* kModelFolder = "Sonara/model";
+
+struct StageFacts {
+  int id;
+  const char* name;      // UTF-8
+  const char* nameMore;  // UTF-8
+  const char* prefix;    // of its files
+  std::vector<std::string> meshes;
+};
+
+const std::vector<StageFacts>& defaultStages();
+// Stage files, stage list, camera points, meshes, materials and textures; needs an OgreSession.
+bool writeStages(const std::string& mediaFolder, std::string& error);
+
+}  // namespace velacontent
