@@ -73,11 +73,18 @@ class RecCShop : public CShop, public Double {
 // queued: nothing runs on its worker, the tests read the requests' payloads.
 class RecPostShop : public CShop, public Double {
  public:
-  RecPostShop(CallLog* log, const CFrameMedia* media)
+  explicit RecPostShop(CallLog* log, const CFrameMedia* media = nullptr)
       : CShop(nullptr, nullptr, nullptr, nullptr, media), Double(log, "CShop", "CShop") {}
   ~RecPostShop() override { stopWorker(); }
   // The types posted, in order.
   std::vector<int> postedTypes() const;
+  // The kept request of the position, as its type; null when it is of another type.
+  template <class R>
+  const R* request(size_t index) const {
+    return index < posted.size() ? dynamic_cast<const R*>(posted[index].get()) : nullptr;
+  }
+  size_t requestCount() const { return posted.size(); }
+  void clearRequests() { posted.clear(); }
   // The last request of the type; null when none was posted.
   template <class Request>
   const Request* last(int type) const {
@@ -89,27 +96,6 @@ class RecPostShop : public CShop, public Double {
 
  protected:
   int post(tShopRequest* request, int type) override;
-};
-
-// The shop manager whose requests are recorded and kept, never performed: each post is a
-// call "post" with the request type; the requests stay readable in posting order.
-class RecCShopPosts : public CShop, public Double {
- public:
-  explicit RecCShopPosts(CallLog* log);
-  ~RecCShopPosts() override;
-  // The kept request of the position, as its type; null when it is of another type.
-  template <class R>
-  const R* request(size_t index) const {
-    return index < m_requests.size() ? dynamic_cast<const R*>(m_requests[index].get()) : nullptr;
-  }
-  size_t requestCount() const { return m_requests.size(); }
-  void clearRequests() { m_requests.clear(); }
-
- protected:
-  int post(tShopRequest* request, int type) override;
-
- private:
-  std::vector<std::unique_ptr<tShopRequest>> m_requests;
 };
 
 // The stores' host of a test: no media and no window, the settings the test writes.

@@ -26,17 +26,6 @@ int RecCStorageDb::isExpired(int objectId, int& itemId, bool& expired) {
   return 0;
 }
 
-RecCShopPosts::RecCShopPosts(CallLog* log) : Double(log, "CShop", "CShop") { stopWorker(); }
-
-RecCShopPosts::~RecCShopPosts() { stopWorker(); }
-
-int RecCShopPosts::post(tShopRequest* request, int type) {
-  request->type = type;
-  m_requests.emplace_back(request);
-  rec<void>("post", type);
-  return int(m_requests.size());
-}
-
 RecCSongStorage::RecCSongStorage(CallLog* log)
     : CSongStorage(nullptr, nullptr, nullptr, nullptr), Double(log, "CSongStorage", "CSongStorage") {
   {

@@ -65,9 +65,10 @@ void World::answerDownload(Connection& c, const std::string& target, int64_t fro
   }
   const int64_t size = info.st_size;
   if (from >= size && size > 0) {
-    const std::string head = format("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */%lld\r\n"
-                                    "Content-Length: 0\r\nConnection: close\r\n\r\n",
-                                    static_cast<long long>(size));
+    const std::string head = format(
+        "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */%lld\r\n"
+        "Content-Length: 0\r\nConnection: close\r\n\r\n",
+        static_cast<long long>(size));
     c.out.insert(c.out.end(), head.begin(), head.end());
     c.closing = true;
     c.in.clear();
@@ -91,11 +92,10 @@ void World::answerDownload(Connection& c, const std::string& target, int64_t fro
     answerHttp(c, 200, bytes, "application/octet-stream");
     return;
   }
-  const std::string head =
-      format("HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\nContent-Range: bytes "
-             "%lld-%lld/%lld\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
-             static_cast<long long>(from), static_cast<long long>(size - 1), static_cast<long long>(size),
-             bytes.size());
+  const std::string head = format(
+      "HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\nContent-Range: bytes "
+      "%lld-%lld/%lld\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
+      static_cast<long long>(from), static_cast<long long>(size - 1), static_cast<long long>(size), bytes.size());
   c.out.insert(c.out.end(), head.begin(), head.end());
   c.out.insert(c.out.end(), bytes.begin(), bytes.end());
   c.closing = true;

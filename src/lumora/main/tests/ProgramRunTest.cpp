@@ -154,10 +154,14 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   ASSERT_TRUE(program.waitFor("CStateInit - exit()", 120)) << program.output();
   // The login state shows the login frame on entry; a state without that shows nothing.
   const bool loginShown = program.waitFor("CStateLogin - entry()", 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  ASSERT_TRUE(Shot::grabRoot(shot));
+  // The login window's frame, fields and captions on a dark screen: about 2 % lit. A
+  // loaded machine may take a while for the first frames after the entry.
+  const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(Shot::grabRoot(shot));
+  } while (loginShown && shot.litShare() <= 0.01 && !program.exited() && std::chrono::steady_clock::now() < drawnBy);
   saveShot(shot, "login.png");
-  // The login window's frame, fields and captions on a dark screen: about 2 % lit.
   if (loginShown)
     EXPECT_GT(shot.litShare(), 0.01);
   else

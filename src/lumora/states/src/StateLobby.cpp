@@ -19,6 +19,7 @@
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/IStateHost.h"
 #include "lumora/states/LobbyLogin.h"
+#include "lumora/states/PlayerRows.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CUpdate.h"
@@ -408,26 +409,7 @@ void CStateLobbyNew::eventUpdateMyInfo(const Net::_tNetPlayerInfo& player) {
   s->mGameInfo->setSelfInfo(player);
   IGuiMyInfo* card = s->mGui ? s->mGui->getMyInfo() : nullptr;
   if (!card) return;
-  Gui::_tGuiMyInfo info;
-  info.playerId = player.idx;
-  info.name = player.account;
-  info.nickname = player.nick;
-  info.sex = player.male != 0;
-  info.age = player.age;
-  info.level = static_cast<int>(player.level);
-  info.experience = static_cast<int>(player.ownValue3);
-  info.region1 = player.province;
-  info.region2 = player.city;
-  info.vipLevel = static_cast<int>(player.vipLevel);
-  info.beautyFlag = player.beautyFlag;
-  info.vipActive = static_cast<int>(player.isVip);
-  info.text3 = player.userText;
-  info.clubId = static_cast<int>(player.lobbyId);
-  info.clubName = player.lobbyName;
-  info.roomId = static_cast<int>(player.memberRoomId);
-  info.roomName = player.memberRoomName;
-  info.role = static_cast<int>(player.roleCode);
-  card->setMyInfo(info);
+  card->setMyInfo(PlayerRows::myInfoOf(player));
 }
 
 void CStateLobbyNew::eventGuiPlayerCardOnShowPlayer(int playerId) {

@@ -18,6 +18,7 @@
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/IStateHost.h"
 #include "lumora/states/LobbyLogin.h"
+#include "lumora/states/PlayerRows.h"
 #include "lumora/states/RememberedAccount.h"
 #include "lumora/states/WebPages.h"
 #include "lumora/stores/CShop.h"
@@ -31,42 +32,6 @@ void announce(CStateGameNew::Box* s, const std::string& text) {
   if (!s->mChat) return;
   s->mChat->showSystemPrompt(2, "%s", text.c_str());
   s->mChat->showLobbySystemPrompt("%s", text.c_str());
-}
-
-// The own card's record: the player record's fields from the id up to the role.
-Gui::_tGuiMyInfo myInfoOf(const Net::_tNetPlayerInfo& player) {
-  Gui::_tGuiMyInfo info;
-  info.playerId = player.idx;
-  info.name = player.account;
-  info.nickname = player.nick;
-  info.sex = player.male != 0;
-  info.age = player.age;
-  info.level = static_cast<int>(player.level);
-  info.experience = static_cast<int>(player.ownValue3);
-  info.region1 = player.province;
-  info.region2 = player.city;
-  info.vipLevel = static_cast<int>(player.vipLevel);
-  info.beautyFlag = player.beautyFlag;
-  info.vipActive = static_cast<int>(player.isVip);
-  info.text3 = player.userText;
-  info.clubId = static_cast<int>(player.lobbyId);
-  info.clubName = player.lobbyName;
-  info.roomId = static_cast<int>(player.memberRoomId);
-  info.roomName = player.memberRoomName;
-  info.role = static_cast<int>(player.roleCode);
-  return info;
-}
-
-Gui::_tGuiRoomUserInfo roomUserOf(const Net::_tNetPlayerInfo& player) {
-  Gui::_tGuiRoomUserInfo user;
-  user.userId = player.idx;
-  user.name = player.nick;
-  user.flag = player.male != 0;
-  user.level = static_cast<int>(player.level);
-  user.role = static_cast<int>(player.roleCode);
-  user.vipLevel = static_cast<int>(player.vipLevel);
-  user.value = static_cast<int>(player.isVip);
-  return user;
 }
 
 // "2010年05月" of "2010-05-17 10:00:00"; a date too short for a month stays as it came.
@@ -132,10 +97,10 @@ void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int error, const std::stri
   if (s->mPlayerMgr) s->mPlayerMgr->setSelfInfo(self);
   IGuiMgr* gui = s->mGui;
   if (!gui) return;
-  const Gui::_tGuiMyInfo info = myInfoOf(self);
+  const Gui::_tGuiMyInfo info = PlayerRows::myInfoOf(self);
   if (IGuiMyInfo* card = gui->getMyInfo()) card->setMyInfo(info);
   if (s->mGameInfo->getRoomInfo()->roomId == 0) return;
-  const Gui::_tGuiRoomUserInfo user = roomUserOf(self);
+  const Gui::_tGuiRoomUserInfo user = PlayerRows::roomUserOf(self);
   if (IGuiRoomControl* control = gui->getRoomControl()) {
     control->addUser(user);
     control->updateMember(user);

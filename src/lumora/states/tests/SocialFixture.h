@@ -174,7 +174,7 @@ class SocialStateTest : public chattest::ChatFixture {
   kit::RecISceneBase scene{&log};
   kit::RecIAv av{&log};
   kit::RecCSongStorage songs{&log};
-  kit::RecCShopPosts shop{&log};
+  kit::RecPostShop shop{&log};
   CChat chat{&gui, &net, &gameInfo, &players};
   CSpeaker speaker{&gui, &net, &players};
   CSpeakerSet speakerSet{&gui};
