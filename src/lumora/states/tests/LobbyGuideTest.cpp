@@ -401,6 +401,13 @@ TEST_F(LobbyGuideTest, ARoomLoginRefusedForReasonOneLeadsToTheLogin) {
 
 TEST_F(LobbyGuideTest, WhatTheGuideIgnores) {
   pressGuideButton();
+  take();
+  // A current mission of 0 or below -1 before start: no window, no request, still locked.
+  for (int mission : {0, -2}) {
+    stepStart(mission);
+    EXPECT_EQ(take({"IGuiMissionGuide", "IGuiMissionStart", "IGuiTip", "IGuiRoomList", "IGuiGreenRoomList", "INet"}),
+              std::vector<std::string>{});
+  }
   stepStart(1);
   take();
   // Gold 0 leaves the coins untouched.
