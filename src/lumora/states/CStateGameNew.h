@@ -456,10 +456,50 @@ class CStateRoomGreenNew : public StateMachine::Link<CStateRoomGreenNew, CStateL
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
 };
 
+// The newbie guide in the lobby: locks the lobby, shows the mission progress and leads the
+// user into a practice room and later into a multi-user room.
 class CStateLobbyGreenHandMission : public StateMachine::Link<CStateLobbyGreenHandMission, CStateLobbyNew> {
  public:
+  void eventNetOnMissionStepStart(int step) override;
+  void eventNetOnMissionStepComplete(int step, int error, const std::string& text, int gold, int silver) override;
+  void eventGuiMissionStartOnStart() override;
+  void eventGuiMissionStartOnCancel() override;
+  void eventGuiMissionGuideOnConfirm(int step, int code) override;
+  void eventGuiLobbyCtrlOnClickedBtnGreenHandMission() override;
+  void eventGuiLobbyCtrlOnClickedBtnCreateRoom() override;
+  void eventGuiGreenRoomListOnClickedBtnCreateRoom() override;
+  void eventNetOnFeedbackCreateRoom(const Net::_tNetRoomInfo& room, int result, const std::string& message) override;
+  void eventNetOnLoginRoom(int result, int reason, const std::string& message, const Net::_tNetRoomInfo& room,
+                           const Net::_tNetPlayerInfo& player) override;
+
   using Link::init;
+  // Back from the practice-room guide.
   void init(bool rewardsLeft, int step);
+
+  int step() const { return mStep; }
+  int guideCode() const { return mGuideCode; }
+  bool started() const { return mStarted; }
+  bool rewardsLeft() const { return mRewardsLeft; }
+
+ protected:
+  void entry() override;
+  void exit() override;
+  void init() override;
+
+ private:
+  // The stores, chat, menus and own avatar both inits renew.
+  void renewLobby();
+  // Stops the waiting animation of every window the guide makes glow.
+  void stopGlows();
+  // Locks (false) or unlocks (true) the lobby's windows.
+  void setLobbyEnabled(bool enabled);
+  void showGuide(const std::string& heading, const std::string& name, const std::string& tip, int step, int code);
+  void showStartWindow(const std::string& tip, int done);
+
+  int mStep = 0;
+  int mGuideCode = 0;
+  bool mStarted = false;
+  bool mRewardsLeft = true;
 };
 
 class CStateRoomHundredGreenHandMission

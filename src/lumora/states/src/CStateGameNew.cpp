@@ -372,8 +372,6 @@ void CStateRoomGreenNew::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerI
   logInfo("CStateRoomGreen - init()");
 }
 
-void CStateLobbyGreenHandMission::init(bool, int) { logInfo("CStateLobbyGreenHandMission - init()"); }
-
 void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
   logInfo("CStateRoomHundredGreenHandMission - init()");
 }
