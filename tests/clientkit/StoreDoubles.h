@@ -74,7 +74,10 @@ class RecCShop : public CShop, public Double {
 class RecPostShop : public CShop, public Double {
  public:
   explicit RecPostShop(CallLog* log, const CFrameMedia* media = nullptr)
-      : CShop(nullptr, nullptr, nullptr, nullptr, media), Double(log, "CShop", "CShop") {}
+      : CShop(nullptr, nullptr, nullptr, nullptr, media), Double(log, "CShop", "CShop") {
+    // Nothing reaches the worker: without it no other thread writes the test's log.
+    stopWorker();
+  }
   ~RecPostShop() override { stopWorker(); }
   // The types posted, in order.
   std::vector<int> postedTypes() const;
