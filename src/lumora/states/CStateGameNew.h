@@ -326,10 +326,27 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
   StageMachine* mStageMachine = nullptr;
 };
 
+// The multi-user room: owner, vice owners, hosts and members, and the host microphone.
 class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
  public:
+  void eventGuiVideoVjOnClickBtnGetVjMic() override;
+  void eventGuiVideoVjOnClickBtnGiveupVjMic() override;
+  void eventGuiVideoVjOnClickedBtn3() override;
+  void eventGuiVideoVjOnClickedBtnMute() override;
+  void eventGuiVideoVjOnClickedBtn7() override;
+  void eventGuiRoomControlOnUserMenu(int playerId) override;
+  void eventGuiRoomControlOnMicOrderMenu(int playerId) override;
+  void eventGuiMsgBoxLogoutOnClickBtnOK() override;
+  void eventNetOnLogoutRoom(int result, const std::string& message) override;
+  void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+
   using Link::init;
-  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+
+ protected:
+  void showRoomTitle(const Net::_tNetRoomInfo& room) override;
+  void setRoomControls(const Net::_tNetPlayerInfo& host) override;
+  void showGiftPanel() override;
 };
 
 // The practice room: no host and no membership; the host video window shows the singer.
@@ -358,7 +375,7 @@ class CStateRoomGreenNew : public CStateRoom<CStateRoomGreenNew> {
                                           int ignored, int playerId, int role) override;
 
   using Link::init;
-  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
 
  protected:
   void showRoomTitle(const Net::_tNetRoomInfo& room) override;
