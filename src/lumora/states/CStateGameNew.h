@@ -339,14 +339,33 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
   void eventGuiMsgBoxLogoutOnClickBtnOK() override;
   void eventNetOnLogoutRoom(int result, const std::string& message) override;
   void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+  void eventGuiStageOnClickBtnQuitRoom() override;
+  void eventGuiMsgBoxQuitMemberOnClickBtnOK() override;
+  void eventGuiMsgBoxQuitMemberOnClickBtnCancel() override;
+  void eventGuiRoomManagerOnSelectMember(int playerId, int role) override;
+  void eventGuiRoomManagerOnSetPermission(int playerId, const std::string& nickname, int role) override;
+  void eventGuiMsgBoxSetPermissionOnClickBtnOK() override;
+  void eventGuiMsgBoxSetPermissionOnClickBtnCancel() override;
+  void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failure, const std::string& success,
+                                          int ignored, int playerId, int role) override;
+  void eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int value) override;
 
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+
+  int pendingPermissionPlayer() const { return mPendingPermissionPlayer; }
+  int pendingPermissionRole() const { return mPendingPermissionRole; }
 
  protected:
   void showRoomTitle(const Net::_tNetRoomInfo& room) override;
   void setRoomControls(const Net::_tNetPlayerInfo& host) override;
   void showGiftPanel() override;
+
+ private:
+  int mPendingPermissionPlayer = 0;  // the role change waiting for its confirmation; 0 none
+  int mPendingPermissionRole = 0;
+  int mLastMemberRole = 0;    // the role of the last member selection
+  int mQuitMemberRoomId = 0;  // the room whose membership waits to be given up; 0 none
 };
 
 // The practice room: no host and no membership; the host video window shows the singer.

@@ -151,4 +151,150 @@ TEST_F(RoomStateTest, TheMultiUserRoomsLogoutAnswers) {
   CStateRoomHundredNew::exitAfterRoomLogout = false;
 }
 
+// ---- Membership and role changes --------------------------------------------------------------
+
+TEST_F(RoomStateTest, TheMemberButtonByTheOwnRoleAndRoleRoom) {
+  room.roomKind = 0;
+  struct Case {
+    int role, roleRoom;
+    const char* prompt;  // null: none
+    bool applies, asks;
+  } const cases[] = {{1006, 0, "GM不能进行此操作！", false, false}, {1006, kRoom, "GM不能进行此操作！", false, false},
+                     {1004, kRoom + 1, nullptr, true, false},       {1000, kRoom, "室主不能退出房间！", false, false},
+                     {1004, kRoom, nullptr, false, true},           {1002, kRoom, nullptr, false, true}};
+  for (const Case& c : cases) {
+    Net::_tNetPlayerInfo own = self;
+    own.roleCode = static_cast<uint32_t>(c.role);
+    own.memberRoomId = static_cast<uint32_t>(c.roleRoom);
+    gameInfo.setSelfInfo(own);
+    enterHundred();
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiStageOnClickBtnQuitRoom);
+    const std::string what = std::to_string(c.role) + "/" + std::to_string(c.roleRoom);
+    EXPECT_EQ(rows("IGuiChat", 2).size(), c.prompt ? 1u : 0u) << what;
+    if (c.prompt) {
+      EXPECT_EQ(shown(c.prompt), 1u) << what;
+    }
+    EXPECT_EQ(log.count("INet", "applyRoomMember"), c.applies ? 1u : 0u) << what;
+    if (c.applies) {
+      EXPECT_EQ(log.of("INet", "applyRoomMember")[0].text(), "applyRoomMember(7, 300)");
+    }
+    const std::vector<kit::Call> boxes = log.of("IGuiMsgBox", "showWithTitle");
+    ASSERT_EQ(boxes.size(), c.asks ? 1u : 0u) << what;
+    // The OK gives the membership up once; without the question it sends nothing.
+    ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxQuitMemberOnClickBtnOK);
+    ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxQuitMemberOnClickBtnOK);
+    EXPECT_EQ(log.count("INet", "setRoomPermission"), c.asks ? 1u : 0u) << what;
+    if (!c.asks) continue;
+    EXPECT_EQ(boxes[0].text(), "showWithTitle(3, 退出房间, 退出房间将失去在本房间的所有权限，是否确定退出房间？, 10)");
+    EXPECT_EQ(log.of("INet", "setRoomPermission")[0].text(), "setRoomPermission(300, 7, 1005)");
+    // A cancelled question sends nothing.
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiStageOnClickBtnQuitRoom);
+    ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxQuitMemberOnClickBtnCancel);
+    ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxQuitMemberOnClickBtnOK);
+    EXPECT_EQ(log.count("INet", "setRoomPermission"), 0u) << what;
+  }
+}
+
+TEST_F(RoomStateTest, PermissionChangesAskFirstAndCancelReselectsTheLastRoleKeepingThePendingChange) {
+  std::vector<std::string> selected, granted;
+  CRoomManager::TransMakers makers;
+  makers.memberItem = [&](Net::INet*, IGuiMgr*, CGameInfo*, int id, int role, CPermissionManagerEx*) {
+    selected.push_back(std::to_string(id) + ":" + std::to_string(role));
+    return static_cast<CTransactionHandle*>(nullptr);
+  };
+  makers.setPermission = [&](Net::INet*, IGuiMgr*, CGameInfo*, int id, int role, CPermissionManagerEx*) {
+    granted.push_back(std::to_string(id) + ":" + std::to_string(role));
+    return static_cast<CTransactionHandle*>(nullptr);
+  };
+  roomManager.setTransMakers(makers);
+  room.roomKind = 0;
+  enterHundred();
+  auto& hall = *dynamic_cast<CStateRoomHundredNew*>(machine->current()->stateObject());
+
+  struct Question {
+    int role;
+    const char* text;
+  } const questions[] = {{1001, "您是否确定将 M(12) 的身份设置为 副室主 ?"},
+                         {1002, "您是否确定将 M(12) 的身份设置为 主持 ?"},
+                         {1003, "您是否确定将 M(12) 的身份设置为 助理 ?"},
+                         {1004, "您是否确定将 M(12) 的身份设置为 会员 ?"},
+                         {1005, "您是否确定删除 M(12) 的会员资格 ? 此操作会解除其所有权限 ."},
+                         {1000, ""}};
+  for (const Question& q : questions) {
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnSetPermission, 12, std::string("M"), q.role);
+    ASSERT_EQ(log.count("IGuiMsgBox", "showWithTitle"), 1u) << q.role;
+    EXPECT_EQ(log.of("IGuiMsgBox", "showWithTitle")[0].text(),
+              std::string("showWithTitle(2, 更改权限, ") + q.text + ", 10)");
+    EXPECT_EQ(hall.pendingPermissionPlayer(), 12);
+    EXPECT_EQ(hall.pendingPermissionRole(), q.role);
+  }
+
+  ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnSelectMember, 12, 1004);
+  EXPECT_EQ(selected, (std::vector<std::string>{"12:1004"}));
+  ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnSetPermission, 12, std::string("M"), 1002);
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxSetPermissionOnClickBtnCancel);
+  EXPECT_EQ(selected, (std::vector<std::string>{"12:1004", "12:1004"}));
+  EXPECT_EQ(boolArgs("IGuiRoomManager", "setMemberReady"), (std::vector<bool>{true}));
+  EXPECT_EQ(hall.pendingPermissionPlayer(), 12);
+  EXPECT_TRUE(granted.empty());
+  // A newer question replaces the pending change; its OK applies only that one, once.
+  ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnSetPermission, 13, std::string("N"), 1003);
+  ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxSetPermissionOnClickBtnOK);
+  ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxSetPermissionOnClickBtnOK);
+  EXPECT_EQ(granted, (std::vector<std::string>{"13:1003"}));
+  EXPECT_EQ(hall.pendingPermissionPlayer(), 0);
+}
+
+TEST_F(RoomStateTest, TheMultiUserRoomsPermissionResults) {
+  room.roomKind = 0;
+  enterHundred();
+  Gui::_tGuiRoomUserInfo user;
+  user.userId = 20;
+  user.name = "U";
+  user.role = 1005;
+  roomUsers.addRow(20, user);
+  Net::_tNetPlayerInfo other;
+  other.idx = 20;
+  gameInfo.setRoomPlayer(other);
+  struct Case {
+    int playerId, role;
+    bool button1, memberButton;
+  } const cases[] = {{kSelf, 1003, true, true}, {kSelf, 1004, false, true}, {kSelf, 1005, false, false}};
+  for (const Case& c : cases) {
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventNetOnSetRoomPlayerPermissions, 0, std::string("失败"),
+                            std::string("成功了"), 0, c.playerId, c.role);
+    EXPECT_EQ(shown("成功了"), 1u);
+    EXPECT_EQ(gameInfo.getSelfInfo()->roleCode, static_cast<uint32_t>(c.role));
+    EXPECT_EQ(boolArgs("IGuiMasterVideo", "setButton1Enabled"), (std::vector<bool>{c.button1})) << c.role;
+    EXPECT_EQ(boolArgs("IGuiStage", "showMemberButton"), (std::vector<bool>{c.memberButton})) << c.role;
+  }
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnSetRoomPlayerPermissions, 0, std::string("失败"),
+                          std::string("成功了"), 0, 20, 1002);
+  EXPECT_EQ(gameInfo.findRoomPlayer(20)->roleCode, 1002u);
+  Gui::_tGuiRoomUserInfo row;
+  ASSERT_EQ(roomUsers.getRow(20, row), 0);
+  EXPECT_EQ(row.role, 1002);
+  EXPECT_EQ(log.lines({"IGuiRoomManager", "IGuiMasterVideo"}), (Lines{"IGuiRoomManager.setMemberRole(20, 1002)"}));
+  // A failure only shows its text.
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnSetRoomPlayerPermissions, 4, std::string("没有权限"),
+                          std::string("成功了"), 0, 20, 1001);
+  EXPECT_EQ(shown("没有权限"), 1u);
+  EXPECT_EQ(shown("成功了"), 0u);
+  EXPECT_EQ(gameInfo.findRoomPlayer(20)->roleCode, 1002u);
+  EXPECT_EQ(log.count("IGuiRoomManager"), 0u);
+  for (int result : {0, 6}) {
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventNetOnSetRoomPlayerPermissions1, result, std::string("不行"), 0);
+    EXPECT_EQ(shown("不行"), result ? 1u : 0u);
+    EXPECT_EQ(boolArgs("IGuiRoomManager", "setMemberReady"), (std::vector<bool>{true}));
+  }
+}
+
 }  // namespace roomtest
