@@ -349,6 +349,20 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
   void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failure, const std::string& success,
                                           int ignored, int playerId, int role) override;
   void eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int value) override;
+  void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetDeleteRoomMemberListItem(int playerId) override;
+  void eventNetAddRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetUpdateRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetDeleteRoomMemberApplyListItem(int playerId) override;
+  void eventGuiRoomManagerAction19() override;
+  void eventGuiRoomManagerOnAction14(const std::string& keyword) override;
+  void eventGuiRoomManagerOnAction15(const std::string& keyword) override;
+  void eventNetOnApplyRoomMemberResult(int result, const std::string& text, int decision, int managerId,
+                                       int applicantId, const std::string& applicant) override;
+  void eventNetOnFeedbackInviteRoomMember(int result, const std::string& reason, int playerId,
+                                          const std::string& nickname) override;
+  void eventGuiMsgBoxReInviteToJoinRoomOnClickBtnOK(int inviterId, int answer) override;
 
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);

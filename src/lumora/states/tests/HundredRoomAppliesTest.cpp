@@ -1,0 +1,138 @@
+// The multi-user room's member and application rows, the application results with the
+// accepting manager's welcome mail, and the membership invitations.
+#include "RoomFixture.h"
+
+namespace roomtest {
+
+// A state under the multi-user room that keeps the mails its room hands to the mail handler.
+class MailWatch : public StateMachine::Link<MailWatch, CStateRoomHundredNew> {
+ public:
+  bool eventGuiEmailOnSendEmail(const Gui::_tEmailSend* mail) override {
+    mails.push_back(*mail);
+    return true;
+  }
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host) {
+    CStateRoomHundredNew::init(room, host);
+  }
+  static std::vector<Gui::_tEmailSend> mails;
+};
+std::vector<Gui::_tEmailSend> MailWatch::mails;
+
+TEST_F(RoomStateTest, ApplicationResultsAnnounceAndTheAcceptingManagerMailsTheApplicant) {
+  MailWatch::mails.clear();
+  room.roomKind = 0;
+  const Net::_tNetRoomInfo copy = room;
+  request([copy](StateMachine::_StateBase& s) { s.setState<MailWatch>(copy, Net::_tNetPlayerInfo()); });
+  ASSERT_TRUE(machine->isIn<CStateRoomHundredNew>());
+  Net::_tNetPlayerInfo manager;
+  manager.idx = 30;
+  manager.nick = "Boss";
+  players.updatePlayer(manager);
+  struct Case {
+    int result, decision, managerId;
+    std::string applicant;
+    const char* text;  // null: nothing
+    bool mailed;
+  } const cases[] = {
+      {5, 0, kSelf, "App", "已经是会员", false},
+      {0, 1, 30, "App", "管理员Boss(30)拒绝用户App(13)加入本房间！", false},
+      {0, 1, 31, "App", "管理员 31 拒绝用户App(13)加入本房间！", false},
+      {0, 0, 30, "App", "用户App(13)成功加入本房间！", false},
+      {0, 2, kSelf, "App", nullptr, false},
+      {0, 0, kSelf, "App", "用户App(13)成功加入本房间！", true},
+  };
+  for (const Case& c : cases) {
+    MailWatch::mails.clear();
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventNetOnApplyRoomMemberResult, c.result, std::string("已经是会员"),
+                            c.decision, c.managerId, 13, c.applicant);
+    const std::string what = std::to_string(c.decision) + "/" + std::to_string(c.managerId);
+    EXPECT_EQ(rows("IGuiChat", 2).size(), c.text ? 1u : 0u) << what;
+    if (c.text) {
+      EXPECT_EQ(shown(c.text), 1u) << what;
+    }
+    EXPECT_EQ(log.count("INet", "getRoomMemberList"), c.mailed ? 1u : 0u) << what;
+    EXPECT_EQ(log.count("INet", "getRoomApplyList"), c.mailed ? 1u : 0u) << what;
+    ASSERT_EQ(MailWatch::mails.size(), c.mailed ? 1u : 0u) << what;
+    if (!c.mailed) continue;
+    const Gui::_tEmailSend& mail = MailWatch::mails[0];
+    EXPECT_EQ(mail.receiverId, 13);
+    EXPECT_EQ(mail.receiverName, "App");
+    EXPECT_EQ(mail.subject, "系统邮件");
+    EXPECT_EQ(mail.content, "用户 App:\n  恭喜您加入了[300]房间,你现在已经拥有该房间会员资格！");
+  }
+  // A long GBK name: the body is cut at 199 bytes on a whole character.
+  std::string name = "a";
+  for (int i = 0; i < 150; ++i) name += "名";
+  MailWatch::mails.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnApplyRoomMemberResult, 0, std::string(), 0, kSelf, 13, name);
+  ASSERT_EQ(MailWatch::mails.size(), 1u);
+  const std::string& body = MailWatch::mails[0].content;
+  const std::string head = "用户 a";
+  ASSERT_EQ(body.compare(0, head.size(), head), 0);
+  EXPECT_LE(body.size(), 199u);
+  EXPECT_EQ((body.size() - head.size()) % std::string("名").size(), 0u);
+  EXPECT_EQ(body.substr(head.size()), name.substr(1, body.size() - head.size()));
+}
+
+TEST_F(RoomStateTest, MemberAndApplicationRowsAndTheirSearches) {
+  CMemberManageSearch members{&windows.double_getRoomManager()};
+  CMemberCheckSearch applies{&windows.double_getRoomManager()};
+  services->mMemberManageSearch = &members;
+  services->mMemberCheckSearch = &applies;
+  room.roomKind = 0;
+  enterHundred();
+  Net::_tNetRoomMemberItem member;
+  member.idx = 12;
+  member.nick = "Mia";
+  member.roleCode = 1004;
+  Net::_tNetMemberApplyInfo apply;
+  apply.idx = 13;
+  apply.nick = "Ann";
+  apply.text = "请让我加入";
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetAddRoomMemberListItem, member);
+  member.roleCode = 1003;
+  ClientMachine::dispatch(&CStateGameNew::eventNetUpdateRoomMemberListItem, member);
+  ClientMachine::dispatch(&CStateGameNew::eventNetAddRoomMemberApplyListItem, apply);
+  ASSERT_EQ(members.size(), 1u);
+  ASSERT_EQ(applies.size(), 1u);
+  Gui::_tGuiRoomMemberMgr memberRow;
+  ASSERT_EQ(members.getRow(12, memberRow), 0);
+  EXPECT_EQ(memberRow.name, "Mia");
+  EXPECT_EQ(memberRow.role, 1003);
+  Gui::_tGuiRoomMemberApply applyRow;
+  ASSERT_EQ(applies.getRow(13, applyRow), 0);
+  EXPECT_EQ(applyRow.applyText, "请让我加入");
+  EXPECT_GE(log.count("IGuiRoomManager", "addApply"), 1u);
+
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnAction14, std::string("Mia"));
+  EXPECT_EQ(boolArgs("IGuiRoomManager", "setMemberReady"), (std::vector<bool>{true}));
+  ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerAction19);
+  EXPECT_EQ(log.count("INet", "getRoomApplyList"), 1u);
+
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetDeleteRoomMemberListItem, 12);
+  ClientMachine::dispatch(&CStateGameNew::eventNetDeleteRoomMemberApplyListItem, 13);
+  EXPECT_EQ(members.size(), 0u);
+  EXPECT_EQ(applies.size(), 0u);
+  EXPECT_EQ(intArgs("IGuiRoomManager", "removeMember"), (std::vector<int>{12}));
+  EXPECT_EQ(intArgs("IGuiRoomManager", "removeApply"), (std::vector<int>{13}));
+}
+
+TEST_F(RoomStateTest, MembershipInvitationsReportTheirResultAndTheAnswerGoesOut) {
+  room.roomKind = 0;
+  enterHundred();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnFeedbackInviteRoomMember, 3, std::string("对方拒绝"), 21,
+                          std::string("Zed"));
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnFeedbackInviteRoomMember, 0, std::string(), 22, std::string("Yan"));
+  EXPECT_EQ(shown("向Zed(21)发送会员邀请失败，原因是：[ 对方拒绝 ]。"), 1u);
+  EXPECT_EQ(shown("向Yan(22)发送会员邀请成功。"), 1u);
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxReInviteToJoinRoomOnClickBtnOK, 9, 1);
+  EXPECT_EQ(log.of("INet", "replyInviteJoinRoom").at(0).text(), "replyInviteJoinRoom(9, 1)");
+}
+
+}  // namespace roomtest
