@@ -363,6 +363,12 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
   void eventNetOnFeedbackInviteRoomMember(int result, const std::string& reason, int playerId,
                                           const std::string& nickname) override;
   void eventGuiMsgBoxReInviteToJoinRoomOnClickBtnOK(int inviterId, int answer) override;
+  void eventGuiRoomManagerOnShowMemberMgr() override;
+  void eventNetOnFeedbackGetRoomPassword(const std::string& password) override;
+  void eventNetOnReceiveRoomShareLog(int result, const std::string& reason,
+                                     const std::vector<Net::_tNetRoomIncomeItem>& lines, int selection) override;
+  void eventNetOnFeedbackGetRoomShare(int result, const std::string& reason) override;
+  void eventUploadFinished(int result, const std::string& text) override;
 
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);

@@ -135,4 +135,68 @@ TEST_F(RoomStateTest, MembershipInvitationsReportTheirResultAndTheAnswerGoesOut)
   EXPECT_EQ(log.of("INet", "replyInviteJoinRoom").at(0).text(), "replyInviteJoinRoom(9, 1)");
 }
 
+// ---- The income share, the password and the upload -------------------------------------------
+
+TEST_F(RoomStateTest, TheIncomeShareLogBecomesIndexedRowsAndAClaimClearsThem) {
+  room.roomKind = 0;
+  enterHundred();
+  std::vector<Net::_tNetRoomIncomeItem> entries(3);
+  for (int i = 0; i < 3; ++i) {
+    entries[i].value = 10 * (i + 1);
+    entries[i].text = "第" + std::to_string(i + 1) + "天";
+  }
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnReceiveRoomShareLog, 0, std::string(), entries, 77);
+  const std::vector<kit::Call> added = log.of("IGuiRoomManager", "addShareLog");
+  ASSERT_EQ(added.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const auto& row = added[i].arg<Gui::_tGuiRoomShareLog>(0);
+    EXPECT_EQ(row.index, i);
+    EXPECT_EQ(row.value, 10 * (i + 1));
+    EXPECT_EQ(row.text, entries[i].text);
+  }
+  EXPECT_EQ(intArgs("IGuiRoomManager", "setShareIncome"), (std::vector<int>{77}));
+  EXPECT_LT(firstCall("IGuiRoomManager", "addShareLog"), firstCall("IGuiRoomManager", "setShareIncome"));
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnReceiveRoomShareLog, 2, std::string("忙"), entries, 77);
+  EXPECT_EQ(shown("领取房间分成日志失败，原因是：[ 忙 ]。"), 1u);
+  EXPECT_EQ(log.count("IGuiRoomManager"), 0u);
+
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnFeedbackGetRoomShare, 0, std::string());
+  EXPECT_EQ(shown("领取房间分成成功。"), 1u);
+  EXPECT_EQ(log.lines({"IGuiRoomManager", "INet"}),
+            (Lines{"IGuiRoomManager.setShareIncome(0)", "IGuiRoomManager.clearShareLogs()", "INet.showRoomIncome()"}));
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnFeedbackGetRoomShare, 4, std::string("已领取"));
+  EXPECT_EQ(shown("领取房间分成失败，原因是：[ 已领取 ]。"), 1u);
+  EXPECT_EQ(log.lines({"IGuiRoomManager", "INet"}), (Lines{"IGuiRoomManager.setShareButtonEnabled(true)"}));
+}
+
+TEST_F(RoomStateTest, TheMemberPageAsksForTheSettingsOnlyForTheRoomsPeopleAndTheUploadResultIsShown) {
+  room.roomKind = 0;
+  struct Case {
+    int role, roleRoom;
+    bool asks;
+  } const cases[] = {{1000, kRoom, true}, {1004, kRoom, true}, {1006, 0, true}, {1005, 0, false}, {1004, 9, false}};
+  for (const Case& c : cases) {
+    Net::_tNetPlayerInfo own = self;
+    own.roleCode = static_cast<uint32_t>(c.role);
+    own.memberRoomId = static_cast<uint32_t>(c.roleRoom);
+    gameInfo.setSelfInfo(own);
+    enterHundred();
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiRoomManagerOnShowMemberMgr);
+    EXPECT_EQ(log.count("INet", "getRoomPanelInfo"), c.asks ? 1u : 0u) << c.role << "/" << c.roleRoom;
+    EXPECT_EQ(log.count("IGuiRoomManager", "setRoomPassword"), c.asks ? 0u : 1u) << c.role << "/" << c.roleRoom;
+  }
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnFeedbackGetRoomPassword, std::string("1234"));
+  EXPECT_EQ(log.lines({"IGuiRoomManager"}), (Lines{"IGuiRoomManager.setRoomPassword(1234)"}));
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventUploadFinished, 0, std::string("上传成功 100%"));
+  EXPECT_EQ(shown("上传成功 100%"), 1u);
+  EXPECT_EQ(log.lines({"IGuiMsgBox"}), (Lines{"IGuiMsgBox.showWithTitle(0, 系统提示, 上传成功 100%, 0)"}));
+}
+
 }  // namespace roomtest
