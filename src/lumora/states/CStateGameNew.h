@@ -369,6 +369,10 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
                                      const std::vector<Net::_tNetRoomIncomeItem>& lines, int selection) override;
   void eventNetOnFeedbackGetRoomShare(int result, const std::string& reason) override;
   void eventUploadFinished(int result, const std::string& text) override;
+  void eventNetOnRespondInviteToVJMic(int result, const std::string& text, int inviterId,
+                                      const std::string& nickname) override;
+  void eventGuiMsgBoxReInviteToVJMicOnClickBtnOK(int inviterId, int answer) override;
+  void eventNetOnInviteRoomMember(int inviterId, const std::string& nickname) override;
 
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);

@@ -1,6 +1,8 @@
 // The multi-user room's member and application rows, the application results with the
 // accepting manager's welcome mail, and the membership invitations.
 #include "RoomFixture.h"
+#include "lumora/features/CGuiMgr.h"
+#include "lumora/features/GuiAdapters.h"
 
 namespace roomtest {
 
@@ -197,6 +199,83 @@ TEST_F(RoomStateTest, TheMemberPageAsksForTheSettingsOnlyForTheRoomsPeopleAndThe
   ClientMachine::dispatch(&CStateGameNew::eventUploadFinished, 0, std::string("上传成功 100%"));
   EXPECT_EQ(shown("上传成功 100%"), 1u);
   EXPECT_EQ(log.lines({"IGuiMsgBox"}), (Lines{"IGuiMsgBox.showWithTitle(0, 系统提示, 上传成功 100%, 0)"}));
+}
+
+// ---- Invitations -------------------------------------------------------------------------------
+
+TEST_F(RoomStateTest, HostMicrophoneInvitationsKeepTheInviterAndTheAnswerWaitsForAFreeMicrophone) {
+  CGuiMgr adapters(&scene, &windows);
+  services->mGuiMgr = &adapters;
+  room.roomKind = 0;
+  enterHundred();
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnRespondInviteToVJMic, 0, std::string(), 41, std::string("Ivy"));
+  std::vector<kit::Call> tips = log.of("IGuiMsgTips", "addTipStatus");
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].object, "MsgBoxReInviteToVJMic");
+  const auto& tip = tips[0].arg<Gui::_tGuiMsgTipsStatus>(0);
+  EXPECT_EQ(tip.text, "用户Ivy(41) 邀请\n您上主持麦选择“是”接受邀请，\n“否”拒绝邀请，“取消”不予理睬");
+  EXPECT_EQ(tip.flags, 292);
+  EXPECT_EQ(tip.anchor, "FrameRoom");
+  EXPECT_EQ(adapters.getMsgBoxReInviteToVJMic()->pendingId(), 41);
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnRespondInviteToVJMic, 3, std::string("邀请已过期"), 41,
+                          std::string("Ivy"));
+  EXPECT_EQ(shown("邀请已过期"), 1u);
+  EXPECT_EQ(log.count("IGuiMsgTips"), 0u);
+
+  // A 300-byte name: the tip is cut on a whole character.
+  std::string name;
+  for (int i = 0; i < 150; ++i) name += "名";
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnRespondInviteToVJMic, 0, std::string(), 42, name);
+  tips = log.of("IGuiMsgTips", "addTipStatus");
+  ASSERT_EQ(tips.size(), 1u);
+  const std::string cut = tips[0].arg<Gui::_tGuiMsgTipsStatus>(0).text;
+  const std::string head = "用户";
+  EXPECT_LE(cut.size(), 199u);
+  EXPECT_EQ((cut.size() - head.size()) % 2, 0u);
+  EXPECT_EQ(cut, head + name.substr(0, cut.size() - head.size()));
+
+  // The answers: taken microphone, queued and accepting, queued and refusing, free.
+  struct Case {
+    int host;
+    bool queued;
+    int answer;
+    bool sent, cancels;
+  } const cases[] = {
+      {5, false, 0, false, false}, {0, true, 0, true, true}, {0, true, 1, true, false}, {0, false, 0, true, false}};
+  for (const Case& c : cases) {
+    Net::_tNetPlayerInfo holder;
+    holder.idx = c.host;
+    gameInfo.setVjInfo(holder);
+    gameInfo.setSelfInMicQueue(c.queued);
+    log.clear();
+    ClientMachine::dispatch(&CStateGameNew::eventGuiMsgBoxReInviteToVJMicOnClickBtnOK, 41, c.answer);
+    EXPECT_EQ(shown("主持人麦上已经有人，无法上麦"), c.host ? 1u : 0u);
+    EXPECT_EQ(log.count("INet", "cancelWaitMic"), c.cancels ? 1u : 0u) << c.queued << c.answer;
+    ASSERT_EQ(log.count("INet", "requestVjMic"), c.sent ? 1u : 0u) << c.host;
+    if (!c.sent) continue;
+    EXPECT_EQ(log.of("INet", "requestVjMic")[0].text(), "requestVjMic(41, " + std::to_string(c.answer) + ")");
+    if (c.cancels) {
+      EXPECT_LT(firstCall("INet", "cancelWaitMic"), firstCall("INet", "requestVjMic"));
+    }
+  }
+}
+
+TEST_F(RoomStateTest, AMembershipInvitationShowsItsTipAndKeepsTheInviter) {
+  CGuiMgr adapters(&scene, &windows);
+  services->mGuiMgr = &adapters;
+  room.roomKind = 0;
+  enterHundred();
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnInviteRoomMember, 51, std::string("Kim"));
+  const std::vector<kit::Call> tips = log.of("IGuiMsgTips", "addTipStatus");
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].object, "MsgBoxReInviteToJoinRoom");
+  EXPECT_EQ(tips[0].arg<Gui::_tGuiMsgTipsStatus>(0).text, "用户Kim(51)\n 邀请您加入本房间会员");
+  EXPECT_EQ(tips[0].arg<Gui::_tGuiMsgTipsStatus>(0).flags, 260);
+  EXPECT_EQ(adapters.getMsgBoxReInviteToJoinRoom()->pendingId(), 51);
 }
 
 }  // namespace roomtest
