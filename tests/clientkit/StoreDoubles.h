@@ -9,6 +9,7 @@
 #include "clientkit/Recording.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CChatSet.h"
+#include "lumora/features/CGiftEffect.h"
 #include "lumora/features/CPermissionManagerEx.h"
 #include "lumora/features/CSpeaker.h"
 #include "lumora/features/CSpeakerSet.h"
@@ -16,6 +17,7 @@
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
+#include "lumora/stores/CUpdate.h"
 #include "lumora/stores/IStoreHost.h"
 #include "lumora/stores/ShopRequests.h"
 
@@ -101,6 +103,24 @@ class RecPostShop : public CShop, public Double {
   int post(tShopRequest* request, int type) override;
 };
 
+// The updater without its thread: every check asked for is recorded, then asked for.
+class RecCUpdate : public CUpdate, public Double {
+ public:
+  explicit RecCUpdate(CallLog* log, IGuiMgr* gui = nullptr)
+      : CUpdate(gui, nullptr, nullptr, nullptr, nullptr, nullptr, manual()), Double(log, "CUpdate", "CUpdate") {}
+  void addItem(int id) override {
+    rec<void>("addItem", id);
+    CUpdate::addItem(id);
+  }
+
+ private:
+  static Options manual() {
+    Options options;
+    options.startThread = false;
+    return options;
+  }
+};
+
 // The stores' host of a test: no media and no window, the settings the test writes.
 class SettingsHost : public IStoreHost {
  public:
@@ -126,6 +146,16 @@ class RecCPermissionManagerEx : public CPermissionManagerEx, public Double {
   bool load() override {
     rec<void>("load");
     return CPermissionManagerEx::load();
+  }
+};
+
+class RecCGiftEffect : public CGiftEffect, public Double {
+ public:
+  RecCGiftEffect(CallLog* log, Net::INet* net, IGuiMgr* gui, ISceneBase* scene, CGameInfo* gameInfo, CChat* chat)
+      : CGiftEffect(net, gui, scene, gameInfo, chat), Double(log, "CGiftEffect", "CGiftEffect") {}
+  void update(float seconds) override {
+    rec<void>("update", seconds);
+    CGiftEffect::update(seconds);
   }
 };
 

@@ -37,7 +37,7 @@ class CGiftEffect {
   void queueGiftsKind2(const std::vector<Net::_tNetGiftInfo>& gifts, bool show);
   void queueGiftsKind3(const std::vector<Net::_tNetGiftInfo>& gifts, bool show);
   // Plays the current entry: the batches due after `seconds` more of its playing time.
-  void update(float seconds);
+  virtual void update(float seconds);
   // Empties the queue and clears the room-chat flag.
   void clearQueue();
   void setSinger(int playerId);

@@ -11,6 +11,7 @@
 #include "lumora/features/SearchRows.h"
 #include "lumora/frame/StateMachine.h"
 #include "lumora/states/GameEvents.h"
+#include "lumora/states/RoomEvents.h"
 #include "lumora/states/ServiceTypes.h"
 
 class CStateGameNew : public StateMachine::TopBase<CStateGameNew> {
@@ -444,16 +445,169 @@ class CStateCreateAvatarNew : public StateMachine::Link<CStateCreateAvatarNew, C
   std::vector<Net::_tNetAvatarPart> mOutfit;
 };
 
-class CStateRoomHundredNew : public StateMachine::Link<CStateRoomHundredNew, CStateLobbyNew> {
+class CStateStage;
+class CStateVj;
+
+// What both kinds of room do alike: the stage and host microphone machines and the events
+// forwarded to them, the frame, the Enter key, the setup and song buttons, the network
+// report, the common steps of the init, entry and exit, and the ways back to the lobby.
+// Self is the room's state; each kind has its own set of the flags.
+template <class Self>
+class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
  public:
-  using Link::init;
-  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+  typedef StateMachine::Machine<CStateStage> StageMachine;
+  typedef StateMachine::Machine<CStateVj> VjMachine;
+
+  ~CStateRoom() override;
+
+#define VELA_DECLARE_ROOM_EVENT(result, name, params, args, to) result name params override;
+  VELA_ROOM_STAGE_EVENTS(VELA_DECLARE_ROOM_EVENT)
+#undef VELA_DECLARE_ROOM_EVENT
+  void eventAvOnRealTimeGrade(float seconds, const Av::_tRealTimeGrade* grade) override;
+  void eventTransUpdateVjWndBtnState(const Net::_tNetPlayerInfo& host) override;
+  void eventNetOnGetVjMic(int result, const std::string& text, int playerId, const std::string& name) override;
+  void eventNetOnGiveupVjMic(int result, const std::string& text, int playerId) override;
+  void eventNetOnKickVjMic(int result, const std::string& text, int playerId) override;
+  void eventNetOnFeedbackInviteToVJMic(int result, const std::string& text, int playerId, const std::string& name,
+                                       int second) override;
+
+  void eventFrameUpdate(float seconds) override;
+  void eventKeyInput(uint16_t key) override;
+  void eventGuiSystemMenuOnClickBtnBack() override;
+  void eventGuiMsgBoxGetBackOnClickBtnOK() override;
+  void eventGuiMsgBoxConfirmOnClickBtnOK() override;
+  void eventGuiMsgBoxConfirmOnClickBtnCancel() override;
+  void eventNetKickoutLobby(const std::string& reason) override;
+  void eventGuiStageOnClickBtnGetMic() override;
+  void eventGuiStageOnClickBtnLeaveMicOrder() override;
+  void eventGuiStageOnClickBtnSetup() override;
+  void eventGuiSongSelectOnDownloadSong(int selection, int stage) override;
+  void eventNetSetCheckAvNet() override;
+
+  // The notices of the play time after the own turn, for a player without certification.
+  void showAntiAddictionNotice();
+
+  StageMachine* stageMachine() const { return mStageMachine; }
+  VjMachine* vjMachine() const { return mVjMachine; }
+
+  // Process-wide flags of the kind; main thread only.
+  static bool exitAfterRoomLogout;   // the room logout is followed by the lobby logout
+  static bool logoutAfterGiveupMic;  // the room logout waits for the own microphone to be given up
+  static float roomTickSeconds;      // towards the 25-second room tick
+
+ protected:
+  void entry() override;
+  void exit() override;
+
+  // The init of the room record and the host-microphone player; the kind's own steps
+  // (the title, the host and member controls, the gift panel) are the three hooks.
+  void initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+  virtual void showRoomTitle(const Net::_tNetRoomInfo& room) { (void)room; }
+  virtual void setRoomControls(const Net::_tNetPlayerInfo& host) { (void)host; }
+  virtual void showGiftPanel() {}
+
+  VjMachine* mVjMachine = nullptr;
+  StageMachine* mStageMachine = nullptr;
 };
 
-class CStateRoomGreenNew : public StateMachine::Link<CStateRoomGreenNew, CStateLobbyNew> {
+// The multi-user room: owner, vice owners, hosts and members, and the host microphone.
+class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
  public:
+  void eventGuiVideoVjOnClickBtnGetVjMic() override;
+  void eventGuiVideoVjOnClickBtnGiveupVjMic() override;
+  void eventGuiVideoVjOnClickedBtn3() override;
+  void eventGuiVideoVjOnClickedBtnMute() override;
+  void eventGuiVideoVjOnClickedBtn7() override;
+  void eventGuiRoomControlOnUserMenu(int playerId) override;
+  void eventGuiRoomControlOnMicOrderMenu(int playerId) override;
+  void eventGuiMsgBoxLogoutOnClickBtnOK() override;
+  void eventNetOnLogoutRoom(int result, const std::string& message) override;
+  void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+  void eventGuiStageOnClickBtnQuitRoom() override;
+  void eventGuiMsgBoxQuitMemberOnClickBtnOK() override;
+  void eventGuiMsgBoxQuitMemberOnClickBtnCancel() override;
+  void eventGuiRoomManagerOnSelectMember(int playerId, int role) override;
+  void eventGuiRoomManagerOnSetPermission(int playerId, const std::string& nickname, int role) override;
+  void eventGuiMsgBoxSetPermissionOnClickBtnOK() override;
+  void eventGuiMsgBoxSetPermissionOnClickBtnCancel() override;
+  void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failure, const std::string& success,
+                                          int ignored, int playerId, int role) override;
+  void eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int value) override;
+  void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetDeleteRoomMemberListItem(int playerId) override;
+  void eventNetAddRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetUpdateRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetDeleteRoomMemberApplyListItem(int playerId) override;
+  void eventGuiRoomManagerAction19() override;
+  void eventGuiRoomManagerOnAction14(const std::string& keyword) override;
+  void eventGuiRoomManagerOnAction15(const std::string& keyword) override;
+  void eventNetOnApplyRoomMemberResult(int result, const std::string& text, int decision, int managerId,
+                                       int applicantId, const std::string& applicant) override;
+  void eventNetOnFeedbackInviteRoomMember(int result, const std::string& reason, int playerId,
+                                          const std::string& nickname) override;
+  void eventGuiMsgBoxReInviteToJoinRoomOnClickBtnOK(int inviterId, int answer) override;
+  void eventGuiRoomManagerOnShowMemberMgr() override;
+  void eventNetOnFeedbackGetRoomPassword(const std::string& password) override;
+  void eventNetOnReceiveRoomShareLog(int result, const std::string& reason,
+                                     const std::vector<Net::_tNetRoomIncomeItem>& lines, int selection) override;
+  void eventNetOnFeedbackGetRoomShare(int result, const std::string& reason) override;
+  void eventUploadFinished(int result, const std::string& text) override;
+  void eventNetOnRespondInviteToVJMic(int result, const std::string& text, int inviterId,
+                                      const std::string& nickname) override;
+  void eventGuiMsgBoxReInviteToVJMicOnClickBtnOK(int inviterId, int answer) override;
+  void eventNetOnInviteRoomMember(int inviterId, const std::string& nickname) override;
+
   using Link::init;
-  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self);
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+
+  int pendingPermissionPlayer() const { return mPendingPermissionPlayer; }
+  int pendingPermissionRole() const { return mPendingPermissionRole; }
+
+ protected:
+  void showRoomTitle(const Net::_tNetRoomInfo& room) override;
+  void setRoomControls(const Net::_tNetPlayerInfo& host) override;
+  void showGiftPanel() override;
+
+ private:
+  int mPendingPermissionPlayer = 0;  // the role change waiting for its confirmation; 0 none
+  int mPendingPermissionRole = 0;
+  int mLastMemberRole = 0;    // the role of the last member selection
+  int mQuitMemberRoomId = 0;  // the room whose membership waits to be given up; 0 none
+};
+
+// The practice room: no host and no membership; the host video window shows the singer.
+class CStateRoomGreenNew : public CStateRoom<CStateRoomGreenNew> {
+ public:
+  void eventGuiStageOnClickBtnQuitRoom() override;
+  void eventGuiRoomControlOnUserMenu(int playerId) override;
+  void eventGuiRoomControlOnMicOrderMenu(int playerId) override;
+  void eventGuiVideoVjOnClickBtnGiveupVjMic() override;
+  void eventGuiVideoVjOnClickedBtn3() override;
+  void eventGuiVideoVjOnClickedBtnMute() override;
+  void eventGuiVideoVjOnClickedBtn7() override;
+  void eventGuiRoomManagerOnSetPermission(int playerId, const std::string& nickname, int role) override;
+  void eventGuiMsgBoxLogoutOnClickBtnOK() override;
+  void eventNetOnLogoutRoom(int result, const std::string& message) override;
+  void eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) override;
+  void eventNetAddRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetUpdateRoomMemberListItem(const Net::_tNetRoomMemberItem& member) override;
+  void eventNetDeleteRoomMemberListItem(int playerId) override;
+  void eventNetAddRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetUpdateRoomMemberApplyListItem(const Net::_tNetMemberApplyInfo& apply) override;
+  void eventNetDeleteRoomMemberApplyListItem(int playerId) override;
+  void eventNetOnApplyRoomMemberResult(int result, const std::string& text, int decision, int managerId,
+                                       int applicantId, const std::string& applicant) override;
+  void eventNetOnSetRoomPlayerPermissions(int result, const std::string& failure, const std::string& success,
+                                          int ignored, int playerId, int role) override;
+
+  using Link::init;
+  void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+
+ protected:
+  void showRoomTitle(const Net::_tNetRoomInfo& room) override;
+  void setRoomControls(const Net::_tNetPlayerInfo& host) override;
+  void showGiftPanel() override;
 };
 
 // The newbie guide in the lobby: locks the lobby, shows the mission progress and leads the

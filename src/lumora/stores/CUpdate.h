@@ -47,12 +47,12 @@ class CUpdate {
   CUpdate(IGuiMgr* gui, IStorePermissions* permissions, CSongStorage* songs, CStorageDb* store, CShop* shop,
           const CFrameMedia* media, Options options);
   // Stops the thread after the step in hand.
-  ~CUpdate();
+  virtual ~CUpdate();
   CUpdate(const CUpdate&) = delete;
   CUpdate& operator=(const CUpdate&) = delete;
 
   // Frame thread: asks for a check of an idle item.
-  void addItem(int id);
+  virtual void addItem(int id);
   // Frame thread: the reload of at most one finished item.
   void processFinished();
   // Clears the running flag and joins the thread; the thread's work ends with it.
