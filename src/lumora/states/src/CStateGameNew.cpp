@@ -364,7 +364,6 @@ void CStateGameNew::eventNetUploadLog(const std::string& address, const unsigned
   LogUploader::start(media.path(CFrameMedia::DirProgram), line);
 }
 
-
 void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
   logInfo("CStateRoomHundredGreenHandMission - init()");
 }

@@ -79,8 +79,9 @@ TEST_F(RoomStateTest, ApplicationResultsAnnounceAndTheAcceptingManagerMailsTheAp
 }
 
 TEST_F(RoomStateTest, MemberAndApplicationRowsAndTheirSearches) {
-  CMemberManageSearch members{&windows.double_getRoomManager()};
-  CMemberCheckSearch applies{&windows.double_getRoomManager()};
+  // The services record's stores; the fixture deletes them.
+  CMemberManageSearch& members = *new CMemberManageSearch{&windows.double_getRoomManager()};
+  CMemberCheckSearch& applies = *new CMemberCheckSearch{&windows.double_getRoomManager()};
   services->mMemberManageSearch = &members;
   services->mMemberCheckSearch = &applies;
   room.roomKind = 0;

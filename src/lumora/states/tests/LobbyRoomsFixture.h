@@ -23,6 +23,7 @@
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/states/IStateHost.h"
+#include "lumora/states/tests/MadeStores.h"
 #include "lumora/stores/CUpdate.h"
 #include "lumora/stores/IStoreHost.h"
 #include "support/TempDir.h"
@@ -159,12 +160,7 @@ class LobbyRoomsFixture : public chattest::ChatFixture {
     const CStateGameNew::Box made = *services;
     ClientMachine::set(nullptr);
     machine.reset();
-    delete made.mRoomSearch;
-    delete made.mGreenRoomSearch;
-    delete made.mRoomPlayerSearch;
-    delete made.mRoomManageSearch;
-    delete made.mMemberManageSearch;
-    delete made.mMemberCheckSearch;
+    statetest::deleteMadeStores(made);
     StoreHost::release(host.stores());
     StateHost::release(&host);
     kit::resetStates();

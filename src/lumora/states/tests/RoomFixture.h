@@ -26,6 +26,7 @@
 #include "lumora/states/IStateHost.h"
 #include "lumora/states/stage/CStateStage.h"
 #include "lumora/states/stage/CStateVj.h"
+#include "lumora/states/tests/MadeStores.h"
 #include "lumora/stores/IStoreHost.h"
 #include "vela_root/testing/RecordingLog.h"
 
@@ -170,8 +171,10 @@ class RoomStateTest : public chattest::ChatFixture {
     log.clear();
   }
   void TearDown() override {
+    const CStateGameNew::Box made = *services;
     ClientMachine::set(nullptr);
     machine.reset();
+    statetest::deleteMadeStores(made, {&roomUsers});
     StoreHost::release(&host.settings);
     StateHost::release(&host);
     kit::resetStates();
