@@ -14,8 +14,8 @@ constexpr const char* kProgramFolder = "../bin/release";
 bool writeSongs(const std::string& mediaFolder, std::string& error);
 // Stages, cameras, avatars and particle effects with their configuration files.
 bool writeScene(const std::string& mediaFolder, std::string& error);
-// The songs with the shown score's training data, the goods and the scene; the media table ("Sonara/Media.dog") must be
-// in place.
+// The songs with the shown score's training data, the goods, the room icons and the scene; the media table
+// ("Sonara/Media.dog") must be in place.
 bool writeContent(const std::string& mediaFolder, std::string& error);
 
 }  // namespace velacontent

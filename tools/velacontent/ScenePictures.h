@@ -12,7 +12,5 @@ std::string drawFaceTexture(uint32_t skin, uint32_t eyes);
 std::string drawCheekDecal(uint32_t colour);
 // A soft round spot, white in the middle and clear at the edge, for particles.
 std::string drawSparkTexture();
-// Bands of colour for the stage screen.
-std::string drawScreenTexture(uint32_t from, uint32_t to);
 
 }  // namespace velacontent

@@ -11,12 +11,15 @@ namespace velacontent {
 // Scene configuration and the scene's models below the media folder.
 constexpr const char* kSceneConfigFolder = "Sonara/config";
 constexpr const char* kModelFolder = "Sonara/model";
+// The texture the client copies the singer's video frames into; the stage screens show it.
+constexpr const char* kScreenTexture = "ui_image_singer_video";
 
 struct StageFacts {
   int id;
   const char* name;      // UTF-8
   const char* nameMore;  // UTF-8
   const char* prefix;    // of its files
+  const char* preview;   // image of the "Skin_Stage" imageset
   std::vector<std::string> meshes;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "basekit/XmlText.h"
@@ -120,6 +121,76 @@ int paintSplash(int n, const char* png) {
   return 0;
 }
 
+// A crown of three points over a band, in the tier's colour.
+void crown(cairo_t* cr, const Area& a, double r, double g, double b) {
+  const double x = a.x + 1, y = a.y + 2, w = a.w - 2, h = a.h - 4;
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * 0.25);
+  cairo_line_to(cr, x + w * 0.25, y + h * 0.55);
+  cairo_line_to(cr, x + w * 0.5, y);
+  cairo_line_to(cr, x + w * 0.75, y + h * 0.55);
+  cairo_line_to(cr, x + w, y + h * 0.25);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, r, g, b, 1);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1, 0.9, 0.4, 1);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// A loudspeaker: a small box with a widening horn.
+void speaker(cairo_t* cr, const Area& a, double r, double g, double b) {
+  const double cy = a.y + a.h / 2;
+  cairo_move_to(cr, a.x + 2, cy - 3);
+  cairo_line_to(cr, a.x + 7, cy - 3);
+  cairo_line_to(cr, a.x + a.w - 3, a.y + 1);
+  cairo_line_to(cr, a.x + a.w - 3, a.y + a.h - 1);
+  cairo_line_to(cr, a.x + 7, cy + 3);
+  cairo_line_to(cr, a.x + 2, cy + 3);
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, r, g, b, 1);
+  cairo_fill(cr);
+}
+
+// A stage preview: back wall with its screen, the lamps above, the floor in front.
+void stagePreview(cairo_t* cr, const Area& a, int n) {
+  // Floor, wall, screen from, screen to, lamps; the first two in the default stages' colours.
+  static const unsigned kLooks[][5] = {
+      {0x485890, 0x383870, 0x3050D0, 0xD040A0, 0xFFF0C0}, {0xC8B080, 0x205878, 0x20A0C0, 0xF0C040, 0xFFD080},
+      {0x806040, 0x402820, 0xC06020, 0xF0E060, 0xFFE0A0}, {0x406040, 0x203820, 0x40C080, 0x2060C0, 0xE0FFE0},
+      {0x705070, 0x302040, 0xA040C0, 0x40C0F0, 0xFFD0FF}, {0x505050, 0x202020, 0x606060, 0xA0A0A0, 0xE0E0E0}};
+  const unsigned* look = kLooks[(std::max(n, 1) - 1) % 6];
+  auto set = [cr](unsigned c) {
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+  };
+  set(look[1]);
+  cairo_rectangle(cr, a.x, a.y, a.w, a.h * 0.7);
+  cairo_fill(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(a.x, a.y, a.x + a.w, a.y + a.h);
+  for (int i = 0; i <= 4; ++i) {
+    const unsigned c = look[i % 2 ? 3 : 2];
+    cairo_pattern_add_color_stop_rgb(p, i / 4.0, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                     (c & 0xFF) / 255.0);
+  }
+  cairo_rectangle(cr, a.x + a.w * 0.3, a.y + a.h * 0.18, a.w * 0.4, a.h * 0.36);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+  set(look[0]);
+  cairo_move_to(cr, a.x + a.w * 0.12, a.y + a.h * 0.7);
+  cairo_line_to(cr, a.x + a.w * 0.88, a.y + a.h * 0.7);
+  cairo_line_to(cr, a.x + a.w, a.y + a.h);
+  cairo_line_to(cr, a.x, a.y + a.h);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  set(look[4]);
+  for (int i = 0; i < 5; ++i) {
+    cairo_arc(cr, a.x + a.w * (0.15 + 0.175 * i), a.y + a.h * 0.08, a.h * 0.05, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
 void paint(cairo_t* cr, const Area& a, const std::string& name) {
   cairo_save(cr);
   cairo_rectangle(cr, a.x, a.y, a.w, a.h);
@@ -193,6 +264,35 @@ void paint(cairo_t* cr, const Area& a, const std::string& name) {
   } else if (name == "ImageMiss" || name == "ImagePoor" || name == "ImageGood" || name == "ImageGreat" ||
              name == "ImagePerfect") {
     label(cr, a, name.substr(5), 1, 0.9, 0.4);
+  } else if (name == "ImageBeauty") {
+    // A pink heart.
+    cairo_move_to(cr, cx, a.y + a.h - 1);
+    cairo_curve_to(cr, a.x - 2, cy, a.x + 3, a.y - 2, cx, a.y + a.h * 0.3);
+    cairo_curve_to(cr, a.x + a.w - 3, a.y - 2, a.x + a.w + 2, cy, cx, a.y + a.h - 1);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 0.43, 0.78, 1);
+    cairo_fill(cr);
+  } else if (name == "ImageImperial") {
+    crown(cr, a, 1, 0, 1);
+  } else if (name == "ImageSuper") {
+    crown(cr, a, 0.8, 0.5, 0.2);
+  } else if (name == "ImagePurple") {
+    crown(cr, a, 0.5, 0, 0.5);
+  } else if (name == "ImageRed") {
+    crown(cr, a, 1, 0, 0);
+  } else if (name == "ImageVIP") {
+    roundedRect(cr, a.x + 0.5, a.y + 1.5, a.w - 1, a.h - 3, 3);
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_fill(cr);
+    label(cr, Area{a.x + 1, a.y + 3, a.w - 2, a.h - 6}, "VIP", 1, 1, 1);
+  } else if (name.size() == 2 && name[0] == 'L' && name[1] >= '0' && name[1] <= '9') {
+    label(cr, a, name.substr(1), 1, 0.85, 0.2);
+  } else if (name == "ImageSpeakerAll") {
+    speaker(cr, a, 1, 0.55, 0.1);
+  } else if (name == "ImageSpeakerLobby") {
+    speaker(cr, a, 0.3, 0.6, 1);
+  } else if (starts(name, "stage")) {
+    stagePreview(cr, a, std::atoi(name.c_str() + 5));
   } else if (name == "FrameBottom") {
     // An up-and-down arrow.
     cairo_move_to(cr, a.x + a.w / 2, a.y + 1);

@@ -7,6 +7,7 @@
 #include "velacontent/Effects.h"
 #include "velacontent/GoodsWriter.h"
 #include "velacontent/OgreSession.h"
+#include "velacontent/RoomIcons.h"
 #include "velacontent/SongDatabase.h"
 #include "velacontent/SongWriter.h"
 #include "velacontent/Stages.h"
@@ -50,7 +51,8 @@ bool writeScene(const std::string& mediaFolder, std::string& error) {
 }
 
 bool writeContent(const std::string& mediaFolder, std::string& error) {
-  return writeSongs(mediaFolder, error) && writeGoods(mediaFolder, error) && writeScene(mediaFolder, error);
+  return writeSongs(mediaFolder, error) && writeGoods(mediaFolder, error) && writeRoomIcons(mediaFolder, error) &&
+         writeScene(mediaFolder, error);
 }
 
 }  // namespace velacontent

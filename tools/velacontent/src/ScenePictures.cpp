@@ -84,18 +84,4 @@ std::string drawSparkTexture() {
   });
 }
 
-std::string drawScreenTexture(uint32_t from, uint32_t to) {
-  return draw(64, [from, to](cairo_t* cr) {
-    cairo_pattern_t* bands = cairo_pattern_create_linear(0, 0, 64, 64);
-    for (int i = 0; i <= 4; ++i) {
-      const uint32_t c = i % 2 ? to : from;
-      cairo_pattern_add_color_stop_rgb(bands, i / 4.0, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
-                                       (c & 0xFF) / 255.0);
-    }
-    cairo_set_source(cr, bands);
-    cairo_paint(cr);
-    cairo_pattern_destroy(bands);
-  });
-}
-
 }  // namespace velacontent

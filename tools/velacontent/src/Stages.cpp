@@ -13,7 +13,7 @@ namespace velacontent {
 namespace {
 
 struct Look {
-  uint32_t floor, wall, trim, lamp, screenFrom, screenTo;
+  uint32_t floor, wall, trim, lamp;
   uint32_t ambient;
   uint32_t key, fill;
   const char* particle;
@@ -24,6 +24,7 @@ struct StageKind {
   const char* name;
   const char* nameMore;
   const char* prefix;
+  const char* preview;  // image of the stage selection's imageset
   Look look;
   bool round;  // a stepped round floor instead of a square one
 };
@@ -33,13 +34,15 @@ const StageKind kStages[] = {
      u8"星光舞台",
      u8"闪耀的灯光",
      "stage_star",
-     {0x485890, 0x383870, 0xC0A040, 0xFFF0C0, 0x3050D0, 0xD040A0, 0x505060, 0xFFF4E0, 0x6080FF, "stage_star_sparkle"},
+     "stage0001",
+     {0x485890, 0x383870, 0xC0A040, 0xFFF0C0, 0x505060, 0xFFF4E0, 0x6080FF, "stage_star_sparkle"},
      false},
     {2,
      u8"海滨派对",
      u8"夏夜的海风",
      "stage_beach",
-     {0xC8B080, 0x205878, 0xF0F0F0, 0xFFD080, 0x20A0C0, 0xF0C040, 0x505040, 0xFFE8C0, 0x40C0C0, "stage_beach_bubble"},
+     "stage0002",
+     {0xC8B080, 0x205878, 0xF0F0F0, 0xFFD080, 0x505040, 0xFFE8C0, 0x40C0C0, "stage_beach_bubble"},
      true},
 };
 
@@ -111,14 +114,14 @@ std::vector<Material> stageMaterials(const StageKind& s) {
   m.push_back({p + "_wall", s.look.wall, "", true, false});
   m.push_back({p + "_trim", s.look.trim, "", true, false});
   m.push_back({p + "_lamp", s.look.lamp, "", false, false});
-  m.push_back({p + "_screen", 0xFFFFFF, p + "_screen.png", false, false});
+  m.push_back({p + "_screen", 0xFFFFFF, kScreenTexture, false, false});
   return m;
 }
 
 std::string stageFile(const StageKind& s, const std::vector<std::pair<std::string, MeshShape>>& meshes) {
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Stage Name=\"" + xmlAttribute(s.name) +
-                  "\" NameMore=\"" + xmlAttribute(s.nameMore) + "\" ImgName=\"\" Id=\"" + std::to_string(s.id) +
-                  "\">\n  <MeshModule>\n";
+                  "\" NameMore=\"" + xmlAttribute(s.nameMore) + "\" ImgName=\"" + xmlAttribute(s.preview) + "\" Id=\"" +
+                  std::to_string(s.id) + "\">\n  <MeshModule>\n";
   for (const auto& m : meshes) x += "    <Mesh Name='" + m.first + "'/>\n";
   x += "  </MeshModule>\n  <MirrorModule>\n    <Mesh Name='" + meshes.front().first + "'/>\n  </MirrorModule>\n";
   x += "  <WayPointModule>\n    <WayPointList>\n";
@@ -183,7 +186,7 @@ const std::vector<StageFacts>& defaultStages() {
   static const std::vector<StageFacts> stages = [] {
     std::vector<StageFacts> out;
     for (const StageKind& s : kStages) {
-      StageFacts f{s.id, s.name, s.nameMore, s.prefix, {}};
+      StageFacts f{s.id, s.name, s.nameMore, s.prefix, s.preview, {}};
       for (const auto& m : stageMeshes(s)) f.meshes.push_back(m.first);
       out.push_back(f);
     }
@@ -205,9 +208,7 @@ bool writeStages(const std::string& mediaFolder, std::string& error) {
     for (const auto& m : meshes)
       if (!writeMesh(models + m.first, m.second, error)) return false;
     const std::string file = std::string(s.prefix) + ".xml";
-    const std::string screen = std::string(s.prefix) + "_screen.png";
-    if (!writeFile(config + file, stageFile(s, meshes)) ||
-        !writeFile(models + screen, drawScreenTexture(s.look.screenFrom, s.look.screenTo))) {
+    if (!writeFile(config + file, stageFile(s, meshes))) {
       error = "cannot write the stage " + file;
       return false;
     }

@@ -20,6 +20,7 @@
 #include "tracklens/TrackLens.h"
 #include "velacontent/Avatars.h"
 #include "velacontent/Goods.h"
+#include "velacontent/RoomIcons.h"
 #include "velacontent/SongWriter.h"
 #include "velacontent/Songs.h"
 #include "velacontent/Stages.h"
@@ -52,7 +53,7 @@ TEST(Generation, SameBytesOnEveryRun) {
   const auto first = treeBytes(g.media() + "/..");
   // Five files a song, the song list and database, the training data; a picture an item
   // and a gift, the catalogue, the item database, the shop menu and the gift catalogue;
-  // the two files of the staged data.
+  // the room icons; the two files of the staged data.
   // The scene: models, textures, materials and scripts, and the configuration files of
   // the stages, cameras, avatars and gift effects.
   size_t models = 0;
@@ -60,7 +61,8 @@ TEST(Generation, SameBytesOnEveryRun) {
   EXPECT_GT(models, 0u);
   const size_t sceneConfig = 4 + velacontent::defaultStages().size() + 2 * velacontent::defaultAvatars().size();
   EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 3 + velacontent::defaultGoods().size() +
-                              velacontent::defaultGifts().size() + 4 + 2 + models + sceneConfig);
+                              velacontent::defaultGifts().size() + 4 + velacontent::roomIconNames().size() + 2 +
+                              models + sceneConfig);
   // A second run over the same tree, as the build makes when the generator changed,
   // rewrites every file (the databases too) with the same bytes.
   std::string error;

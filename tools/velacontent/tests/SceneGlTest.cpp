@@ -21,6 +21,8 @@
 #include "SceneResource.h"
 #include "Stage.h"
 #include "StageMgr.h"
+#include "lumora/features/CAvListener.h"
+#include "lumora/features/CGameInfo.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "stagecore/Avatar.h"
 #include "stagecore/CeguiCompat.h"
@@ -32,6 +34,7 @@
 #include "velacontent/Avatars.h"
 #include "velacontent/Effects.h"
 #include "velacontent/Goods.h"
+#include "velacontent/Stages.h"
 
 namespace {
 
@@ -87,9 +90,14 @@ class Engine : public ::testing::Environment {
     // The windows' resources as the frame reads them, for the avatar window's picture.
     CEGUI::System::getSingleton().getResourceProvider()->setDefaultResourceGroup("Cegui");
     CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
-    ready = true;
+    // The video textures, made by the client's start-up before any stage is built.
+    avListener.reset(new Av::CAvListener(nullptr, nullptr, &gameInfo, app->getUiMgr()));
+    avListener->createRenderTextures();
+    ready = avListener->created();
   }
   void TearDown() override {
+    if (avListener) avListener->destroyRenderTextures();
+    avListener.reset();
     if (app) app->destroy();
     app.reset();
     window.reset();
@@ -116,6 +124,8 @@ class Engine : public ::testing::Environment {
   std::unique_ptr<testsupport::DisplayLock> lock;
   std::unique_ptr<testsupport::HostWindow> window;
   std::unique_ptr<Ci::CCoreApp> app;
+  CGameInfo gameInfo;
+  std::unique_ptr<Av::CAvListener> avListener;
 };
 
 Engine* Engine::instance = static_cast<Engine*>(::testing::AddGlobalTestEnvironment(new Engine()));
@@ -243,10 +253,26 @@ TEST_F(GeneratedSceneGl, EveryStageIsBuiltWithTwoDressedAvatarsInView) {
   const std::vector<_tSceneStageInfo>* stages = scene->getStageList();
   ASSERT_NE(stages, nullptr);
   ASSERT_GE(stages->size(), 2u);
+  // The stage selection shows each stage's preview from the stages' imageset.
+  CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+  if (!Ci::CeguiCompat::isImagesetDefined("Skin_Stage")) images.loadImageset("Skin_Stage.imageset");
+  ASSERT_EQ(stages->size(), velacontent::defaultStages().size());
+  for (size_t i = 0; i < stages->size(); ++i) {
+    const _tSceneStageInfo& info = (*stages)[i];
+    SCOPED_TRACE(info.name);
+    EXPECT_EQ(info.imgName, velacontent::defaultStages()[i].preview);
+    EXPECT_TRUE(images.isDefined("Skin_Stage/" + info.imgName)) << info.imgName;
+  }
+  // The singer's camera on: a frame of one colour on the screen.
+  const Av::CAvListener::_tVideoTarget& video = Engine::instance->avListener->singerTarget();
+  std::vector<unsigned char> pixels(size_t(video.width) * video.height * 3, 0x80);
+  Ogre::Image frame;
+  frame.loadDynamicImage(pixels.data(), video.width, video.height, 1, Ogre::PF_R8G8B8);
   for (const _tSceneStageInfo& info : *stages) {
     SCOPED_TRACE(info.name);
     ASSERT_EQ(scene->getStageInfo(info.id), &info);
     CActor* singer = sing(info.name);
+    Engine::instance->avListener->onSingerVideoFrame(&frame);
     ASSERT_NE(singer, nullptr);
     ASSERT_NE(m_second, nullptr);
     frames(5);
@@ -277,6 +303,48 @@ TEST_F(GeneratedSceneGl, EveryStageIsBuiltWithTwoDressedAvatarsInView) {
     const double share = differingShare(full, empty);
     std::printf("stage %d: %.0f %% of the stage area differs from the empty stage\n", info.id, share * 100);
     EXPECT_GT(share, 0.5);
+    EXPECT_EQ(scene->leaveStage(), -1);
+    frames(1);
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
+}
+
+TEST_F(GeneratedSceneGl, TheStageScreenShowsTheSingersVideo) {
+  // A green frame of the singer, as the facade hands it on.
+  Av::CAvListener& listener = *Engine::instance->avListener;
+  const Av::CAvListener::_tVideoTarget& target = listener.singerTarget();
+  std::vector<unsigned char> green(size_t(target.width) * target.height * 3, 0);
+  for (size_t i = 1; i < green.size(); i += 3) green[i] = 255;
+  Ogre::Image frame;
+  frame.loadDynamicImage(green.data(), target.width, target.height, 1, Ogre::PF_R8G8B8);
+  const std::vector<_tSceneStageInfo>& stages = *scene->getStageList();
+  ASSERT_EQ(stages.size(), velacontent::defaultStages().size());
+  for (size_t s = 0; s < stages.size(); ++s) {
+    const velacontent::StageFacts& facts = velacontent::defaultStages()[s];
+    SCOPED_TRACE(facts.prefix);
+    sing(stages[s].name);
+    listener.onSingerVideoFrame(&frame);
+    frames(3);
+    const std::string screen = std::string(facts.prefix) + "_screen.mesh";
+    Ogre::Entity* entity = nullptr;
+    for (Ogre::Entity* e : scene->getStageMgr()->getStage()->getEntities())
+      if (e->getMesh()->getName() == screen) entity = e;
+    ASSERT_NE(entity, nullptr) << screen;
+    // One of the screen's surfaces draws the singer's video texture.
+    bool shows = false;
+    for (unsigned i = 0; i < entity->getNumSubEntities(); ++i) {
+      Ogre::Pass* pass = entity->getSubEntity(i)->getMaterial()->getBestTechnique()->getPass(0);
+      for (unsigned short u = 0; u < pass->getNumTextureUnitStates(); ++u)
+        shows = shows || pass->getTextureUnitState(u)->_getTexturePtr() == target.texture;
+    }
+    EXPECT_TRUE(shows);
+    const Pixels area = stageArea();
+    size_t lit = 0;
+    for (size_t i = 0; i + 2 < area.size(); i += 3) lit += area[i + 1] > 160 && area[i] < 90 && area[i + 2] < 90;
+    const double share = double(lit) / (area.size() / 3.0);
+    std::printf("stage %s: %.0f %% of the stage area shows the video frame\n", facts.prefix, share * 100);
+    EXPECT_GT(share, 0.05);
     EXPECT_EQ(scene->leaveStage(), -1);
     frames(1);
   }

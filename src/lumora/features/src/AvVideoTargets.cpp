@@ -2,7 +2,9 @@
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreImage.h>
+#include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 
 #include "lumora/features/CAvListener.h"
@@ -17,6 +19,27 @@ namespace {
 const Frame::CChannelLog& avLog() {
   static const Frame::CChannelLog log("av");
   return log;
+}
+
+// A material script that names a video texture (a stage screen) declares a texture of
+// that name to be read from a file when the scripts are parsed, before the video
+// textures exist: the declaration gives way, and the script's texture units take the
+// video texture.
+void replaceDeclaredTexture(const std::string& name) {
+  Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+  Ogre::TexturePtr declared = textures.getByName(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+  if (declared && !declared->isManuallyLoaded()) textures.remove(declared);
+}
+
+void bindNamedUnits(const Ogre::TexturePtr& texture) {
+  Ogre::ResourceManager::ResourceMapIterator it = Ogre::MaterialManager::getSingleton().getResourceIterator();
+  while (it.hasMoreElements()) {
+    Ogre::Material* material = static_cast<Ogre::Material*>(it.getNext().get());
+    for (Ogre::Technique* technique : material->getTechniques())
+      for (Ogre::Pass* pass : technique->getPasses())
+        for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+          if (unit->getTextureName() == texture->getName()) unit->setTexture(texture);
+  }
 }
 
 }  // namespace
@@ -44,10 +67,12 @@ void CAvListener::destroyRenderTextures() {
 
 bool CAvListener::_createTarget(_tVideoTarget& target) {
   try {
+    replaceDeclaredTexture(target.imageName);
     target.texture = Ogre::TextureManager::getSingleton().createManual(
         target.imageName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D,
         unsigned(target.width), unsigned(target.height), 1, 0, Ogre::PF_R8G8B8, Ogre::TU_DYNAMIC_WRITE_ONLY, nullptr,
         false, 0);
+    bindNamedUnits(target.texture);
     CEGUI::OgreRenderer* renderer = m_ui->getGuiRenderer();
     // The imageset's texture carries the imageset's name; an older one of that name goes.
     if (renderer->isTextureDefined(target.imagesetName)) renderer->destroyTexture(target.imagesetName);
