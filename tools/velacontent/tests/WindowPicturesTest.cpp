@@ -76,8 +76,8 @@ class WindowPictures : public formstest::ShellMgr {
 TEST_F(WindowPictures, ChatBadgesCrownDigitsAndLoudspeakerMarksArePainted) {
   // The player badges by beauty flag and VIP tier, the digits of a crown's level and the
   // marks of the two loudspeakers.
-  std::vector<std::string> names = {"ImageBeauty", "ImageImperial",   "ImageSuper",       "ImagePurple",
-                                    "ImageRed",    "ImageVIP",        "ImageSpeakerAll",  "ImageSpeakerLobby"};
+  std::vector<std::string> names = {"ImageBeauty", "ImageImperial", "ImageSuper",      "ImagePurple",
+                                    "ImageRed",    "ImageVIP",      "ImageSpeakerAll", "ImageSpeakerLobby"};
   for (int d = 0; d <= 9; ++d) names.push_back("L" + std::to_string(d));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
