@@ -402,6 +402,8 @@ class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> 
   void createLobbyServices(bool switchFrame);
   // The own avatar on the lobby card.
   void showOwnAvatar(const std::string& avatar);
+  // The own record's phrases, shop model and avatar card, the chat and member stores reset.
+  Net::_tNetPlayerInfo refreshOwnViews();
 
   int mEnterRoomId = 0;       // room id of the last enter request
   float mMinuteTimer = 0.0f;  // seconds since the last full minute

@@ -90,6 +90,26 @@ void CStateLobbyNew::showOwnAvatar(const std::string& avatar) {
                              std::vector<uint32_t>(decorations.begin(), decorations.end()));
 }
 
+// Back in the lobby: the phrases, the shop's model and the card's avatar of the own record,
+// the chat emptied, the member stores cleared. Returns the own record.
+Net::_tNetPlayerInfo CStateLobbyNew::refreshOwnViews() {
+  Box* s = box();
+  const Net::_tNetPlayerInfo self = s && s->mGameInfo ? *s->mGameInfo->getSelfInfo() : Net::_tNetPlayerInfo();
+  if (!s) return self;
+  if (IGuiMgr* gui = s->mGui) {
+    if (IGuiAddPhrase* phrases = gui->getAddPhrase()) phrases->setUser(self.idx);
+    if (IGuiShop* shop = gui->getShop()) shop->setModelGender(self.male != 0);
+  }
+  showOwnAvatar(self.avatarModel);
+  if (s->mChat) {
+    s->mChat->clearAll();
+    s->mChat->resetChatTargets(true);
+  }
+  clearStore(s->mMemberManageSearch);
+  clearStore(s->mMemberCheckSearch);
+  return self;
+}
+
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CStateLobbyNew::entry() {
@@ -267,18 +287,7 @@ void CStateLobbyNew::init(int page) {
     if (IGuiLobbyCtrl* ctrl = gui->getLobbyCtrl()) ctrl->reset(page);
     if (IGuiSetup* setup = gui->getSetup()) setup->hide();
   }
-  const Net::_tNetPlayerInfo self = s->mGameInfo ? *s->mGameInfo->getSelfInfo() : Net::_tNetPlayerInfo();
-  if (gui) {
-    if (IGuiAddPhrase* phrases = gui->getAddPhrase()) phrases->setUser(self.idx);
-    if (IGuiShop* shop = gui->getShop()) shop->setModelGender(self.male != 0);
-  }
-  showOwnAvatar(self.avatarModel);
-  if (s->mChat) {
-    s->mChat->clearAll();
-    s->mChat->resetChatTargets(true);
-  }
-  clearStore(s->mMemberManageSearch);
-  clearStore(s->mMemberCheckSearch);
+  const Net::_tNetPlayerInfo self = refreshOwnViews();
   mEnterRoomId = 0;
   if (s->mNet) s->mNet->getNewUserTask();
   if (gui) {

@@ -165,18 +165,7 @@ void CStateLobbyGreenHandMission::renewLobby() {
     if (IGuiLobbyCtrl* ctrl = gui->getLobbyCtrl()) ctrl->enableButtons();
     if (IGuiSetup* setup = gui->getSetup()) setup->hide();
   }
-  const Net::_tNetPlayerInfo self = s->mGameInfo ? *s->mGameInfo->getSelfInfo() : Net::_tNetPlayerInfo();
-  if (gui) {
-    if (IGuiAddPhrase* phrases = gui->getAddPhrase()) phrases->setUser(self.idx);
-    if (IGuiShop* shop = gui->getShop()) shop->setModelGender(self.male != 0);
-  }
-  showOwnAvatar(self.avatarModel);
-  if (s->mChat) {
-    s->mChat->clearAll();
-    s->mChat->resetChatTargets(true);
-  }
-  clearStore(s->mMemberManageSearch);
-  clearStore(s->mMemberCheckSearch);
+  refreshOwnViews();
 }
 
 // From the lobby's guide button: the lobby's frame stays.

@@ -21,6 +21,7 @@
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/IStateHost.h"
 #include "lumora/states/LobbyLogin.h"
+#include "lumora/states/PlayerRows.h"
 #include "lumora/states/stage/CStateStage.h"
 #include "lumora/states/stage/CStateVj.h"
 #include "lumora/stores/CShop.h"
@@ -89,26 +90,8 @@ std::string preventIndulgeAddress() {
 
 // The own record as the gift window's card; a role outside 1001..1006 shows as the owner.
 Gui::_tGuiMyInfo myInfo(const Net::_tNetPlayerInfo& self) {
-  Gui::_tGuiMyInfo info;
-  info.playerId = self.idx;
-  info.name = self.account;
-  info.nickname = self.nick;
-  info.sex = self.male != 0;
-  info.age = self.age;
-  info.level = static_cast<int>(self.level);
-  info.experience = static_cast<int>(self.ownValue3);
-  info.region1 = self.province;
-  info.region2 = self.city;
-  info.vipLevel = static_cast<int>(self.vipLevel);
-  info.beautyFlag = self.beautyFlag;
-  info.vipActive = static_cast<int>(self.isVip);
-  info.text3 = self.userText;
-  info.clubId = static_cast<int>(self.lobbyId);
-  info.clubName = self.lobbyName;
-  info.roomId = static_cast<int>(self.memberRoomId);
-  info.roomName = self.memberRoomName;
-  const int role = static_cast<int>(self.roleCode);
-  info.role = role >= 1001 && role <= 1006 ? role : 1000;
+  Gui::_tGuiMyInfo info = PlayerRows::myInfoOf(self);
+  info.role = info.role >= 1001 && info.role <= 1006 ? info.role : 1000;
   return info;
 }
 
