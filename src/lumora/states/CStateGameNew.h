@@ -554,6 +554,7 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
   void eventNetOnReceiveRoomShareLog(int result, const std::string& reason,
                                      const std::vector<Net::_tNetRoomIncomeItem>& lines, int selection) override;
   void eventNetOnFeedbackGetRoomShare(int result, const std::string& reason) override;
+  void eventGuiRoomManagerOnChangeRoomIcon(const std::string& path) override;
   void eventUploadFinished(int result, const std::string& text) override;
   void eventNetOnRespondInviteToVJMic(int result, const std::string& text, int inviterId,
                                       const std::string& nickname) override;

@@ -37,6 +37,7 @@ typedef std::vector<std::string> Lines;
 class RoomHost : public IStateHost {
  public:
   const CFrameMedia& media() const override { return m_media; }
+  const _tFrameConfig* config() const override { return &settings.frameConfig; }
   void showMainWindow() override {}
   void close() override { ++closes; }
   void setCloseDirectly(bool on) override { closeDirectly = on; }
