@@ -47,7 +47,9 @@ class RoomIconTest : public RoomStateTest {
     upload.update();
     return true;
   }
-  static std::string notice(const std::string& text) { return "IGuiMsgBox.showWithTitle(0, 系统提示, " + text + ", 0)"; }
+  static std::string notice(const std::string& text) {
+    return "IGuiMsgBox.showWithTitle(0, 系统提示, " + text + ", 0)";
+  }
 
   testsupport::TempDir dir{"roomicon"};
   peer::ScriptedHttpPeer peer;

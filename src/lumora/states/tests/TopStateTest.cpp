@@ -282,6 +282,11 @@ class FramePumpTest : public TopStateTest {
   void TearDown() override {
     services->mUpdate = nullptr;
     updater.reset();
+    // The library's and the shop's workers end before the frame they write to.
+    services->mSongStorage = nullptr;
+    library.reset();
+    services->mShop = nullptr;
+    shop.reset();
     TopStateTest::TearDown();
   }
 
