@@ -64,9 +64,15 @@ class LobbyRoomsEndToEndTest : public LobbyRoomsFixture {
     host.frameConfig.usLobbylistPort = servers.channel.port();
   }
   void TearDown() override {
-    // The plug-in posts no more once unloaded; the last frame frees what it posted.
+    // Unloading drops what still waits: the frames take what the peers' last answers
+    // posted until the queue stays empty for a while.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int quiet = 0; quiet < 20 && std::chrono::steady_clock::now() < end;) {
+      frame();
+      quiet = bridge.waitingCount() == 0 ? quiet + 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     bridge.unloadPlugin();
-    frame();
     services->mNet = nullptr;
     services->mNetMgr = nullptr;
     LobbyRoomsFixture::TearDown();
