@@ -488,6 +488,11 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
 
   // The notices of the play time after the own turn, for a player without certification.
   void showAntiAddictionNotice();
+  // The own in-queue flag with the room control's queue flag and the stage's microphone
+  // button images.
+  void setOwnMicQueueState(bool queued);
+  // A text as a system prompt on chat channel 2; the text is never the format.
+  void showPrompt(const std::string& text);
 
   StageMachine* stageMachine() const { return mStageMachine; }
   VjMachine* vjMachine() const { return mVjMachine; }

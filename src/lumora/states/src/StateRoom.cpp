@@ -403,5 +403,22 @@ void CStateRoom<Self>::eventNetKickoutLobby(const std::string&) {
   this->template setState<CStateLobbyListNew>();
 }
 
+template <class Self>
+void CStateRoom<Self>::setOwnMicQueueState(bool queued) {
+  CStateGameNew::Box* s = this->box();
+  if (!s) return;
+  if (s->mGameInfo) s->mGameInfo->setSelfInMicQueue(queued);
+  if (IGuiMgr* gui = s->mGui) {
+    if (IGuiRoomControl* control = gui->getRoomControl()) control->setMicOrderFlag(queued);
+    if (IGuiStage* stage = gui->getStage()) stage->setMicOff(queued);
+  }
+}
+
+template <class Self>
+void CStateRoom<Self>::showPrompt(const std::string& text) {
+  CStateGameNew::Box* s = this->box();
+  if (s && s->mChat) s->mChat->showSystemPrompt(2, "%s", text.c_str());
+}
+
 template class CStateRoom<CStateRoomGreenNew>;
 template class CStateRoom<CStateRoomHundredNew>;

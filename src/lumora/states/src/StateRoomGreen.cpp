@@ -19,10 +19,6 @@ const int kMicOrderMenu = 6;
 // The lobby page the practice room returns to.
 const int kPracticePage = 1;
 
-void showPrompt(CStateGameNew::Box* s, const std::string& text) {
-  if (s && s->mChat) s->mChat->showSystemPrompt(2, "%s", text.c_str());
-}
-
 }  // namespace
 
 void CStateRoomGreenNew::init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host) {
@@ -134,7 +130,7 @@ void CStateRoomGreenNew::eventNetDeleteRoomMemberApplyListItem(int playerId) {
 
 void CStateRoomGreenNew::eventNetOnApplyRoomMemberResult(int result, const std::string& text, int, int, int,
                                                          const std::string&) {
-  if (result != 0) showPrompt(box(), text);
+  if (result != 0) showPrompt(text);
 }
 
 // The player-list rows keep the old role until the next list update.
@@ -142,10 +138,10 @@ void CStateRoomGreenNew::eventNetOnSetRoomPlayerPermissions(int result, const st
                                                             const std::string& success, int, int playerId, int role) {
   Box* s = box();
   if (result != 0) {
-    showPrompt(s, failure);
+    showPrompt(failure);
     return;
   }
-  showPrompt(s, success);
+  showPrompt(success);
   CGameInfo* info = s ? s->mGameInfo : nullptr;
   if (!info) return;
   if (info->isSelf(playerId)) {
@@ -208,7 +204,7 @@ void CStateRoomGreenNew::eventNetOnLogoutRoom(int result, const std::string& mes
       }
       return;
     }
-    showPrompt(s, message);
+    showPrompt(message);
   }
   if (s && s->mNet) s->mNet->clearRoomData();
   setState<CStateLobbyNew>(kPracticePage);

@@ -15,10 +15,6 @@ const int kOwner = 1000;
 const int kOrdinary = 1005;
 const int kGameMaster = 1006;
 
-void showPrompt(CStateGameNew::Box* s, const std::string& text) {
-  if (s && s->mChat) s->mChat->showSystemPrompt(2, "%s", text.c_str());
-}
-
 IGuiMsgBox* messageBox(CStateGameNew::Box* s) { return s && s->mGui ? s->mGui->getMsgBox() : nullptr; }
 
 IGuiRoomManager* managerWindow(CStateGameNew::Box* s) { return s && s->mGui ? s->mGui->getRoomManager() : nullptr; }
@@ -52,12 +48,12 @@ void CStateRoomHundredNew::eventGuiStageOnClickBtnQuitRoom() {
   const Net::_tNetPlayerInfo& self = *info->getSelfInfo();
   const int roomId = info->getRoomInfo()->roomId;
   const int role = info->getRoleInRoom(roomId, self);
-  if (role == kGameMaster) return showPrompt(s, "GM不能进行此操作！");
+  if (role == kGameMaster) return showPrompt("GM不能进行此操作！");
   if (self.memberRoomId != static_cast<uint32_t>(roomId)) {
     if (s->mNet) s->mNet->applyRoomMember(self.idx, roomId);
     return;
   }
-  if (role == kOwner) return showPrompt(s, "室主不能退出房间！");
+  if (role == kOwner) return showPrompt("室主不能退出房间！");
   if (IGuiMsgBox* box = messageBox(s))
     box->showWithTitle(3, "退出房间", "退出房间将失去在本房间的所有权限，是否确定退出房间？", 10);
   mQuitMemberRoomId = roomId;
@@ -107,8 +103,8 @@ void CStateRoomHundredNew::eventGuiMsgBoxSetPermissionOnClickBtnCancel() {
 void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const std::string& failure,
                                                               const std::string& success, int, int playerId, int role) {
   Box* s = box();
-  if (result != 0) return showPrompt(s, failure);
-  showPrompt(s, success);
+  if (result != 0) return showPrompt(failure);
+  showPrompt(success);
   CGameInfo* info = s ? s->mGameInfo : nullptr;
   if (!info) return;
   if (info->isSelf(playerId)) {
@@ -131,6 +127,6 @@ void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const 
 
 void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions1(int result, const std::string& text, int) {
   Box* s = box();
-  if (result != 0) showPrompt(s, text);
+  if (result != 0) showPrompt(text);
   if (IGuiRoomManager* win = managerWindow(s)) win->setMemberReady(true);
 }
