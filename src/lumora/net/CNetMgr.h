@@ -204,6 +204,8 @@ class CNetMgr : public INetListener {
 
   // Appends {msgId, pack} to the waiting queue.
   void _post(int msgId, CDataPack* pack);
+  // Frees the records a message carries when no handler takes it.
+  static void _discard(int msgId, CDataPack* pack);
   void _registerHandlers();
 
   bool loaded = false;

@@ -77,7 +77,10 @@ CNetMgr::~CNetMgr() {
   // A plug-in still running would call into a freed listener.
   unloadPlugin();
   for (CDataPack* pack : packPool) delete pack;
-  for (const _tNetMsg& msg : msgQueue) delete msg.pack;
+  for (const _tNetMsg& msg : msgQueue) {
+    _discard(msg.msgId, msg.pack);
+    delete msg.pack;
+  }
 }
 
 void CNetMgr::loadPlugin(const std::string& dllPath, const std::string& configDir) {
@@ -121,6 +124,9 @@ void CNetMgr::processMsgQueue(float elapsed) {
       } catch (...) {
         detail::logError("message " + std::to_string(msg.msgId) + " failed");
       }
+    } else {
+      // Dropped after an unload: the records it carries are freed all the same.
+      _discard(msg.msgId, msg.pack);
     }
     _freePack(msg.pack);
   }

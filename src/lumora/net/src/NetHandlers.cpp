@@ -129,7 +129,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
 // The handlers whose values reach their event in read order:
 // A(id, handler, log text or 0, event, kinds read).
 // Those that reorder: R(id, handler, log text, event, kinds read, event order).
-// Those written out below: C(id, handler).
+// Those written out below: C(id, handler, kinds read).
 #define NET_HANDLER_TABLE(A, R, C)                                                                                     \
   A(0, onLogin, "onLogin", eventNetOnLogin, (int, std::string))                                                        \
   A(1, addLobbyListItem, "addLobbyListItem", eventNetAddLobbyListItem, (Lobby))                                        \
@@ -155,7 +155,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   A(20, updateRoomListItem, nullptr, eventNetUpdateRoomListItem, (Room))                                               \
   A(21, deleteRoomListItem, "deleteRoomListItem", eventNetDeleteRoomListItem, (int))                                   \
   A(22, addFriendListItem, "addFriendListItem", eventNetAddFriendListItem, (Friend))                                   \
-  C(23, updateFriendListItem)                                                                                          \
+  C(23, updateFriendListItem, (Friend, int))                                                                           \
   A(24, deleteFriendListItem, "deleteFriendListItem", eventNetDeleteFriendListItem, (int))                             \
   A(25, addBlackListItem, "addBlackListItem", eventNetAddBlackListItem, (Black))                                       \
   A(26, updateBlackListItem, "updateBlackListItem", eventNetUpdateBlackListItem, (Black))                              \
@@ -178,7 +178,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   A(43, onGetMicOrder, "onGetMicOrder", eventNetOnGetMicOrder, (int, std::string))                                     \
   A(44, onGiveupMicOrder, "onGiveupMicOrder", eventNetOnGiveupMicOrder, (int, std::string))                            \
   A(45, onChangeMicOrder, "onChangeMicOrder", eventNetOnChangeMicOrder, (int, std::string, int, int))                  \
-  C(46, onInviteMicOrder)                                                                                              \
+  C(46, onInviteMicOrder, (int, std::string, MicOrder))                                                                \
   A(47, onKickMicOrder, "onKickMicOrder", eventNetOnKickMicOrder, (int, std::string, int))                             \
   A(48, prepareGetMic, "prepareGetMic", eventNetPrepareGetMic, ())                                                     \
   A(49, onGetMic, "onGetMic", eventNetOnGetMic, (int, std::string))                                                    \
@@ -215,7 +215,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   A(76, onUploadRoomPic, "onUploadRoomPic", eventNetOnUploadRoomPic, (int, std::string))                               \
   A(77, onGetPlayerInfo, "onGetPlayerInfo", eventNetOnGetPlayerInfo, (int, std::string, int, Player))                  \
   A(78, onGetPlayerInfo2, "onGetPlayerInfo", eventNetOnGetPlayerInfo2, (Player))                                       \
-  C(79, onGetLobbyServerInfo)                                                                                          \
+  C(79, onGetLobbyServerInfo, (int, std::string, Lobby))                                                               \
   A(80, onGetRoomInfo, "onGetRoomInfo", eventNetOnGetRoomInfo, (int, std::string, int, Room))                          \
   A(81, playerEnterRoom, "playerEnterRoom", eventNetPlayerEnterRoom, (Player))                                         \
   A(82, playerLeaveRoom, "playerLeaveRoom", eventNetPlayerLeaveRoom, (int, std::string, std::string))                  \
@@ -233,7 +233,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
     (int, std::string, int, std::string))                                                                              \
   A(94, onFeedbackInviteToVJMic, "onFeedbackInviteToVJMic", eventNetOnFeedbackInviteToVJMic,                           \
     (int, std::string, int, std::string, int))                                                                         \
-  C(95, onGetSingerMicState)                                                                                           \
+  C(95, onGetSingerMicState, (SingerMic))                                                                              \
   A(96, _onBuyGoods, "_onBuyGoods", eventNetOnBuyGoods, (int, std::string, int, int))                                  \
   A(97, _onBuyGoods2, "_onBuyGoods2", eventNetOnBuyGoods2, (Goods))                                                    \
   A(98, _onPresentGoods, "_onPresentGoods", eventNetOnPresentGoods, (int, std::string, int, int))                      \
@@ -259,7 +259,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   R(115, _onReceiveRoomShareLog, "_onReceiveRoomShareLog", eventNetOnReceiveRoomShareLog,                              \
     (int, Incomes, int, std::string), (0, 3, 1, 2))                                                                    \
   A(116, _onFeedbackGetRoomShare, "_onFeedbackGetRoomShare", eventNetOnFeedbackGetRoomShare, (int, std::string))       \
-  C(117, _onUpdateAVIpAndPort)                                                                                         \
+  C(117, _onUpdateAVIpAndPort, (std::string, int))                                                                     \
   A(118, _onMissionStepComplete, "_onMissionStepComplete", eventNetOnMissionStepComplete,                              \
     (int, int, std::string, int, int))                                                                                 \
   A(119, _onMissionStepStart, "_onMissionStepStart", eventNetOnMissionStepStart, (int))                                \
@@ -273,7 +273,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   A(127, _onInviteToJoinRoom, nullptr, eventNetOnFeedbackInviteRoomMember, (int, std::string, int, std::string))       \
   A(128, _onRespondInviteToJoinRoom, nullptr, eventNetOnInviteRoomMember, (int, std::string))                          \
   A(129, _onReceiveToken, nullptr, eventNetOnWebToken, (std::string))                                                  \
-  C(130, _getUserLog)                                                                                                  \
+  C(130, _getUserLog, (std::string, int))                                                                              \
   A(131, _onGetReceGiftStatInfo, nullptr, eventNetOnGiftStatList1, (GiftStats))                                        \
   A(132, _onGetGiveGiftStatInfo, nullptr, eventNetOnGiftStatList2, (GiftStats))                                        \
   A(134, addRoomGroup, "addRoomGroup", eventNetAddRoomGroup, (int, std::string, bool, Ids))                            \
@@ -290,7 +290,7 @@ void CNetMgr::_handle(CDataPack* pack, const char* logName, E, std::index_sequen
   void CNetMgr::handler(CDataPack* pack) {                                                                        \
     _handle<NET_EXPAND kinds>(pack, log, EventTag<GameEvents::event>{}, std::index_sequence<NET_EXPAND order>{}); \
   }
-#define NET_DEFINE_NONE(id, handler)
+#define NET_DEFINE_NONE(id, handler, kinds)
 NET_HANDLER_TABLE(NET_DEFINE_AS_READ, NET_DEFINE_REORDERED, NET_DEFINE_NONE)
 
 void CNetMgr::updateFriendListItem(CDataPack* pack) {
@@ -369,7 +369,7 @@ void CNetMgr::_registerHandlers() {
   };
 #define NET_ENTRY_AS_READ(id, handler, log, event, kinds) {id, &CNetMgr::handler},
 #define NET_ENTRY_REORDERED(id, handler, log, event, kinds, order) {id, &CNetMgr::handler},
-#define NET_ENTRY_OWN(id, handler) {id, &CNetMgr::handler},
+#define NET_ENTRY_OWN(id, handler, kinds) {id, &CNetMgr::handler},
   static const Entry kEntries[] = {NET_HANDLER_TABLE(NET_ENTRY_AS_READ, NET_ENTRY_REORDERED, NET_ENTRY_OWN)};
 #undef NET_ENTRY_AS_READ
 #undef NET_ENTRY_REORDERED
@@ -379,6 +379,33 @@ void CNetMgr::_registerHandlers() {
     const Entry* e = &entry;
     handlers[entry.id] = Handler([this, e](CDataPack* pack) { (this->*e->member)(pack); });
   }
+}
+
+namespace {
+
+// Reads a message's values and frees its records without raising anything.
+template <class... K>
+void discardAs(CDataPack* pack) {
+  Values<K...> values;
+  values.read(*pack);
+  values.free();
+}
+
+}  // namespace
+
+void CNetMgr::_discard(int msgId, CDataPack* pack) {
+  typedef void (*Discard)(CDataPack*);
+#define NET_DISCARD_AS_READ(id, handler, log, event, kinds) {id, &discardAs<NET_EXPAND kinds>},
+#define NET_DISCARD_REORDERED(id, handler, log, event, kinds, order) {id, &discardAs<NET_EXPAND kinds>},
+#define NET_DISCARD_OWN(id, handler, kinds) {id, &discardAs<NET_EXPAND kinds>},
+  static const std::map<int, Discard> kDiscards = {
+      NET_HANDLER_TABLE(NET_DISCARD_AS_READ, NET_DISCARD_REORDERED, NET_DISCARD_OWN)};
+#undef NET_DISCARD_AS_READ
+#undef NET_DISCARD_REORDERED
+#undef NET_DISCARD_OWN
+  if (!pack) return;
+  auto it = kDiscards.find(msgId);
+  if (it != kDiscards.end()) it->second(pack);
 }
 
 }  // namespace Net

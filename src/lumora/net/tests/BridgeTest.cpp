@@ -65,6 +65,23 @@ TEST_F(BridgeTest, AfterUnloadAWaitingMessageIsDroppedWithoutAHandler) {
   EXPECT_FALSE(logged(netLine("onLogin")));
 }
 
+// Records travel as heap copies the message owns: a message dropped after the unload, or
+// still waiting when the bridge goes, frees them (the leak check of the sanitizer build).
+TEST_F(BridgeTest, DroppedMessagesFreeTheRecordsTheyCarry) {
+  Net::_tNetLobbyInfo lobby;
+  Net::_tNetPlayerInfo player;
+  player.nick = "a nickname long enough to live on the heap";
+  bridge.onLoginLobby(0, "dropped", lobby, player);
+  {
+    Net::CNetMgr gone;
+    gone.onLoginLobby(0, "still waiting", lobby, player);
+    EXPECT_EQ(gone.waitingCount(), 1u);
+  }
+  bridge.unloadPlugin();
+  EXPECT_TRUE(dispatch().empty());
+  EXPECT_EQ(bridge.waitingCount(), 0u);
+}
+
 // The release state unloads the plug-in from inside an event: the running handler
 // survives its map being emptied, and what still waits is dropped.
 TEST_F(BridgeTest, UnloadingFromInsideAnEventDropsWhatStillWaits) {
