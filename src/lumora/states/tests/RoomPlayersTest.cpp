@@ -578,12 +578,13 @@ TEST_F(RoomPlayersTest, RoomTextsFromOthersReachTheChatOnlyAsText) {
   // The chat ban: the nickname as it stands; a long one is cut on a character boundary.
   ClientMachine::dispatch(&CStateGameNew::eventNetBroadcastForbidRoomChat, 12, std::string("%s%n"));
   EXPECT_EQ(shown("用户%s%n(12)被管理员禁言5分钟。"), 1u);
-  const std::string longName = "x" + std::string(300, '\xB0');  // "x" then GBK double bytes
+  // "xy" then GBK double bytes: 255 bytes would end inside a character.
+  const std::string longName = "xy" + std::string(300, '\xB0');
   log.clear();
   ClientMachine::dispatch(&CStateGameNew::eventNetBroadcastForbidRoomChat, 12, longName);
   const std::vector<std::string> bans = rows("IGuiChat", 2);
   ASSERT_FALSE(bans.empty());
-  const std::string expected = "用户x" + std::string(250, '\xB0');
+  const std::string expected = "用户xy" + std::string(248, '\xB0');
   EXPECT_NE(bans.back().find(expected), std::string::npos);
   EXPECT_EQ(bans.back().find(expected + '\xB0'), std::string::npos);
 }
