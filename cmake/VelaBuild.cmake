@@ -129,18 +129,49 @@ include([==[${VELA_TEST_SUITES_SCRIPT}]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# vela_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target, built only with VELA_FUZZ.
+# vela_fuzzer(<name> SOURCES ... DEPS ...): a libFuzzer target with VELA_FUZZ (clang,
+# scripts/fuzz). In the test build the same harness links the replay main instead and is
+# the CTest test fuzz.<name>: its seeds (fuzz/seeds/<name>/), then inputs edited from
+# them for a few seconds, under the build's sanitizers.
 function(vela_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT VELA_FUZZ)
+    if(VELA_TESTS)
+      vela_fuzz_replay(${name} "${ARG_SOURCES}" "${ARG_DEPS}")
+    endif()
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY VELA_FUZZ_TARGETS ${name})
+endfunction()
+
+function(vela_fuzz_replay name sources deps)
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "${VELA_BIN_DIR}")
+  target_link_libraries(${name} PRIVATE ${deps} vela_fuzzreplay)
+  vela_test_sanitize(${name})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
+  set(args --seconds ${VELA_FUZZ_REPLAY_SECONDS} --crash-file ${CMAKE_BINARY_DIR}/fuzz/${name}.failed)
+  # The largest input libFuzzer is told to make, when the target's options name one.
+  set(options ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name}.options)
+  if(EXISTS ${options})
+    file(STRINGS ${options} max_len REGEX "^-max_len=")
+    if(max_len)
+      list(GET max_len 0 max_len)
+      string(REPLACE "-max_len=" "" max_len "${max_len}")
+      list(APPEND args --max-len ${max_len})
+    endif()
+  endif()
+  if(EXISTS ${seeds})
+    list(APPEND args ${seeds})
+  endif()
+  add_test(NAME fuzz.${name} COMMAND ${name} ${args})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()
 
 # vela_benchmark(<name> SOURCES ... DEPS ...): a Google Benchmark under bench/.
