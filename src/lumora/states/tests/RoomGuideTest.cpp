@@ -153,6 +153,12 @@ class RoomGuideTest : public LobbyRoomsFixture {
         if (line.find(op) != std::string::npos) out.push_back(line);
     return out;
   }
+  // The guide's lines come after what the room's handler does.
+  static void expectEndsWith(const Lines& actual, const Lines& expected) {
+    const bool ends = actual.size() >= expected.size() &&
+                      std::equal(expected.begin(), expected.end(), actual.end() - expected.size());
+    EXPECT_TRUE(ends) << testing::PrintToString(actual);
+  }
   bool has(const std::string& line) const {
     const Lines all = log.lines();
     return std::find(all.begin(), all.end(), line) != all.end();
@@ -194,7 +200,8 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
   // The server's confirmation pays and shows window 4; its confirmation asks the mission.
   stepComplete(2, 0, 500, 3);
   EXPECT_TRUE(has("IGuiMyInfo.setMoney(500, 3)"));
-  EXPECT_EQ(take(), window("引导二", "登录练歌房", "您成功的加入了练歌房，共获得500金币", 2, 4));
+  EXPECT_TRUE(has("IGuiGifts.setMoney(500, 3)"));
+  EXPECT_EQ(take({"IGuiMissionGuide"}), window("引导二", "登录练歌房", "您成功的加入了练歌房，共获得500金币", 2, 4));
   confirm(2, 4);
   EXPECT_EQ(requests(), (Lines{"INet.getNewUserTask()"}));
   EXPECT_EQ(take(), (Lines{"IGuiMissionGuide.hide()"}));
@@ -203,20 +210,20 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
   stepStart(3);
   EXPECT_EQ(take(), window("引导三", "点歌上麦", kTrySinging, 3, 6));
   confirm(3, 6);
-  EXPECT_EQ(take(), Lines{"IGuiMissionGuide.hide()"} + tip("请点击上麦") +
-                        Lines{"IGuiStage.setButtonEnabled(1, true)", "IGuiStage.setBusy(true)"});
+  EXPECT_EQ(take(), (Lines{"IGuiMissionGuide.hide()"} + tip("请点击上麦") +
+                     Lines{"IGuiStage.setButtonEnabled(1, true)", "IGuiStage.setBusy(true)"}));
 
   // The button: the stage stops glowing, the song selection glows.
   ClientMachine::dispatch(&CStateGameNew::eventGuiStageOnClickBtnGetMic);
-  EXPECT_EQ(take({"IGuiTip", "IGuiStage", "IGuiSongSelect"}),
-            Lines{"IGuiStage.setBusy(false)", "IGuiStage.setButtonEnabled(1, false)"} + tip("请点击") +
-                Lines{"IGuiSongSelect.setBusy(true)"});
+  expectEndsWith(take({"IGuiTip", "IGuiStage", "IGuiSongSelect"}),
+                 Lines{"IGuiStage.setBusy(false)", "IGuiStage.setButtonEnabled(1, false)"} + tip("请点击") +
+                     Lines{"IGuiSongSelect.setBusy(true)"});
 
   // A song to download: the song window, modal, glows.
   ClientMachine::dispatch(&CStateGameNew::eventGuiSongSelectOnDownloadSong, 2, 1);
-  EXPECT_EQ(take({"IGuiTip", "IGuiSongSelect", "IGuiSong"}),
-            (Lines{"IGuiSong.setOrderDisabled(false)", "IGuiSong.showModal(1)", "IGuiSongSelect.setBusy(false)"} +
-             tip("点击后下载该歌曲") + Lines{"IGuiSong.setBusy(true)"}));
+  expectEndsWith(take({"IGuiTip", "IGuiSongSelect", "IGuiSong"}),
+                 Lines{"IGuiSong.showModal(1)", "IGuiSongSelect.setBusy(false)"} + tip("点击后下载该歌曲") +
+                     Lines{"IGuiSong.setBusy(true)"});
 
   // The library names the song; only that song's readiness lights the song window again.
   ClientMachine::dispatch(&CStateGameNew::eventSongStorageAction7, 33);
@@ -244,9 +251,9 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
 
   // The microphone: the give-up button glows; giving up reports mission 3 whoever it was.
   ClientMachine::dispatch(&CStateGameNew::eventNetOnGetMic, 0, std::string());
-  EXPECT_EQ(take({"IGuiTip", "IGuiMasterVideo"}),
-            tip("点击这里可以提前结束演唱") +
-                Lines{"IGuiMasterVideo.setButtonEnabled(2, true)", "IGuiMasterVideo.setBusy(true)"});
+  expectEndsWith(take({"IGuiTip", "IGuiMasterVideo"}),
+                 tip("点击这里可以提前结束演唱") +
+                     Lines{"IGuiMasterVideo.setButtonEnabled(2, true)", "IGuiMasterVideo.setBusy(true)"});
   giveUp(99);
   EXPECT_EQ(requests(), (Lines{"INet.submitTaskStep(3)"}));
   EXPECT_TRUE(has("IGuiMasterVideo.setBusy(false)"));
@@ -255,7 +262,8 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
 
   // Window 8, then mission 4 and window 10, whose confirmation lights the way out.
   stepComplete(3);
-  EXPECT_EQ(take(), window("引导三", "点歌上麦", "恭喜，您已经完成了点歌上麦操作，获得500金币。", 3, 8));
+  EXPECT_EQ(take({"IGuiMissionGuide"}),
+            window("引导三", "点歌上麦", "恭喜，您已经完成了点歌上麦操作，获得500金币。", 3, 8));
   confirm(3, 8);
   EXPECT_EQ(requests(), (Lines{"INet.getNewUserTask()"}));
   take();
@@ -321,7 +329,11 @@ TEST_F(RoomGuideTest, TheGuideFollowsOnlyItsOwnPlayersClicks) {
   take();
   ClientMachine::dispatch(&CStateGameNew::eventGuiStageOnClickBtnGetMic);
   ClientMachine::dispatch(&CStateGameNew::eventGuiSongSelectOnDownloadSong, 2, 1);
-  EXPECT_EQ(take({"IGuiTip", "IGuiStage", "IGuiSongSelect", "IGuiMissionGuide"}), Lines{});
+  // No glow moves and no tip shows (the room's own handling may still show its windows).
+  for (const std::string& line : take({"IGuiTip", "IGuiStage", "IGuiSongSelect", "IGuiSong", "IGuiMissionGuide"}))
+    EXPECT_TRUE(line.find("Busy") == std::string::npos && line.rfind("IGuiTip", 0) != 0 &&
+                line.find("showModal") == std::string::npos)
+        << line;
 }
 
 TEST_F(RoomGuideTest, PracticeMissionErrorsLeaveTheRoomForTheLobbyGuideWithStepMinusOne) {
@@ -443,16 +455,15 @@ TEST_F(RoomGuideTest, TheMultiUserGuideWithRewardsLeftEndsInTheLobby) {
 
   // The user list uncovers the mask and the room control glows.
   ClientMachine::dispatch(&CStateGameNew::eventGuiRoomControlOnClickedUserList);
-  EXPECT_EQ(take(), Lines{"IGuiRoomControl.setUserBusy(false)", "IGuiRoomControl.setUserSheetEnabled(false)"} +
-                        tip("点击选中该用户") +
-                        Lines{"IGuiRoomControl.setMaskVisible(1, true)", "IGuiRoomControl.setBusy(true)"});
+  EXPECT_EQ(take(), (Lines{"IGuiRoomControl.setUserBusy(false)", "IGuiRoomControl.setUserSheetEnabled(false)"} +
+                     tip("点击选中该用户") +
+                     Lines{"IGuiRoomControl.setMaskVisible(1, true)", "IGuiRoomControl.setBusy(true)"}));
   // A user: the mask covers again and the flower glows.
   ClientMachine::dispatch(&CStateGameNew::eventGuiRoomControlOnSelectPlayer, 9);
   const Lines selected = Lines{"IGuiRoomControl.setBusy(false)", "IGuiRoomControl.setMaskVisible(1, false)"} +
                          tip("点击即可发送鲜花礼物") +
                          Lines{"IGuiGifts.setItemEnabled(1, true)", "IGuiGifts.setBusy(true)"};
-  const Lines after = take();
-  EXPECT_NE(std::search(after.begin(), after.end(), selected.begin(), selected.end()), after.end());
+  expectEndsWith(take(), selected);
 
   // A failed gift still reports mission 4; window 11 tells about the money.
   useGift(3);
