@@ -159,6 +159,19 @@ class RoomGuideTest : public LobbyRoomsFixture {
                       std::equal(expected.begin(), expected.end(), actual.end() - expected.size());
     EXPECT_TRUE(ends) << testing::PrintToString(actual);
   }
+  // The position of the first log line that ends in the text after the log's own prefix;
+  // past the end when none does.
+  size_t logged(const std::string& text) {
+    const std::vector<testlog::Line>& all = lines.lines();
+    for (size_t i = 0; i < all.size(); ++i) {
+      std::string line = all[i].text;
+      while (!line.empty() && line.back() == '\n') line.pop_back();
+      if (line.size() <= text.size()) continue;
+      const size_t at = line.size() - text.size();
+      if (line.compare(at, text.size(), text) == 0 && line[at - 1] != ' ') return i;
+    }
+    return all.size() + 1;
+  }
   bool has(const std::string& line) const {
     const Lines all = log.lines();
     return std::find(all.begin(), all.end(), line) != all.end();
@@ -193,8 +206,12 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
   EXPECT_NE(std::search(init.begin(), init.end(), locked.begin(), locked.end()), init.end());
   EXPECT_EQ(practice().ownPlayerId(), 7);
   EXPECT_EQ(practice().guideSongId(), -1);
-  // The login tip is hidden by the lobby's guide (its room login and its exit), not here.
+  // The login tip is hidden by the lobby's guide (its room login and its exit), not here;
+  // no login time is reported.
   EXPECT_EQ(windowCalls("MsgBoxLogin", "hide").size(), 2u);
+  EXPECT_EQ(log.count("INet", "reportUiLoginTime"), 0u);
+  EXPECT_LT(logged("CStateRoomGreenGreenHandMission - entry()"), logged("CStateRoomGreenGreenHandMission - init()"));
+  EXPECT_LT(logged("CStateRoomGreenGreenHandMission - init()"), lines.lines().size());
   take();
 
   // The server's confirmation pays and shows window 4; its confirmation asks the mission.
@@ -281,6 +298,9 @@ TEST_F(RoomGuideTest, ThePracticeRoomGuideWithRewardsLeftIsOneCourse) {
   EXPECT_EQ(requests(), (Lines{"INet.clearRoomData()", "INet.getNewUserTask()"}));
   expectGuideLeft();
   EXPECT_TRUE(has("IAv.leaveRoom()"));
+  EXPECT_LT(logged("enter CStateRoomGreenGreenHandMission - exit()"),
+            logged("CStateRoomGreenGreenHandMission - exit()"));
+  EXPECT_LT(logged("CStateRoomGreenGreenHandMission - exit()"), lines.lines().size());
   // The guide keeps the queued gift effects.
   EXPECT_TRUE(giftEffect.roomChat());
 }
@@ -447,6 +467,11 @@ TEST_F(RoomGuideTest, ThePracticeGuideIgnoresOtherPairs) {
 TEST_F(RoomGuideTest, TheMultiUserGuideWithRewardsLeftEndsInTheLobby) {
   enterHundred(true);
   EXPECT_EQ(requests(), Lines{});
+  EXPECT_EQ(log.count("INet", "reportUiLoginTime"), 0u);
+  EXPECT_EQ(windowCalls("MsgBoxLogin", "hide").size(), 2u);
+  EXPECT_LT(logged("CStateRoomHundredGreenHandMission - entry()"),
+            logged("CStateRoomHundredGreenHandMission - init()"));
+  EXPECT_LT(logged("CStateRoomHundredGreenHandMission - init()"), lines.lines().size());
   const Lines init = log.lines(kLockedWindows);
   const Lines locked = glowsOff() + lockLines(false) + tip("点击查看房间内用户") +
                        Lines{"IGuiRoomControl.setUserSheetEnabled(true)", "IGuiRoomControl.setUserBusy(true)"};
@@ -493,6 +518,9 @@ TEST_F(RoomGuideTest, TheMultiUserGuideWithRewardsLeftEndsInTheLobby) {
   logoutAnswer(0);
   EXPECT_TRUE(machine->isCurrent<CStateLobbyNew>());
   expectGuideLeft();
+  EXPECT_LT(logged("enter CStateRoomHundredGreenHandMission - exit()"),
+            logged("CStateRoomHundredGreenHandMission - exit()"));
+  EXPECT_TRUE(giftEffect.roomChat());
 }
 
 TEST_F(RoomGuideTest, TheMultiUserGuideWithoutRewardsGoesByItsOwnWindows) {
