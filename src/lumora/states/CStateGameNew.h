@@ -572,9 +572,26 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
   void entry() override;
   void exit() override;
 
+  // Where a newbie guide's init leaves the room's init (the room's steps are the defaults).
+  struct InitSteps {
+    const char* logLine = nullptr;    // instead of the kind's init line
+    bool mailCountWithModes = false;  // the mail count asked between the friend and chat modes
+    bool settingsFirst = true;        // the settings loaded before the facade, with their windows
+    bool shopSheet = true;            // the shop sheet of the own sex with them
+    bool hideLoginTip = true;
+    bool queueUpdates = true;    // updater items after the windows' reset, and the mail count
+    bool settingsAgain = false;  // the settings loaded (again) after the windows' reset
+    bool reportLoginTime = true;
+  };
   // The init of the room record and the host-microphone player; the kind's own steps
-  // (the title, the host and member controls, the gift panel) are the three hooks.
-  void initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
+  // (the title, the host and member controls, the gift panel) are the three hooks. The own
+  // player id the gift window was given; 0 without services.
+  int initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host, const InitSteps& steps = InitSteps());
+  // The entry's steps after its log line.
+  void enterRoom();
+  // The exit's steps on the room this object entered; a guide keeps the queued gift
+  // effects and the logout tip up.
+  void leaveRoom(bool clearGiftsAndLogoutTip);
   virtual void showRoomTitle(const Net::_tNetRoomInfo& room) { (void)room; }
   virtual void setRoomControls(const Net::_tNetPlayerInfo& host) { (void)host; }
   virtual void showGiftPanel() {}
@@ -736,17 +753,94 @@ class CStateLobbyGreenHandMission : public StateMachine::Link<CStateLobbyGreenHa
   bool mRewardsLeft = true;
 };
 
+// The newbie guide in a multi-user room: a user selected and sent a flower (mission 4),
+// then the guide's end (mission 5) and out of the room to the lobby.
 class CStateRoomHundredGreenHandMission
     : public StateMachine::Link<CStateRoomHundredGreenHandMission, CStateRoomHundredNew> {
  public:
+  void eventGuiRoomControlOnClickedUserList() override;
+  void eventGuiRoomControlOnSelectPlayer(int playerId) override;
+  void eventNetOnUseGift(int result, const std::string& text, int value1, int value2, int value3,
+                         const std::string& text2, int value4, int value5) override;
+  void eventNetOnMissionStepStart(int step) override;
+  void eventNetOnMissionStepComplete(int step, int error, const std::string& text, int gold, int silver) override;
+  void eventGuiMissionGuideOnConfirm(int step, int code) override;
+
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);
+
+  int step() const { return mStep; }
+  int guideCode() const { return mGuideCode; }
+  bool rewardsLeft() const { return mRewardsLeft; }
+  int giftResult() const { return mGiftResult; }
+
+ protected:
+  void entry() override;
+  void exit() override;
+
+ private:
+  // The guide window of the code, shown with the step.
+  void showWindow(int code, int step);
+  // Out of the room; the guide is over.
+  void leaveGuide();
+
+  int mStep = 0;
+  int mGuideCode = 0;
+  bool mRewardsLeft = true;
+  int mGiftResult = 0;  // of the last gift; not 0 selects the not-enough-money texts
 };
 
+// The newbie guide in a practice room: entering it (mission 2) reported, a song ordered
+// and sung (mission 3) click by click, the gift (mission 4) announced; back to the lobby's
+// guide when the room is left.
 class CStateRoomGreenGreenHandMission : public StateMachine::Link<CStateRoomGreenGreenHandMission, CStateRoomGreenNew> {
  public:
+  // A held song-queue request, in the order of the request's values.
+  struct MicArgs {
+    bool pk = false;
+    int pkValue = 0;
+    int songId = 0;
+    int selection = 0;
+    int mode = 0;
+  };
+
+  void eventNetOnMissionStepStart(int step) override;
+  void eventNetOnMissionStepComplete(int step, int error, const std::string& text, int gold, int silver) override;
+  void eventGuiMissionGuideOnConfirm(int step, int code) override;
+  void eventGuiStageOnClickBtnGetMic() override;
+  void eventGuiSongSelectOnDownloadSong(int selection, int stage) override;
+  void eventSongStorageAction7(int songId) override;
+  void eventSongStorageOnGetMicGuide(int songId) override;
+  void eventSongStorageOnMicPrecondition(int pk, int pkValue, int songId, int selection, int mode) override;
+  void eventNetOnGetMic(int result, const std::string& text) override;
+  void eventNetGiveupMic(int playerId, int experience, int silver, const Net::_tNetSingScore& score) override;
+  void eventNetOnLogoutRoom(int result, const std::string& message) override;
+
   using Link::init;
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& self, bool rewardsLeft, int step);
+
+  int step() const { return mStep; }
+  int guideCode() const { return mGuideCode; }
+  bool rewardsLeft() const { return mRewardsLeft; }
+  const MicArgs& micArgs() const { return mMicArgs; }
+  int guideSongId() const { return mGuideSongId; }
+  int ownPlayerId() const { return mOwnPlayerId; }
+
+ protected:
+  void entry() override;
+  void exit() override;
+
+ private:
+  void showWindow(int code, int step);
+  // The own record is still the one the guide started with.
+  bool isOwnPlayer();
+
+  int mStep = 0;
+  int mGuideCode = 0;
+  bool mRewardsLeft = true;
+  MicArgs mMicArgs;
+  int mGuideSongId = -1;  // the song last named by the song library
+  int mOwnPlayerId = 0;
 };
 
 #undef VELA_DECLARE_EVENT

@@ -363,11 +363,3 @@ void CStateGameNew::eventNetUploadLog(const std::string& address, const unsigned
                                Os::wideToGbk(media.get(CFrameMedia::DirUserLog)));
   LogUploader::start(media.path(CFrameMedia::DirProgram), line);
 }
-
-void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
-  logInfo("CStateRoomHundredGreenHandMission - init()");
-}
-
-void CStateRoomGreenGreenHandMission::init(const Net::_tNetRoomInfo&, const Net::_tNetPlayerInfo&, bool, int) {
-  logInfo("CStateRoomGreenGreenHandMission - init()");
-}

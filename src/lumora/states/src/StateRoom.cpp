@@ -115,6 +115,11 @@ CStateRoom<Self>::~CStateRoom() {
 template <class Self>
 void CStateRoom<Self>::entry() {
   logInfo(roomLines<Self>().entry);
+  enterRoom();
+}
+
+template <class Self>
+void CStateRoom<Self>::enterRoom() {
   CStateGameNew::Box* s = this->box();
   // Each room entry lets the next gift announcement reach the room chat.
   if (s && s->mGiftEffect) s->mGiftEffect->setRoomChat(true);
@@ -126,11 +131,12 @@ void CStateRoom<Self>::entry() {
 }
 
 template <class Self>
-void CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host) {
-  logInfo(roomLines<Self>().init);
+int CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host,
+                               const InitSteps& steps) {
+  logInfo(steps.logLine ? steps.logLine : roomLines<Self>().init);
   this->eventPlayBackgroundMusic(false);
   CStateGameNew::Box* s = this->box();
-  if (!s) return;
+  if (!s) return 0;
   IGuiMgr* gui = s->mGui;
   CGameInfo* info = s->mGameInfo;
   if (info) {
@@ -150,6 +156,7 @@ void CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNet
   if (s->mRoomManager) s->mRoomManager->resetWindow();
   showRoomTitle(room);
   if (s->mFriendList) s->mFriendList->setRoomMode();
+  if (steps.mailCountWithModes && s->mShop) s->mShop->postQueryMailCount();
   if (s->mChat) s->mChat->enterRoomMode();
 
   if (gui)
@@ -157,12 +164,14 @@ void CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNet
       gifts->setMyInfo(myInfo(self));
       if (s->mShop) gifts->setMoney(s->mShop->m_gold, s->mShop->m_silver);
     }
-  if (s->mGameSetting) s->mGameSetting->load(self.idx);
-  if (gui && s->mSpeakerSet)
-    if (IGuiSpeakerSet* speaker = gui->getSpeakerSet()) speaker->setSoundOn(s->mSpeakerSet->isVoiceOn() != 0);
-  if (s->mFontColor) s->mFontColor->setDataDir(dataDirectory());
-  if (gui)
-    if (IGuiShop* shop = gui->getShop()) shop->setModelGender(self.male != 0);
+  if (steps.settingsFirst) {
+    if (s->mGameSetting) s->mGameSetting->load(self.idx);
+    if (gui && s->mSpeakerSet)
+      if (IGuiSpeakerSet* speaker = gui->getSpeakerSet()) speaker->setSoundOn(s->mSpeakerSet->isVoiceOn() != 0);
+    if (s->mFontColor) s->mFontColor->setDataDir(dataDirectory());
+    if (gui && steps.shopSheet)
+      if (IGuiShop* shop = gui->getShop()) shop->setModelGender(self.male != 0);
+  }
 
   // The camera the setup window has selected, as its decimal text.
   Gui::_tGuiVideoSet video;
@@ -231,29 +240,44 @@ void CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNet
       stage->hideScoreResult();
       stage->hideGiftResult();
     }
-    if (IGuiMsgTips* tips = gui->getMsgBoxLogin()) tips->hide();
+    if (steps.hideLoginTip)
+      if (IGuiMsgTips* tips = gui->getMsgBoxLogin()) tips->hide();
   }
-  if (s->mUpdate) {
-    s->mUpdate->addItem(CUpdate::kPermissions);
-    s->mUpdate->addItem(CUpdate::kGiftCatalogs);
+  if (steps.queueUpdates) {
+    if (s->mUpdate) {
+      s->mUpdate->addItem(CUpdate::kPermissions);
+      s->mUpdate->addItem(CUpdate::kGiftCatalogs);
+    }
+    if (s->mShop) s->mShop->postQueryMailCount();
   }
-  if (s->mShop) s->mShop->postQueryMailCount();
+  if (steps.settingsAgain && s->mGameSetting) s->mGameSetting->load(self.idx);
   showGiftPanel();
-  if (s->mNet) s->mNet->reportUiLoginTime(2, LobbyLogin::millisSince(info, 2));
+  if (steps.reportLoginTime && s->mNet) s->mNet->reportUiLoginTime(2, LobbyLogin::millisSince(info, 2));
+  return self.idx;
 }
 
 template <class Self>
 void CStateRoom<Self>::exit() {
   const RoomLines& lines = roomLines<Self>();
   logInfo(lines.exitBegin);
+  // Under a newbie guide the guide's own object holds the room and has left it already:
+  // this object never ran a room init and has no machines.
+  if (mVjMachine || mStageMachine) leaveRoom(true);
+  logInfo(lines.exitEnd);
+}
+
+template <class Self>
+void CStateRoom<Self>::leaveRoom(bool clearGiftsAndLogoutTip) {
   CStateGameNew::Box* s = this->box();
   if (s && s->mGameInfo) s->mGameInfo->setSelfInMicQueue(false);
   if (s && s->mRoomManager) s->mRoomManager->hideWindow();
   if (s && s->mGameSetting) s->mGameSetting->closeWindow();
   if (s && s->mPlayerMgr) s->mPlayerMgr->clearRoomId();
-  if (s && s->mGiftEffect) s->mGiftEffect->clearQueue();
-  if (IGuiMgr* gui = s ? s->mGui : nullptr)
-    if (IGuiMsgTips* tips = gui->getMsgBoxLogout()) tips->hide();
+  if (clearGiftsAndLogoutTip) {
+    if (s && s->mGiftEffect) s->mGiftEffect->clearQueue();
+    if (IGuiMgr* gui = s ? s->mGui : nullptr)
+      if (IGuiMsgTips* tips = gui->getMsgBoxLogout()) tips->hide();
+  }
   // The host microphone machine's shutdown runs its states' exits.
   delete mVjMachine;
   mVjMachine = nullptr;
@@ -263,7 +287,6 @@ void CStateRoom<Self>::exit() {
     mStageMachine = nullptr;
   }
   if (s && s->mAv) s->mAv->leaveRoom();
-  logInfo(lines.exitEnd);
 }
 
 // ---- The frame and the keys ----------------------------------------------------------------
