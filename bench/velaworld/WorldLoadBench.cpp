@@ -2,8 +2,10 @@
 // in, enter one room, queue for the microphone and send a chat line a second each for a
 // while (default 30 s). Every line must reach every member; the goal is a p99 time from a
 // line's send to its last member's receipt under 50 ms. The world's CPU time and memory per
-// client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes.
+// client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes,
+// VELAWORLD_PROGRAM runs another build of the world.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,7 +70,8 @@ struct Client {
 };
 
 // Auth, lobby login and room entry of account `name`; the room is created by the first.
-bool enter(WorldProcess& world, Client& c, const std::string& name, const std::string& source, uint32_t& room) {
+bool enter(WorldProcess& world, Client& c, const std::string& name, const std::string& source, int clients,
+           uint32_t& room) {
   WireClient auth;
   Bytes login;
   PutText(login, name);
@@ -87,7 +90,11 @@ bool enter(WorldProcess& world, Client& c, const std::string& name, const std::s
   if (room == 0) {
     Bytes create;
     PutText(create, "Load");
-    for (int i = 0; i < 4; ++i) PutU8(create, 0);
+    // No score or vote, room for all the clients, no password flag.
+    PutU8(create, 0);
+    PutU8(create, 0);
+    PutU8(create, uint8_t(std::min(clients, 255)));
+    PutU8(create, 0);
     PutText(create, "");
     if (!c.lobby.sendKeyed(0x5B, 65, c.sequence++, create, c.lobbyKey) ||
         !c.lobby.receiveCommand(ac::FrameSource::kLobby, &c.lobbyKey, 65, reply, 20000))
@@ -114,9 +121,10 @@ bool enter(WorldProcess& world, Client& c, const std::string& name, const std::s
 // How long the members go on listening after the last line: a line heard later is lost.
 constexpr int64_t kGraceNs = 10000000000LL;
 
-// One client's chat: a line a second until `end`, every frame read as it comes.
-void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
-  int64_t next = nowNs() + int64_t(index % 1000) * 1000000;  // spread over the first second
+// One client's chat: a line a second until `end`, every frame read as it comes. The
+// clients' lines are spread evenly over each second.
+void chat(Client& c, int index, int clients, int64_t start, int64_t end, std::atomic<int64_t>& sent) {
+  int64_t next = start + int64_t(index) * 1000000000LL / clients;
   int n = 0;
   while (nowNs() < end + kGraceNs) {
     const int64_t t = nowNs();
@@ -161,7 +169,7 @@ void BM_ChatInOneRoom(benchmark::State& state) {
       all.push_back(std::make_unique<Client>());
       // 25 clients (50 links) a loopback address: within the limit of connections per address.
       const std::string source = "127.0.1." + std::to_string(1 + i / 25);
-      if (!enter(world, *all.back(), "load" + std::to_string(i), source, room)) {
+      if (!enter(world, *all.back(), "load" + std::to_string(i), source, clients, room)) {
         state.SkipWithError(("client " + std::to_string(i) + " did not get into the room").c_str());
         return;
       }
@@ -170,9 +178,11 @@ void BM_ChatInOneRoom(benchmark::State& state) {
     state.ResumeTiming();
 
     std::atomic<int64_t> sent{0};
-    const int64_t end = nowNs() + int64_t(seconds) * 1000000000LL;
+    const int64_t start = nowNs();
+    const int64_t end = start + int64_t(seconds) * 1000000000LL;
     std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, end, std::ref(sent));
+    for (int i = 0; i < clients; ++i)
+      threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, clients, start, end, std::ref(sent));
     for (std::thread& t : threads) t.join();
     state.PauseTiming();
     usage(world.pid(), cpu2, rss2);
@@ -198,13 +208,19 @@ void BM_ChatInOneRoom(benchmark::State& state) {
     const double p50 = delays.empty() ? 0 : delays[delays.size() / 2];
     state.counters["lines"] = double(sent.load());
     state.counters["p99_ms"] = p99;
+    const double p999 = delays.empty() ? 0 : delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.999))];
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
     std::printf(
-        "rate velaworld chat: %d clients, %d s: %lld lines sent, %lld reached every member, %zu heard at all; send to "
-        "last receipt p50 %.2f ms, p99 %.2f ms (goal under 50 ms: %s); world CPU %.2f ms a second per client while "
-        "chatting, memory %.1f KiB per client\n",
-        clients, seconds, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(), p50, p99,
-        p99 < 50 && whole == sent.load() ? "met" : "missed", (cpu2 - cpu1) * 1000.0 / seconds / clients,
-        (rss1 - rss0) / 1024.0 / clients);
+        "rate velaworld chat: %d clients, %d s, %d cores for the world and its clients: %lld lines sent, %lld "
+        "reached every member, %zu heard at all; send to last receipt p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, max "
+        "%.2f ms (goal p99 under 50 ms: %s); world CPU %.3f ms a second per client (%.1f %% of a core), memory %.1f "
+        "KiB per client (%.1f MiB resident)\n",
+        clients, seconds, coreCount, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(),
+        p50, p99, p999, delays.empty() ? 0 : delays.back(), p99 < 50 && whole == sent.load() ? "met" : "missed",
+        (cpu2 - cpu1) * 1000.0 / seconds / clients, (cpu2 - cpu1) * 100.0 / seconds, (rss1 - rss0) / 1024.0 / clients,
+        rss2 / 1048576.0);
     state.ResumeTiming();
   }
 }

@@ -387,14 +387,28 @@ void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const 
 }
 
 void World::send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  Connection* one = &c;
+  sendAll(&one, 1, command, sequence, fields);
+}
+
+void World::sendAll(Connection* const* to, size_t count, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  if (count == 0) return;
+  // The plain frame once; a compressed one (no key) once for all, a small one sealed with
+  // each link's own key.
   const Bytes plain = worldwire::PlainTyped(command, sequence, fields);
-  const Bytes frame =
-      plain.size() < ac::kCompressThreshold ? worldwire::SealSession(plain, c.key) : worldwire::SealCompressed(plain);
-  if (frame.empty()) {
-    m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
-    return;
+  const bool small = plain.size() < ac::kCompressThreshold;
+  const Bytes shared = small ? Bytes() : worldwire::SealCompressed(plain);
+  for (size_t i = 0; i < count; ++i) {
+    Connection& c = *to[i];
+    if (small) {
+      worldwire::SealSessionInto(plain, c.key, c.out);
+    } else if (!shared.empty()) {
+      c.out.insert(c.out.end(), shared.begin(), shared.end());
+    } else {
+      m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
+      return;
+    }
   }
-  c.out.insert(c.out.end(), frame.begin(), frame.end());
 }
 
 std::vector<World::Connection*> World::lobbyMembers(uint32_t lobby) {
