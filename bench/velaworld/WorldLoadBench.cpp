@@ -64,7 +64,7 @@ struct Client {
   WireClient lobby, room;
   ac::CipherKey lobbyKey, roomKey;
   uint32_t sequence = 2;
-  // The receipt time of every line heard, by "sender:number".
+  // The receipt time of every line heard, by its text ("sender:number:send time").
   std::map<std::string, int64_t> heard;
   int64_t lost = 0;
 };
@@ -123,7 +123,22 @@ constexpr int64_t kGraceNs = 10000000000LL;
 
 // One client's chat: a line a second until `end`, every frame read as it comes. The
 // clients' lines are spread evenly over each second.
-void chat(Client& c, int index, int clients, int64_t start, int64_t end, std::atomic<int64_t>& sent) {
+// The run starts once every client's thread runs and has read what came before, so that no
+// line waits for a thread to start or behind the entry notices.
+void chat(Client& c, int index, int clients, const std::atomic<int64_t>& startAt, int seconds,
+          std::atomic<int64_t>& sent) {
+  while (startAt.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int64_t start = startAt.load();
+  const int64_t end = start + int64_t(seconds) * 1000000000LL;
+  // A chat line heard: its receipt time.
+  const auto hear = [&c](const Request& frame) {
+    if (frame.command != 1037 || u32At(frame.fields, 0) != 1) return;
+    c.heard[textAt(frame.fields, 8)] = nowNs();
+  };
+  // Until then the notices of the others' entries and queueing are read away.
+  Request early;
+  while (nowNs() < start)
+    if (c.room.receive(ac::FrameSource::kRoom, &c.roomKey, early, 10)) hear(early);
   int64_t next = start + int64_t(index) * 1000000000LL / clients;
   int n = 0;
   while (nowNs() < end + kGraceNs) {
@@ -134,14 +149,12 @@ void chat(Client& c, int index, int clients, int64_t start, int64_t end, std::at
       if (c.room.sendKeyed(0x41, 1037, 1, line, c.roomKey)) ++sent;
       next += 1000000000LL;
     }
-    const int64_t wait = std::max<int64_t>(1, std::min<int64_t>(next, end + kGraceNs) - nowNs()) / 1000000;
+    // Frames are read until the next line is due, or after the last one until the grace
+    // ends; never a wait of 0, which would read nothing.
+    const int64_t until = next < end ? next : end + kGraceNs;
+    const int wait = int(std::min<int64_t>(std::max<int64_t>(1, (until - nowNs()) / 1000000), 1000));
     Request frame;
-    if (!c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, int(std::min<int64_t>(wait, 1000)))) continue;
-    if (frame.command != 1037 || u32At(frame.fields, 0) != 1) continue;
-    const std::string text = textAt(frame.fields, 8);
-    const size_t last = text.rfind(':');
-    if (last == std::string::npos) continue;
-    c.heard[text.substr(0, last) + ":" + text.substr(last + 1)] = nowNs();
+    if (c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, wait)) hear(frame);
   }
 }
 
@@ -178,11 +191,12 @@ void BM_ChatInOneRoom(benchmark::State& state) {
     state.ResumeTiming();
 
     std::atomic<int64_t> sent{0};
-    const int64_t start = nowNs();
-    const int64_t end = start + int64_t(seconds) * 1000000000LL;
+    std::atomic<int64_t> startAt{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
-      threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, clients, start, end, std::ref(sent));
+      threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, clients, std::cref(startAt), seconds, std::ref(sent));
+    const int64_t start = nowNs() + 2000000000LL;
+    startAt = start;
     for (std::thread& t : threads) t.join();
     state.PauseTiming();
     usage(world.pid(), cpu2, rss2);
@@ -196,14 +210,29 @@ void BM_ChatInOneRoom(benchmark::State& state) {
         ++line.second;
       }
     std::vector<double> delays;
-    int64_t whole = 0;
+    // The longest delay of the lines sent in each second of the run.
+    std::vector<double> worst(size_t(seconds) + 1, 0.0);
+    int64_t whole = 0, partial = 0;
     for (const auto& line : lines) {
       const size_t colon = line.first.rfind(':');
       const int64_t sentAt = std::stoll(line.first.substr(colon + 1));
       delays.push_back(double(line.second.first - sentAt) / 1e6);
-      if (line.second.second == clients) ++whole;
+      double& w = worst[std::min(worst.size() - 1, size_t(std::max<int64_t>(0, sentAt - start) / 1000000000LL))];
+      w = std::max(w, delays.back());
+      if (line.second.second == clients)
+        ++whole;
+      else if (++partial <= 5) {
+        std::string missing;
+        for (size_t i = 0; i < all.size(); ++i)
+          if (!all[i]->heard.count(line.first)) missing += " " + std::to_string(i);
+        std::printf("line %s heard by %d of %d members, not by%s\n", line.first.c_str(), line.second.second, clients,
+                    missing.c_str());
+      }
     }
     std::sort(delays.begin(), delays.end());
+    std::printf("longest delay of each second's lines (ms):");
+    for (size_t i = 0; i + 1 < worst.size(); ++i) std::printf(" %.0f", worst[i]);
+    std::printf("\n");
     const double p99 = delays.empty() ? 0 : delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
     const double p50 = delays.empty() ? 0 : delays[delays.size() / 2];
     state.counters["lines"] = double(sent.load());
