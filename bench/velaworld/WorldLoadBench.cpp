@@ -5,6 +5,7 @@
 // client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes,
 // VELAWORLD_PROGRAM runs another build of the world.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -127,6 +128,10 @@ constexpr int64_t kGraceNs = 10000000000LL;
 // line waits for a thread to start or behind the entry notices.
 void chat(Client& c, int index, int clients, const std::atomic<int64_t>& startAt, int seconds,
           std::atomic<int64_t>& sent) {
+  // The simulated clients stand for other machines: woken by a frame they do not preempt
+  // the world they measure, which shares these cores with them.
+  sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
   while (startAt.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const int64_t start = startAt.load();
   const int64_t end = start + int64_t(seconds) * 1000000000LL;
