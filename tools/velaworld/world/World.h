@@ -140,6 +140,7 @@ class World {
     uint64_t refilledAt = 0;
     bool rateLogged = false;
     bool closing = false;
+    bool watchingOut = false;  // watched for room to write
     // A log archive being uploaded.
     std::string logName, logBytes;
   };
@@ -148,6 +149,8 @@ class World {
 
   bool listen(Listener& l, uint16_t port);
   void loop();
+  // Adds (or changes) what the loop waits for on fd.
+  void watch(int fd, uint32_t events, int op);
   void accept(const Listener& l);
   void readFrom(Connection& c);
   void writeTo(Connection& c);
@@ -345,6 +348,7 @@ class World {
   // Joins only members of the room on their room link.
   std::unique_ptr<worldrelay::RelayRooms> m_relay;
   int m_wake[2] = {-1, -1};
+  int m_epoll = -1;
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };
