@@ -197,5 +197,20 @@ TEST_F(WorldDuetTest, ADuetLeavesTheQueueByCancelOrEitherSingersDeparture) {
   }
 }
 
+TEST_F(WorldDuetTest, DuetRequestsCutShortCloseTheirLinks) {
+  meet();
+  const struct {
+    int by;
+    uint16_t command;
+    Bytes fields;
+  } cut[] = {{1, 1012, {0, 0, 3, 0xEB, 0}}, {2, 1013, {0, 0, 3}}};
+  for (const auto& c : cut) {
+    ASSERT_TRUE(send(members[c.by], c.command, c.fields));
+    EXPECT_TRUE(members[c.by].room.link.closedByPeer()) << c.command;
+    EXPECT_TRUE(logHas("fields of command " + std::to_string(c.command) + " do not decode"));
+  }
+  EXPECT_TRUE(roomState(members[0]).queue.empty());
+}
+
 }  // namespace
 }  // namespace worldtest

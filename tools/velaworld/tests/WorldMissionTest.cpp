@@ -106,6 +106,7 @@ TEST_F(WorldMissionGiftTest, TheLastMissionsGiftGoesIntoTheBagOnce) {
   const Bytes given = gift(s, 5);
   ASSERT_GE(given.size(), 12u);
   EXPECT_EQ(u32At(given, 0), 0u);
+  EXPECT_EQ(u32At(given, 4), 1u) << "one item";
   EXPECT_EQ(u32At(given, 8), 301u) << "the catalogue's first goods";
   const std::string bought = textAt(given, 12);
   EXPECT_EQ(bought.size(), 19u) << bought;

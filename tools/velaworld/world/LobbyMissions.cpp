@@ -65,7 +65,8 @@ bool World::onMissionGift(Connection& c, const Request& r) {
   Bytes fields;
   if (result == MissionGiftResult::kGiven) {
     PutU32(fields, kMissionDone);
-    PutU32(fields, uint32_t(item.id));
+    // The client shows the item field as the count of the goods given: one.
+    PutU32(fields, 1);
     PutU32(fields, item.goods);
     PutText(fields, item.bought);
     m_log.line(format("lobby %u: %d got the missions' gift, goods %u", c.lobby, c.idx, goods));
