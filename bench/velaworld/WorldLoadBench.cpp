@@ -2,8 +2,11 @@
 // in, enter one room, queue for the microphone and send a chat line a second each for a
 // while (default 30 s). Every line must reach every member; the goal is a p99 time from a
 // line's send to its last member's receipt under 50 ms. The world's CPU time and memory per
-// client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes.
+// client are printed. VELAWORLD_LOAD_CLIENTS and VELAWORLD_LOAD_SECONDS change the sizes,
+// VELAWORLD_PROGRAM runs another build of the world.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -62,13 +65,14 @@ struct Client {
   WireClient lobby, room;
   ac::CipherKey lobbyKey, roomKey;
   uint32_t sequence = 2;
-  // The receipt time of every line heard, by "sender:number".
+  // The receipt time of every line heard, by its text ("sender:number:send time").
   std::map<std::string, int64_t> heard;
   int64_t lost = 0;
 };
 
 // Auth, lobby login and room entry of account `name`; the room is created by the first.
-bool enter(WorldProcess& world, Client& c, const std::string& name, const std::string& source, uint32_t& room) {
+bool enter(WorldProcess& world, Client& c, const std::string& name, const std::string& source, int clients,
+           uint32_t& room) {
   WireClient auth;
   Bytes login;
   PutText(login, name);
@@ -87,7 +91,11 @@ bool enter(WorldProcess& world, Client& c, const std::string& name, const std::s
   if (room == 0) {
     Bytes create;
     PutText(create, "Load");
-    for (int i = 0; i < 4; ++i) PutU8(create, 0);
+    // No score or vote, room for all the clients, no password flag.
+    PutU8(create, 0);
+    PutU8(create, 0);
+    PutU8(create, uint8_t(std::min(clients, 255)));
+    PutU8(create, 0);
     PutText(create, "");
     if (!c.lobby.sendKeyed(0x5B, 65, c.sequence++, create, c.lobbyKey) ||
         !c.lobby.receiveCommand(ac::FrameSource::kLobby, &c.lobbyKey, 65, reply, 20000))
@@ -114,9 +122,29 @@ bool enter(WorldProcess& world, Client& c, const std::string& name, const std::s
 // How long the members go on listening after the last line: a line heard later is lost.
 constexpr int64_t kGraceNs = 10000000000LL;
 
-// One client's chat: a line a second until `end`, every frame read as it comes.
-void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
-  int64_t next = nowNs() + int64_t(index % 1000) * 1000000;  // spread over the first second
+// One client's chat: a line a second until `end`, every frame read as it comes. The
+// clients' lines are spread evenly over each second.
+// The run starts once every client's thread runs and has read what came before, so that no
+// line waits for a thread to start or behind the entry notices.
+void chat(Client& c, int index, int clients, const std::atomic<int64_t>& startAt, int seconds,
+          std::atomic<int64_t>& sent) {
+  // The simulated clients stand for other machines: woken by a frame they do not preempt
+  // the world they measure, which shares these cores with them.
+  sched_param batch{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+  while (startAt.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const int64_t start = startAt.load();
+  const int64_t end = start + int64_t(seconds) * 1000000000LL;
+  // A chat line heard: its receipt time.
+  const auto hear = [&c](const Request& frame) {
+    if (frame.command != 1037 || u32At(frame.fields, 0) != 1) return;
+    c.heard[textAt(frame.fields, 8)] = nowNs();
+  };
+  // Until then the notices of the others' entries and queueing are read away.
+  Request early;
+  while (nowNs() < start)
+    if (c.room.receive(ac::FrameSource::kRoom, &c.roomKey, early, 10)) hear(early);
+  int64_t next = start + int64_t(index) * 1000000000LL / clients;
   int n = 0;
   while (nowNs() < end + kGraceNs) {
     const int64_t t = nowNs();
@@ -126,14 +154,12 @@ void chat(Client& c, int index, int64_t end, std::atomic<int64_t>& sent) {
       if (c.room.sendKeyed(0x41, 1037, 1, line, c.roomKey)) ++sent;
       next += 1000000000LL;
     }
-    const int64_t wait = std::max<int64_t>(1, std::min<int64_t>(next, end + kGraceNs) - nowNs()) / 1000000;
+    // Frames are read until the next line is due, or after the last one until the grace
+    // ends; never a wait of 0, which would read nothing.
+    const int64_t until = next < end ? next : end + kGraceNs;
+    const int wait = int(std::min<int64_t>(std::max<int64_t>(1, (until - nowNs()) / 1000000), 1000));
     Request frame;
-    if (!c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, int(std::min<int64_t>(wait, 1000)))) continue;
-    if (frame.command != 1037 || u32At(frame.fields, 0) != 1) continue;
-    const std::string text = textAt(frame.fields, 8);
-    const size_t last = text.rfind(':');
-    if (last == std::string::npos) continue;
-    c.heard[text.substr(0, last) + ":" + text.substr(last + 1)] = nowNs();
+    if (c.room.receive(ac::FrameSource::kRoom, &c.roomKey, frame, wait)) hear(frame);
   }
 }
 
@@ -161,7 +187,7 @@ void BM_ChatInOneRoom(benchmark::State& state) {
       all.push_back(std::make_unique<Client>());
       // 25 clients (50 links) a loopback address: within the limit of connections per address.
       const std::string source = "127.0.1." + std::to_string(1 + i / 25);
-      if (!enter(world, *all.back(), "load" + std::to_string(i), source, room)) {
+      if (!enter(world, *all.back(), "load" + std::to_string(i), source, clients, room)) {
         state.SkipWithError(("client " + std::to_string(i) + " did not get into the room").c_str());
         return;
       }
@@ -170,9 +196,12 @@ void BM_ChatInOneRoom(benchmark::State& state) {
     state.ResumeTiming();
 
     std::atomic<int64_t> sent{0};
-    const int64_t end = nowNs() + int64_t(seconds) * 1000000000LL;
+    std::atomic<int64_t> startAt{0};
     std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, end, std::ref(sent));
+    for (int i = 0; i < clients; ++i)
+      threads.emplace_back(chat, std::ref(*all[size_t(i)]), i, clients, std::cref(startAt), seconds, std::ref(sent));
+    const int64_t start = nowNs() + 2000000000LL;
+    startAt = start;
     for (std::thread& t : threads) t.join();
     state.PauseTiming();
     usage(world.pid(), cpu2, rss2);
@@ -186,25 +215,46 @@ void BM_ChatInOneRoom(benchmark::State& state) {
         ++line.second;
       }
     std::vector<double> delays;
-    int64_t whole = 0;
+    // The longest delay of the lines sent in each second of the run.
+    std::vector<double> worst(size_t(seconds) + 1, 0.0);
+    int64_t whole = 0, partial = 0;
     for (const auto& line : lines) {
       const size_t colon = line.first.rfind(':');
       const int64_t sentAt = std::stoll(line.first.substr(colon + 1));
       delays.push_back(double(line.second.first - sentAt) / 1e6);
-      if (line.second.second == clients) ++whole;
+      double& w = worst[std::min(worst.size() - 1, size_t(std::max<int64_t>(0, sentAt - start) / 1000000000LL))];
+      w = std::max(w, delays.back());
+      if (line.second.second == clients)
+        ++whole;
+      else if (++partial <= 5) {
+        std::string missing;
+        for (size_t i = 0; i < all.size(); ++i)
+          if (!all[i]->heard.count(line.first)) missing += " " + std::to_string(i);
+        std::printf("line %s heard by %d of %d members, not by%s\n", line.first.c_str(), line.second.second, clients,
+                    missing.c_str());
+      }
     }
     std::sort(delays.begin(), delays.end());
+    std::printf("longest delay of each second's lines (ms):");
+    for (size_t i = 0; i + 1 < worst.size(); ++i) std::printf(" %.0f", worst[i]);
+    std::printf("\n");
     const double p99 = delays.empty() ? 0 : delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
     const double p50 = delays.empty() ? 0 : delays[delays.size() / 2];
     state.counters["lines"] = double(sent.load());
     state.counters["p99_ms"] = p99;
+    const double p999 = delays.empty() ? 0 : delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.999))];
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
     std::printf(
-        "rate velaworld chat: %d clients, %d s: %lld lines sent, %lld reached every member, %zu heard at all; send to "
-        "last receipt p50 %.2f ms, p99 %.2f ms (goal under 50 ms: %s); world CPU %.2f ms a second per client while "
-        "chatting, memory %.1f KiB per client\n",
-        clients, seconds, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(), p50, p99,
-        p99 < 50 && whole == sent.load() ? "met" : "missed", (cpu2 - cpu1) * 1000.0 / seconds / clients,
-        (rss1 - rss0) / 1024.0 / clients);
+        "rate velaworld chat: %d clients, %d s, %d cores for the world and its clients: %lld lines sent, %lld "
+        "reached every member, %zu heard at all; send to last receipt p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, max "
+        "%.2f ms (goal p99 under 50 ms: %s); world CPU %.3f ms a second per client (%.1f %% of a core), memory %.1f "
+        "KiB per client (%.1f MiB resident)\n",
+        clients, seconds, coreCount, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(),
+        p50, p99, p999, delays.empty() ? 0 : delays.back(), p99 < 50 && whole == sent.load() ? "met" : "missed",
+        (cpu2 - cpu1) * 1000.0 / seconds / clients, (cpu2 - cpu1) * 100.0 / seconds, (rss1 - rss0) / 1024.0 / clients,
+        rss2 / 1048576.0);
     state.ResumeTiming();
   }
 }

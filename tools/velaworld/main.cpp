@@ -23,7 +23,7 @@ std::string programFolder() {
   return p.substr(0, p.rfind('/'));
 }
 
-bool portArg(const char* text, uint16_t& out) {
+bool u16Arg(const char* text, uint16_t& out) {
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
   if (!end || *end || v < 0 || v > 65535) return false;
@@ -63,7 +63,7 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
     config.webPaths[e->Value()] = slash == std::string::npos ? "/" : text.substr(slash);
     const size_t colon = host.rfind(':');
     uint16_t webPort = 80;
-    if (colon != std::string::npos && portArg(host.substr(colon + 1).c_str(), webPort) && webPort > 0 &&
+    if (colon != std::string::npos && u16Arg(host.substr(colon + 1).c_str(), webPort) && webPort > 0 &&
         std::string(e->Value()) == "LoginShop")
       config.webPort = webPort;
   }
@@ -73,10 +73,13 @@ bool readPorts(const std::string& file, velaworld::WorldConfig& config) {
 void usage() {
   std::fprintf(stderr,
                "usage: velaworld [--data FOLDER] [--config NETCONFIG.XML] [--gifts SHOP_GIFT.XML] [--goods GOODS.XML]\n"
-               "                 [--auth-port N] [--channel-port N] [--web-port N]\n"
+               "                 [--auth-port N] [--channel-port N] [--web-port N] [--mission-gift GOODS]\n"
+               "                 [--ask-log ACCOUNT]...\n"
                "  The ports default to those of the network configuration (Auth 6102, Lobbylist 30000,\n"
                "  the port of the web section's addresses);\n"
-               "  gifts and goods are charged by the shop's catalogues of the runnable tree.\n");
+               "  gifts and goods are charged by the shop's catalogues of the runnable tree;\n"
+               "  the last newbie mission gives the goods named (default: the catalogue's first);\n"
+               "  an account named with --ask-log is asked to upload its client's log at each lobby login.\n");
 }
 
 }  // namespace
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   config.giftCatalog = folder + "/../../media/Sonara/config/shop_gift.xml";
   config.goodsCatalog = folder + "/../../media/Sonara/userdata/config/goods.xml";
   config.contentFolder = folder + "/../../media/Sonara";
-  uint16_t authPort = 0, channelPort = 0, webPort = 0;
+  uint16_t authPort = 0, channelPort = 0, webPort = 0, gift = 0;
   bool authGiven = false, channelGiven = false, webGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -106,13 +109,19 @@ int main(int argc, char** argv) {
     } else if (arg == "--goods" && value) {
       config.goodsCatalog = value;
       ++i;
-    } else if (arg == "--auth-port" && value && portArg(value, authPort)) {
+    } else if (arg == "--mission-gift" && value && u16Arg(value, gift) && gift > 0) {
+      config.missionGift = gift;
+      ++i;
+    } else if (arg == "--ask-log" && value && *value) {
+      config.askLogAccounts.insert(value);
+      ++i;
+    } else if (arg == "--auth-port" && value && u16Arg(value, authPort)) {
       authGiven = true;
       ++i;
-    } else if (arg == "--channel-port" && value && portArg(value, channelPort)) {
+    } else if (arg == "--channel-port" && value && u16Arg(value, channelPort)) {
       channelGiven = true;
       ++i;
-    } else if (arg == "--web-port" && value && portArg(value, webPort)) {
+    } else if (arg == "--web-port" && value && u16Arg(value, webPort)) {
       webGiven = true;
       ++i;
     } else {

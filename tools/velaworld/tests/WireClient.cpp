@@ -45,6 +45,7 @@ void WireClient::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_pending.clear();
+  m_taken = 0;
 }
 
 bool WireClient::sendRaw(const Bytes& bytes) {
@@ -87,18 +88,23 @@ bool WireClient::sendKeyed(uint8_t tag, uint16_t command, uint32_t sequence, con
 bool WireClient::readFrame(Bytes& frame, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (m_fd >= 0) {
-    const size_t length = FrameLength(m_pending.data(), m_pending.size());
-    if (length >= 3 && m_pending.size() >= length) {
-      frame.assign(m_pending.begin(), m_pending.begin() + static_cast<long>(length));
-      m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(length));
+    // Frames are taken from m_taken on; the taken bytes go before the next read.
+    const uint8_t* next = m_pending.data() + m_taken;
+    const size_t left = m_pending.size() - m_taken;
+    const size_t length = FrameLength(next, left);
+    if (length >= 3 && left >= length) {
+      frame.assign(next, next + length);
+      m_taken += length;
       return true;
     }
-    if (m_pending.size() >= 2 && length < 3) return false;
-    const auto left =
+    if (left >= 2 && length < 3) return false;
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(m_taken));
+    m_taken = 0;
+    const auto wait =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
+    if (wait <= 0) return false;
     pollfd p{m_fd, POLLIN, 0};
-    if (::poll(&p, 1, int(left)) <= 0) return false;
+    if (::poll(&p, 1, int(wait)) <= 0) return false;
     uint8_t buf[16384];
     const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
     if (n <= 0) return false;
@@ -110,10 +116,11 @@ bool WireClient::readFrame(Bytes& frame, int timeoutMs) {
 bool WireClient::receive(ac::FrameSource source, const ac::CipherKey* key, Request& out, int timeoutMs) {
   Bytes frame;
   if (!readFrame(frame, timeoutMs)) return false;
-  Bytes plain(ac::kMaxFrame);
+  // A frame's room once a thread: the load driver opens thousands of frames a second.
+  thread_local Bytes work(ac::kMaxFrame);
   uint32_t cap = ac::kMaxFrame;
-  if (!ac::OpenFrame(source, frame.data(), uint32_t(frame.size()), key, plain.data(), cap)) return false;
-  plain.resize(cap);
+  if (!ac::OpenFrame(source, frame.data(), uint32_t(frame.size()), key, work.data(), cap)) return false;
+  const Bytes plain(work.begin(), work.begin() + cap);
   return ParseRequest(plain, source == ac::FrameSource::kAuth ? RequestForm::kAuth : RequestForm::kTyped, out);
 }
 
@@ -142,8 +149,9 @@ bool WireClient::closedByPeer(int timeoutMs) {
 }
 
 std::string WireClient::readAll(int timeoutMs) {
-  std::string out(m_pending.begin(), m_pending.end());
+  std::string out(m_pending.begin() + static_cast<long>(m_taken), m_pending.end());
   m_pending.clear();
+  m_taken = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (m_fd >= 0) {
     const auto left =
@@ -159,7 +167,7 @@ std::string WireClient::readAll(int timeoutMs) {
 }
 
 bool WireClient::quiet(int quietMs) {
-  if (m_fd < 0 || !m_pending.empty()) return m_pending.empty();
+  if (m_fd < 0 || m_pending.size() > m_taken) return m_pending.size() <= m_taken;
   pollfd p{m_fd, POLLIN, 0};
   return ::poll(&p, 1, quietMs) == 0;
 }

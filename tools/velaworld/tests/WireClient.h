@@ -48,6 +48,7 @@ class WireClient {
   bool readFrame(Bytes& frame, int timeoutMs);
   int m_fd = -1;
   Bytes m_pending;
+  size_t m_taken = 0;
 };
 
 // Field readers over a reply's fields.

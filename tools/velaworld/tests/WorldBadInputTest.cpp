@@ -103,6 +103,14 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
          EXPECT_TRUE(s.link.closedByPeer());
        },
        "fields of command 75 do not decode"},
+      {"a mission gift's step cut short",
+       [&] {
+         LobbySession s;
+         lobbyLogin(s, "singer1", "pw-one");
+         ASSERT_TRUE(s.link.sendKeyed(kLobbyTag, 80, nextSequence(), {5}, s.key));
+         EXPECT_TRUE(s.link.closedByPeer());
+       },
+       "fields of command 80 do not decode"},
       {"a count out of range",
        [&] {
          LobbySession s;

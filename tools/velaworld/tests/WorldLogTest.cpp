@@ -1,6 +1,7 @@
 // The world's log server over TCP: an archive announced, sent in chunks and finished is
 // kept whole, each packet answered with its state; a chunk out of order, an archive over
-// the limit or a name that leaves the folder closes the link and keeps nothing.
+// the limit or a name that leaves the folder closes the link and keeps nothing. An account
+// the world is told to ask for its log hears the log server's address at its lobby login.
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
@@ -79,6 +80,37 @@ TEST_F(WorldLogTest, EachBadUploadClosesItsLinkAndKeepsNothing) {
     EXPECT_TRUE(logHas(c.log));
   }
   EXPECT_TRUE(testsupport::readFile(dir.path() + "/logs/" + name).empty());
+}
+
+TEST_F(WorldLogTest, AnAccountNamedIsAskedForItsLogAtEachLobbyLogin) {
+  world.reset();
+  config.askLogAccounts = {"singer2"};
+  startWorld();
+  const struct {
+    const char* account;
+    const char* password;
+    bool asked;
+  } logins[] = {{"singer1", "pw-one", false}, {"singer2", "pw-two", true}, {"singer2", "pw-two", true}};
+  for (const auto& login : logins) {
+    SCOPED_TRACE(login.account);
+    LobbySession s;
+    lobbyLogin(s, login.account, login.password);
+    // The mission request's answer comes after anything the login sent.
+    ASSERT_TRUE(s.link.sendKeyed(kLobbyTag, 78, nextSequence(), {}, s.key));
+    Request frame;
+    ASSERT_TRUE(s.link.receive(ac::FrameSource::kLobby, &s.key, frame));
+    if (!login.asked) {
+      EXPECT_EQ(frame.command, 78);
+      continue;
+    }
+    ASSERT_EQ(frame.command, 1011);
+    EXPECT_EQ(frame.sequence, 0u);
+    Bytes expected;
+    PutText(expected, "127.0.0.1");
+    PutU16(expected, world->logPort());
+    EXPECT_EQ(frame.fields, expected);
+  }
+  EXPECT_EQ(logCount("asked for its client's log"), 2);
 }
 
 }  // namespace

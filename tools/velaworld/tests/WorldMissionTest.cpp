@@ -1,5 +1,6 @@
 // The newbie missions over the wire: the current one, each finished in turn and paid,
-// the refusals of one done already or out of turn, kept over a restart.
+// the refusals of one done already or out of turn, kept over a restart; the last
+// mission's gift put into the bag once.
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
@@ -51,6 +52,106 @@ TEST_F(WorldMissionTest, MissionsAreFinishedInTurnAndPaid) {
   size_t at = 15;
   for (int i = 0; i < 3; ++i) textAt(info.fields, at, &at);
   EXPECT_EQ(u32At(info.fields, at + 1), 1000u + 4 * 500);
+}
+
+// A hat over 30 days and a scarf over 7, by the goods catalogue.
+const char kMissionGoods[] =
+    "<root><Good><GoodBas id=\"301\" money_type=\"0\" coin=\"100\" days=\"30\"/></Good>"
+    "<Good><GoodBas id=\"302\" money_type=\"1\" coin=\"40\" days=\"7\"/></Good></root>";
+
+class WorldMissionGiftTest : public WorldMissionTest {
+ protected:
+  void SetUp() override {
+    config.goodsCatalog = dir.write("goods.xml", kMissionGoods);
+    config.bagLimit = 2;
+    startWorld();
+  }
+  Bytes gift(LobbySession& s, uint16_t step) {
+    Bytes fields;
+    PutU16(fields, step);
+    Request reply;
+    EXPECT_TRUE(lobbyCall(s, 80, fields, reply));
+    return reply.fields;
+  }
+  // The bag's goods ids.
+  std::vector<uint16_t> bagGoods(LobbySession& s) {
+    Request reply;
+    std::vector<uint16_t> out;
+    if (!lobbyCall(s, 60, {}, reply)) return out;
+    size_t at = 8;
+    for (uint32_t i = 0, n = u32At(reply.fields, 4); i < n; ++i) {
+      out.push_back(uint16_t((reply.fields[at + 4] << 8) | reply.fields[at + 5]));
+      textAt(reply.fields, at + 11, &at);
+      ++at;
+    }
+    return out;
+  }
+  void finishUpTo(LobbySession& s, uint16_t last) {
+    for (uint16_t step = 1; step <= last; ++step) ASSERT_EQ(finish(s, step)[3], 0) << step;
+  }
+};
+
+TEST_F(WorldMissionGiftTest, TheLastMissionsGiftGoesIntoTheBagOnce) {
+  LobbySession s;
+  lobbyLogin(s, "singer1", "pw-one");
+  finishUpTo(s, 3);
+  const struct {
+    uint16_t step;
+    uint32_t result;
+  } early[] = {{5, 3}, {4, 3}, {0, 3}, {6, 3}, {0xFFFF, 3}};
+  for (const auto& e : early) EXPECT_EQ(gift(s, e.step), u32s({e.result})) << "step " << e.step;
+  ASSERT_EQ(finish(s, 4)[3], 0);
+  EXPECT_EQ(gift(s, 4), u32s({3})) << "only the last mission has a gift";
+
+  const Bytes given = gift(s, 5);
+  ASSERT_GE(given.size(), 12u);
+  EXPECT_EQ(u32At(given, 0), 0u);
+  EXPECT_EQ(u32At(given, 4), 1u) << "one item";
+  EXPECT_EQ(u32At(given, 8), 301u) << "the catalogue's first goods";
+  const std::string bought = textAt(given, 12);
+  EXPECT_EQ(bought.size(), 19u) << bought;
+  EXPECT_EQ(given.size(), 14 + bought.size());
+  EXPECT_EQ(bagGoods(s), (std::vector<uint16_t>{301}));
+  EXPECT_EQ(gift(s, 5), u32s({2})) << "given already";
+  EXPECT_EQ(finish(s, 5), u32s({0, 5, 0, 0, 0})) << "the mission itself follows the gift";
+
+  restartWorld();
+  LobbySession again;
+  lobbyLogin(again, "singer1", "pw-one");
+  EXPECT_EQ(gift(again, 5), u32s({2})) << "kept over a restart";
+  EXPECT_EQ(bagGoods(again), (std::vector<uint16_t>{301}));
+}
+
+TEST_F(WorldMissionGiftTest, TheGiftIsTheGoodsNamedAndWaitsForRoomInTheBag) {
+  world.reset();
+  config.missionGift = 302;
+  startWorld();
+  LobbySession s;
+  lobbyLogin(s, "singer2", "pw-two");
+  finishUpTo(s, 4);
+  // The bag (of two) is full: the gift is refused and can be had later.
+  Bytes buy;
+  PutU8(buy, 2);
+  for (int i = 0; i < 2; ++i) {
+    PutU16(buy, 301);
+    PutU8(buy, 1);
+  }
+  Request bought;
+  ASSERT_TRUE(lobbyCall(s, 59, buy, bought));
+  ASSERT_EQ(bagGoods(s).size(), 2u);
+  EXPECT_EQ(gift(s, 5), u32s({4}));
+  Request dropped;
+  Bytes drop;
+  PutU8(drop, 1);
+  Request pack;
+  ASSERT_TRUE(lobbyCall(s, 60, {}, pack));
+  PutU32(drop, u32At(pack.fields, 8));
+  ASSERT_TRUE(lobbyCall(s, 62, drop, dropped));
+  const Bytes given = gift(s, 5);
+  ASSERT_GE(given.size(), 12u);
+  EXPECT_EQ(u32At(given, 0), 0u);
+  EXPECT_EQ(u32At(given, 8), 302u);
+  EXPECT_EQ(bagGoods(s), (std::vector<uint16_t>{301, 302}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -27,7 +28,10 @@ class WorldProcess {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string program = VELAWORLD_PROGRAM;
+    // VELAWORLD_PROGRAM in the environment runs another build of the program (a load run's
+    // comparison).
+    const char* other = std::getenv("VELAWORLD_PROGRAM");
+    const std::string program = other && *other ? other : VELAWORLD_PROGRAM;
     std::vector<std::string> args = {program, "--data",     data, "--auth-port", "0", "--channel-port",
                                      "0",     "--web-port", "0"};
     args.insert(args.end(), extra.begin(), extra.end());

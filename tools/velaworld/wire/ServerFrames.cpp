@@ -29,14 +29,19 @@ Bytes withLength(const Bytes& body) {
   return out;
 }
 
+// A frame's room once a thread, not a zero-filled 64 KiB buffer a frame.
+uint8_t* workBuffer() {
+  thread_local Bytes work(ac::kMaxFrame);
+  return work.data();
+}
+
 Bytes seal(const Bytes& plain, const ac::CipherKey* key, int mode) {
-  Bytes out(ac::kMaxFrame);
+  uint8_t* work = workBuffer();
   uint32_t cap = ac::kMaxFrame;
-  const bool ok = key ? ac::EncipherFrame(plain.data(), uint32_t(plain.size()), out.data(), cap, *key, mode)
-                      : ac::CompressFrame(plain.data(), uint32_t(plain.size()), out.data(), cap);
+  const bool ok = key ? ac::EncipherFrame(plain.data(), uint32_t(plain.size()), work, cap, *key, mode)
+                      : ac::CompressFrame(plain.data(), uint32_t(plain.size()), work, cap);
   if (!ok) return {};
-  out.resize(cap);
-  return out;
+  return Bytes(work, work + cap);
 }
 
 uint32_t u32At(const Bytes& f, size_t at) {
@@ -66,6 +71,14 @@ Bytes PlainAuth(uint16_t command, uint32_t sequence, const Bytes& fields) {
 Bytes SealFixed(const Bytes& plain, const ac::CipherKey& key) { return seal(plain, &key, ac::kChainMode); }
 Bytes SealSession(const Bytes& plain, const ac::CipherKey& key) { return seal(plain, &key, ac::kSessionMode); }
 Bytes SealCompressed(const Bytes& plain) { return seal(plain, nullptr, 0); }
+
+bool SealSessionInto(const Bytes& plain, const ac::CipherKey& key, Bytes& out) {
+  uint8_t* work = workBuffer();
+  uint32_t cap = ac::kMaxFrame;
+  if (!ac::EncipherFrame(plain.data(), uint32_t(plain.size()), work, cap, key, ac::kSessionMode)) return false;
+  out.insert(out.end(), work, work + cap);
+  return true;
+}
 
 bool OpenClientFrame(const Bytes& frame, const ac::CipherKey* sessionKey, Bytes& plain) {
   if (frame.size() < 3) return false;

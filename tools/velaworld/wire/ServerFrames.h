@@ -28,6 +28,8 @@ Bytes SealFixed(const Bytes& plain, const ac::CipherKey& key);
 // Sealed with a session key (type 0x54) or compressed (type 0x43); empty on failure.
 Bytes SealSession(const Bytes& plain, const ac::CipherKey& key);
 Bytes SealCompressed(const Bytes& plain);
+// Sealed with a session key and appended to `out`; false (nothing appended) on failure.
+bool SealSessionInto(const Bytes& plain, const ac::CipherKey& key, Bytes& out);
 
 // Opens a frame the client sent: the typed forms by their type byte (0x54
 // with sessionKey, 0x43 by inflating); untyped and auth frames are plain.

@@ -56,6 +56,13 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
   m_store->setSession(owner, c.lobby, 0);
   tellFriends(owner, c.lobby, 2);
   m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
+  if (m_config.askLogAccounts.count(account->name)) {
+    Bytes ask;
+    PutText(ask, m_config.host);
+    PutU16(ask, m_logPort);
+    send(c, 1011, 0, ask);
+    m_log.line(format("lobby %u: %d asked for its client's log", c.lobby, owner));
+  }
   return true;
 }
 
@@ -212,12 +219,12 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
     send(c, r.command, r.sequence, fields);
     return true;
   }
-  // The option bytes: score and vote flags, the most players (0: the world's most), the
-  // password flag, which the password itself decides.
+  // The option bytes: score and vote flags, the most players (0: the world's default),
+  // the password flag, which the password itself decides.
   RoomSettings settings;
   settings.scoreFlag = options[0] ? 1 : 0;
   settings.voteFlag = options[1] ? 1 : 0;
-  settings.maxUsers = options[2] == 0 || options[2] > kRoomMax ? kRoomMax : options[2];
+  settings.maxUsers = options[2] == 0 ? kRoomMax : options[2];
   const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password, settings);
   const std::optional<Room> room = m_store->room(id);
   if (!room) return false;

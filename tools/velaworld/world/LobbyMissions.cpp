@@ -1,5 +1,6 @@
 // The newbie missions: five in order, each reported done by the client; the first four
-// pay 500 gold each, together with the mission in one transaction.
+// pay 500 gold each, together with the mission in one transaction. The last one pays a
+// goods item into the bag, asked for before the mission is reported and given once.
 #include "velaworld/world/World.h"
 
 namespace velaworld {
@@ -14,6 +15,8 @@ constexpr int32_t kRewardGold = 500;
 constexpr uint32_t kMissionDone = 0;
 constexpr uint32_t kMissionOver = 2;
 constexpr uint32_t kMissionOutOfTurn = 3;
+// Gift answers besides those: 4 the bag is full.
+constexpr uint32_t kGiftNoSpace = 4;
 
 }  // namespace
 
@@ -46,6 +49,41 @@ bool World::onFinishMission(Connection& c, const Request& r) {
   }
   send(c, r.command, r.sequence, fields);
   return true;
+}
+
+bool World::onMissionGift(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint16_t wire = 0;
+  if (!f.u16(wire)) return false;
+  const int32_t step = int16_t(wire);
+  const uint32_t goods = missionGiftGoods();
+  const auto price = m_goods.find(goods);
+  MissionGiftResult result = MissionGiftResult::kNotDue;
+  BagItem item;
+  if (step == kMissions && price != m_goods.end())
+    result = m_store->giveMissionGift(c.idx, kMissions - 1, goods, price->second.days, m_config.bagLimit, item);
+  Bytes fields;
+  if (result == MissionGiftResult::kGiven) {
+    PutU32(fields, kMissionDone);
+    // The client shows the item field as the count of the goods given: one.
+    PutU32(fields, 1);
+    PutU32(fields, item.goods);
+    PutText(fields, item.bought);
+    m_log.line(format("lobby %u: %d got the missions' gift, goods %u", c.lobby, c.idx, goods));
+  } else {
+    const uint32_t code = result == MissionGiftResult::kAlreadyGiven ? kMissionOver
+                          : result == MissionGiftResult::kNoSpace    ? kGiftNoSpace
+                                                                     : kMissionOutOfTurn;
+    PutU32(fields, code);
+    m_log.line(format("lobby %u: missions' gift of step %d for %d refused (%u)", c.lobby, step, c.idx, code));
+  }
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+uint32_t World::missionGiftGoods() const {
+  if (m_config.missionGift != 0) return m_config.missionGift;
+  return m_goods.empty() ? 0 : m_goods.begin()->first;
 }
 
 }  // namespace velaworld

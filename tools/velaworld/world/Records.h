@@ -22,6 +22,7 @@ void putListedRoom(Bytes& b, const Room& room, const std::string& address, uint1
 // Room roles as the server numbers them.
 constexpr uint8_t kRoleOwner = 1;
 constexpr uint8_t kRoleUser = 0;
+// The most players of a room whose creator named none.
 constexpr uint8_t kRoomMax = 50;
 // The kind of room link every room of the world is held as: the client reads the room
 // state and panel replies in their short forms on it. The room lists it takes its rooms

@@ -171,7 +171,8 @@ bool World::onRoomChat(Connection& c, const Request& r) {
   PutU32(fields, kChatSaid);
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);
-  for (Connection* member : roomMembers(c.room)) send(*member, r.command, r.sequence, fields);
+  const std::vector<Connection*> members = roomMembers(c.room);
+  sendAll(members.data(), members.size(), r.command, r.sequence, fields);
   return true;
 }
 

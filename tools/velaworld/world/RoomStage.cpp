@@ -25,10 +25,17 @@ void putEntry(Bytes& b, const World::MicEntry& e) {
   PutU16(b, e.value);
 }
 
+void putPartner(Bytes& b, const World::MicEntry& e) {
+  PutU32(b, uint32_t(e.partner));
+  PutU16(b, e.partnerSong);
+  PutU16(b, e.partnerValue);
+}
+
 }  // namespace
 
 void World::broadcast(uint32_t room, uint16_t command, const Bytes& fields) {
-  for (Connection* member : roomMembers(room)) send(*member, command, 0, fields);
+  const std::vector<Connection*> members = roomMembers(room);
+  sendAll(members.data(), members.size(), command, 0, fields);
 }
 
 bool World::mayHandle(const Connection& c, int32_t idx) {
@@ -59,17 +66,13 @@ void World::putStage(Bytes& fields, uint32_t room) {
   PutU16(fields, uint16_t(stage.queue.size()));
   for (const MicEntry& e : stage.queue) {
     putEntry(fields, e);
-    PutU32(fields, 0);  // no PK partner
-    PutU16(fields, 0);
-    PutU16(fields, 0);
+    putPartner(fields, e);
     PutU8(fields, e.level);
   }
   putEntry(fields, stage.singer);
   PutU8(fields, stage.singer.idx == 0 ? 0 : stage.singing ? kSinging : kPreparing);
-  PutU32(fields, 0);
-  PutU16(fields, 0);
-  PutU16(fields, 0);
-  PutU8(fields, 0);
+  putPartner(fields, stage.singer);
+  PutU8(fields, stage.singer.partner == 0 ? 0 : stage.partnerReady ? kSinging : kPreparing);
   PutU8(fields, stage.singer.level);
 }
 
@@ -78,14 +81,12 @@ bool World::onWaitMic(Connection& c, const Request& r) {
   MicEntry entry;
   if (!f.u16(entry.song) || !f.u16(entry.value) || !f.u8(entry.level)) return false;
   if (!c.room) return true;
-  Stage& stage = m_stages[c.room];
   entry.idx = c.idx;
-  const bool queued =
-      std::any_of(stage.queue.begin(), stage.queue.end(), [&](const MicEntry& e) { return e.idx == c.idx; });
-  if (queued || stage.singer.idx == c.idx) {
+  if (onStage(c.room, c.idx)) {
     m_log.line(format("room %u: %d asked for the microphone again; already queued", c.room, c.idx));
     return true;
   }
+  Stage& stage = m_stages[c.room];
   // Queue entries are bounded by the room's members: each member holds one at most.
   stage.queue.push_back(entry);
   Bytes fields;
@@ -94,6 +95,68 @@ bool World::onWaitMic(Connection& c, const Request& r) {
   broadcast(c.room, 1010, fields);
   m_log.line(format("room %u: %d queued for the microphone with song %u", c.room, c.idx, unsigned(entry.song)));
   callNextSinger(c.room);
+  return true;
+}
+
+bool World::onStage(uint32_t room, int32_t idx) const {
+  const auto found = m_stages.find(room);
+  if (found == m_stages.end()) return false;
+  const Stage& stage = found->second;
+  const auto holds = [idx](const MicEntry& e) { return e.idx == idx || (e.partner != 0 && e.partner == idx); };
+  return holds(stage.singer) || std::any_of(stage.queue.begin(), stage.queue.end(), holds);
+}
+
+bool World::onWaitMicDuet(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  MicEntry entry;
+  if (!f.u32(idx) || !f.u16(entry.partnerSong) || !f.u16(entry.partnerValue)) return false;
+  if (!c.room) return true;
+  // The one asked sings first; the asker is its partner, with its own song.
+  entry.idx = int32_t(idx);
+  entry.partner = c.idx;
+  if (entry.idx == c.idx || entry.idx == 0 || !roomMember(c.room, entry.idx)) {
+    m_log.line(format("room %u: duet of %d with %d refused: not another player in the room", c.room, c.idx, entry.idx));
+    return true;
+  }
+  if (onStage(c.room, c.idx) || onStage(c.room, entry.idx)) {
+    m_log.line(format("room %u: duet of %d with %d refused: one of them is queued already", c.room, c.idx, entry.idx));
+    return true;
+  }
+  Stage& stage = m_stages[c.room];
+  stage.queue.push_back(entry);
+  Bytes fields;
+  putEntry(fields, entry);
+  putPartner(fields, entry);
+  PutU8(fields, entry.level);
+  broadcast(c.room, 1014, fields);
+  m_log.line(
+      format("room %u: %d queued for a duet with %d, song %u", c.room, c.idx, entry.idx, unsigned(entry.partnerSong)));
+  callNextSinger(c.room);
+  return true;
+}
+
+bool World::onCancelWaitMicDuet(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  const auto found = m_stages.find(c.room);
+  if (!c.room || found == m_stages.end() || idx == 0) return true;
+  std::vector<MicEntry>& queue = found->second.queue;
+  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) {
+    return e.partner != 0 && (e.idx == int32_t(idx) || e.partner == int32_t(idx));
+  });
+  if (entry == queue.end()) return true;
+  if (!mayHandle(c, entry->idx) && !mayHandle(c, entry->partner)) {
+    m_log.line(format("room %u: %d may not take the duet of %u out of the queue", c.room, c.idx, idx));
+    return true;
+  }
+  const int32_t removed = entry->idx;
+  queue.erase(entry);
+  Bytes fields;
+  PutU32(fields, uint32_t(removed));
+  PutU32(fields, uint32_t(c.idx));
+  broadcast(c.room, 1015, fields);
   return true;
 }
 
@@ -140,6 +203,14 @@ bool World::onMoveWaitMic(Connection& c, const Request& r) {
 
 bool World::onMicReady(Connection& c, const Request&) {
   auto found = m_stages.find(c.room);
+  if (c.room && found != m_stages.end() && found->second.singer.partner == c.idx && !found->second.partnerReady) {
+    found->second.partnerReady = true;
+    Bytes fields;
+    PutU32(fields, uint32_t(c.idx));
+    broadcast(c.room, 1022, fields);
+    m_log.line(format("room %u: %d sings with %d", c.room, c.idx, found->second.singer.idx));
+    return true;
+  }
   if (!c.room || found == m_stages.end() || found->second.singer.idx != c.idx || found->second.singing) {
     m_log.line(format("room %u: ready from %d, who is not called to the microphone", c.room, c.idx));
     return true;
@@ -163,7 +234,9 @@ bool World::onRoomScore(Connection& c, const Request& r) {
     return false;
   }
   auto found = m_stages.find(c.room);
-  if (!c.room || found == m_stages.end() || found->second.singer.idx != c.idx) {
+  const bool partner =
+      c.room && found != m_stages.end() && found->second.singer.partner == c.idx && !found->second.partnerScored;
+  if (!partner && (!c.room || found == m_stages.end() || found->second.singer.idx != c.idx)) {
     m_log.line(format("room %u: a score from %d, who does not sing", c.room, c.idx));
     return true;
   }
@@ -172,6 +245,17 @@ bool World::onRoomScore(Connection& c, const Request& r) {
   PutU32(reward, 0);
   PutU32(reward, 0);
   send(c, 1042, 0, reward);
+  if (partner) {
+    // The partner's score is shown; the turn is the first singer's.
+    found->second.partnerScored = true;
+    Bytes fields;
+    PutU8(fields, 1);
+    PutU32(fields, uint32_t(c.idx));
+    PutU16(fields, uint16_t(score.size()));
+    fields.insert(fields.end(), score.begin(), score.end());
+    broadcast(c.room, 1026, fields);
+    return true;
+  }
   endTurn(c.room, Bytes(score.begin(), score.end()), "sent the score");
   return true;
 }
@@ -198,7 +282,7 @@ void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
   if (stage.singer.idx == 0) return;
   const int32_t singer = stage.singer.idx;
   Bytes fields;
-  PutU8(fields, 0);  // no PK partner
+  PutU8(fields, stage.singer.partner != 0 ? 1 : 0);
   PutU32(fields, uint32_t(singer));
   const Bytes block = score.empty() ? Bytes(kScoreRecord, 0) : score;
   PutU16(fields, uint16_t(block.size()));
@@ -206,6 +290,7 @@ void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
   broadcast(room, 1026, fields);
   stage.singer = MicEntry();
   stage.singing = false;
+  stage.partnerReady = stage.partnerScored = false;
   m_log.line(format("room %u: the turn of %d ended: %s", room, singer, why));
   callNextSinger(room);
 }
@@ -221,12 +306,11 @@ void World::callNextSinger(uint32_t room) {
   stage.singer = stage.queue.front();
   stage.queue.erase(stage.queue.begin());
   stage.singing = false;
+  stage.partnerReady = stage.partnerScored = false;
   stage.deadline = now() + m_config.prepareLimitMs;
   Bytes fields;
   putEntry(fields, stage.singer);
-  PutU32(fields, 0);
-  PutU16(fields, 0);
-  PutU16(fields, 0);
+  putPartner(fields, stage.singer);
   PutU8(fields, stage.singer.level);
   broadcast(room, 1020, fields);
   m_log.line(format("room %u: %d called to the microphone", room, stage.singer.idx));
@@ -236,15 +320,21 @@ void World::leaveStage(uint32_t room, int32_t idx) {
   auto found = m_stages.find(room);
   if (found == m_stages.end()) return;
   std::vector<MicEntry>& queue = found->second.queue;
-  const auto entry = std::find_if(queue.begin(), queue.end(), [&](const MicEntry& e) { return e.idx == idx; });
-  if (entry != queue.end()) {
-    queue.erase(entry);
+  for (auto entry = queue.begin(); entry != queue.end();) {
+    if (entry->idx != idx && (entry->partner == 0 || entry->partner != idx)) {
+      ++entry;
+      continue;
+    }
+    // A duet goes with either of its singers; the notice names the entry by its first.
     Bytes fields;
+    PutU32(fields, uint32_t(entry->partner != 0 ? entry->idx : idx));
     PutU32(fields, uint32_t(idx));
-    PutU32(fields, uint32_t(idx));
-    broadcast(room, 1011, fields);
+    const bool duet = entry->partner != 0;
+    entry = queue.erase(entry);
+    broadcast(room, duet ? 1015 : 1011, fields);
   }
-  if (found->second.singer.idx == idx)
+  const MicEntry& singer = found->second.singer;
+  if (singer.idx == idx || (singer.partner != 0 && singer.partner == idx))
     endTurn(room, {}, "left the room");
   else
     callNextSinger(room);

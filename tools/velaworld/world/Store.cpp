@@ -46,6 +46,8 @@ const char* const kSchema[] = {
     // The hash of each password's MD5 digest, which the password change sends; once an
     // account has one, it decides the password.
     "CREATE TABLE IF NOT EXISTS missions(idx INTEGER PRIMARY KEY, done INTEGER NOT NULL)",
+    // The gift of the last mission, given once an account: the bag item it became.
+    "CREATE TABLE IF NOT EXISTS mission_gifts(idx INTEGER PRIMARY KEY, item INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
 };
 
@@ -107,6 +109,8 @@ const char* const kStatements[][2] = {
     {"isBlack", "SELECT COUNT(*) FROM blacks WHERE idx = $1 AND black = $2"},
     {"blacksOf", "SELECT black FROM blacks WHERE idx = $1 ORDER BY black LIMIT $2"},
     {"bagCount", "SELECT COUNT(*) FROM bag WHERE owner = $1"},
+    {"missionGift", "SELECT item FROM mission_gifts WHERE idx = $1"},
+    {"addMissionGift", "INSERT INTO mission_gifts(idx, item) VALUES($1, $2)"},
     {"addItem", "INSERT INTO bag(owner, goods, days, bought) VALUES($1, $2, $3, $4)"},
     {"bag", "SELECT id, goods, status, days, bought, in_use FROM bag WHERE owner = $1 ORDER BY id LIMIT $2"},
     {"dropItem", "DELETE FROM bag WHERE id = $1 AND owner = $2"},
@@ -526,6 +530,29 @@ bool Store::finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silve
   t.prepared("reward").bind(idx).bind(gold).bind(silver).exec();
   t.commit();
   return true;
+}
+
+MissionGiftResult Store::giveMissionGift(int32_t idx, int32_t before, uint32_t goods, int32_t days, size_t bagLimit,
+                                         BagItem& item) {
+  char bought[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::strftime(bought, sizeof bought, "%Y-%m-%d %H:%M:%S", &local);
+  Sql::Transaction t(*m_db, "mission gift");
+  if (!t.prepared("missionGift").bind(idx).exec().empty()) return MissionGiftResult::kAlreadyGiven;
+  const Sql::Result r = t.prepared("missionsDone").bind(idx).exec();
+  if ((r.empty() ? 0 : int32_t(r[0][0].integer())) < before) return MissionGiftResult::kNotDue;
+  if (size_t(t.prepared("bagCount").bind(idx).exec()[0][0].integer()) >= bagLimit) return MissionGiftResult::kNoSpace;
+  item = BagItem();
+  item.goods = goods;
+  item.days = days;
+  item.bought = bought;
+  t.prepared("addItem").bind(idx).bind(int64_t(goods)).bind(days).bind(item.bought).exec();
+  item.id = t.prepared("lastId").exec()[0][0].integer();
+  t.prepared("addMissionGift").bind(idx).bind(item.id).exec();
+  t.commit();
+  return MissionGiftResult::kGiven;
 }
 
 std::vector<BagItem> Store::bag(int32_t owner, size_t limit) {

@@ -86,6 +86,8 @@ struct Purchase {
 
 enum class PurchaseResult { kDone, kNoMoney, kNoSpace, kNoAccount };
 
+enum class MissionGiftResult { kGiven, kAlreadyGiven, kNotDue, kNoSpace };
+
 // What a gift costs, from the shop's gift catalogue.
 struct GiftPrice {
   int32_t value = 0;
@@ -180,6 +182,10 @@ class Store {
   // Mission `step` finished and its reward paid in one transaction; false (nothing
   // changed) unless it is the one after those finished.
   bool finishMission(int32_t idx, int32_t step, int32_t gold, int32_t silver);
+  // The missions' gift, an item of `goods` lasting `days`, put into the bag once an account
+  // (with the gift noted in one transaction) when at least `before` missions are done.
+  MissionGiftResult giveMissionGift(int32_t idx, int32_t before, uint32_t goods, int32_t days, size_t bagLimit,
+                                    BagItem& item);
   // Items taken out of the bag; false when one is not the owner's (nothing is taken then).
   bool dropItems(int32_t owner, const std::vector<int64_t>& ids);
   // The item put to use: false when it is not the owner's.

@@ -95,6 +95,11 @@ int64_t rangeStart(const std::string& head) {
   return start;
 }
 
+// The launcher's version list (the path of its built-in address) and the client's check
+// of an update item.
+constexpr const char* kVersionListPath = "/res/ReInfo.aspx";
+constexpr const char* kItemVersionPath = "/res/UpdateInfo.aspx";
+
 // The shipped network configuration's paths of the services the world serves.
 const std::map<std::string, std::string>& shippedPaths() {
   static const std::map<std::string, std::string> paths = {
@@ -173,6 +178,10 @@ void World::takeHttp(Connection& c) {
       return;
     }
     if (!queryText.empty()) fields = queryText + (fields.empty() ? "" : "&" + fields);
+    if (path == kVersionListPath || path == kItemVersionPath) {
+      answerHttp(c, 200, path == kVersionListPath ? webVersionList() : webItemVersion(DecodeForm(fields)));
+      return;
+    }
     if (!serveWeb(path, post, DecodeForm(fields), body, type)) {
       if (m_webNotServedLogged.insert(path.substr(0, 128)).second)
         m_log.line(format("not served: web %s", path.substr(0, 128).c_str()));

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,6 +39,7 @@ World::~World() {
   for (int fd : m_wake)
     if (fd >= 0) ::close(fd);
   if (m_relayFd >= 0) ::close(m_relayFd);
+  if (m_epoll >= 0) ::close(m_epoll);
   m_log.close();
 }
 
@@ -140,6 +141,11 @@ bool World::start() {
       });
   m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+  if (m_epoll < 0) return false;
+  watch(m_wake[0], EPOLLIN, EPOLL_CTL_ADD);
+  watch(m_relayFd, EPOLLIN, EPOLL_CTL_ADD);
+  for (const Listener& l : m_listeners) watch(l.fd, EPOLLIN, EPOLL_CTL_ADD);
   m_stop = false;
   m_thread = std::thread([this] { loop(); });
   return true;
@@ -165,41 +171,67 @@ uint16_t World::lobbyPort(uint32_t lobby) const {
   return 0;
 }
 
+void World::watch(int fd, uint32_t events, int op) {
+  epoll_event e{};
+  e.events = events;
+  e.data.fd = fd;
+  if (::epoll_ctl(m_epoll, op, fd, &e) != 0) m_log.line(format("epoll_ctl failed: %s", std::strerror(errno)));
+}
+
 void World::loop() {
-  std::vector<pollfd> fds;
+  std::vector<epoll_event> events(512);
   while (!m_stop) {
-    fds.clear();
-    fds.push_back({m_wake[0], POLLIN, 0});
-    fds.push_back({m_relayFd, POLLIN, 0});
-    for (const Listener& l : m_listeners) fds.push_back({l.fd, POLLIN, 0});
-    for (const auto& entry : m_connections)
-      fds.push_back({entry.first, short(POLLIN | (entry.second->out.empty() ? 0 : POLLOUT)), 0});
     // A singer's time limits are checked at least every 50 ms.
-    const int ready = ::poll(fds.data(), fds.size(), stagesWaiting() ? 50 : 500);
+    const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), stagesWaiting() ? 50 : 500);
     checkStages();
     if (ready < 0 && errno != EINTR) {
-      m_log.line(format("poll failed: %s", std::strerror(errno)));
+      m_log.line(format("epoll_wait failed: %s", std::strerror(errno)));
       break;
     }
-    if (ready <= 0) continue;
-    if (fds[1].revents & POLLIN) worldrelay::serveRelaySocket(m_relayFd, *m_relay);
-    size_t at = 2;
-    for (const Listener& l : m_listeners) {
-      if (fds[at++].revents & POLLIN) accept(l);
-    }
-    for (; at < fds.size(); ++at) {
-      auto found = m_connections.find(fds[at].fd);
+    for (int i = 0; i < ready; ++i) {
+      const int fd = events[size_t(i)].data.fd;
+      const uint32_t what = events[size_t(i)].events;
+      if (fd == m_wake[0]) {
+        char drained[64];
+        while (::read(m_wake[0], drained, sizeof drained) > 0) {
+        }
+        continue;
+      }
+      if (fd == m_relayFd) {
+        worldrelay::serveRelaySocket(m_relayFd, *m_relay);
+        continue;
+      }
+      const auto listener =
+          std::find_if(m_listeners.begin(), m_listeners.end(), [fd](const Listener& l) { return l.fd == fd; });
+      if (listener != m_listeners.end()) {
+        accept(*listener);
+        continue;
+      }
+      auto found = m_connections.find(fd);
       if (found == m_connections.end()) continue;
       Connection& c = *found->second;
-      if (!c.closing && (fds[at].revents & (POLLIN | POLLHUP | POLLERR))) readFrom(c);
-      if (fds[at].revents & POLLOUT) writeTo(c);
+      if (!c.closing && (what & (EPOLLIN | EPOLLHUP | EPOLLERR))) readFrom(c);
+      if (what & EPOLLOUT) writeTo(c);
     }
-    // What the requests of this round queued goes out now, one write a link, not a poll later.
-    for (auto& entry : m_connections)
-      if (!entry.second->out.empty()) writeTo(*entry.second);
+    // What the requests of this round queued goes out now, one write a link, not a round
+    // later; a link whose output waits is watched for room to write.
+    const auto flush = [this] {
+      for (auto& entry : m_connections) {
+        Connection& c = *entry.second;
+        if (!c.out.empty()) writeTo(c);
+        if (c.watchingOut != !c.out.empty()) {
+          c.watchingOut = !c.out.empty();
+          watch(c.fd, c.watchingOut ? uint32_t(EPOLLIN | EPOLLOUT) : uint32_t(EPOLLIN), EPOLL_CTL_MOD);
+        }
+      }
+    };
+    flush();
+    // Links closed: what their ends tell the others goes out in the same round.
+    bool closed = false;
     for (auto it = m_connections.begin(); it != m_connections.end();) {
       Connection& c = *it->second;
       if (c.closing && c.out.empty()) {
+        closed = true;
         if (c.link == Link::kRoom) leaveRoom(c);
         if (c.link == Link::kLobby && c.keyed) {
           m_store->endSession(c.idx);
@@ -220,6 +252,7 @@ void World::loop() {
         ++it;
       }
     }
+    if (closed) flush();
   }
 }
 
@@ -251,6 +284,7 @@ void World::accept(const Listener& l) {
     c->allowance = m_config.requestBurst;
     c->refilledAt = now();
     m_connections[fd] = std::move(c);
+    watch(fd, EPOLLIN, EPOLL_CTL_ADD);
   }
 }
 
@@ -387,14 +421,28 @@ void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const 
 }
 
 void World::send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  Connection* one = &c;
+  sendAll(&one, 1, command, sequence, fields);
+}
+
+void World::sendAll(Connection* const* to, size_t count, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  if (count == 0) return;
+  // The plain frame once; a compressed one (no key) once for all, a small one sealed with
+  // each link's own key.
   const Bytes plain = worldwire::PlainTyped(command, sequence, fields);
-  const Bytes frame =
-      plain.size() < ac::kCompressThreshold ? worldwire::SealSession(plain, c.key) : worldwire::SealCompressed(plain);
-  if (frame.empty()) {
-    m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
-    return;
+  const bool small = plain.size() < ac::kCompressThreshold;
+  const Bytes shared = small ? Bytes() : worldwire::SealCompressed(plain);
+  for (size_t i = 0; i < count; ++i) {
+    Connection& c = *to[i];
+    if (small) {
+      worldwire::SealSessionInto(plain, c.key, c.out);
+    } else if (!shared.empty()) {
+      c.out.insert(c.out.end(), shared.begin(), shared.end());
+    } else {
+      m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
+      return;
+    }
   }
-  c.out.insert(c.out.end(), frame.begin(), frame.end());
 }
 
 std::vector<World::Connection*> World::lobbyMembers(uint32_t lobby) {

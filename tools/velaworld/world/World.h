@@ -62,6 +62,12 @@ struct WorldConfig {
   std::string goodsCatalog;
   // The most items a bag holds.
   size_t bagLimit = 100;
+  // The goods the last newbie mission gives (from the goods catalogue); 0: the
+  // catalogue's first.
+  uint32_t missionGift = 0;
+  // Accounts asked for their client's log when they log into a lobby: sent the log
+  // server's address.
+  std::set<std::string> askLogAccounts;
   WorldLog::Observer observer;
 };
 
@@ -94,11 +100,18 @@ class World {
     uint16_t song = 0;
     uint16_t value = 0;
     uint8_t level = 0;
+    // A duet's second singer, who asked to sing with idx, and that one's song; 0: none.
+    int32_t partner = 0;
+    uint16_t partnerSong = 0;
+    uint16_t partnerValue = 0;
   };
   struct Stage {
     std::vector<MicEntry> queue;
     MicEntry singer;  // idx 0: nobody
     bool singing = false;
+    // The duet partner of the singer said ready, and sent its score.
+    bool partnerReady = false;
+    bool partnerScored = false;
     uint64_t deadline = 0;
     int32_t host = 0;  // on the host microphone; 0: nobody
     // Host-microphone invitations not answered yet: the invited and who invited.
@@ -127,6 +140,7 @@ class World {
     uint64_t refilledAt = 0;
     bool rateLogged = false;
     bool closing = false;
+    bool watchingOut = false;  // watched for room to write
     // A log archive being uploaded.
     std::string logName, logBytes;
   };
@@ -135,6 +149,8 @@ class World {
 
   bool listen(Listener& l, uint16_t port);
   void loop();
+  // Adds (or changes) what the loop waits for on fd.
+  void watch(int fd, uint32_t events, int op);
   void accept(const Listener& l);
   void readFrom(Connection& c);
   void writeTo(Connection& c);
@@ -147,6 +163,8 @@ class World {
   void sendAuth(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields);
   void sendFixed(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields, const ac::CipherKey& key);
   void send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields);
+  // One frame to several links: built (and compressed) once, sealed for each.
+  void sendAll(Connection* const* to, size_t count, uint16_t command, uint32_t sequence, const Bytes& fields);
   void notServed(const Connection& c, const Request& r);
   std::vector<Connection*> lobbyMembers(uint32_t lobby);
   std::vector<Connection*> roomMembers(uint32_t room);
@@ -191,6 +209,9 @@ class World {
   // The newbie missions: the current one, and one reported done.
   bool onMissionStep(Connection& c, const Request& r);
   bool onFinishMission(Connection& c, const Request& r);
+  // The gift of the last mission.
+  bool onMissionGift(Connection& c, const Request& r);
+  uint32_t missionGiftGoods() const;
   bool onCreateRoom(Connection& c, const Request& r);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
@@ -232,6 +253,11 @@ class World {
   // Microphone queue and singing turns.
   bool onWaitMic(Connection& c, const Request& r);
   bool onCancelWaitMic(Connection& c, const Request& r);
+  // The duet queue: an entry of two singers, asked for by the second.
+  bool onWaitMicDuet(Connection& c, const Request& r);
+  bool onCancelWaitMicDuet(Connection& c, const Request& r);
+  // Whether idx is queued, sings or sings with someone in the room.
+  bool onStage(uint32_t room, int32_t idx) const;
   bool onMoveWaitMic(Connection& c, const Request& r);
   bool onMicReady(Connection& c, const Request& r);
   bool onRoomScore(Connection& c, const Request& r);
@@ -280,6 +306,10 @@ class World {
   std::string pageRegister(bool post, const worldwire::FormFields& form);
   std::string pageReset(bool post, const worldwire::FormFields& form);
   std::string pagePlayTime();
+  // The version checks: the launcher's version list (no package) and an update item's
+  // check (the version asked is the current one).
+  std::string webVersionList();
+  std::string webItemVersion(const worldwire::FormFields& form);
   // The launcher's news page.
   std::string pageNews();
   std::string webModifyPassword(const worldwire::FormFields& form);
@@ -318,6 +348,7 @@ class World {
   // Joins only members of the room on their room link.
   std::unique_ptr<worldrelay::RelayRooms> m_relay;
   int m_wake[2] = {-1, -1};
+  int m_epoll = -1;
   std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };
