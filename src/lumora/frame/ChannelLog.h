@@ -25,4 +25,7 @@ class CChannelLog {
 // The main program's channel, "game".
 const CChannelLog& gameLog();
 
+// A line of the game states on the game channel, in yellow.
+inline void stateLine(const std::string& text) { gameLog().info(text, ICommonLog::LC_YELLOW); }
+
 }  // namespace Frame

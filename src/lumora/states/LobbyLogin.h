@@ -26,9 +26,6 @@ namespace LobbyLogin {
 // The host's settings; the defaults when there is no host.
 const _tFrameConfig& frameConfig();
 
-// Log lines of the states, on the information log.
-void logInfo(const std::string& text);
-
 // The window from the manager; null without a manager.
 IGuiTip* tip(IGuiMgr* gui);
 IGuiLobbyList* lobbyList(IGuiMgr* gui);

@@ -65,8 +65,8 @@ struct Random {
 };
 
 // Values that tend to sit on the edges of lengths, counts and ids.
-const uint32_t kEdges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u,
-                           0xFFFFFFFFu};
+const uint32_t kEdges[] = {0,      1,      0x7F,    0x80,       0xFF,        0x100,      0x7FFF,
+                           0x8000, 0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
 
 void edit(Bytes& b, const std::vector<Bytes>& pool, Random& r, size_t maxLen) {
   switch (r.below(8)) {

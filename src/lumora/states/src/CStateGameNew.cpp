@@ -33,7 +33,6 @@ const uint32_t kKillFocus = 8;
 bool g_frameStatsShown = false;
 
 // Log lines of the client frame.
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
 
 // The words of a console line: runs of blanks separate, none is empty.
 std::vector<std::string> splitWords(const std::string& line) {
@@ -93,11 +92,11 @@ std::vector<Gui::_GiftStatInfo> giftStatLines(const CShop* shop, const std::vect
 
 // ---- Life cycle ---------------------------------------------------------------------------
 
-void CStateGameNew::entry() { logInfo("CStateGame - entry()"); }
+void CStateGameNew::entry() { Frame::stateLine("CStateGame - entry()"); }
 
-void CStateGameNew::exit() { logInfo("CStateGame - exit()"); }
+void CStateGameNew::exit() { Frame::stateLine("CStateGame - exit()"); }
 
-void CStateGameNew::init() { logInfo("CStateGame - init() "); }
+void CStateGameNew::init() { Frame::stateLine("CStateGame - init() "); }
 
 void CStateGameNew::eventAppStart() { setState<CStateInit>(); }
 
@@ -139,7 +138,7 @@ void CStateGameNew::eventFrameEnded() {
 void CStateGameNew::eventKeyInput(uint16_t key) {
   Box* services = box();
   if (key == kKeyF1 && services && services->mGui) {
-    logInfo("键F1: 显示帧数信息 ");
+    Frame::stateLine("键F1: 显示帧数信息 ");
     const bool wasShown = g_frameStatsShown;
     g_frameStatsShown = !wasShown;
     if (IGuiFPS* fps = services->mGui->getFPS()) {
@@ -149,7 +148,7 @@ void CStateGameNew::eventKeyInput(uint16_t key) {
         fps->show();
     }
   } else if (key == kKeyF2) {
-    logInfo("键F2：开关帧数限制");
+    Frame::stateLine("键F2：开关帧数限制");
     if (IStateHost* app = StateHost::get()) {
       if (app->frameLimit() > 0)
         app->setFrameLimit(-1);
@@ -190,7 +189,7 @@ void CStateGameNew::eventWindowClose() {
     // No window can ask: the exit is confirmed at once.
     IStateHost* app = StateHost::get();
     if (!app) return;
-    logInfo("Exit confirmed.");
+    Frame::stateLine("Exit confirmed.");
     app->setCloseDirectly(true);
     app->close();
     return;
@@ -202,7 +201,7 @@ void CStateGameNew::eventWindowClose() {
 void CStateGameNew::eventGuiMsgBoxConfirmOnClickBtnOK() {
   IStateHost* app = StateHost::get();
   if (!app) return;
-  logInfo("Exit confirmed.");
+  Frame::stateLine("Exit confirmed.");
   app->setCloseDirectly(true);
   app->close();
 }
@@ -235,13 +234,13 @@ void CStateGameNew::eventGuiConsoleOnCommand(const std::string& line) {
   if (first == "game") {
     CStateGameNew::eventLinkCommand(words);
   } else if (first == "net") {
-    logInfo("控制台命令：(网络模块无接口，未派发，未处理)" + line);
+    Frame::stateLine("控制台命令：(网络模块无接口，未派发，未处理)" + line);
   } else if (first == "gui") {
     if (gui) gui->executeCommand(words, &result);
   } else if (first == "tools") {
     if (services && services->mScene) services->mScene->execToolsCommand(joinWords(words));
   } else if (first == "downloader") {
-    logInfo("控制台命令：(下载模块无接口，未派发，未处理)" + line);
+    Frame::stateLine("控制台命令：(下载模块无接口，未派发，未处理)" + line);
   }
   if (result.empty() || !gui) return;
   if (IGuiConsole* console = gui->getConsole()) console->print(Os::gbkToWide(result));

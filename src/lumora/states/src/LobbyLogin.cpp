@@ -21,8 +21,6 @@ const _tFrameConfig& frameConfig() {
   return config ? *config : g_defaults;
 }
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 IGuiTip* tip(IGuiMgr* gui) { return gui ? gui->getTip() : nullptr; }
 
 IGuiLobbyList* lobbyList(IGuiMgr* gui) { return gui ? gui->getLobbyList() : nullptr; }

@@ -11,8 +11,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const char* const kRenderTarget = "AvatarRenderTarget";
 
 struct Choice {
@@ -49,19 +47,19 @@ IGuiEditAvatar* editor(IGuiMgr* gui) { return gui ? gui->getEditAvatar() : nullp
 
 CStateCreateAvatarNew::~CStateCreateAvatarNew() = default;
 
-void CStateCreateAvatarNew::entry() { logInfo("CStateCreateAvatar - entry()"); }
+void CStateCreateAvatarNew::entry() { Frame::stateLine("CStateCreateAvatar - entry()"); }
 
 void CStateCreateAvatarNew::exit() {
   Box* services = box();
   if (services && services->mScene) services->mScene->hidePaperDollMe();
-  logInfo("CStateCreateAvatar - exit()");
+  Frame::stateLine("CStateCreateAvatar - exit()");
 }
 
 // Only entered with a player record.
 void CStateCreateAvatarNew::init() {}
 
 void CStateCreateAvatarNew::init(const Net::_tNetPlayerInfo& self) {
-  logInfo("CStateCreateAvatar - init()");
+  Frame::stateLine("CStateCreateAvatar - init()");
   const bool male = self.male != 0;
   mRenderTarget = kRenderTarget;
   mModelName = male ? "yadang" : "xiawa";

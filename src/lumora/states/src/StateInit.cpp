@@ -38,8 +38,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 // A media-table entry as the GBK text the features take.
 std::string gbk(const CFrameMedia& media, CFrameMedia::Entry entry) { return Os::wideToGbk(media.get(entry)); }
 
@@ -80,7 +78,7 @@ CGiftEffect::TransMakers giftMakers() {
 }  // namespace
 
 void CStateInit::entry() {
-  logInfo("CStateInit - entry()");
+  Frame::stateLine("CStateInit - entry()");
   m_phase = 0;
   m_loader = nullptr;
 }
@@ -91,10 +89,10 @@ void CStateInit::exit() {
     ServiceMakers::current().destroyLoader(m_loader);
     m_loader = nullptr;
   }
-  logInfo("CStateInit - exit()");
+  Frame::stateLine("CStateInit - exit()");
 }
 
-void CStateInit::init() { logInfo("CStateInit - init()"); }
+void CStateInit::init() { Frame::stateLine("CStateInit - init()"); }
 
 void CStateInit::eventFrameUpdate(float seconds) {
   CStateGameNew::eventFrameUpdate(seconds);
@@ -165,7 +163,7 @@ void CStateInit::_createServices() {
     s->mNetMgr->loadPlugin(Frame::joinPath(gbk(media, CFrameMedia::DirProgram), "roomlink.dll"), config);
     s->mNet = s->mNetMgr->getPlugin();
   }
-  logInfo("网络模块创建完成");
+  Frame::stateLine("网络模块创建完成");
 
   s->mSceneListener = make.sceneListener();
   s->mScene = make.createScene(s->mSceneListener, core);

@@ -36,8 +36,6 @@ bool CStateLobbyNew::s_lobbyKeepFrame = false;
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const char* const kRenderTarget = "AvatarRenderTarget";
 
 // The chat input's colour by the player's VIP standing.
@@ -113,7 +111,7 @@ Net::_tNetPlayerInfo CStateLobbyNew::refreshOwnViews() {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CStateLobbyNew::entry() {
-  logInfo("CStateLobby - entry()");
+  Frame::stateLine("CStateLobby - entry()");
   Box* s = box();
   if (s && s->mChat) s->mChat->enterLobbyMode();
 }
@@ -129,14 +127,14 @@ void CStateLobbyNew::exit() {
     if (IGuiMsgTips* tips = gui->getMsgBoxLogout()) tips->hide();
     if (IGuiMsgBox* box = gui->getMsgBox()) box->hide();
   }
-  logInfo("CStateLobby - exit()");
+  Frame::stateLine("CStateLobby - exit()");
 }
 
 // A plain transition to the lobby opens the room list.
 void CStateLobbyNew::init() { init(0); }
 
 void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlayerInfo& self, int page) {
-  logInfo("CStateLobby - init()");
+  Frame::stateLine("CStateLobby - init()");
   createLobbyServices(true);
   Box* s = box();
   mMinuteTimer = 0.0f;
@@ -189,7 +187,7 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
     s->mChat->clearLobbyMessages();
   }
   if (self.avatarModel.empty() || self.avatarParts.empty()) {
-    logInfo("CStateLobbyNew::init() 1");
+    Frame::stateLine("CStateLobbyNew::init() 1");
     setState<CStateCreateAvatarNew>(self);
     return;
   }
@@ -226,22 +224,22 @@ void CStateLobbyNew::init(const Net::_tNetLobbyInfo& lobby, const Net::_tNetPlay
     _tAvDeviceList* inputs = nullptr;
     s->mAv->enumAudioInputDevice(&inputs);
     if (inputs && inputs->count > 0 && inputs->names) {
-      logInfo("Audio input device:");
+      Frame::stateLine("Audio input device:");
       for (int i = 0; i < inputs->count; ++i)
-        if (inputs->names[i]) logInfo(inputs->names[i]);
+        if (inputs->names[i]) Frame::stateLine(inputs->names[i]);
     } else if (s->mChat) {
       s->mChat->showLobbySystemPrompt("%s", "您的声音相关设备没有设置好，请设置好后重试！");
     }
-    logInfo("getMicEffectReverbMixValue " + std::to_string(s->mAv->getMicEffectReverbMixValue()));
-    logInfo("getMicEffectReverbTimeValue " + std::to_string(s->mAv->getMicEffectReverbTimeValue()));
-    logInfo("isAutoToneEnable " + std::to_string(s->mAv->isAutoToneEnable()));
-    logInfo("MicMixFactor " + std::to_string(s->mAv->getMicMixFactor()));
+    Frame::stateLine("getMicEffectReverbMixValue " + std::to_string(s->mAv->getMicEffectReverbMixValue()));
+    Frame::stateLine("getMicEffectReverbTimeValue " + std::to_string(s->mAv->getMicEffectReverbTimeValue()));
+    Frame::stateLine("isAutoToneEnable " + std::to_string(s->mAv->isAutoToneEnable()));
+    Frame::stateLine("MicMixFactor " + std::to_string(s->mAv->getMicMixFactor()));
   }
   if (s->mNet) s->mNet->reportUiLoginTime(1, LobbyLogin::millisSince(s->mGameInfo, 1));
 }
 
 void CStateLobbyNew::init(const Net::_tNetPlayerInfo& self, int page) {
-  logInfo("CStateLobby - init( my_info )");
+  Frame::stateLine("CStateLobby - init( my_info )");
   createLobbyServices(true);
   Box* s = box();
   if (!s) return;
@@ -267,7 +265,7 @@ void CStateLobbyNew::init(const Net::_tNetPlayerInfo& self, int page) {
 }
 
 void CStateLobbyNew::init(int page) {
-  logInfo("CStateLobby - init()");
+  Frame::stateLine("CStateLobby - init()");
   // The guide asked to keep its frame once.
   const bool keepFrame = s_lobbyKeepFrame;
   s_lobbyKeepFrame = false;
@@ -313,7 +311,7 @@ void CStateLobbyNew::eventGuiSystemMenuOnClickBtnBack() {
 }
 
 void CStateLobbyNew::eventGuiMsgBoxGetBackOnClickBtnOK() {
-  logInfo("enter CStateLobbyNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
+  Frame::stateLine("enter CStateLobbyNew - eventGuiMsgBoxGetBackOnClickBtnOK()");
   s_lobbyBackToLogin = true;
   Box* s = box();
   if (s && s->mNet) s->mNet->logoutLobby();
@@ -327,11 +325,11 @@ void CStateLobbyNew::eventGuiMsgBoxConfirmOnClickBtnOK() {
 }
 
 void CStateLobbyNew::eventNetOnLogoutLobby(int result, const std::string& message) {
-  logInfo("CStateLobbyNew::eventNetOnLogoutLobby()");
+  Frame::stateLine("CStateLobbyNew::eventNetOnLogoutLobby()");
   Box* s = box();
   Net::INet* net = s ? s->mNet : nullptr;
   if (s_lobbyBackToLogin) {
-    logInfo("CStateLobbyNew::eventNetOnLogoutLobby() 1");
+    Frame::stateLine("CStateLobbyNew::eventNetOnLogoutLobby() 1");
     setState<CStateLoginNew>();
   } else if (s_lobbyExitAfterLogout) {
     s_lobbyExitAfterLogout = false;
@@ -345,10 +343,10 @@ void CStateLobbyNew::eventNetOnLogoutLobby(int result, const std::string& messag
     }
     return;
   } else if (result != 0 && !message.empty()) {
-    logInfo("CStateLobbyNew::eventNetOnLogoutLobby() 2");
+    Frame::stateLine("CStateLobbyNew::eventNetOnLogoutLobby() 2");
     setState<CStateLoginNew>(message);
   } else {
-    logInfo("CStateLobbyNew::eventNetOnLogoutLobby() 3");
+    Frame::stateLine("CStateLobbyNew::eventNetOnLogoutLobby() 3");
     setState<CStateLoginNew>();
   }
   if (net) {
@@ -358,7 +356,7 @@ void CStateLobbyNew::eventNetOnLogoutLobby(int result, const std::string& messag
 }
 
 void CStateLobbyNew::eventNetKickoutLobby(const std::string&) {
-  logInfo("CStateLobbyNew::eventNetKickoutLobby()");
+  Frame::stateLine("CStateLobbyNew::eventNetKickoutLobby()");
   setState<CStateLoginNew>();
 }
 
@@ -462,7 +460,7 @@ void CStateLobbyNew::eventNetSystemAnnouncement(int kind, const std::string& tex
 }
 
 void CStateLobbyNew::eventGuiLobbyCtrlOnClickedBtnGreenHandMission() {
-  logInfo("enter CStateLobbyNew::eventGuiLobbyCtrlOnClickedBtnGreenHandMission()");
+  Frame::stateLine("enter CStateLobbyNew::eventGuiLobbyCtrlOnClickedBtnGreenHandMission()");
   setState<CStateLobbyGreenHandMission>();
   s_lobbyKeepFrame = true;
 }

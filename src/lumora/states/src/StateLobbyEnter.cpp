@@ -14,8 +14,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const int kOrdinaryUser = 1005;
 // Permission options: a password room without the password, a closed room, a members-only
 // room as a non-member.
@@ -132,11 +130,11 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
   if (IGuiMsgTips* tips = gui ? gui->getMsgBoxLogin() : nullptr) tips->hide();
   if (result == 0) {
     if (room.roomKind == 0) {
-      logInfo("CStateLobbyNew::eventNetOnLoginRoom() 1");
+      Frame::stateLine("CStateLobbyNew::eventNetOnLoginRoom() 1");
       setState<CStateRoomHundredNew>(room, player);
       s_inPracticeRoom = false;
     } else if (room.roomKind == 2) {
-      logInfo("CStateLobbyNew::eventNetOnLoginRoom() 2");
+      Frame::stateLine("CStateLobbyNew::eventNetOnLoginRoom() 2");
       setState<CStateRoomGreenNew>(room, player);
       s_inPracticeRoom = true;
     }
@@ -147,7 +145,7 @@ void CStateLobbyNew::eventNetOnLoginRoom(int result, int reason, const std::stri
       s->mNet->clearRoomData();
       s->mNet->resetData();
     }
-    logInfo("CStateLobbyNew::eventNetOnLoginRoom() 3");
+    Frame::stateLine("CStateLobbyNew::eventNetOnLoginRoom() 3");
     setState<CStateLoginNew>();
     return;
   }

@@ -15,8 +15,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const char kErrorHeading[] = "错误提示";
 const char kRewardsTip[] = "完成剩下的任务还可以获得2000金币~";
 const char kEnterRoomTip[] = "双击进入该房间";
@@ -143,7 +141,7 @@ void CStateLobbyGreenHandMission::setLobbyEnabled(bool enabled) {
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CStateLobbyGreenHandMission::entry() {
-  logInfo("CStateLobbyGreenHandMission - entry()");
+  Frame::stateLine("CStateLobbyGreenHandMission - entry()");
   Box* s = box();
   if (s && s->mChat) s->mChat->enterLobbyMode();
 }
@@ -170,7 +168,7 @@ void CStateLobbyGreenHandMission::renewLobby() {
 
 // From the lobby's guide button: the lobby's frame stays.
 void CStateLobbyGreenHandMission::init() {
-  logInfo("CStateLobbyGreenHandMission - init()");
+  Frame::stateLine("CStateLobbyGreenHandMission - init()");
   eventPlayBackgroundMusic(false);
   Box* s = box();
   eventLobbyPlayTimeNotice(s ? s->mOnlineMinutes : 0, false);
@@ -185,7 +183,7 @@ void CStateLobbyGreenHandMission::init() {
 }
 
 void CStateLobbyGreenHandMission::init(bool rewardsLeft, int step) {
-  logInfo("CStateLobbyGreenHandMission - init()");
+  Frame::stateLine("CStateLobbyGreenHandMission - init()");
   eventPlayBackgroundMusic(false);
   Box* s = box();
   IGuiMgr* gui = s ? s->mGui : nullptr;
@@ -216,7 +214,7 @@ void CStateLobbyGreenHandMission::exit() {
   setLobbyEnabled(true);
   stopGlows();
   if (IGuiTip* tip = gui ? gui->getTip() : nullptr) tip->hide();
-  logInfo("CStateLobbyGreenHandMission - exit()");
+  Frame::stateLine("CStateLobbyGreenHandMission - exit()");
 }
 
 // ---- Missions ------------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 // The lobby-list state: the list of lobbies the plug-in reports, the lobby login and its
 // answer, and the way back to the login.
+#include "lumora/frame/ChannelLog.h"
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/LobbyLogin.h"
 #include "net/INet.h"
-
-using LobbyLogin::logInfo;
 
 namespace {
 
@@ -23,13 +22,13 @@ IGuiLobbyList* lobbyListOf(CStateGameNew::Box* services) {
 
 CStateLobbyListNew::~CStateLobbyListNew() = default;
 
-void CStateLobbyListNew::entry() { logInfo("CStateLobbyList - entry()"); }
+void CStateLobbyListNew::entry() { Frame::stateLine("CStateLobbyList - entry()"); }
 
-void CStateLobbyListNew::exit() { logInfo("CStateLobbyList - exit()"); }
+void CStateLobbyListNew::exit() { Frame::stateLine("CStateLobbyList - exit()"); }
 
 // The window's rows come back with the plug-in's next adds; the table stays.
 void CStateLobbyListNew::init() {
-  logInfo("CStateLobbyList - init()");
+  Frame::stateLine("CStateLobbyList - init()");
   Box* services = box();
   if (services && services->mGui) {
     services->mGui->switchFrame("FrameLobbySelect");

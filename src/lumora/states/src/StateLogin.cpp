@@ -3,6 +3,7 @@
 #include "basekit/CMD5.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/CFrameMedia.h"
+#include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/IStateHost.h"
@@ -13,7 +14,6 @@
 #include "net/INet.h"
 
 using LobbyLogin::frameConfig;
-using LobbyLogin::logInfo;
 
 namespace {
 
@@ -34,10 +34,10 @@ IGuiLobbyList* lobbyListOf(CStateGameNew::Box* services) {
 
 CStateLoginNew::~CStateLoginNew() = default;
 
-void CStateLoginNew::entry() { logInfo("CStateLogin - entry()"); }
+void CStateLoginNew::entry() { Frame::stateLine("CStateLogin - entry()"); }
 
 void CStateLoginNew::exit() {
-  logInfo("CStateLogin - exit()");
+  Frame::stateLine("CStateLogin - exit()");
   Box* services = box();
   if (!services || !services->mGui) return;
   if (IGuiMsgTips* tips = services->mGui->getMsgBoxLogout()) tips->hide();
@@ -45,7 +45,7 @@ void CStateLoginNew::exit() {
 }
 
 void CStateLoginNew::init() {
-  logInfo("CStateLogin - init()");
+  Frame::stateLine("CStateLogin - init()");
   Box* services = box();
   IGuiMgr* gui = services ? services->mGui : nullptr;
   if (gui) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 template <class T>
 void release(T*& field) {
   delete field;
@@ -43,12 +41,12 @@ void release(T*& field) {
 
 }  // namespace
 
-void CStateReleaseNew::entry() { logInfo("CStateRelease - entry()"); }
+void CStateReleaseNew::entry() { Frame::stateLine("CStateRelease - entry()"); }
 
-void CStateReleaseNew::exit() { logInfo("CStateRelease - exit()"); }
+void CStateReleaseNew::exit() { Frame::stateLine("CStateRelease - exit()"); }
 
 void CStateReleaseNew::init() {
-  logInfo("CStateRelease - init()");
+  Frame::stateLine("CStateRelease - init()");
   // While the facade still exists.
   CStateGameNew::eventPlayBackgroundMusic(false);
   Box* s = box();

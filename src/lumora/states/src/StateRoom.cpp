@@ -33,8 +33,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 // The log lines that differ by kind; an empty line is not written.
 struct RoomLines {
   const char* entry;
@@ -71,7 +69,7 @@ const RoomLines& roomLines<CStateRoomHundredNew>() {
 }
 
 void logLine(const char* text) {
-  if (*text) logInfo(text);
+  if (*text) Frame::stateLine(text);
 }
 
 const uint16_t kKeyEnter = 28;
@@ -114,7 +112,7 @@ CStateRoom<Self>::~CStateRoom() {
 
 template <class Self>
 void CStateRoom<Self>::entry() {
-  logInfo(roomLines<Self>().entry);
+  Frame::stateLine(roomLines<Self>().entry);
   enterRoom();
 }
 
@@ -133,7 +131,7 @@ void CStateRoom<Self>::enterRoom() {
 template <class Self>
 int CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host,
                                const InitSteps& steps) {
-  logInfo(steps.logLine ? steps.logLine : roomLines<Self>().init);
+  Frame::stateLine(steps.logLine ? steps.logLine : roomLines<Self>().init);
   this->eventPlayBackgroundMusic(false);
   CStateGameNew::Box* s = this->box();
   if (!s) return 0;
@@ -259,11 +257,11 @@ int CStateRoom<Self>::initRoom(const Net::_tNetRoomInfo& room, const Net::_tNetP
 template <class Self>
 void CStateRoom<Self>::exit() {
   const RoomLines& lines = roomLines<Self>();
-  logInfo(lines.exitBegin);
+  Frame::stateLine(lines.exitBegin);
   // Under a newbie guide the guide's own object holds the room and has left it already:
   // this object never ran a room init and has no machines.
   if (mVjMachine || mStageMachine) leaveRoom(true);
-  logInfo(lines.exitEnd);
+  Frame::stateLine(lines.exitEnd);
 }
 
 template <class Self>

@@ -12,8 +12,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const char kStage2[] = "引导二";
 const char kStage3[] = "引导三";
 const char kStage4[] = "引导四";
@@ -51,7 +49,7 @@ const int kLeaveButton = 5;
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CStateRoomGreenGreenHandMission::entry() {
-  logInfo("CStateRoomGreenGreenHandMission - entry()");
+  Frame::stateLine("CStateRoomGreenGreenHandMission - entry()");
   enterRoom();
 }
 
@@ -87,11 +85,11 @@ void CStateRoomGreenGreenHandMission::init(const Net::_tNetRoomInfo& room, const
 }
 
 void CStateRoomGreenGreenHandMission::exit() {
-  logInfo("enter CStateRoomGreenGreenHandMission - exit()");
+  Frame::stateLine("enter CStateRoomGreenGreenHandMission - exit()");
   leaveRoom(false);
   Box* s = box();
   RoomGuide::finish(s ? s->mGui : nullptr);
-  logInfo("CStateRoomGreenGreenHandMission - exit()");
+  Frame::stateLine("CStateRoomGreenGreenHandMission - exit()");
 }
 
 void CStateRoomGreenGreenHandMission::showWindow(int code, int step) {

@@ -12,14 +12,12 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const int kUserMenu = 2;
 const int kMicOrderMenu = 3;
 
 const char* const kLogout = "CStateRoomHundredNew - eventNetOnLogoutRoom()";
 
-void logLogout(int step) { logInfo(std::string(kLogout) + " " + std::to_string(step)); }
+void logLogout(int step) { Frame::stateLine(std::string(kLogout) + " " + std::to_string(step)); }
 
 // The gift panel shows unless the room hides its gifts.
 void showGifts(IGuiMgr* gui, const Net::_tNetRoomInfo& room) {
@@ -116,7 +114,7 @@ void CStateRoomHundredNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& 
 }
 
 void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
-  logInfo("enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");
+  Frame::stateLine("enter CStateRoomHundredNew - eventGuiMsgBoxLogoutOnClickBtnOK()");
   setState<CStateLobbyNew>();
   Box* s = box();
   if (s && s->mNet) s->mNet->clearRoomData();
@@ -125,7 +123,7 @@ void CStateRoomHundredNew::eventGuiMsgBoxLogoutOnClickBtnOK() {
 // A failure waits in the logout tip when an administrator closed the room for a host, an
 // assistant, a member or an ordinary user, or when the server says why.
 void CStateRoomHundredNew::eventNetOnLogoutRoom(int result, const std::string& message) {
-  logInfo(std::string("enter ") + kLogout);
+  Frame::stateLine(std::string("enter ") + kLogout);
   Box* s = box();
   IGuiMgr* gui = s ? s->mGui : nullptr;
   if (exitAfterRoomLogout) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const char kStage4[] = "引导四";
 const char kStage5[] = "引导五";
 const char kGiftName[] = "送礼物";
@@ -41,7 +39,7 @@ const int kFlower = 1;
 // ---- Life cycle ----------------------------------------------------------------------------
 
 void CStateRoomHundredGreenHandMission::entry() {
-  logInfo("CStateRoomHundredGreenHandMission - entry()");
+  Frame::stateLine("CStateRoomHundredGreenHandMission - entry()");
   enterRoom();
 }
 
@@ -71,11 +69,11 @@ void CStateRoomHundredGreenHandMission::init(const Net::_tNetRoomInfo& room, con
 }
 
 void CStateRoomHundredGreenHandMission::exit() {
-  logInfo("enter CStateRoomHundredGreenHandMission - exit()");
+  Frame::stateLine("enter CStateRoomHundredGreenHandMission - exit()");
   leaveRoom(false);
   Box* s = box();
   RoomGuide::finish(s ? s->mGui : nullptr);
-  logInfo("CStateRoomHundredGreenHandMission - exit()");
+  Frame::stateLine("CStateRoomHundredGreenHandMission - exit()");
 }
 
 void CStateRoomHundredGreenHandMission::showWindow(int code, int step) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "lumora/features/CGameInfo.h"
+#include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/states/LobbyLogin.h"
@@ -43,5 +44,5 @@ void CStateRoomHundredNew::eventGuiRoomManagerOnChangeRoomIcon(const std::string
   const std::string form = config.strRoomLogoObjectName + "roomid=" + std::to_string(roomId) + "&token=" + token;
   CUploadHttp* upload = CUploadHttp::getSingletonPtr();
   if (!upload || !upload->upload(path, config.strRoomLogoServer, form))
-    LobbyLogin::logInfo("room icon upload not started: another upload runs");
+    Frame::stateLine("room icon upload not started: another upload runs");
 }

@@ -31,8 +31,6 @@ const char* const kSingerFont = "simhei16";
 template <class Self>
 constexpr bool kMultiUser = std::is_same<Self, CStateRoomHundredNew>::value;
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 // A signal level of the windows: 1, 2 or 3, anything else none.
 unsigned signalLevel(int value) { return value >= 1 && value <= 3 ? unsigned(value) : 0u; }
 
@@ -124,7 +122,8 @@ void CStateRoom<Self>::eventGuiRoomControlOnClickedBtnJoinMic() {
       stage.name = entry.name;
       stage.image = entry.imgName;
       if constexpr (kMultiUser<Self>)
-        logInfo("stage_id=" + std::to_string(entry.id) + " stage_name" + entry.name + " image_name" + entry.imgName);
+        Frame::stateLine("stage_id=" + std::to_string(entry.id) + " stage_name" + entry.name + " image_name" +
+                         entry.imgName);
       stages.push_back(stage);
     }
   const tSongStorageCfg::Names choices =

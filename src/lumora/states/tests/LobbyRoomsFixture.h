@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
@@ -135,17 +136,8 @@ class LobbyRoomsFixture : public chattest::ChatFixture {
     machine = std::make_unique<ClientMachine::Machine>(StateMachine::makeAlias<kit::TopLevelState>());
     ClientMachine::set(machine.get());
     services = machine->box();
-    services->mGui = &gui;
-    services->mNet = &net;
-    services->mScene = &scene;
-    services->mAv = &av;
-    services->mAvListener = listener.get();
-    services->mSongStorage = &songs;
-    services->mUpdate = updater.get();
-    services->mChat = &chat;
-    services->mGameInfo = &gameInfo;
-    services->mPlayerMgr = &players;
-    services->mTransactionMgr = &transactions;
+    statetest::wireCore(services, {&gui, &net, &scene, &av, listener.get(), &songs, updater.get(), &chat, &gameInfo,
+                                   &players, &transactions});
     services->mPermissionMgr = &rights;
     self.idx = 7;
     self.nick = "Nick";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreServices.h"
 #include "ResLoader.h"
 #include "SceneResource.h"
 #include "clientkit/KitStates.h"
@@ -125,17 +126,8 @@ class LobbyShopFixture : public chattest::ChatFixture {
     machine = std::make_unique<ClientMachine::Machine>(StateMachine::makeAlias<kit::TopLevelState>());
     ClientMachine::set(machine.get());
     CStateGameNew::Box* s = machine->box();
-    s->mGui = &gui;
-    s->mNet = &net;
-    s->mScene = &scene;
-    s->mAv = &av;
-    s->mAvListener = listener.get();
-    s->mSongStorage = &songs;
-    s->mUpdate = updater.get();
-    s->mChat = &chat;
-    s->mGameInfo = &gameInfo;
-    s->mPlayerMgr = &owners;
-    s->mTransactionMgr = &transactions;
+    statetest::wireCore(
+        s, {&gui, &net, &scene, &av, listener.get(), &songs, updater.get(), &chat, &gameInfo, &owners, &transactions});
     s->mStorageDb = &store;
     s->mShop = shop.get();
     services = s;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
@@ -96,17 +97,8 @@ class LobbyStateTest : public chattest::ChatFixture {
     machine = std::make_unique<ClientMachine::Machine>(StateMachine::makeAlias<kit::TopLevelState>());
     ClientMachine::set(machine.get());
     CStateGameNew::Box* s = machine->box();
-    s->mGui = &gui;
-    s->mNet = &net;
-    s->mScene = &scene;
-    s->mAv = &av;
-    s->mAvListener = listener.get();
-    s->mSongStorage = &songs;
-    s->mUpdate = updater.get();
-    s->mChat = &chat;
-    s->mGameInfo = &gameInfo;
-    s->mPlayerMgr = &players;
-    s->mTransactionMgr = &transactions;
+    statetest::wireCore(
+        s, {&gui, &net, &scene, &av, listener.get(), &songs, updater.get(), &chat, &gameInfo, &players, &transactions});
     s->mStorageDb = &store;
     services = s;
     CStateLobbyNew::s_lobbyBackToLogin = false;

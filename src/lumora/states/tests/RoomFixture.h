@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
@@ -127,17 +128,8 @@ class RoomStateTest : public chattest::ChatFixture {
     machine = std::make_unique<ClientMachine::Machine>(StateMachine::makeAlias<kit::TopLevelState>());
     ClientMachine::set(machine.get());
     CStateGameNew::Box* s = machine->box();
-    s->mGui = &windows;
-    s->mNet = &network;
-    s->mScene = &scene;
-    s->mAv = &av;
-    s->mAvListener = listener.get();
-    s->mSongStorage = &songs;
-    s->mUpdate = &updater;
-    s->mChat = &chat;
-    s->mGameInfo = &gameInfo;
-    s->mPlayerMgr = &players;
-    s->mTransactionMgr = &transactions;
+    statetest::wireCore(s, {&windows, &network, &scene, &av, listener.get(), &songs, &updater, &chat, &gameInfo,
+                            &players, &transactions});
     s->mGiftEffect = &gifts;
     s->mRoomPlayerSearch = &roomUsers;
     s->mRoomManager = &roomManager;

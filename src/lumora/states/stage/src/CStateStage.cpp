@@ -9,15 +9,9 @@
 #include "lumora/transactions/RoomTransactions.h"
 #include "lumora/transactions/TransactionKit.h"
 
-namespace {
-
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
-}  // namespace
-
-void CStateStage::entry() { logInfo("CStateStage - entry()"); }
-void CStateStage::exit() { logInfo("CStateStage - exit()"); }
-void CStateStage::init() { logInfo("CStateStage - init()"); }
+void CStateStage::entry() { Frame::stateLine("CStateStage - entry()"); }
+void CStateStage::exit() { Frame::stateLine("CStateStage - exit()"); }
+void CStateStage::init() { Frame::stateLine("CStateStage - init()"); }
 
 void CStateStage::askMicState(int kind) {
   if (CTransactionMgr* mgr = CTransactionMgr::getSingletonPtr())

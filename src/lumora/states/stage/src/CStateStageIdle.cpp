@@ -7,15 +7,11 @@
 
 float CStateStageIdle::resultTimer = 0.0f;
 
-namespace {
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-}  // namespace
-
-void CStateStageIdle::entry() { logInfo("CStateStageIdle - entry()"); }
-void CStateStageIdle::exit() { logInfo("CStateStageIdle - exit()"); }
+void CStateStageIdle::entry() { Frame::stateLine("CStateStageIdle - entry()"); }
+void CStateStageIdle::exit() { Frame::stateLine("CStateStageIdle - exit()"); }
 
 void CStateStageIdle::init() {
-  logInfo("CStateStageIdle - init()");
+  Frame::stateLine("CStateStageIdle - init()");
   Box& services = *box();
   if (IGuiStage* stage = services.mGui ? services.mGui->getStage() : nullptr) stage->showIdlePanel();
   if (services.mScene) services.mScene->leaveStage();
@@ -26,7 +22,7 @@ void CStateStageIdle::init() {
 
 void CStateStageIdle::init(const Net::_tNetSingerMicInfo& mic, int experience, int silver,
                            const Net::_tNetSingScore& score, bool gift) {
-  logInfo("CStateStageIdle - init()");
+  Frame::stateLine("CStateStageIdle - init()");
   mMicInfo = mic;
   mShowingResult = false;
   Box& services = *box();

@@ -11,7 +11,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
 void logError(const std::string& text) { Frame::gameLog().error(text); }
 
 bool turnRuns(const Net::_tNetSingerMicInfo& mic) { return mic.state == 1 || mic.state == 2; }
@@ -23,17 +22,17 @@ void logOutfit(const std::string& stage, const std::string& avatar, const std::v
   char line[256];
   std::snprintf(line, sizeof(line), "scene stage load:stage_strid(%s) avatar_name(%s) part(%d) deco(%d)", stage.c_str(),
                 avatar.c_str(), int(parts.size()), int(decorations.size()));
-  logInfo(line);
+  Frame::stateLine(line);
   if (parts.size() != 6 || decorations.size() != 1) return;
   std::snprintf(line, sizeof(line), "part1=%d part2=%d part3=%d part4=%d part5=%d part6=%d deco1=%d", parts[0],
                 parts[1], parts[2], parts[3], parts[4], parts[5], decorations[0]);
-  logInfo(line);
+  Frame::stateLine(line);
 }
 
 }  // namespace
 
-void CStateStageLoad::entry() { logInfo("CStateStageLoad - entry()"); }
-void CStateStageLoad::exit() { logInfo("CStateStageLoad - exit()"); }
+void CStateStageLoad::entry() { Frame::stateLine("CStateStageLoad - entry()"); }
+void CStateStageLoad::exit() { Frame::stateLine("CStateStageLoad - exit()"); }
 
 void CStateStageLoad::init(const Net::_tNetSingerMicInfo& mic) {
   if (!turnRuns(mic)) {
@@ -67,7 +66,7 @@ void CStateStageLoad::init(const Net::_tNetSingerMicInfo& mic) {
   const bool own = services.mGameInfo && services.mGameInfo->isSelf(mMicInfo.player.idx);
   if (mMicInfo.state == 1 && own) {
     if (services.mNet) services.mNet->onMicReadyOK();
-    logInfo("CStateStageLoad init : readyOK. singer " + std::to_string(mMicInfo.player.idx));
+    Frame::stateLine("CStateStageLoad init : readyOK. singer " + std::to_string(mMicInfo.player.idx));
   } else if (mMicInfo.state == 2 && !own) {
     setState<CStateStageSing>(mMicInfo);
   }

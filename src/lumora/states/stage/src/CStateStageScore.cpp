@@ -5,15 +5,11 @@
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/ChannelLog.h"
 
-namespace {
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-}  // namespace
-
-void CStateStageScore::entry() { logInfo("CStateStageScore - entry()"); }
-void CStateStageScore::exit() { logInfo("CStateStageScore - exit()"); }
+void CStateStageScore::entry() { Frame::stateLine("CStateStageScore - entry()"); }
+void CStateStageScore::exit() { Frame::stateLine("CStateStageScore - exit()"); }
 
 void CStateStageScore::init(const Net::_tNetSingerMicInfo& mic, const Net::_tNetSingScore&, bool gift) {
-  logInfo("CStateStageScore - init()");
+  Frame::stateLine("CStateStageScore - init()");
   mMicInfo = mic;
   const Box& services = *box();
   Stage::showTurnResult(services.mGui, services.mScene, services.mSongStorage, mMicInfo, mMicInfo.score, 0, 0, gift,

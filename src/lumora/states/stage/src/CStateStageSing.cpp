@@ -29,7 +29,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
 void logError(const std::string& text) { Frame::gameLog().error(text); }
 
 // The room permission option to take another player off the performance microphone.
@@ -95,11 +94,11 @@ void CStateStageSing::entry() {
       mKtvMode = config->bKtvMode;
     }
   }
-  logInfo("CStateStageSing - entry()");
+  Frame::stateLine("CStateStageSing - entry()");
 }
 
 void CStateStageSing::init(const Net::_tNetSingerMicInfo& mic) {
-  logInfo("CStateStageSing - init()");
+  Frame::stateLine("CStateStageSing - init()");
   Box& services = *box();
   CGameInfo* info = services.mGameInfo;
   IGuiStage* stage = stageOf(services.mGui);
@@ -240,7 +239,7 @@ void CStateStageSing::exit() {
   }
   mPhaseLimit = 99999.0f;
   mPhase = 0;
-  logInfo("CStateStageSing - exit()");
+  Frame::stateLine("CStateStageSing - exit()");
 }
 
 // ---- song data -----------------------------------------------------------------------
@@ -264,7 +263,7 @@ void CStateStageSing::askSongData() {
     return;
   }
   ++mDataDownloads;
-  logInfo("download song lyric " + std::to_string(songId));
+  Frame::stateLine("download song lyric " + std::to_string(songId));
   if (CSongStorage* songs = box()->mSongStorage) songs->fetchLyric(songId);
 }
 
@@ -475,7 +474,7 @@ void CStateStageSing::eventSceneOnLoaded() {
   char line[512];
   std::snprintf(line, sizeof line, "get song info song id = [%d] song name = [%s] singer name = [%s] ", songId,
                 name.c_str(), singer.c_str());
-  logInfo(line);
+  Frame::stateLine(line);
   if (IGuiStage* stage = stageOf(services.mGui)) stage->showSongInfoAnimation(name, singer, "词作者", "曲作者");
   if (services.mGiftEffect) services.mGiftEffect->setSinger(mMicInfo.player.idx);
 }

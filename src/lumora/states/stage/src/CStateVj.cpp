@@ -13,8 +13,6 @@
 
 namespace {
 
-void logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
-
 const int kOwnerRole = 1000;
 const int kTakeVjMicOption = 5;
 
@@ -25,9 +23,9 @@ int ownRoleOf(CGameInfo& info) {
 
 }  // namespace
 
-void CStateVj::entry() { logInfo("CStateVj - entry()"); }
-void CStateVj::exit() { logInfo("CStateVj - exit()"); }
-void CStateVj::init() { logInfo("CStateVj - init()"); }
+void CStateVj::entry() { Frame::stateLine("CStateVj - entry()"); }
+void CStateVj::exit() { Frame::stateLine("CStateVj - exit()"); }
+void CStateVj::init() { Frame::stateLine("CStateVj - init()"); }
 
 bool CStateVj::mayTakeMic() {
   const Box& services = *box();
