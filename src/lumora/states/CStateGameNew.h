@@ -374,6 +374,8 @@ class CStateLobbyNew : public StateMachine::Link<CStateLobbyNew, CStateGameNew> 
   // The room's row in the store of its kind (0 or 2) and the room map; `update` names the
   // event in the error line.
   void keepRoomListItem(const Net::_tNetRoomInfo& room, bool update);
+  // A text on the chat's system prompt (channel 2) and the lobby's; never the format.
+  void announce(const std::string& text);
 
  public:
   using Link::init;

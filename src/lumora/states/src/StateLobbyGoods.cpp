@@ -20,12 +20,6 @@
 namespace {
 
 // On the chat's system channel and in the lobby; texts from the server are never a format.
-void announce(CStateGameNew::Box* s, const std::string& text) {
-  if (!s->mChat) return;
-  s->mChat->showSystemPrompt(2, "%s", text.c_str());
-  s->mChat->showLobbySystemPrompt("%s", text.c_str());
-}
-
 // "prefix(message)。", or "prefix。" for an empty message.
 std::string refusal(const std::string& prefix, const std::string& message) {
   return message.empty() ? prefix + "。" : prefix + "(" + message + ")。";
@@ -123,7 +117,7 @@ void CStateLobbyNew::eventUpdateCoins(int gold, int silver) {
 void CStateLobbyNew::eventNetOnBuyGoods(int result, const std::string& message, int gold, int silver) {
   Box* s = box();
   if (!s) return;
-  announce(s, result != 0 ? refusal("购买商品失败", message) : std::string("购买商品成功。"));
+  announce(result != 0 ? refusal("购买商品失败", message) : std::string("购买商品成功。"));
   if (IGuiShop* shop = shopWindow(s)) shop->clearCart(result != 0, 0);
   if (result == 0) eventUpdateCoins(gold, silver);
 }
@@ -132,7 +126,7 @@ void CStateLobbyNew::eventNetOnBuyGoods(int result, const std::string& message, 
 void CStateLobbyNew::eventNetOnPresentGoods(int result, const std::string& message, int gold, int silver) {
   Box* s = box();
   if (!s) return;
-  announce(s, result != 0 ? refusal("赠送礼物失败", message) : std::string("赠送礼物成功。"));
+  announce(result != 0 ? refusal("赠送礼物失败", message) : std::string("赠送礼物成功。"));
   if (IGuiShop* shop = shopWindow(s)) shop->resetGiveItem();
   if (result != 0) return;
   eventUpdateCoins(gold, silver);
@@ -204,7 +198,7 @@ void CStateLobbyNew::eventNetOnDeleteBagItem(int result, const std::string&, int
   Box* s = box();
   if (!s) return;
   if (result != 0) {
-    announce(s, "删除物品失败。");
+    announce("删除物品失败。");
     return;
   }
   if (s->mShop) s->mShop->postDeleteBagItem(objectId);
@@ -251,10 +245,10 @@ void CStateLobbyNew::eventNetOnUseBagItem(int result, const std::string& message
   Box* s = box();
   if (!s) return;
   if (result != 0) {
-    if (!message.empty()) announce(s, "使用物品失败。");
+    if (!message.empty()) announce("使用物品失败。");
     return;
   }
-  announce(s, "使用物品成功。");
+  announce("使用物品成功。");
   if (s->mShop) s->mShop->postSetBagItemUsed(objectId);
   eventLobbyQueryVipInfo();
 }
@@ -266,10 +260,10 @@ void CStateLobbyNew::eventNetOnChangeAvatar(int error, const std::string& messag
   Box* s = box();
   if (!s) return;
   if (error != 0) {
-    announce(s, message);
+    announce(message);
     return;
   }
-  announce(s, "您的形象已经成功保存。");
+  announce("您的形象已经成功保存。");
   CPlayerMgr* players = s->mPlayerMgr;
   if (players) players->changeSelfParts(mode, parts);
   CResMgr* res = s->mScene ? s->mScene->getResMgr() : nullptr;

@@ -28,12 +28,6 @@
 
 namespace {
 
-void announce(CStateGameNew::Box* s, const std::string& text) {
-  if (!s->mChat) return;
-  s->mChat->showSystemPrompt(2, "%s", text.c_str());
-  s->mChat->showLobbySystemPrompt("%s", text.c_str());
-}
-
 // "2010年05月" of "2010-05-17 10:00:00"; a date too short for a month stays as it came.
 std::string monthOf(const std::string& date) {
   if (date.size() < 7) return date;
@@ -68,12 +62,12 @@ void CStateLobbyNew::eventGuiSetupOnSaveNickname(const std::string& nickname) {
   Box* s = box();
   if (!s) return;
   if (nickname.empty()) {
-    announce(s, "昵称不能为空！");
+    announce("昵称不能为空！");
     return;
   }
   const CForbiddenWord& words = CForbiddenWord::getInstance();
   if (words.hasForbiddenWord(nickname) || words.hasForbiddenWord2(nickname)) {
-    announce(s, "昵称中包含非法字符！");
+    announce("昵称中包含非法字符！");
     return;
   }
   const Net::_tNetPlayerInfo* self = s->mGameInfo ? s->mGameInfo->getSelfInfo() : nullptr;
@@ -86,10 +80,10 @@ void CStateLobbyNew::eventNetOnFeedbackChangeNickname(int error, const std::stri
   Box* s = box();
   if (!s) return;
   if (error != 0) {
-    announce(s, message);
+    announce(message);
     return;
   }
-  announce(s, "您的昵称修改成功。");
+  announce("您的昵称修改成功。");
   if (!s->mGameInfo) return;
   Net::_tNetPlayerInfo self = *s->mGameInfo->getSelfInfo();
   self.nick = nickname;
@@ -143,13 +137,13 @@ void CStateLobbyNew::eventLoginPay(const std::string& password) {
 void CStateLobbyNew::eventShopOnLoginPay(int error, const std::string& reason) {
   Box* s = box();
   if (!s) return;
-  announce(s, error == 0 ? std::string("恭喜您登录成功！") : "登录失败，错误原因：[" + reason + "]");
+  announce(error == 0 ? std::string("恭喜您登录成功！") : "登录失败，错误原因：[" + reason + "]");
 }
 
 void CStateLobbyNew::eventShopOnModifyPassword(int error, const std::string& reason) {
   Box* s = box();
   if (!s) return;
-  announce(s, error == 0 ? std::string("恭喜您修改密码成功！") : "修改密码失败，错误原因：[" + reason + "]");
+  announce(error == 0 ? std::string("恭喜您修改密码成功！") : "修改密码失败，错误原因：[" + reason + "]");
 }
 
 // The pay page signs the player with the remembered password's digest; the browser opens
@@ -261,4 +255,11 @@ void CStateLobbyNew::eventNetBroadcastRemoveStamp(int playerId) {
   Box* s = box();
   if (IGuiRoomControl* control = s && s->mGui ? s->mGui->getRoomControl() : nullptr)
     control->clearUserImage(playerId, 0);
+}
+
+void CStateLobbyNew::announce(const std::string& text) {
+  Box* s = box();
+  if (!s || !s->mChat) return;
+  s->mChat->showSystemPrompt(2, "%s", text.c_str());
+  s->mChat->showLobbySystemPrompt("%s", text.c_str());
 }
