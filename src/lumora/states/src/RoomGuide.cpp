@@ -1,4 +1,4 @@
-// The windows both room guides drive alike.
+// The windows the guides drive alike (the lobby guide shows and stops them the same way).
 #include "lumora/states/RoomGuide.h"
 
 #include "gui/IGuiMgr.h"

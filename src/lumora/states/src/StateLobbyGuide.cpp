@@ -10,6 +10,7 @@
 #include "lumora/features/TObjectSearch.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/states/CStateGameNew.h"
+#include "lumora/states/RoomGuide.h"
 #include "lumora/stores/CShop.h"
 #include "net/INet.h"
 
@@ -79,11 +80,7 @@ std::string progressCaption(int done) { return std::to_string(done) + "/" + std:
 void CStateLobbyGreenHandMission::showGuide(const std::string& heading, const std::string& name, const std::string& tip,
                                             int step, int code) {
   Box* s = box();
-  IGuiMissionGuide* guide = s && s->mGui ? s->mGui->getMissionGuide() : nullptr;
-  if (!guide) return;
-  guide->setTexts(heading, name);
-  guide->setTip(tip);
-  guide->show(step, code);
+  RoomGuide::show(s ? s->mGui : nullptr, heading, name, tip, step, code);
 }
 
 void CStateLobbyGreenHandMission::showStartWindow(const std::string& tip, int done) {
@@ -97,22 +94,7 @@ void CStateLobbyGreenHandMission::showStartWindow(const std::string& tip, int do
 
 void CStateLobbyGreenHandMission::stopGlows() {
   Box* s = box();
-  IGuiMgr* gui = s ? s->mGui : nullptr;
-  if (!gui) return;
-  if (IGuiSystemMenu* menu = gui->getSystemMenu()) menu->setBlinking(false);
-  if (IGuiLobbyCtrl* ctrl = gui->getLobbyCtrl()) ctrl->setBusy(false);
-  if (IGuiGreenRoomList* green = gui->getGreenRoomList()) green->setBusy(false);
-  if (IGuiCreateGreenRoom* create = gui->getCreateGreenRoom()) create->setBusy(false);
-  if (IGuiRoomList* rooms = gui->getRoomList()) rooms->setBusy(false);
-  if (IGuiStage* stage = gui->getStage()) stage->setBusy(false);
-  if (IGuiSongSelect* select = gui->getSongSelect()) select->setBusy(false);
-  if (IGuiSong* song = gui->getSong()) song->setBusy(false);
-  if (IGuiMasterVideo* video = gui->getMasterVideo()) video->setBusy(false);
-  if (IGuiRoomControl* control = gui->getRoomControl()) {
-    control->setUserBusy(false);
-    control->setBusy(false);
-  }
-  if (IGuiGifts* gifts = gui->getGifts()) gifts->setBusy(false);
+  RoomGuide::stopGlows(s ? s->mGui : nullptr);
 }
 
 void CStateLobbyGreenHandMission::setLobbyEnabled(bool enabled) {
