@@ -14,44 +14,12 @@
 
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CGameInfo.h"
-#include "stagecore/CoreApp.h"
-#include "support/Display.h"
-#include "support/TempDir.h"
+#include "lumora/features/tests/GlEngine.h"
 #include "vela_root/testing/RecordingLog.h"
 
 namespace {
 
 using Av::CAvListener;
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-// The engine on a host window, with OGRE's GL render system and CEGUI on top.
-class Engine {
- public:
-  Engine() {
-    if (!testsupport::useTestDisplay()) return;
-    lock = std::make_unique<testsupport::DisplayLock>();
-    window = std::make_unique<testsupport::HostWindow>(0, 0, 640, 480);
-    if (!window->ok()) return;
-    const std::string dir = folder.path() + "/";
-    std::ofstream(dir + "plugins.cfg") << "PluginFolder=" << VELA_OGRE_PLUGINS << "\nPlugin=RenderSystem_GL\n";
-    std::ifstream config(VELA_OGRE_CONFIG);
-    std::ofstream(dir + "ogre.cfg") << config.rdbuf();
-    std::ofstream(dir + "resources.cfg") << "[General]\n";
-    app = std::make_unique<Ci::CCoreApp>();
-    uintptr_t host = window->id();
-    app->create(host, wide(dir + "plugins.cfg"), wide(dir + "ogre.cfg"), wide(dir + "resources.cfg"),
-                wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, 640, 480, false, false);
-  }
-  ~Engine() {
-    if (app) app->destroy();
-  }
-
-  testsupport::TempDir folder{"lumora_av_gl"};
-  std::unique_ptr<testsupport::DisplayLock> lock;
-  std::unique_ptr<testsupport::HostWindow> window;
-  std::unique_ptr<Ci::CCoreApp> app;
-};
 
 // The "Image" property of a window, counting the times it is set.
 class ImageProperty : public CEGUI::Property {
@@ -93,7 +61,7 @@ std::vector<unsigned char> readBack(const CAvListener::_tVideoTarget& target) {
 }
 
 TEST(AvListenerGl, VideoImagesAreMadeOnceFilledByFramesAndRemovedOnce) {
-  Engine engine;
+  gltest::GlEngine engine{"lumora_av_gl"};
   if (!engine.app) GTEST_SKIP() << "no display: set VELA_TEST_DISPLAY or DISPLAY";
   testlog::Scope logs;
   CGameInfo gameInfo;
