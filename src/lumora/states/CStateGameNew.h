@@ -704,6 +704,8 @@ class CStateRoomGreenNew : public CStateRoom<CStateRoomGreenNew> {
   void init(const Net::_tNetRoomInfo& room, const Net::_tNetPlayerInfo& host);
 
  protected:
+  // The tip of a room an administrator closed, left up until the user answers it.
+  void showRoomClosedTip();
   void showRoomTitle(const Net::_tNetRoomInfo& room) override;
   void setRoomControls(const Net::_tNetPlayerInfo& host) override;
   void showGiftPanel() override;

@@ -193,19 +193,24 @@ void CStateRoomGreenNew::eventNetOnLogoutRoom(int result, const std::string& mes
     const Net::_tNetRoomInfo* room = info ? info->getRoomInfo() : nullptr;
     const int role = info ? info->getRoleInRoom(room->roomId, *info->getSelfInfo()) : 1005;
     if (room && room->panelFlag1 && role > 1001 && role != 1006) {
-      if (IGuiMsgTips* tips = gui ? gui->getMsgBoxLogout() : nullptr) {
-        Gui::_tGuiMsgTipsStatus tip;
-        tip.anchor = "FrameRoom";
-        tip.text = "管理员关闭房间!";
-        tip.caption = "系统提示";
-        tip.seconds = 0;
-        tip.flags = 385;
-        tips->addTipStatus(tip);
-      }
+      showRoomClosedTip();
       return;
     }
     showPrompt(message);
   }
   if (s && s->mNet) s->mNet->clearRoomData();
   setState<CStateLobbyNew>(kPracticePage);
+}
+
+void CStateRoomGreenNew::showRoomClosedTip() {
+  Box* s = box();
+  IGuiMsgTips* tips = s && s->mGui ? s->mGui->getMsgBoxLogout() : nullptr;
+  if (!tips) return;
+  Gui::_tGuiMsgTipsStatus tip;
+  tip.anchor = "FrameRoom";
+  tip.text = "管理员关闭房间!";
+  tip.caption = "系统提示";
+  tip.seconds = 0;
+  tip.flags = 385;
+  tips->addTipStatus(tip);
 }

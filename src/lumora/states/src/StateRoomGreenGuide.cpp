@@ -278,15 +278,7 @@ void CStateRoomGreenGreenHandMission::eventNetOnLogoutRoom(int result, const std
     if (room && room->panelFlag1 && role > 1001 && role != 1006) {
       // Back in the lobby's guide at once; the guide's exit leaves this tip up.
       setState<CStateLobbyGreenHandMission>(mRewardsLeft, mStep);
-      if (IGuiMsgTips* tips = s->mGui ? s->mGui->getMsgBoxLogout() : nullptr) {
-        Gui::_tGuiMsgTipsStatus tip;
-        tip.anchor = "FrameRoom";
-        tip.text = "管理员关闭房间!";
-        tip.caption = "系统提示";
-        tip.seconds = 0;
-        tip.flags = 385;
-        tips->addTipStatus(tip);
-      }
+      showRoomClosedTip();
       return;
     }
     showPrompt(message);

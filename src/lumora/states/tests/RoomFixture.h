@@ -189,6 +189,17 @@ class RoomStateTest : public chattest::ChatFixture {
     const Net::_tNetRoomInfo copy = room;
     request([copy, host](StateMachine::_StateBase& s) { s.setState<CStateRoomHundredNew>(copy, host); });
   }
+  // The room of the kind (the multi-user room when `hundred`), with the log of the
+  // entry cleared.
+  void enterKind(bool hundred) {
+    room.roomKind = hundred ? 0 : 2;
+    if (hundred)
+      enterHundred();
+    else
+      enter();
+    ASSERT_TRUE(hundred ? machine->isCurrent<CStateRoomHundredNew>() : machine->isCurrent<CStateRoomGreenNew>());
+    log.clear();
+  }
   CStateRoomGreenNew& green() { return *dynamic_cast<CStateRoomGreenNew*>(machine->current()->stateObject()); }
   std::vector<int> intArgs(const std::string& iface, const std::string& op, size_t arg = 0) const {
     std::vector<int> out;

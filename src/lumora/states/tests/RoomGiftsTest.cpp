@@ -27,14 +27,8 @@ class RoomGiftsTest : public RoomStateTest {
     services->mChatSet = &chatSet;
   }
   void enterKind(bool hundred) {
-    room.roomKind = hundred ? 0 : 2;
-    if (hundred)
-      enterHundred();
-    else
-      enter();
-    ASSERT_TRUE(hundred ? machine->isCurrent<CStateRoomHundredNew>() : machine->isCurrent<CStateRoomGreenNew>());
+    RoomStateTest::enterKind(hundred);
     shop.clearRequests();
-    log.clear();
   }
   void singer(int playerId) {
     Net::_tNetMicOrderItem order;

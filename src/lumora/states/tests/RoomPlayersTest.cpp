@@ -92,14 +92,8 @@ class RoomPlayersTest : public RoomStateTest {
     RoomStateTest::TearDown();
   }
   void enterKind(bool hundred) {
-    room.roomKind = hundred ? 0 : 2;
-    if (hundred)
-      enterHundred();
-    else
-      enter();
-    ASSERT_TRUE(hundred ? machine->isCurrent<CStateRoomHundredNew>() : machine->isCurrent<CStateRoomGreenNew>());
+    RoomStateTest::enterKind(hundred);
     events.clear();
-    log.clear();
   }
   StateMachine::Machine<CStateStage>* stage() {
     StateMachine::_StateBase* state = machine->current()->stateObject();
