@@ -310,21 +310,26 @@ class WorldSongLengthTest : public WorldStageTest {
     meet();
   }
 
-  // Member 1 sings `song` without sending a score: the milliseconds until the world ends
-  // the turn, after every member heard the singer taken off and the empty score.
-  int64_t unscoredTurn(uint16_t song) {
+  // Member 1 sings `song` without sending a score: `took` the milliseconds until the world
+  // ends the turn, after every member heard the singer taken off and the empty score.
+  void unscoredTurn(uint16_t song, int64_t& took) {
     queue(1, song);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(call(members[1], 1021, {}, 1022));
-    for (const Request& off : allHear(1046)) EXPECT_EQ(u32At(off.fields, 0), 1002u);
-    const auto ended = std::chrono::steady_clock::now();
-    for (const Request& score : allHear(1026)) {
+    ASSERT_TRUE(call(members[1], 1021, {}, 1022));
+    for (Member& m : members) {
+      Request off;
+      ASSERT_TRUE(heard_(m, 1046, off));
+      EXPECT_EQ(u32At(off.fields, 0), 1002u);
+    }
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    for (Member& m : members) {
+      Request score;
+      ASSERT_TRUE(heard_(m, 1026, score));
       EXPECT_EQ(u32At(score.fields, 1), 1002u);
       EXPECT_EQ(textAt(score.fields, 5), std::string(28, '\0'));
     }
     // The room state reply also comes after the turn's log line.
     EXPECT_EQ(roomState(members[0]).singer, 0u);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(ended - start).count();
   }
 };
 
@@ -345,7 +350,8 @@ TEST_F(WorldSongLengthTest, ATurnEndsAfterItsSongsLengthAndGraceElseAtTheLimit) 
   for (const auto& c : cases) {
     const std::string ended = std::string("the turn of 1002 ended: ") + c.why;
     const int before = logCount(ended);
-    const int64_t took = unscoredTurn(c.song);
+    int64_t took = 0;
+    ASSERT_NO_FATAL_FAILURE(unscoredTurn(c.song, took)) << c.what;
     EXPECT_GE(took, c.from) << c.what;
     EXPECT_LT(took, c.before) << c.what;
     EXPECT_EQ(logCount(ended), before + 1) << c.what;
