@@ -1,11 +1,13 @@
 // The room's stage over the wire: the microphone queue, the singer called from it, the
 // ready notice, the score sent to every member, and the ends of a turn (give-off, departure,
-// time limits); the queue and the singer in the room state.
+// the song's length, time limits); the queue and the singer in the room state.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "WorldFixture.h"
+#include "velaworld/world/SongLengths.h"
 
 namespace worldtest {
 namespace {
@@ -243,6 +245,120 @@ TEST_F(WorldStageTest, AScoreOutOfRangeClosesTheSingersLink) {
   Request ended;
   ASSERT_TRUE(heard_(members[0], 1026, ended)) << "the closed link's turn ends for the others";
   EXPECT_EQ(roomState(members[2]).singer, 0u);
+}
+
+// A mono 16-bit PCM wave of `ms` at 8000 Hz; `claimed` bytes of data in its header when
+// not 0.
+std::string wave(int ms, uint32_t claimed = 0, uint16_t format = 1) {
+  std::string w;
+  const auto le = [&w](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) w += char((v >> (8 * i)) & 0xFF);
+  };
+  const uint32_t data = uint32_t(ms) * 16;
+  w += "RIFF";
+  le(36 + data, 4);
+  w += "WAVEfmt ";
+  le(16, 4);
+  le(format, 2);
+  le(1, 2);
+  le(8000, 4);
+  le(16000, 4);
+  le(2, 2);
+  le(16, 2);
+  w += "LIST";
+  le(3, 4);
+  w += std::string(4, 'x');  // an odd chunk and its pad byte
+  w += "data";
+  le(claimed ? claimed : data, 4);
+  return w + std::string(data, '\0');
+}
+
+TEST(WaveLengthTest, TheLengthIsTheSamplesTheFileHolds) {
+  testsupport::TempDir dir("velaworld-wave");
+  const struct {
+    const char* name;
+    std::string bytes;
+    uint64_t ms;
+  } cases[] = {
+      {"plain", wave(1250), 1250},
+      {"data chunk longer than the file", wave(300, 0xFFFFFF00u), 300},
+      {"not PCM", wave(300, 0, 3), 0},
+      {"no wave", "RIFF....AVI LIST", 0},
+      {"cut in its header", wave(300).substr(0, 30), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(velaworld::waveLengthMs(dir.write(c.name, c.bytes)), c.ms) << c.name;
+  EXPECT_EQ(velaworld::waveLengthMs(dir.file("missing")), 0u);
+}
+
+// A content folder whose song list has song 7 of 300 ms, song 9 without its music and
+// song 11 with music outside the song folder.
+class WorldSongLengthTest : public WorldStageTest {
+ protected:
+  void SetUp() override {
+    const std::string content = dir.file("content");
+    dir.write("content/userdata/song/7.wav", wave(300));
+    dir.write("content/userdata/config/song.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SongStorage>\n"
+              "  <Song id=\"7\"><files><music name=\"7.wav\"/><dat name=\"7.dat\"/></files></Song>\n"
+              "  <Song id=\"9\"><files><music name=\"9.wav\"/><dat name=\"9.dat\"/></files></Song>\n"
+              "  <Song id=\"11\"><files><music name=\"../song/7.wav\"/></files></Song>\n"
+              "</SongStorage>\n");
+    config.contentFolder = content;
+    config.scoreGraceMs = 100;
+    config.turnLimitMs = 1000;
+    startWorld();
+    meet();
+  }
+
+  // Member 1 sings `song` without sending a score: `took` the milliseconds until the world
+  // ends the turn, after every member heard the singer taken off and the empty score.
+  void unscoredTurn(uint16_t song, int64_t& took) {
+    queue(1, song);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(call(members[1], 1021, {}, 1022));
+    for (Member& m : members) {
+      Request off;
+      ASSERT_TRUE(heard_(m, 1046, off));
+      EXPECT_EQ(u32At(off.fields, 0), 1002u);
+    }
+    took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    for (Member& m : members) {
+      Request score;
+      ASSERT_TRUE(heard_(m, 1026, score));
+      EXPECT_EQ(u32At(score.fields, 1), 1002u);
+      EXPECT_EQ(textAt(score.fields, 5), std::string(28, '\0'));
+    }
+    // The room state reply also comes after the turn's log line.
+    EXPECT_EQ(roomState(members[0]).singer, 0u);
+  }
+};
+
+TEST_F(WorldSongLengthTest, ATurnEndsAfterItsSongsLengthAndGraceElseAtTheLimit) {
+  EXPECT_TRUE(logHas("lengths of 1 songs read from"));
+  const struct {
+    const char* what;
+    uint16_t song;
+    int64_t from, before;
+    const char* why;
+  } cases[] = {
+      {"a song of the content", 7, 400, 900, "the song is over and no score came"},
+      {"free singing", 10000, 1000, 2500, "no score within the turn's limit"},
+      {"a song without its music", 9, 1000, 2500, "no score within the turn's limit"},
+      {"a music name outside the song folder", 11, 1000, 2500, "no score within the turn's limit"},
+      {"a song not in the list", 12, 1000, 2500, "no score within the turn's limit"},
+  };
+  for (const auto& c : cases) {
+    const std::string ended = std::string("the turn of 1002 ended: ") + c.why;
+    const int before = logCount(ended);
+    int64_t took = 0;
+    ASSERT_NO_FATAL_FAILURE(unscoredTurn(c.song, took)) << c.what;
+    EXPECT_GE(took, c.from) << c.what;
+    EXPECT_LT(took, c.before) << c.what;
+    EXPECT_EQ(logCount(ended), before + 1) << c.what;
+  }
+  // Each song the content lacks is told once; free singing needs none.
+  EXPECT_EQ(logCount("is not in the content"), 3);
+  EXPECT_EQ(logCount("song 10000 is not"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The room's stage: the microphone queue, the singer called from it, the ready notice that
-// starts the song, and the end of the turn by the singer's score, a give-off, a departure
-// or the time limits.
+// starts the song, and the end of the turn by the singer's score, a give-off, a departure,
+// the end of the song or the time limits.
 #include <algorithm>
 
 #include "velaworld/world/World.h"
@@ -15,6 +15,9 @@ namespace {
 constexpr size_t kMaxScore = 256;
 // The all-zero score record of a turn that ends without a score.
 constexpr size_t kScoreRecord = 28;
+
+// The song id of singing without a song.
+constexpr uint16_t kFreeSinging = 10000;
 
 constexpr uint8_t kPreparing = 1;
 constexpr uint8_t kSinging = 3;
@@ -217,7 +220,7 @@ bool World::onMicReady(Connection& c, const Request&) {
   }
   Stage& stage = found->second;
   stage.singing = true;
-  stage.deadline = now() + m_config.turnLimitMs;
+  stage.deadline = now() + singingMs(stage.singer, stage.songTimed);
   Bytes fields;
   PutU32(fields, uint32_t(c.idx));
   broadcast(c.room, 1022, fields);
@@ -307,6 +310,7 @@ void World::callNextSinger(uint32_t room) {
   stage.queue.erase(stage.queue.begin());
   stage.singing = false;
   stage.partnerReady = stage.partnerScored = false;
+  stage.songTimed = false;
   stage.deadline = now() + m_config.prepareLimitMs;
   Bytes fields;
   putEntry(fields, stage.singer);
@@ -340,13 +344,34 @@ void World::leaveStage(uint32_t room, int32_t idx) {
     callNextSinger(room);
 }
 
+uint64_t World::singingMs(const MicEntry& singer, bool& timed) {
+  // A duet is queued with the asker's song.
+  const uint16_t song = singer.song != 0 ? singer.song : singer.partnerSong;
+  const auto length = m_songLengths.find(song);
+  timed = length != m_songLengths.end();
+  if (timed) return length->second + m_config.scoreGraceMs;
+  if (song != kFreeSinging && m_songsNotFound.insert(song).second)
+    m_log.line(format("song %u is not in the content: its turns end at the turn limit", unsigned(song)));
+  return m_config.turnLimitMs;
+}
+
 void World::checkStages() {
   const uint64_t t = now();
   std::vector<uint32_t> late;
   for (const auto& entry : m_stages)
     if (entry.second.singer.idx != 0 && t >= entry.second.deadline) late.push_back(entry.first);
-  for (uint32_t room : late)
-    endTurn(room, {}, m_stages[room].singing ? "no score within the turn's limit" : "not ready in time");
+  for (uint32_t room : late) {
+    const Stage& stage = m_stages[room];
+    if (!stage.singing) {
+      endTurn(room, {}, "not ready in time");
+      continue;
+    }
+    // Time is up: the world takes the singer off the microphone.
+    Bytes fields;
+    PutU32(fields, uint32_t(stage.singer.idx));
+    broadcast(room, 1046, fields);
+    endTurn(room, {}, stage.songTimed ? "the song is over and no score came" : "no score within the turn's limit");
+  }
 }
 
 bool World::stagesWaiting() const {

@@ -15,6 +15,7 @@
 
 #include "velaworld/world/Catalog.h"
 #include "velaworld/world/Secrets.h"
+#include "velaworld/world/SongLengths.h"
 #include "wiretalk/codec/FrameType.h"
 
 namespace velaworld {
@@ -95,6 +96,14 @@ bool World::start() {
       m_log.line(format("%zu goods for sale from %s", m_goods.size(), m_config.goodsCatalog.c_str()));
     else
       m_log.line(format("no goods for sale: %s not read (%s)", m_config.goodsCatalog.c_str(), error.c_str()));
+  }
+  if (!m_config.contentFolder.empty()) {
+    std::string error;
+    if (readSongLengths(m_config.contentFolder, m_songLengths, error))
+      m_log.line(format("lengths of %zu songs read from %s", m_songLengths.size(), m_config.contentFolder.c_str()));
+    else
+      m_log.line(
+          format("no song lengths: the song list of %s not read (%s)", m_config.contentFolder.c_str(), error.c_str()));
   }
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());

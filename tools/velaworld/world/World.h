@@ -56,6 +56,9 @@ struct WorldConfig {
   // sings longer than turnLimitMs without sending a score, loses the turn.
   uint64_t prepareLimitMs = 30000;
   uint64_t turnLimitMs = 600000;
+  // A turn of a song of the content ends this long after the song's length without a
+  // score; free singing and songs the content lacks end at turnLimitMs.
+  uint64_t scoreGraceMs = 10000;
   // The shop's gift catalogue the gifts are charged by; without it no gift is sold.
   std::string giftCatalog;
   // The shop's goods catalogue purchases are charged by; without it nothing is sold.
@@ -113,6 +116,8 @@ class World {
     bool partnerReady = false;
     bool partnerScored = false;
     uint64_t deadline = 0;
+    // The deadline of the singing is the song's length (else the turn limit).
+    bool songTimed = false;
     int32_t host = 0;  // on the host microphone; 0: nobody
     // Host-microphone invitations not answered yet: the invited and who invited.
     std::map<int32_t, int32_t> hostInvites;
@@ -274,6 +279,9 @@ class World {
   void callNextSinger(uint32_t room);
   void leaveStage(uint32_t room, int32_t idx);
   void checkStages();
+  // How long the singer's turn may sing (its song's length and the grace, else the limit);
+  // true in `timed` when the song's length sets it.
+  uint64_t singingMs(const MicEntry& singer, bool& timed);
 
   // Gifts.
   bool onSendFlower(Connection& c, const Request& r);
@@ -336,6 +344,9 @@ class World {
   std::set<std::string> m_limitLogged;
   std::set<std::pair<int, uint16_t>> m_notServedLogged;
   std::map<uint32_t, Stage> m_stages;
+  // The content's song lengths in milliseconds, read at start; songs not found, logged once.
+  std::map<uint16_t, uint64_t> m_songLengths;
+  std::set<uint16_t> m_songsNotFound;
   std::map<uint32_t, GiftPrice> m_gifts;
   std::map<uint32_t, GoodsPrice> m_goods;
   std::set<std::string> m_webNotServedLogged;
