@@ -171,7 +171,10 @@ bool World::onRoomChat(Connection& c, const Request& r) {
   PutU32(fields, kChatSaid);
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);
-  for (Connection* member : roomMembers(c.room)) send(*member, r.command, r.sequence, fields);
+  const std::vector<Connection*> members = roomMembers(c.room);
+  for (Connection* member : members) send(*member, r.command, r.sequence, fields);
+  m_log.line(
+      format("room %u: chat of %zu bytes from %d to %zu members", c.room, message.size(), c.idx, members.size()));
   return true;
 }
 
