@@ -485,6 +485,27 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
   void eventGuiStageOnClickBtnSetup() override;
   void eventGuiSongSelectOnDownloadSong(int selection, int stage) override;
   void eventNetSetCheckAvNet() override;
+  // The song queue and the performance microphone
+  void eventGuiRoomControlOnClickedBtnJoinMic() override;
+  void eventGuiSongSelectOnOrderSong(int selection, int option) override;
+  void eventSongStorageOnMicPrecondition(int pk, int value, int songId, int selection, int option) override;
+  void eventGuiRoomControlOnLeaveMicOrder() override;
+  void eventGuiMsgBoxLeaveMicOrderOnClickBtnOK() override;
+  void eventGuiMsgBoxLeaveMicOrderOnClickBtnCancel() override;
+  void eventNetInsertRoomMicOrderListItem(int position, const Net::_tNetMicOrderItem& entry) override;
+  void eventNetUpdateRoomMicOrderListItem(const Net::_tNetMicOrderItem& entry) override;
+  void eventNetDeleteRoomMicOrderListItem(int playerId) override;
+  void eventNetOnGetMicOrder(int result, const std::string& text) override;
+  void eventNetOnGiveupMicOrder(int result, const std::string& text) override;
+  void eventNetOnChangeMicOrder(int result, const std::string& text, int playerId, int direction) override;
+  void eventNetOnKickMicOrder(int result, const std::string& text, int playerId) override;
+  void eventNetOnGetMic(int value, const std::string& text) override;
+  void eventNetOnScore(int value, const std::string& text) override;
+  void eventNetGiveupMic(int playerId, int experience, int silver, const Net::_tNetSingScore& score) override;
+  void eventNetOnGetSingerMicState(const Net::_tNetSingerMicInfo& mic) override;
+  void eventNetOnRoomUserAction(int playerId, int type, int kind, const std::string& value) override;
+  void eventGuiVideoPlayerOnClickBtnGetMic() override;
+  void eventGuiVideoPlayerOnClickBtnGiveupMic() override;
 
   // The notices of the play time after the own turn, for a player without certification.
   void showAntiAddictionNotice();

@@ -125,6 +125,9 @@ class CSongStorage : public IGuiSong::IListener {
 
   // Stores the stage and level chosen and shows the song window.
   void selectSong(int stage, short level);
+  // The levels the song selection offers for the song to be chosen, value to wide name
+  // (the configuration's SongLevel table).
+  tSongStorageCfg::Names getSelectedSong() const { return config.getSongLevels(); }
   // Requests 37, 38, 39 and 41 (the category the song window shows).
   void requestUpdateSongDb();
   void requestUpdateSongDbEx();

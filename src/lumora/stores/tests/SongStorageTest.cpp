@@ -212,6 +212,20 @@ TEST_F(SongLibraryTest, RegisterGuiShowsTheFirstPageOfAllSongs) {
   EXPECT_EQ(m_lib->getSongList(1)->order.size(), 14u);
 }
 
+// The song selection offers the configured levels, whatever stage and level were chosen
+// last; the record is a copy.
+TEST_F(SongLibraryTest, TheSelectedSongRecordIsACopyOfTheLevelTable) {
+  make();
+  typedef tSongStorageCfg::Names T;
+  EXPECT_EQ(m_lib->getSelectedSong(), (T{{5, L"level"}}));
+  m_lib->selectSong(3, 2);
+  T levels = m_lib->getSelectedSong();
+  EXPECT_EQ(levels, (T{{5, L"level"}}));
+  levels[6] = L"more";
+  m_lib->config.songLevels[7] = L"seven";
+  EXPECT_EQ(m_lib->getSelectedSong(), (T{{5, L"level"}, {7, L"seven"}}));
+}
+
 TEST_F(SongLibraryTest, OtherPageKindsAreRefused) {
   writeCatalogue();
   make();
