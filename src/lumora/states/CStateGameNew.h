@@ -523,6 +523,51 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
   static bool logoutAfterGiveupMic;  // the room logout waits for the own microphone to be given up
   static float roomTickSeconds;      // towards the 25-second room tick
 
+  // Players, user lists, gifts and management
+  void eventChatTargetChanged(int playerId, const std::string& name) override;
+  void eventGuiRoomControlOnSearchUser(const std::string& text) override;
+  void eventGuiRoomControlOnSelectPlayer(int playerId) override;
+  void eventGuiVideoOnGiveGiftTo(int playerId) override;
+  void eventGuiRoomControlOnManagerMenu(int playerId) override;
+  void eventGuiVideoOnShowPlayerInfo(int playerId) override;
+  void eventNetOnStatisticsRoomMember(int viceOwners, int hosts, int assistants, int fourth) override;
+  void eventNetPlayerEnterRoom(const Net::_tNetPlayerInfo& player) override;
+  void eventNetPlayerLeaveRoom(int playerId, const std::string& reason, const std::string& text) override;
+  void eventNetAddRoomUserListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetUpdateRoomUserListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetDeleteRoomUserListItem(int playerId) override;
+  void eventNetOnSetRoomInfo(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
+  void eventNetOnSetRoomMsg(int result, const std::string& text, const Net::_tNetRoomInfo& room) override;
+  void eventNetOnRoomTmpMsg(int playerId, const std::string& nickname, const std::string& text) override;
+  void eventNetOnGetRoomMemberList(int result, const std::string& text) override;
+  void eventNetOnGetRoomMemberApplyList(int result, const std::string& text) override;
+  void eventNetOnGetRoomBlackList(int result, const std::string& text) override;
+  void eventNetOnApplyRoomMember(int result, const std::string& text) override;
+  void eventNetAddRoomBlackListItem(const Net::_tNetRoomBlackItem& entry) override;
+  void eventNetUpdateRoomBlackListItem(const Net::_tNetRoomBlackItem& entry) override;
+  void eventNetDeleteRoomBlackListItem(int playerId) override;
+  void eventNetOnAddRoomBlackListItem(int result, const std::string& text) override;
+  void eventNetOnDeleteRoomBlackListItem(int result, const std::string& text) override;
+  void eventNetOnKickoutRoom(int result, const std::string& text, int playerId, const std::string& unused) override;
+  void eventNetOnForbidRoomChat(int result, const std::string& text, int playerId, const std::string& unused) override;
+  void eventNetBroadcastForbidRoomChat(int playerId, const std::string& nickname) override;
+  void eventGuiGiftsOnGiveGift(int targetId, int giftId, int unused1, int unused2, int unused3, int count) override;
+  void eventGuiStampOnUseStamp(int targetId, int stampId) override;
+  void eventGuiGiftsOnShowRoomGifts() override;
+  void eventGuiGiftsOnShowMyItems() override;
+  void eventNetOnUseGift(int result, const std::string& text, int unused1, int unused2, int unused3,
+                         const std::string& unused4, int gold, int silver) override;
+  void eventNetBroadcastGift(const std::vector<Net::_tNetGiftInfo>& gifts) override;
+  void eventNetGetStampPlayerList(int playerId, int stampId) override;
+  void eventGuiRoomManagerOnAction1(const Gui::_tGuiRoomSet& settings) override;
+  void eventGuiRoomManagerOnAction2(const std::string& notice, const std::string& welcome) override;
+  void eventGuiRoomManagerOnAction3(const std::string& notice) override;
+  void eventGuiRoomManagerOnAction4(int playerId) override;
+  void eventGuiRoomManagerOnAction5(int playerId) override;
+  void eventGuiRoomManagerOnAction12(const std::map<int, std::string>& applies, int decision) override;
+  void eventGuiRoomManagerOnSelectMember(int playerId, int role) override;
+  void eventGuiRoomControlOnClickBtnManage() override;
+
  protected:
   void entry() override;
   void exit() override;
@@ -541,6 +586,9 @@ class CStateRoom : public StateMachine::Link<Self, CStateLobbyNew> {
 // The multi-user room: owner, vice owners, hosts and members, and the host microphone.
 class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
  public:
+  void eventNetAddRoomManageListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetDeleteRoomManageListItem(int playerId) override;
   void eventGuiVideoVjOnClickBtnGetVjMic() override;
   void eventGuiVideoVjOnClickBtnGiveupVjMic() override;
   void eventGuiVideoVjOnClickedBtn3() override;
@@ -608,6 +656,9 @@ class CStateRoomHundredNew : public CStateRoom<CStateRoomHundredNew> {
 // The practice room: no host and no membership; the host video window shows the singer.
 class CStateRoomGreenNew : public CStateRoom<CStateRoomGreenNew> {
  public:
+  void eventNetAddRoomManageListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetUpdateRoomManageListItem(const Net::_tNetRoomUserItem& item) override;
+  void eventNetDeleteRoomManageListItem(int playerId) override;
   void eventGuiStageOnClickBtnQuitRoom() override;
   void eventGuiRoomControlOnUserMenu(int playerId) override;
   void eventGuiRoomControlOnMicOrderMenu(int playerId) override;
