@@ -240,6 +240,32 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
   m_one.save("one-room.ppm");
   m_two.save("two-room.ppm");
 
+  // The first joins the microphone queue: the queue's tab, its join button, the song
+  // selection's OK.
+  ASSERT_NO_FATAL_FAILURE(m_one.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton1"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(
+      m_one.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/MicOrderListCtrl/Button1"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The first stage of the standard mode's list, then OK.
+  const Rect stages = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/FormSongSelectPanel.layout",
+                                 "FormSongSelectPanel/SongSelectStandardCtrl/Listbox1", kWidth, kHeight);
+  m_one.screen->click(int(stages.left) + 40, int(stages.top) + 12);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  m_one.save("one-select.ppm");
+  ASSERT_NO_FATAL_FAILURE(m_one.click("FormSongSelectPanel", "FormSongSelectPanel/ButtonOK"));
+  // The song library opens: the first song's order button.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_NO_FATAL_FAILURE(m_one.click("FormSongPanel", "FormSongPanel/InternetStorageCtrl/ListCtrl/Item1/Button1"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  m_one.save("one-selected.ppm");
+  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
+      << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  m_one.save("one-sing.ppm");
+  m_two.save("two-sing.ppm");
+
   // At the end neither screen is blank.
   for (Client* c : {&m_one, &m_two}) {
     EXPECT_GT(c->shot().litShare(), 0.05) << c->name;
