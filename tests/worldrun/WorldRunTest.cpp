@@ -262,7 +262,9 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
   ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
       << m_world.log();
   ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
-  std::this_thread::sleep_for(std::chrono::seconds(20));
+  // The song plays on both (its lyrics show); the sentence scores, the final score and
+  // the gift are not checked yet.
+  std::this_thread::sleep_for(std::chrono::seconds(10));
   m_one.save("one-sing.ppm");
   m_two.save("two-sing.ppm");
 
