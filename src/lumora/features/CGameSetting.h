@@ -13,9 +13,6 @@ class CGameInfo;
 
 class CGameSetting : public IGuiSetSound::IListener {
  public:
-  // The folder under the media root that holds the files.
-  static constexpr const char* kUserDataFolder = "userdata";
-
   CGameSetting(Av::IAv* av, IGuiMgr* gui, ISceneBase* scene, CGameInfo* gameInfo);
   ~CGameSetting() override = default;
 

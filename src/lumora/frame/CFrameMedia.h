@@ -1,5 +1,7 @@
 #pragma once
 // The table of data folders and file names, read from "Media.dog" in the media root.
+// LUMORA_USER_DATA names another user data folder (a second client on the machine): the
+// user folders of the table below the media root's "userdata" move into it.
 #include <string>
 
 class CFrameMedia {
@@ -48,12 +50,17 @@ class CFrameMedia {
   explicit CFrameMedia(const std::string& programFolder);
   virtual ~CFrameMedia() = default;
 
+  static constexpr const char* kUserDataFolder = "userdata";
+  static constexpr const char* kUserDataVariable = "LUMORA_USER_DATA";
+
   const std::wstring& get(Entry entry) const { return m_entries[entry]; }
   // The entry as a UTF-8 path for the file system.
   std::string path(Entry entry) const;
   // A folder entry joined with a file-name entry, as a UTF-8 path.
   std::string file(Entry folder, Entry name) const;
   bool loaded() const { return m_loaded; }
+  // The user data folder: the media root's "userdata" or the one LUMORA_USER_DATA names.
+  std::string userData() const;
 
   // Element and attribute in "Media.dog" of an entry; null for the first two.
   static const char* elementName(Entry entry);
@@ -63,5 +70,6 @@ class CFrameMedia {
   bool _load(const std::string& programFolder);
 
   std::wstring m_entries[EntryCount];
+  std::wstring m_userData;
   bool m_loaded = false;
 };

@@ -38,8 +38,10 @@ class CNetMgr : public INetListener {
   void loadPlugin(const std::string& dllPath, const std::string& configDir);
   // Stops the plug-in and frees the library; waiting messages stay queued.
   void unloadPlugin();
-  // Hands every waiting message to its handler, also those posted meanwhile.
-  void processMsgQueue(float elapsed);
+  // Hands every waiting message to its handler, also those posted meanwhile. When `wait`
+  // answers true after a message (its state asked for a transition), the rest stay queued
+  // for the next call: the state they are for is not current yet.
+  void processMsgQueue(float elapsed, const std::function<bool()>& wait = {});
 
   CDataPack* _getPack();
   void _freePack(CDataPack* pack);

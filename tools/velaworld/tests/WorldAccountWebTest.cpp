@@ -99,6 +99,24 @@ TEST_F(WorldAccountWebTest, ThePasswordChangeAnswersEachCase) {
   EXPECT_EQ(authenticate("singer1", "fresh-one"), 0);
 }
 
+TEST_F(WorldAccountWebTest, TheShopLoginTakesThePasswordOrItsDigest) {
+  struct Case {
+    std::string form;
+    bool token;
+  };
+  const Case cases[] = {
+      {"id=singer1&pwd=pw-one", true},
+      {"id=singer1&pwd=" + md5("pw-one"), true},
+      {"id=singer1&pwd=" + md5("pw-two"), false},
+      {"id=singer1&pwd=", false},
+      {"id=nobody&pwd=" + md5("pw-one"), false},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = answerOf(http("POST", "/shop/login", c.form));
+    EXPECT_EQ(answer != "-1" && !answer.empty(), c.token) << c.form << ": " << answer;
+  }
+}
+
 TEST_F(WorldAccountWebTest, TheRoomIconIsKeptForTheRoomsOwnerOnly) {
   LobbySession one;
   lobbyLogin(one, "singer1", "pw-one");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
+#include "basekit/CMD5.h"
 
 namespace worldtest {
 namespace {
@@ -12,15 +13,25 @@ using namespace worldwire;
 
 class WorldLoginTest : public WorldFixture {};
 
+std::string digest(const std::string& password) {
+  Co::CMD5 md5;
+  md5.feed(password);
+  return md5.hex();
+}
+
 TEST_F(WorldLoginTest, AuthAnswersEachAccountCase) {
   struct Case {
     const char* account;
-    const char* password;
+    std::string password;
     int32_t result;
   };
+  // The client sends the password's digest; the plain password passes too.
   const Case cases[] = {
-      {"singer1", "pw-one", 0}, {"singer2", "pw-two", 0}, {"singer1", "pw-two", -1},
-      {"singer1", "", -1},      {"nobody", "pw-one", -2},
+      {"singer1", "pw-one", 0},         {"singer2", "pw-two", 0},
+      {"singer1", "pw-two", -1},        {"singer1", "", -1},
+      {"nobody", "pw-one", -2},         {"singer1", digest("pw-one"), 0},
+      {"singer2", digest("pw-two"), 0}, {"singer1", digest("pw-two"), -1},
+      {"singer1", digest(""), -1},      {"nobody", digest("pw-one"), -2},
   };
   for (const Case& c : cases) {
     std::string token;

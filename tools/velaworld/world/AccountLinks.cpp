@@ -22,13 +22,15 @@ bool World::onIdxPassAuth(Connection& c, const Request& r) {
   return true;
 }
 
+// The client sends the MD5 digest of the password (lower-case hex); the plain password
+// is taken too.
 void World::answerAuth(Connection& c, uint16_t command, uint32_t sequence, const std::optional<Account>& account,
                        const std::string& password) {
   Bytes fields;
   if (!account) {
     m_log.line(format("auth from %s: unknown account", c.address.c_str()));
     PutU32(fields, uint32_t(-2));
-  } else if (!m_store->checkPassword(account->idx, password)) {
+  } else if (!m_store->checkPasswordDigest(account->idx, password) && !m_store->checkPassword(account->idx, password)) {
     m_log.line(format("auth from %s: wrong password for %s", c.address.c_str(), account->name.c_str()));
     PutU32(fields, uint32_t(-1));
   } else {

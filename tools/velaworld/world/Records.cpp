@@ -20,7 +20,13 @@ void putUserRecord(Bytes& b, const Account& account, uint32_t roomId, uint8_t ro
   PutText(b, roomName.substr(0, 50));
   PutU8(b, 1);  // level
   PutText(b, "");
-  PutU8(b, 0);  // no extension
+  // The avatar extension: every account wears the male model's default outfit, so that
+  // the client goes straight to the lobby (the world keeps no avatars of its own).
+  PutU8(b, 1);
+  PutU8(b, 0);  // the male model
+  const uint16_t outfit[] = {2, 1, 3, 4, 5, 6};
+  PutU8(b, uint8_t(sizeof outfit / sizeof outfit[0]));
+  for (uint16_t item : outfit) PutU16(b, item);
 }
 
 void putCreatedRoom(Bytes& b, const Room& room, const std::string& address, uint16_t port) {

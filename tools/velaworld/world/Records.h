@@ -11,7 +11,8 @@ namespace velaworld {
 using worldwire::Bytes;
 
 // The user record: idx, account, nick, province, city, sex, age, the VIP value, the
-// member room id, role and name, the level; no avatar extension.
+// member room id, role and name, the level, and the avatar extension (the male model's
+// default outfit).
 void putUserRecord(Bytes& b, const Account& account, uint32_t roomId, uint8_t role, const std::string& roomName);
 
 // A room as the create-room reply and notice carry it.

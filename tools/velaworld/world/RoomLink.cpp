@@ -173,6 +173,8 @@ bool World::onRoomChat(Connection& c, const Request& r) {
   PutText(fields, message);
   const std::vector<Connection*> members = roomMembers(c.room);
   sendAll(members.data(), members.size(), r.command, r.sequence, fields);
+  m_log.line(
+      format("room %u: chat of %zu bytes from %d to %zu members", c.room, message.size(), c.idx, members.size()));
   return true;
 }
 

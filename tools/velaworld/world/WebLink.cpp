@@ -249,7 +249,9 @@ bool World::serveWeb(const std::string& path, bool post, const FormFields& form,
 
 std::string World::webLoginShop(const FormFields& form) {
   const std::optional<Account> account = m_store->accountByName(FormValue(form, "id"));
-  if (!account || !m_store->checkPassword(account->idx, FormValue(form, "pwd"))) {
+  // The client sends the password's MD5 digest, as to the account login.
+  const std::string pwd = FormValue(form, "pwd");
+  if (!account || (!m_store->checkPasswordDigest(account->idx, pwd) && !m_store->checkPassword(account->idx, pwd))) {
     m_log.line("web shop login refused: unknown account or wrong password");
     return "-1";
   }

@@ -20,9 +20,7 @@ using GameSettingFiles::ShowOptions;
 
 namespace {
 
-std::string userDataFolder(const CFrameMedia& media) {
-  return Frame::joinPath(media.path(CFrameMedia::DirMedia), CGameSetting::kUserDataFolder);
-}
+std::string userDataFolder(const CFrameMedia& media) { return media.userData(); }
 
 void applyToAv(Av::IAv* av, const Gui::_tGuiAudioSet& audio, bool softwareMix) {
   av->setMasterCurrentVolume(audio.allVolume);

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "basekit/XmlText.h"
@@ -59,6 +60,10 @@ std::wstring normalised(const std::filesystem::path& p) {
   return text;
 }
 
+bool isUserFolder(int entry) {
+  return (entry >= CFrameMedia::DirUserLog && entry <= CFrameMedia::DirUserSong) || entry == CFrameMedia::DirRoomIcon;
+}
+
 }  // namespace
 
 CFrameMedia::CFrameMedia() { _load(Frame::programFolder()); }
@@ -70,12 +75,20 @@ const char* CFrameMedia::attributeName(Entry entry) { return kNames[entry].attri
 
 std::string CFrameMedia::path(Entry entry) const { return Os::wideToUtf8(m_entries[entry]); }
 
+std::string CFrameMedia::userData() const { return Os::wideToUtf8(m_userData); }
+
 std::string CFrameMedia::file(Entry folder, Entry name) const { return Frame::joinPath(path(folder), path(name)); }
 
 bool CFrameMedia::_load(const std::string& programFolder) {
   const std::filesystem::path program(Os::utf8ToWide(programFolder));
   m_entries[DirProgram] = normalised(program);
   m_entries[DirMedia] = normalised(program / L"../../media/Sonara");
+  const std::filesystem::path ownUserData = normalised(std::filesystem::path(m_entries[DirMedia]) / kUserDataFolder);
+  const char* named = std::getenv(kUserDataVariable);
+  std::error_code error;
+  const std::filesystem::path absolute =
+      named && *named ? std::filesystem::absolute(Os::utf8ToWide(named), error) : std::filesystem::path();
+  m_userData = absolute.empty() ? ownUserData.wstring() : normalised(absolute);
 
   std::string content;
   if (!Frame::readHexFile(Frame::joinPath(path(DirMedia), "Media.dog"), content)) return false;
@@ -96,6 +109,9 @@ bool CFrameMedia::_load(const std::string& programFolder) {
       for (wchar_t& c : wide)
         if (c == L'\\') c = L'/';
       m_entries[i] = normalised(media / wide);
+      const std::filesystem::path inside = std::filesystem::path(m_entries[i]).lexically_relative(ownUserData);
+      const bool below = !inside.empty() && *inside.begin() != L"..";
+      if (isUserFolder(i) && below) m_entries[i] = normalised(std::filesystem::path(m_userData) / inside);
     } else {
       m_entries[i] = wide;
     }

@@ -134,6 +134,90 @@ TEST(CFrameMedia, ProgramFolderOverride) {
   Frame::setProgramFolderOverride("");
 }
 
+// LUMORA_USER_DATA for the test's scope; unset again at the end.
+class UserDataVariable {
+ public:
+  explicit UserDataVariable(const char* value) {
+    if (value)
+      setenv(CFrameMedia::kUserDataVariable, value, 1);
+    else
+      unsetenv(CFrameMedia::kUserDataVariable);
+  }
+  ~UserDataVariable() { unsetenv(CFrameMedia::kUserDataVariable); }
+};
+
+std::string userFoldersXml(const char* logPath) {
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Media>\n<Dir>\n") +
+         "<DirConfig Path=\"config\"/>\n<DirUserLog Path=\"" + logPath +
+         "\"/>\n<DirUserConfig Path=\"userdata/config\"/>\n<DirUserPhoto Path=\"userdata\\photo\"/>\n"
+         "<DirUserSong Path=\"userdata/song\"/>\n<DirGoodsImage Path=\"userdata/goods\"/>\n"
+         "<DirRoomIcon Path=\"./userdata/roomicon\"/>\n</Dir>\n<File>\n<FileCfgConfig Name=\"config.xml\"/>\n"
+         "</File>\n</Media>\n";
+}
+
+TEST(CFrameMedia, UserDataVariableMovesOnlyTheUserFolders) {
+  TempDir root;
+  const std::string program = root.file("bin/release");
+  std::filesystem::create_directories(program);
+  const std::string own = root.file("second"), ownSlash = own + "/";
+  struct Case {
+    const char* what;
+    const char* variable;  // null: unset
+    const char* logPath;
+    std::string userData, log, config, photo, song, roomIcon;
+  };
+  const std::string media = root.file("media/Sonara");
+  const Case cases[] = {
+      {"unset: the media root's", nullptr, "userdata/log", media + "/userdata", media + "/userdata/log",
+       media + "/userdata/config", media + "/userdata/photo", media + "/userdata/song", media + "/userdata/roomicon"},
+      {"empty: the media root's", "", "userdata/log", media + "/userdata", media + "/userdata/log",
+       media + "/userdata/config", media + "/userdata/photo", media + "/userdata/song", media + "/userdata/roomicon"},
+      {"named", own.c_str(), "userdata/log", own, own + "/log", own + "/config", own + "/photo", own + "/song",
+       own + "/roomicon"},
+      {"named with a trailing separator", ownSlash.c_str(), "userdata/log", own, own + "/log", own + "/config",
+       own + "/photo", own + "/song", own + "/roomicon"},
+      {"a log folder outside stays", own.c_str(), "logs", own, media + "/logs", own + "/config", own + "/photo",
+       own + "/song", own + "/roomicon"},
+      {"a folder beside whose name begins alike stays", own.c_str(), "userdata2/log", own, media + "/userdata2/log",
+       own + "/config", own + "/photo", own + "/song", own + "/roomicon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.write("media/Sonara/Media.dog", lowerHex(userFoldersXml(c.logPath)));
+    const UserDataVariable variable(c.variable);
+    const CFrameMedia table(program);
+    ASSERT_TRUE(table.loaded());
+    EXPECT_EQ(table.userData(), c.userData);
+    EXPECT_EQ(table.path(CFrameMedia::DirUserLog), c.log);
+    EXPECT_EQ(table.path(CFrameMedia::DirUserConfig), c.config);
+    EXPECT_EQ(table.path(CFrameMedia::DirUserPhoto), c.photo);
+    EXPECT_EQ(table.path(CFrameMedia::DirUserSong), c.song);
+    EXPECT_EQ(table.path(CFrameMedia::DirRoomIcon), c.roomIcon);
+    // Folders that are not the user's stay in the media root, even below "userdata".
+    EXPECT_EQ(table.path(CFrameMedia::DirConfig), media + "/config");
+    EXPECT_EQ(table.path(CFrameMedia::DirGoodsImage), media + "/userdata/goods");
+    EXPECT_EQ(table.file(CFrameMedia::DirUserConfig, CFrameMedia::FileCfgConfig), c.config + "/config.xml");
+  }
+}
+
+TEST(CFrameMedia, UserDataVariableRelativeToTheWorkingFolder) {
+  TempDir root;
+  const std::string program = root.file("bin/release");
+  std::filesystem::create_directories(program);
+  root.write("media/Sonara/Media.dog", lowerHex(userFoldersXml("userdata/log")));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root.path());
+  const UserDataVariable variable("./two/../second");
+  const CFrameMedia table(program);
+  // Without a table the user data folder is still known.
+  const CFrameMedia missing(root.file("nowhere/bin/release"));
+  std::filesystem::current_path(before);
+  EXPECT_EQ(table.userData(), root.file("second"));
+  EXPECT_EQ(table.path(CFrameMedia::DirUserSong), root.file("second/song"));
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_EQ(missing.userData(), root.file("second"));
+}
+
 TEST(CFrameMedia, AuthoredTableResolvesInTheDataTree) {
   const std::string data = VELA_DATA_DIR;
   const CFrameMedia media(data + "/bin/release");

@@ -103,9 +103,10 @@ void CNetMgr::unloadPlugin() {
   handlers.clear();
 }
 
-void CNetMgr::processMsgQueue(float elapsed) {
+void CNetMgr::processMsgQueue(float elapsed, const std::function<bool()>& wait) {
   (void)elapsed;
   for (;;) {
+    if (wait && wait()) return;
     _tNetMsg msg;
     {
       std::lock_guard<std::mutex> lock(queueLock);

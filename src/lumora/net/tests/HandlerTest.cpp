@@ -1057,6 +1057,48 @@ TEST_F(BridgeTest, RecordsOutliveTheTransitionTheEventRequested) {
   ClientMachine::set(machine.get());
 }
 
+// The lobbies the state after the login received.
+struct FrameDrain {
+  static std::vector<uint32_t> lobbiesAfter;
+};
+std::vector<uint32_t> FrameDrain::lobbiesAfter;
+
+struct NetFrameAfterLogin : StateMachine::Link<NetFrameAfterLogin, CStateGameNew> {
+  void eventNetAddLobbyListItem(const Net::_tNetLobbyInfo& lobby) override {
+    FrameDrain::lobbiesAfter.push_back(lobby.lobbyId);
+  }
+};
+
+struct NetFrameLogin : StateMachine::Link<NetFrameLogin, CStateGameNew> {
+  void eventNetOnLoginLobby(int, const std::string&, const Net::_tNetLobbyInfo&, const Net::_tNetPlayerInfo&) override {
+    setState<NetFrameAfterLogin>();
+  }
+};
+
+TEST_F(BridgeTest, MessagesAfterATransitionWaitForTheNextFrameWhenAsked) {
+  for (const bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "waits" : "does not wait");
+    ClientMachine::Machine machine2(StateMachine::makeAlias<NetFrameLogin>());
+    ClientMachine::set(&machine2);
+    FrameDrain::lobbiesAfter.clear();
+    bridge.onLoginLobby(0, "", lobby(), player());
+    Net::_tNetLobbyInfo second = lobby();
+    second.lobbyId = 12;
+    bridge.addLobbyListItem(second);
+    // One frame: the drain runs inside the frame's event, as the program's does.
+    auto frame = [&] {
+      StateMachine::_CallGuard<CStateGameNew> guard(machine2, true);
+      bridge.processMsgQueue(0, [&] { return waits && machine2.pending() != nullptr; });
+    };
+    frame();
+    EXPECT_TRUE(machine2.isCurrent<NetFrameAfterLogin>());
+    frame();
+    // Without waiting the add went to the state that was leaving: it is lost.
+    EXPECT_EQ(FrameDrain::lobbiesAfter, waits ? std::vector<uint32_t>{12} : std::vector<uint32_t>{});
+    ClientMachine::set(machine.get());
+  }
+}
+
 TEST_F(BridgeTest, WithoutAStateTheRecordsAreStillFreed) {
   ClientMachine::set(nullptr);
   bridge.onLoginLobby(0, "", lobby(), player());

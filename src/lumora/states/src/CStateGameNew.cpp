@@ -109,7 +109,9 @@ void CStateGameNew::eventAppRelease() { setState<CStateReleaseNew>(); }
 void CStateGameNew::eventFrameUpdate(float seconds) {
   if (Box* services = box()) {
     if (services->mShop) services->mShop->update(seconds);
-    if (services->mNetMgr) services->mNetMgr->processMsgQueue(seconds);
+    // The messages after one that asks for another state wait for that state.
+    if (services->mNetMgr)
+      services->mNetMgr->processMsgQueue(seconds, [this] { return _machine().pending() != nullptr; });
     if (services->mGuiMgr) services->mGuiMgr->update(seconds);
     if (services->mGui) services->mGui->update(seconds);
     if (services->mSongStorage) services->mSongStorage->update(seconds);
