@@ -26,7 +26,7 @@ struct StagedGui {
     rp.setResourceGroupDirectory("looknfeels", gui + "looknfeel/");
     rp.setResourceGroupDirectory("layouts", gui + "layouts/");
     rp.setDefaultResourceGroup("layouts");
-    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
+    for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font", "simhei_chat.font"})
       dir.write(font, testsupport::readFile(gui + "fonts/" + font));
     ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.file("wqy-microhei.ttc").c_str());
     rp.setResourceGroupDirectory("fontfiles", dir.path() + "/");

@@ -168,7 +168,7 @@ void GuiFixture::SetUp() {
   writeFile("FormsTest.looknfeel", kLooks);
   writeFile("FormsTest.scheme", kScheme);
   // The staged fonts beside the TrueType file they name.
-  for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
+  for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font", "simhei_chat.font"})
     m_dir->write(std::string("fonts/") + font, testsupport::readFile(gui + "fonts/" + font));
   ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", m_dir->file("fonts/wqy-microhei.ttc").c_str());
   rp.setResourceGroupDirectory("fontfiles", m_dir->path() + "/fonts/");

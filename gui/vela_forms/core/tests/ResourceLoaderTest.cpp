@@ -474,7 +474,7 @@ TEST(LoaderThreads, TheStagedLoaderFileLoads) {
   rp.setResourceGroupDirectory("schemes", data + "schemes/");
   rp.setResourceGroupDirectory("imagesets", data + "imagesets/");
   rp.setResourceGroupDirectory("looknfeels", data + "looknfeel/");
-  for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font"})
+  for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font", "simhei_chat.font"})
     fonts.write(font, testsupport::readFile(data + "fonts/" + font));
   ASSERT_EQ(::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", fonts.file("wqy-microhei.ttc").c_str()), 0);
   rp.setResourceGroupDirectory("fontfiles", fonts.path() + "/");
