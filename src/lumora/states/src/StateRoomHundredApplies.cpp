@@ -96,7 +96,7 @@ void CStateRoomHundredNew::eventNetOnApplyRoomMemberResult(int result, const std
   Box* s = box();
   CChat* chat = chatOf(s);
   if (result != 0) {
-    if (chat) chat->showSystemPrompt(2, "%s", text.c_str());
+    showPrompt(text);
     return;
   }
   if (decision == 1) {

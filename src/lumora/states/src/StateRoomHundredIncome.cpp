@@ -67,6 +67,6 @@ void CStateRoomHundredNew::eventNetOnFeedbackGetRoomShare(int result, const std:
 
 void CStateRoomHundredNew::eventUploadFinished(int, const std::string& text) {
   Box* s = box();
-  if (s && s->mChat) s->mChat->showSystemPrompt(2, "%s", text.c_str());
+  showPrompt(text);
   if (IGuiMsgBox* box = s && s->mGui ? s->mGui->getMsgBox() : nullptr) box->showWithTitle(0, "系统提示", text, 0);
 }

@@ -38,7 +38,7 @@ void CStateRoomHundredNew::eventNetOnRespondInviteToVJMic(int result, const std:
                                                           const std::string& nickname) {
   Box* s = box();
   if (result != 0) {
-    if (s && s->mChat) s->mChat->showSystemPrompt(2, "%s", text.c_str());
+    showPrompt(text);
     return;
   }
   if (!s) return;
