@@ -38,6 +38,15 @@ bool waitUntil(const std::function<bool()>& done, int seconds) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Where a window of a layout lies on the 1024x768 main window.
+Rect layout(const char* name, const char* path) {
+  return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + name + ".layout", path, kWidth, kHeight);
+}
+
+double changedIn(const Picture& now, const Picture& before, const Rect& r) {
+  return now.changedShare(before, int(r.left), int(r.top), int(r.right), int(r.bottom));
+}
+
 // A mono 16-bit WAV of `seconds`: a voice holding a few notes in turn.
 void writeVoice(const std::string& path, int seconds) {
   const uint32_t rate = 16000, samples = rate * uint32_t(seconds);
@@ -80,9 +89,10 @@ struct Client {
     screen->grab(p);
     return p;
   }
-  void save(const std::string& file) {
+  void save(const std::string& file) { save(file, shot()); }
+  void save(const std::string& file, const Picture& picture) {
     const char* folder = std::getenv("LUMORA_SCREENSHOT_DIR");
-    if (folder && *folder) shot().save(std::string(folder) + "/" + file);
+    if (folder && *folder) picture.save(std::string(folder) + "/" + file);
   }
 };
 
@@ -125,7 +135,7 @@ class WorldRun : public ::testing::Test {
   Client m_one, m_two;
 };
 
-TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
+TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(start(m_one, "one", "", {"VELA_NULL_CAPTURE_WAV=" + m_dir.file("voice.wav")}));
   // The second client keeps its user data in a folder of its own.
   ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("second")));
@@ -164,8 +174,7 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
     ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "lobby 1: " + who); }, 60)) << m_world.log();
     ASSERT_TRUE(c.waitOut("CStateLobby - entry()", 60)) << c.out();
     // The practice rooms' list, once the lobby takes clicks: its create button shows.
-    const Rect create = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/FormGreenRoomlistPanel.layout",
-                                   "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5", kWidth, kHeight);
+    const Rect create = layout("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
     ASSERT_TRUE(waitUntil(
         [&] {
           c.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
@@ -191,8 +200,7 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
         m_two.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
         std::this_thread::sleep_for(std::chrono::seconds(2));
         // A row enters with a double click on it.
-        const Rect row = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + kList + ".layout",
-                                    "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1", kWidth, kHeight);
+        const Rect row = layout(kList, "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
         m_two.screen->doubleClick(row.centreX(), row.centreY());
         std::this_thread::sleep_for(std::chrono::seconds(3));
         return has(m_world.log(), "room 1: 1002 entered");
@@ -204,8 +212,7 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
 
   // Chat both ways: each line reaches the world for both members and shows in both chat
   // views.
-  const Rect view = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/FormMessagePanel.layout",
-                               "FormMessagePanel/SheetCtrl/Container", kWidth, kHeight);
+  const Rect view = layout("FormMessagePanel", "FormMessagePanel/SheetCtrl/Container");
   ASSERT_FALSE(view.empty());
   const struct {
     Client* speaker;
@@ -248,8 +255,7 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
       m_one.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/MicOrderListCtrl/Button1"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   // The first stage of the standard mode's list, then OK.
-  const Rect stages = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/FormSongSelectPanel.layout",
-                                 "FormSongSelectPanel/SongSelectStandardCtrl/Listbox1", kWidth, kHeight);
+  const Rect stages = layout("FormSongSelectPanel", "FormSongSelectPanel/SongSelectStandardCtrl/Listbox1");
   m_one.screen->click(int(stages.left) + 40, int(stages.top) + 12);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   m_one.save("one-select.ppm");
@@ -262,11 +268,71 @@ TEST_F(WorldRun, TwoClientsMeetInARoomAndChat) {
   ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
       << m_world.log();
   ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
-  // The song plays on both (its lyrics show); the sentence scores, the final score and
-  // the gift are not checked yet.
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+
+  // The song plays on both; the singer's voice is graded sentence by sentence and each
+  // sentence's score shows beside the level bar on both screens.
+  for (Client* c : {&m_one, &m_two}) ASSERT_TRUE(c->waitOut("CStateStageSing - entry()", 60)) << c->out();
+  const Picture oneSinging = m_one.shot(), twoSinging = m_two.shot();
+  const Rect sentenceScore = layout("StageSongEffectInfoCtrl", "StageSongEffectInfoCtrl/Text3");
+  for (Client* c : {&m_one, &m_two}) {
+    const Picture& before = c == &m_one ? oneSinging : twoSinging;
+    EXPECT_TRUE(waitUntil([&] { return changedIn(c->shot(), before, sentenceScore) > 0.02; }, 40)) << c->name;
+  }
   m_one.save("one-sing.ppm");
   m_two.save("two-sing.ppm");
+
+  // At the song's end the singer's score goes to the world, which ends the turn; both leave
+  // the singing for the idle stage with the final score panel.
+  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: the turn of 1001 ended: sent the score"); }, 90))
+      << m_world.log();
+  const Rect finalScore = layout("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
+  Client* const both[] = {&m_one, &m_two};
+  for (Client* c : both) ASSERT_TRUE(c->waitOut("CStateStageSing - exit()", 30)) << c->out();
+  // The panel (the score's digits and level, the judgement counts) stays four seconds.
+  const Picture* singing[] = {&oneSinging, &twoSinging};
+  bool shownScore[] = {false, false};
+  Picture shots[2];
+  waitUntil(
+      [&] {
+        for (int i = 0; i < 2; ++i) {
+          if (shownScore[i]) continue;
+          shots[i] = both[i]->shot();
+          shownScore[i] = changedIn(shots[i], *singing[i], finalScore) > 0.01;
+        }
+        return shownScore[0] && shownScore[1];
+      },
+      4);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(shownScore[i]) << both[i]->name;
+    both[i]->save(both[i]->name + "-score.ppm", shots[i]);
+  }
+
+  // The second finds the first in the room's user list by his number, picks him as the
+  // gift's receiver, one as the count, and gives the first gift (a rose, 10 gold): his
+  // gold and the first's silver change on their screens.
+  const Rect gold = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text1");
+  const Rect silver = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text2");
+  const Picture oneBefore = m_one.shot(), twoBefore = m_two.shot();
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(
+      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Edit1"));
+  m_two.screen->type("1001");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(
+      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item1"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"));
+  m_two.screen->type("1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  m_two.save("two-gift.ppm");
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"));
+  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: gift 100001 x 1 from 1002 to 1001"); }, 30))
+      << m_world.log();
+  EXPECT_TRUE(waitUntil([&] { return changedIn(m_two.shot(), twoBefore, gold) > 0.02; }, 20));
+  EXPECT_TRUE(waitUntil([&] { return changedIn(m_one.shot(), oneBefore, silver) > 0.02; }, 20));
+  m_one.save("one-gift.ppm");
+  m_two.save("two-gift-sent.ppm");
 
   // At the end neither screen is blank.
   for (Client* c : {&m_one, &m_two}) {

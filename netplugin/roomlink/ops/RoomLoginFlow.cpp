@@ -462,9 +462,15 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
     if (l) l->addRoomUserListItem(item);
   }
   COnMic::instance().loadMicList();
+  // The rows of held records (the own one among them) are completed at once, the others
+  // when their records come.
   std::vector<int32_t> missing;
-  for (int32_t idx : g_roomUsers)
-    if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx)) || record.userMark != 2) missing.push_back(idx);
+  for (int32_t idx : g_roomUsers) {
+    if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx)) || record.userMark != 2)
+      missing.push_back(idx);
+    else
+      reportRoomUser(record);
+  }
   if (!missing.empty())
     CDataThings::requestUserInfoCallback(missing.data(), kRoomUserCallback, static_cast<int32_t>(missing.size()),
                                          false);

@@ -151,6 +151,17 @@ void CMicList::OnRecvMicUserInfo(int32_t code, int32_t idx, const PlayerRecord& 
 }
 
 void refreshRoomUserInfo(int32_t, int32_t idx, const PlayerRecord& record) {
+  reportRoomUser(record);
+  Net::INetListener* l = netListener();
+  if (l && idx != 0 && idx == COnMic::instance().singerIdx()) {
+    Net::_tNetMicOrderItem singer = COnMic::instance().singerItem();
+    singer.nick = nickOf(&record);
+    logInfo("updata singing player id:%d name:%s", idx, singer.nick.c_str());
+    l->insertRoomMicOrderListItem(singer);
+  }
+}
+
+void reportRoomUser(const PlayerRecord& record) {
   CMngData& data = CMngData::instance();
   Net::_tNetRoomUserItem item;
   data.makeRoomUserItem(item, record);
@@ -164,12 +175,6 @@ void refreshRoomUserInfo(int32_t, int32_t idx, const PlayerRecord& record) {
     data.makeRoomUserItem(second, record);
     second.roleCode = item.roleCode;
     l->addRoomManageListItem(second);
-  }
-  if (idx != 0 && idx == COnMic::instance().singerIdx()) {
-    Net::_tNetMicOrderItem singer = COnMic::instance().singerItem();
-    singer.nick = nickOf(&record);
-    logInfo("updata singing player id:%d name:%s", idx, singer.nick.c_str());
-    l->insertRoomMicOrderListItem(singer);
   }
 }
 

@@ -120,6 +120,8 @@ namespace CMicList {
 void OnRecvMicUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
 }
 void refreshRoomUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
+// The user list's row (and the manager list's, by role) of a player whose record is complete.
+void reportRoomUser(const PlayerRecord& record);
 
 // Callback numbers of the room login's user-information requests.
 constexpr int32_t kMicUserCallback = 5;

@@ -95,6 +95,11 @@ TEST_F(WorldGiftTest, AFlowerIsPaidAndShownToTheRoomAndEachRefusalChangesNothing
     ASSERT_TRUE(m->room.link.receiveCommand(ac::FrameSource::kRoom, &m->room.key, 1050, notice));
     EXPECT_EQ(words(notice.fields), (std::vector<uint32_t>{1001, 1002, kRose, 3, 0}));
   }
+  EXPECT_TRUE(logHas("gift 100001 x 3 from 1001 to 1002"));
+  // The receiver is credited the flowers' price in silver and told his balances.
+  Request coins;
+  ASSERT_TRUE(two.room.link.receiveCommand(ac::FrameSource::kRoom, &two.room.key, 1099, coins));
+  EXPECT_EQ(words(coins.fields), (std::vector<uint32_t>{1000, 5000 + 30}));
 
   const struct {
     const char* name;
@@ -118,13 +123,14 @@ TEST_F(WorldGiftTest, AFlowerIsPaidAndShownToTheRoomAndEachRefusalChangesNothing
   ASSERT_TRUE(roomCall(one, 1049, u32s({1002, kRose, 97}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1002, kRose, 97, 1, 0, 5000}));
 
+  // The receiver's silver: 5000, the two flowers' 1000, the fireworks' 200 paid.
   ASSERT_TRUE(roomCall(two, 1104, u32s({kHeart, 2}), reply));
-  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{kHeart, 2, 0, 1000, 5000 - 200}));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{kHeart, 2, 0, 1000, 6000 - 200}));
   Request fireworks;
   ASSERT_TRUE(one.room.link.receiveCommand(ac::FrameSource::kRoom, &one.room.key, 1105, fireworks));
   EXPECT_EQ(words(fireworks.fields), (std::vector<uint32_t>{1002, kHeart, 2}));
-  ASSERT_TRUE(roomCall(two, 1104, u32s({kHeart, 49}), reply));
-  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{kHeart, 49, uint32_t(-1)}));
+  ASSERT_TRUE(roomCall(two, 1104, u32s({kHeart, 59}), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{kHeart, 59, uint32_t(-1)}));
 
   EXPECT_EQ(totals(one, 1124), (std::vector<uint32_t>{1002, kRose, 100}));
   EXPECT_EQ(totals(two, 1125), (std::vector<uint32_t>{1001, kRose, 100}));
@@ -141,6 +147,12 @@ TEST_F(WorldGiftTest, ARestartKeepsTheCoinsAndTheGiftCounts) {
   ASSERT_TRUE(roomCall(two, 1049, u32s({1001, kHeart, 1}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1001, kHeart, 1, 1, 1000, 5000 - 500}));
   EXPECT_EQ(totals(one, 1125), (std::vector<uint32_t>{1002, kHeart, 5}));
+  // The receiver's credit was kept with the gifts.
+  Request oneInfo;
+  ASSERT_TRUE(lobbyCall(one.lobby, 47, u32s({1001}), oneInfo));
+  size_t oneAt = 15;
+  for (int i = 0; i < 3; ++i) textAt(oneInfo.fields, oneAt, &oneAt);
+  EXPECT_EQ(u32At(oneInfo.fields, oneAt + 5), 5000u + 500);
 
   // The own coins as the lobby's player information gives them.
   Request info;

@@ -134,15 +134,14 @@ TEST_F(WorldStageTest, AQueuedSingerIsCalledSingsAndEveryMemberHearsTheScore) {
   PutText(score, block);
   ASSERT_TRUE(call(members[2], 1025, score, 0, false));
   EXPECT_TRUE(logHas("a score from 1003, who does not sing"));
-  Request reward;
   ASSERT_TRUE(send(members[1], 1025, score));
-  ASSERT_TRUE(heard_(members[1], 1042, reward)) << "the singer's reward comes first";
-  EXPECT_EQ(reward.fields, Bytes(8, 0));
   for (const Request& heard : allHear(1026)) {
     EXPECT_EQ(heard.fields[0], 0);
     EXPECT_EQ(u32At(heard.fields, 1), 1002u);
     EXPECT_EQ(textAt(heard.fields, 5), block);
   }
+  // Every member's client waits for the reward after the score.
+  for (const Request& reward : allHear(1042)) EXPECT_EQ(reward.fields, Bytes(8, 0));
   for (const Request& called : allHear(1020)) EXPECT_EQ(u32At(called.fields, 0), 1003u) << "the next one is called";
   shown = roomState(members[0]);
   EXPECT_EQ(shown.singer, 1003u);

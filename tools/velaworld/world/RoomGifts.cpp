@@ -1,5 +1,6 @@
 // Gifts in a room: a flower to a member or fireworks to the room, paid from the sender's
-// coins by the shop's gift catalogue, and the sent and received gift counts.
+// coins by the shop's gift catalogue (a member's flower is credited to him in silver at its
+// price), and the sent and received gift counts.
 #include <algorithm>
 
 #include "velaworld/world/World.h"
@@ -22,7 +23,8 @@ constexpr uint32_t kFireworksRefused = uint32_t(-1);
 
 }  // namespace
 
-const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after) {
+const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after,
+                           Account* receiverAfter) {
   const char* why = nullptr;
   const auto price = m_gifts.find(goods);
   if (!c.room)
@@ -38,9 +40,12 @@ const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint
     for (const Connection* member : roomMembers(c.room))
       if (member->idx == receiver) why = nullptr;
   }
-  if (!why && !m_store->sendGift(c.idx, receiver, goods, count, price->second, after)) why = "not enough coins";
+  if (!why && !m_store->sendGift(c.idx, receiver, goods, count, price->second, after, receiverAfter))
+    why = "not enough coins";
   if (why)
     m_log.line(format("room %u: gift %u x %u from %d to %d refused: %s", c.room, goods, count, c.idx, receiver, why));
+  else
+    m_log.line(format("room %u: gift %u x %u from %d to %d", c.room, goods, count, c.idx, receiver));
   return why;
 }
 
@@ -57,8 +62,8 @@ bool World::onSendFlower(Connection& c, const Request& r) {
   FieldReader f(r.fields);
   uint32_t receiver = 0, goods = 0, count = 0;
   if (!f.u32(receiver) || !f.u32(goods) || !f.u32(count)) return false;
-  Account after;
-  const bool paid = receiver != 0 && !payGift(c, int32_t(receiver), goods, count, after);
+  Account after, credited;
+  const bool paid = receiver != 0 && !payGift(c, int32_t(receiver), goods, count, after, &credited);
   Bytes fields;
   PutU32(fields, receiver);
   PutU32(fields, goods);
@@ -72,6 +77,12 @@ bool World::onSendFlower(Connection& c, const Request& r) {
   PutU32(notice, count);
   PutU32(notice, 0);  // nothing left over: every gift is bought as it is sent
   broadcast(c.room, 1050, notice);
+  // The receiver's new balances.
+  Bytes coins;
+  PutU32(coins, uint32_t(credited.gold));
+  PutU32(coins, uint32_t(credited.silver));
+  for (Connection* member : roomMembers(c.room))
+    if (member->idx == int32_t(receiver)) send(*member, 1099, 0, coins);
   return true;
 }
 

@@ -243,11 +243,6 @@ bool World::onRoomScore(Connection& c, const Request& r) {
     m_log.line(format("room %u: a score from %d, who does not sing", c.room, c.idx));
     return true;
   }
-  // The reward of the song: the world gives no experience or silver for singing.
-  Bytes reward;
-  PutU32(reward, 0);
-  PutU32(reward, 0);
-  send(c, 1042, 0, reward);
   if (partner) {
     // The partner's score is shown; the turn is the first singer's.
     found->second.partnerScored = true;
@@ -256,7 +251,7 @@ bool World::onRoomScore(Connection& c, const Request& r) {
     PutU32(fields, uint32_t(c.idx));
     PutU16(fields, uint16_t(score.size()));
     fields.insert(fields.end(), score.begin(), score.end());
-    broadcast(c.room, 1026, fields);
+    broadcastScore(c.room, fields);
     return true;
   }
   endTurn(c.room, Bytes(score.begin(), score.end()), "sent the score");
@@ -280,6 +275,13 @@ bool World::onGiveOffMic(Connection& c, const Request& r) {
   return true;
 }
 
+// Each member's client waits after a score for the song's reward before it ends the turn;
+// the world gives no experience or silver for singing.
+void World::broadcastScore(uint32_t room, const Bytes& fields) {
+  broadcast(room, 1026, fields);
+  broadcast(room, 1042, Bytes(8, 0));
+}
+
 void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
   Stage& stage = m_stages[room];
   if (stage.singer.idx == 0) return;
@@ -290,7 +292,7 @@ void World::endTurn(uint32_t room, const Bytes& score, const char* why) {
   const Bytes block = score.empty() ? Bytes(kScoreRecord, 0) : score;
   PutU16(fields, uint16_t(block.size()));
   fields.insert(fields.end(), block.begin(), block.end());
-  broadcast(room, 1026, fields);
+  broadcastScore(room, fields);
   stage.singer = MicEntry();
   stage.singing = false;
   stage.partnerReady = stage.partnerScored = false;

@@ -144,6 +144,7 @@ const char* const kStatements[][2] = {
     {"pay",
      "UPDATE accounts SET gold = gold - $1, silver = silver - $2 WHERE idx = $3 AND gold >= $1 AND silver >= $2"},
     {"changes", "SELECT changes()"},
+    {"credit", "UPDATE accounts SET silver = MIN(silver + $1, 2147483647) WHERE idx = $2"},
     {"addGift",
      "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
     {"giftsSent",
@@ -688,7 +689,7 @@ bool Store::deleteMail(int32_t idx, int64_t id) {
 }
 
 bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
-                     Account& after) {
+                     Account& after, Account* receiverAfter) {
   const int64_t cost = int64_t(price.value) * int64_t(count);
   const int64_t gold = price.silver ? 0 : cost;
   const int64_t silver = price.silver ? cost : 0;
@@ -698,6 +699,7 @@ bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t 
     t.abort();
     return false;
   }
+  if (receiver != 0) t.prepared("credit").bind(cost).bind(receiver).exec();
   t.prepared("addGift")
       .bind(sender)
       .bind(receiver)
@@ -708,11 +710,14 @@ bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t 
       .bind(int64_t(std::time(nullptr)))
       .exec();
   const Sql::Result r = t.prepared("accountByIdx").bind(sender).exec();
+  const Sql::Result other =
+      receiver != 0 && receiverAfter ? t.prepared("accountByIdx").bind(receiver).exec() : Sql::Result();
   if (r.empty()) {
     t.abort();
     return false;
   }
   after = accountOf(r[0]);
+  if (receiverAfter && !other.empty()) *receiverAfter = accountOf(other[0]);
   t.commit();
   return true;
 }

@@ -213,11 +213,11 @@ class Store {
   // Deletes the mail from the account's side; false when it has none.
   bool deleteMail(int32_t idx, int64_t id);
 
-  // A gift paid by the sender and written to the gift log in one transaction; false (and
-  // nothing changed) when the sender's coins do not cover it. The sender's balances after
-  // it come back in the account.
+  // A gift paid by the sender, credited to the receiver (0: the room) in silver at its
+  // price and written to the gift log in one transaction; false (and nothing changed) when
+  // the sender's coins do not cover it. The balances after it come back in the accounts.
   bool sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
-                Account& after);
+                Account& after, Account* receiverAfter = nullptr);
   // The gifts an account sent (or received), summed by the other account and the goods.
   std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
 

@@ -275,6 +275,8 @@ class World {
   std::vector<MicEntry>* changeableEntry(const Connection& c, int32_t idx, const char* verb, const char* place,
                                          size_t& at);
   // The singer's turn ends with a score (empty: none) sent to the room; the next one is called.
+  // A score (1026) to the room, then the reward (1042) its members wait for.
+  void broadcastScore(uint32_t room, const Bytes& fields);
   void endTurn(uint32_t room, const Bytes& score, const char* why);
   void callNextSinger(uint32_t room);
   void leaveStage(uint32_t room, int32_t idx);
@@ -290,7 +292,8 @@ class World {
   // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
   void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
-  const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after);
+  const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after,
+                      Account* receiverAfter = nullptr);
   bool stagesWaiting() const;
   // The queue and the singer as the room state reply carries them.
   void putStage(Bytes& fields, uint32_t room);

@@ -488,7 +488,9 @@ TEST(LoaderThreads, TheStagedLoaderFileLoads) {
   EXPECT_TRUE(loader->isLoaded());
   destroyGuiResourceLoader(loader);
   EXPECT_TRUE(CEGUI::SchemeManager::getSingleton().isDefined("TaharezLook"));
-  EXPECT_TRUE(Compat::isImagesetDefined("TaharezLook"));
+  // The skins the windows name as well.
+  for (const char* imageset : {"TaharezLook", "Skin2", "Skin_Avatar", "Skin_Button", "Skin_Stage"})
+    EXPECT_TRUE(Compat::isImagesetDefined(imageset)) << imageset;
 }
 
 }  // namespace

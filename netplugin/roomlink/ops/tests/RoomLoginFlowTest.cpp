@@ -60,6 +60,10 @@ TEST_F(RoomLoginFlowTest, LoginToAHeldRoomReportsTheRoomItsUsersAndTheQueueFromT
                   {"insertRoomMicOrderListItem", "0", "mic:900"},
                   {"insertRoomMicOrderListItem", "900", "mic:903"},
                   {"insertRoomMicOrderListItem", "903", "mic:904"}}));
+  // The held singer's row is completed at once; the others' wait for their records.
+  const Rows updates = rowsOf({"updateRoomUserListItem"});
+  ASSERT_FALSE(updates.empty());
+  EXPECT_EQ(updates.front(), (std::vector<std::string>{"updateRoomUserListItem", "user:900"}));
   EXPECT_EQ(ac::CLinkState::instance().state.load(), 3);
   EXPECT_TRUE(ac::CTimerMgr::instance().isRunning(ac::kMachineLoad));
   EXPECT_FALSE(ac::CTimerMgr::instance().isRunning(ac::kRoomInfoRefresh));
