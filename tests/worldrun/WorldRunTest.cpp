@@ -334,10 +334,11 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   m_one.save("one-gift.ppm");
   m_two.save("two-gift-sent.ppm");
 
-  // At the end neither screen is blank.
+  // At the end neither screen is blank; the stage and the avatars had their materials.
   for (Client* c : {&m_one, &m_two}) {
     EXPECT_GT(c->shot().litShare(), 0.05) << c->name;
     EXPECT_TRUE(c->program.running()) << c->name << c->out();
+    EXPECT_FALSE(has(c->out(), "Can't assign material")) << c->name;
   }
 }
 
