@@ -1,8 +1,8 @@
 // The facade library's exports, Av::createAv and Av::destroyAv, live in the core; this
-// reference links them in.
+// reference links them in. Kept in optimised builds too, where an unused constant goes.
 #include "IAv.h"
 
 namespace {
-[[maybe_unused]] Av::IAv* (*const kCreate)(Av::IAvListener*) = &Av::createAv;
-[[maybe_unused]] void (*const kDestroy)(Av::IAv*) = &Av::destroyAv;
+[[gnu::used]] Av::IAv* (*const kCreate)(Av::IAvListener*) = &Av::createAv;
+[[gnu::used]] void (*const kDestroy)(Av::IAv*) = &Av::destroyAv;
 }  // namespace
