@@ -444,6 +444,9 @@ void CFrameApp::_initResource() {
     else
       logError(std::string("Resource group missing: ") + group);
   }
+  // The stages, avatars and effects of this tree's resource list are in the default group:
+  // initialised too, so their material and particle scripts are parsed.
+  if (groups.resourceGroupExists(Ogre::RGN_DEFAULT)) groups.initialiseResourceGroup(Ogre::RGN_DEFAULT);
   logInfo("Init ogre resource groups end.");
   // CEGUI's files without a group of their own (the window resources, layouts) come from
   // the engine's group "Cegui".
