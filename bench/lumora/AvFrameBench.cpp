@@ -6,36 +6,21 @@
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreImage.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CGameInfo.h"
-#include "stagecore/CoreApp.h"
-#include "support/Display.h"
-#include "support/TempDir.h"
+#include "support/GlEngine.h"
 
 namespace {
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The engine and the listener with its textures, made once for the program.
 struct Rig {
   Rig() {
-    if (!testsupport::useTestDisplay()) return;
-    window = std::make_unique<testsupport::HostWindow>(0, 0, 640, 480);
-    if (!window->ok()) return;
-    const std::string dir = folder.path() + "/";
-    std::ofstream(dir + "plugins.cfg") << "PluginFolder=" << VELA_OGRE_PLUGINS << "\nPlugin=RenderSystem_GL\n";
-    std::ifstream config(VELA_OGRE_CONFIG);
-    std::ofstream(dir + "ogre.cfg") << config.rdbuf();
-    std::ofstream(dir + "resources.cfg") << "[General]\n";
-    app = std::make_unique<Ci::CCoreApp>();
-    uintptr_t host = window->id();
-    app->create(host, wide(dir + "plugins.cfg"), wide(dir + "ogre.cfg"), wide(dir + "resources.cfg"),
-                wide(dir + "ogre.log"), wide(dir + "cegui.log"), {}, 640, 480, false, false);
+    Ci::CCoreApp* app = engine.app.get();
+    if (!app) return;
     listener = std::make_unique<Av::CAvListener>(nullptr, nullptr, &gameInfo, app->getUiMgr());
     listener->createRenderTextures();
     // The own player hosts with every level at 60.
@@ -52,13 +37,10 @@ struct Rig {
   ~Rig() {
     if (listener) listener->destroyRenderTextures();
     listener.reset();
-    if (app) app->destroy();
   }
   bool ready() const { return listener && listener->created(); }
 
-  testsupport::TempDir folder{"lumora_av_bench"};
-  std::unique_ptr<testsupport::HostWindow> window;
-  std::unique_ptr<Ci::CCoreApp> app;
+  gltest::GlEngine engine{"lumora_av_bench"};
   CGameInfo gameInfo;
   std::unique_ptr<Av::CAvListener> listener;
   std::vector<unsigned char> pixels;

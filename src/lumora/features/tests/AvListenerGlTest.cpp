@@ -14,7 +14,7 @@
 
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CGameInfo.h"
-#include "lumora/features/tests/GlEngine.h"
+#include "support/GlEngine.h"
 #include "vela_root/testing/RecordingLog.h"
 
 namespace {

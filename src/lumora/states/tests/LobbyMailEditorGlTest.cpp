@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SocialFixture.h"
-#include "lumora/features/tests/GlEngine.h"
+#include "support/GlEngine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The engine on a host window of the test display, with OGRE's GL render system and
-// CEGUI on top; `app` stays empty without a display. The test program defines
-// VELA_OGRE_PLUGINS and VELA_OGRE_CONFIG.
+// CEGUI on top; `app` stays empty without a display. The program (a test or a benchmark)
+// links stagecore and defines VELA_OGRE_PLUGINS and VELA_OGRE_CONFIG.
 #include <cstdint>
 #include <fstream>
 #include <memory>
