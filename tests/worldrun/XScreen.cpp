@@ -65,32 +65,32 @@ XScreen::~XScreen() {
 
 void XScreen::pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void XScreen::click(int x, int y) {
-  if (!m_display) return;
+void XScreen::moveTo(int x, int y) {
   XTestFakeMotionEvent(m_display, -1, x, y, 0);
-  XSync(m_display, False);
-  pause(150);
-  XTestFakeButtonEvent(m_display, 1, True, 0);
-  XSync(m_display, False);
-  pause(80);
-  XTestFakeButtonEvent(m_display, 1, False, 0);
   XSync(m_display, False);
   pause(150);
 }
 
+void XScreen::pressButton(int holdMs, int afterMs) {
+  XTestFakeButtonEvent(m_display, 1, True, 0);
+  XSync(m_display, False);
+  pause(holdMs);
+  XTestFakeButtonEvent(m_display, 1, False, 0);
+  XSync(m_display, False);
+  pause(afterMs);
+}
+
+void XScreen::click(int x, int y) {
+  if (!m_display) return;
+  moveTo(x, y);
+  pressButton(80, 150);
+}
+
 void XScreen::doubleClick(int x, int y) {
   if (!m_display) return;
-  XTestFakeMotionEvent(m_display, -1, x, y, 0);
-  XSync(m_display, False);
-  pause(150);
-  for (int i = 0; i < 2; ++i) {
-    XTestFakeButtonEvent(m_display, 1, True, 0);
-    XSync(m_display, False);
-    pause(40);
-    XTestFakeButtonEvent(m_display, 1, False, 0);
-    XSync(m_display, False);
-    pause(60);
-  }
+  moveTo(x, y);
+  pressButton(40, 60);
+  pressButton(40, 60);
   pause(150);
 }
 

@@ -41,6 +41,9 @@ class XScreen {
 
  private:
   void pressKey(unsigned long keysym, bool shift);
+  // The pointer to x, y; the left button held `holdMs`, then a pause of `afterMs`.
+  void moveTo(int x, int y);
+  void pressButton(int holdMs, int afterMs);
   void pause(int ms);
 
   Display* m_display = nullptr;
