@@ -35,11 +35,8 @@ const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint
     why = "count out of range";
   else if (receiver != 0 && receiver == c.idx)
     why = "a gift to oneself";
-  else if (receiver != 0) {
+  else if (receiver != 0 && !roomMember(c.room, receiver))
     why = "the receiver is not in the room";
-    for (const Connection* member : roomMembers(c.room))
-      if (member->idx == receiver) why = nullptr;
-  }
   if (!why && !m_store->sendGift(c.idx, receiver, goods, count, price->second, after, receiverAfter))
     why = "not enough coins";
   if (why)
@@ -81,8 +78,7 @@ bool World::onSendFlower(Connection& c, const Request& r) {
   Bytes coins;
   PutU32(coins, uint32_t(credited.gold));
   PutU32(coins, uint32_t(credited.silver));
-  for (Connection* member : roomMembers(c.room))
-    if (member->idx == int32_t(receiver)) send(*member, 1099, 0, coins);
+  if (Connection* member = roomMember(c.room, int32_t(receiver))) send(*member, 1099, 0, coins);
   return true;
 }
 
