@@ -1,13 +1,13 @@
 // The main of a fuzz target in the sanitizer build: every seed once, then inputs made
 // from the seeds by small random edits for a time budget. The edits come from a fixed
 // seed, so a run that fails fails again the same way; the input that failed is written
-// out before the sanitizer's report ends the process.
+// out before the sanitizer's report ends the process (in a build without sanitizers,
+// before a fatal signal ends it).
 //
 //   <target> [--seconds S] [--max-len N] [--seed K] [--crash-file F] <seed file or folder>...
-#include <sanitizer/common_interface_defs.h>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Present only when a sanitizer runtime is linked.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace {
 
@@ -34,6 +36,22 @@ void writeCurrent() {
     std::fclose(out);
     std::fprintf(stderr, "fuzz replay: the failing input is in %s\n", g_crashFile.c_str());
   }
+}
+
+// Without a sanitizer runtime a crash is a fatal signal: write the input, then let the
+// signal's default action end the process.
+void onFatalSignal(int signal) {
+  writeCurrent();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void writeCurrentOnDeath() {
+  if (__sanitizer_set_death_callback) {
+    __sanitizer_set_death_callback(writeCurrent);
+    return;
+  }
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, onFatalSignal);
 }
 
 void run(const Bytes& input) {
@@ -148,7 +166,7 @@ int main(int argc, char** argv) {
     }
   }
   if (maxLen == 0) maxLen = 1;
-  __sanitizer_set_death_callback(writeCurrent);
+  writeCurrentOnDeath();
 
   std::vector<Bytes> pool;
   for (const std::filesystem::path& path : paths) {
