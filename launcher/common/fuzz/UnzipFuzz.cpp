@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the extraction as a zip archive, into a private folder.
 // Whatever the bytes, nothing lands beside the target, and an archive that extracts
-// wrote no more than its stored bytes can hold and shares no stored bytes between
-// entries.
+// wrote no more than the inflation limit allows for its size and shares no stored bytes
+// between entries.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,9 +19,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-// Deflate gives at most 258 bytes for two bits of input.
-constexpr uint64_t kMostInflated = 1032;
 
 // Outlives every exit handler: the folder is removed by one of them.
 const std::string& workFolder() {
@@ -68,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CUnzipper unzipper;
   if (unzipper.unzip(zip, target)) {
     const uint64_t written = bytesUnder(target);
-    if (written > kMostInflated * size) {
+    if (written > CUnzipper::kInflateRatio * size) {
       std::fprintf(stderr, "%llu bytes written from an archive of %zu\n", static_cast<unsigned long long>(written),
                    size);
       std::abort();

@@ -28,8 +28,9 @@ class CStorageDb {
 
   // 0 when open; -1 when the file cannot be opened or set up (the store then stays
   // closed and every operation gives -1). A database whose "item" or "bag" lacks a
-  // column of this version is renamed with the suffix ".old" (".old1" ... when taken)
-  // and a new one made in its place, its items from the goods catalogue.
+  // column of this version, and a file SQLite cannot read as a database (cut short,
+  // damaged or of another kind), is renamed with the suffix ".old" (".old1" ... when
+  // taken) and a new one made in its place, its items from the goods catalogue.
   virtual int open();
   // Closes the database; open may make it again.
   virtual void close() { _close(); }

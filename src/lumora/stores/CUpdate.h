@@ -87,8 +87,9 @@ class CUpdate {
   void putItem(const tUpdateItem& item);
   void checkItem(tUpdateItem& item);
   // Unpacks into a folder beside the unpack folder and moves the files into place only
-  // when the whole archive came out; false (and the old files kept) otherwise.
-  bool unpack(const tUpdateItem& item, const std::string& folder);
+  // when the whole archive came out; false (and the old files kept) otherwise, with why
+  // telling the unzipper's reason when it refused the archive.
+  bool unpack(const tUpdateItem& item, const std::string& folder, std::string& why);
   std::string versionPath(const tUpdateItem& item) const;
 
   std::thread m_thread;

@@ -39,6 +39,14 @@ bool readFile(const std::string& path, std::string& content) {
   return ok;
 }
 
+// SQLite's own texts for a file it cannot read as a database: one that is no database
+// (SQLITE_NOTADB), and one whose pages are damaged or cut short (SQLITE_CORRUPT, whose
+// texts all say "malformed"). Other failures (a busy, locked or unreachable file) leave
+// the file where it is.
+bool unreadableFile(const std::string& message) {
+  return message.find("file is not a database") != std::string::npos || message.find("malformed") != std::string::npos;
+}
+
 }  // namespace
 
 CStorageDb::CStorageDb() {
@@ -100,6 +108,7 @@ int CStorageDb::_openFile(std::string& unfit) {
   } catch (const std::exception& e) {
     logStoreError("CStorageDb::open error ", e.what());
     unfit.clear();
+    if (unreadableFile(e.what())) unfit = std::string("the file cannot be read as a database (") + e.what() + ")";
     _close();
     return -1;
   }

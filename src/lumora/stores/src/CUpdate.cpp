@@ -220,8 +220,9 @@ void CUpdate::processDownloads() {
         bool ready = true;
         if (!item.downloadFile.empty()) {
           const std::string folder = configPath(item.unzippath);
-          ready = !folder.empty() && unpack(item, folder);
-          if (!ready) logError("Unpack update item error: " + item.downloadFile);
+          std::string why;
+          ready = !folder.empty() && unpack(item, folder, why);
+          if (!ready) logError("Unpack update item error: " + item.downloadFile + (why.empty() ? "" : ": " + why));
           item.downloadFile.clear();
         }
         item.state = tUpdateItem::kIdle;
@@ -241,7 +242,7 @@ void CUpdate::processDownloads() {
   }
 }
 
-bool CUpdate::unpack(const tUpdateItem& item, const std::string& folder) {
+bool CUpdate::unpack(const tUpdateItem& item, const std::string& folder, std::string& why) {
   std::error_code ec;
   const fs::path target(folder);
   fs::path temp(folder);
@@ -249,6 +250,7 @@ bool CUpdate::unpack(const tUpdateItem& item, const std::string& folder) {
   fs::remove_all(temp, ec);
   CUnzipper unzipper;
   if (!unzipper.unzip(Os::utf8ToGbk(item.downloadFile), Os::utf8ToGbk(temp.string()))) {
+    why = unzipper.error();
     fs::remove_all(temp, ec);
     return false;
   }

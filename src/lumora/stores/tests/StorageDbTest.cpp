@@ -492,11 +492,70 @@ TEST_F(StorageDbTest, UpdateGoodsFailuresLeaveTheTableAsItWas) {
   EXPECT_EQ(dump(), before);
 }
 
-TEST_F(StorageDbTest, AFileOfRandomBytesLeavesTheStoreClosed) {
+// A store file SQLite cannot read is moved aside as it was and a new store made in its
+// place from the catalogue, its item table usable at once.
+TEST_F(StorageDbTest, AFileSQLiteCannotReadIsMovedAsideAndTheStoreRebuilt) {
+  // A store of this version with goods and a bag, as a client leaves it.
+  writeCatalog(good("id=\"4\" name=\"four\" coin=\"3\""));
+  {
+    CStorageDb db(*m_media);
+    ASSERT_EQ(db.open(), 0);
+    for (int id = 100; id < 160; ++id) insert(db, sample(id));
+  }
+  std::string whole;
+  {
+    std::ifstream in(dbPath(), std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 6151u);
   std::string junk(8192, '\0');
   std::mt19937 gen(7);
   for (char& c : junk) c = static_cast<char>(gen());
-  std::ofstream(dbPath(), std::ios::binary) << junk;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"the store cut after 6151 bytes", whole.substr(0, 6151)},
+      {"the store cut inside its header", whole.substr(0, 60)},
+      {"the store with its first page overwritten", junk.substr(0, 4096) + whole.substr(4096)},
+      {"random bytes", junk},
+  };
+  writeCatalog(good("id=\"7\" name=\"seven\" coin=\"12\""));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dbPath());
+    std::filesystem::remove(dbPath() + ".old");
+    std::ofstream(dbPath(), std::ios::binary | std::ios::trunc)
+        .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    m_log.lines().clear();
+    {
+      CStorageDb db(*m_media);
+      ASSERT_EQ(db.open(), 0);
+      _tDbItem seven;
+      ASSERT_EQ(db.queryItem(7, seven), 0);
+      EXPECT_EQ(seven.name, "seven");
+      insert(db, sample(8));
+      _tDbItem eight;
+      EXPECT_EQ(db.queryItem(8, eight), 0);
+      tBagInfo row;
+      row.objectId = 1;
+      row.itemId = 7;
+      EXPECT_EQ(db.insertBagRow(row), 0);
+    }
+    EXPECT_EQ(createText("item"), kItemCreate);
+    EXPECT_EQ(createText("bag"), kBagCreate);
+    EXPECT_EQ(errorLinesWith("the file cannot be read as a database"), 1u);
+    EXPECT_EQ(errorLinesWith("moved to " + dbPath() + ".old"), 1u);
+    // The unreadable file as it was.
+    std::ifstream aside(dbPath() + ".old", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(aside), {}) == c.bytes);
+  }
+}
+
+// A store file that cannot be opened at all (here a folder in its place) is neither moved
+// nor replaced: the store stays closed and every operation fails.
+TEST_F(StorageDbTest, AFileThatCannotBeOpenedLeavesTheStoreClosed) {
+  std::filesystem::create_directories(dbPath());
   CStorageDb db(*m_media);
   EXPECT_EQ(db.open(), -1);
   EXPECT_EQ(db.getConnection(), nullptr);
@@ -507,6 +566,8 @@ TEST_F(StorageDbTest, AFileOfRandomBytesLeavesTheStoreClosed) {
   writeCatalog(good("id=\"1\""));
   EXPECT_EQ(db.updateGoods(), -1);
   EXPECT_GE(errorLines(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(dbPath()));
+  EXPECT_FALSE(exists(dbPath() + ".old"));
 }
 
 TEST_F(StorageDbTest, AnOldSchemaIsMovedAsideOnceAndANewStoreMadeFromTheCatalogue) {

@@ -19,6 +19,7 @@
 #include "StoreTestKit.h"
 #include "basekit/testing/DeepXml.h"
 #include "clientkit/Doubles.h"
+#include "common/tests/HostileZip.h"
 #include "common/tests/ZipFixture.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/features/CPermissionManagerEx.h"
@@ -487,14 +488,28 @@ TEST_F(UpdateTest, AnArchiveThatBreaksAfterItsVersionFileChangesNothing) {
   struct Case {
     const char* label;
     std::string archive;
+    std::string reason;  // what the error line gives after the archive's name
+  };
+  const auto withVersion = [](zipcraft::Record record) {
+    const std::string name = record.name;
+    return zipcraft::archive({zipcraft::deflated("version.xml", versionXml(9)), std::move(record)},
+                             {{"version.xml", 0}, {name, 1}});
   };
   const std::vector<Case> cases = {
-      {"damaged entry", damaged},
-      {"entry outside the folder", zip({{"version.xml", versionXml(9)}, {"../escape.txt", "x"}})},
-      {"not an archive", "PK no zip at all"},
+      {"damaged entry", damaged, ": entry \"rightEx.xml\" holds damaged data"},
+      {"entry outside the folder", zip({{"version.xml", versionXml(9)}, {"../escape.txt", "x"}}),
+       ": entry \"../escape.txt\" leaves the target folder"},
+      {"not an archive", "PK no zip at all",
+       ": \"" + config("download/broken.zip") + "\" cannot be opened as a zip archive"},
+      // About 1 MB that inflates to 1 GiB, and ten bytes that declare 4 GiB.
+      {"a member of 1 GiB", withVersion(ziptest::zerosRecord("rightEx.xml", uint64_t(1) << 30)),
+       ": the archive's entries declare 1073741896 bytes, more than 100 times its"},
+      {"a member declaring 4 GiB", withVersion(ziptest::declaring("rightEx.xml", "0123456789", 0xFFFFFFFFu)),
+       ": the archive's entries declare 4294967367 bytes, more than 100 times its"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    m_log.lines().clear();
     writeVersion("perm", 5);
     writeConfig("perm/rightEx.xml", kRights);
     writeList({listItem(1, "perm")});
@@ -511,7 +526,8 @@ TEST_F(UpdateTest, AnArchiveThatBreaksAfterItsVersionFileChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(config("escape.txt")));
     EXPECT_EQ(u.item(1).localVersion, 5);
     EXPECT_EQ(u.finishedCount(), 0u);
-    EXPECT_TRUE(m_log.contains(1, "Unpack update item error: " + config("download/broken.zip")));
+    EXPECT_TRUE(m_log.contains(1, "Unpack update item error: " + config("download/broken.zip") + c.reason)) << c.reason;
+    EXPECT_FALSE(std::filesystem::exists(config("rightEx.xml")));
     // The next request fetches the archive again.
     u.addItem(1);
     u.runPass();
