@@ -270,7 +270,7 @@ bool CUpdateRun::installPackage(const tVersionInfo& info, const tPackageFolders&
   if (!fileMatchesDigest(folders.file, info.SevMD5)) {
     Boot::log("update: " + folders.file + " does not match its SevMD5 " + info.SevMD5);
   } else if (!ensureFolder(folders.extract) || !m_unzipper.unzip(folders.file, folders.extract)) {
-    Boot::log("update: cannot extract " + folders.file + " into " + folders.extract);
+    Boot::log("update: cannot extract " + folders.file + " into " + folders.extract + ": " + m_unzipper.error());
   } else if (!isFolder(m_host.clientRoot())) {
     Boot::log("update: the client folder " + m_host.clientRoot() + " does not exist");
   } else if (!m_host.installFolder(folders.extract, m_host.clientRoot(), false, "", "")) {

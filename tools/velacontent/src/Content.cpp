@@ -15,6 +15,18 @@
 
 namespace velacontent {
 
+namespace {
+
+bool writeTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (out.flush()) return true;
+  error = "cannot write " + path;
+  return false;
+}
+
+}  // namespace
+
 bool writeSongs(const std::string& mediaFolder, std::string& error) {
   const std::string songs = mediaFolder + "/" + kSongFolder;
   const std::string config = mediaFolder + "/" + kUserConfigFolder;
@@ -35,12 +47,10 @@ bool writeSongs(const std::string& mediaFolder, std::string& error) {
     listed.push_back(l);
   }
   const std::string list = songListXml(listed);
-  std::ofstream out(config + "/song.xml", std::ios::binary | std::ios::trunc);
-  out << list;
-  if (!out.flush()) {
-    error = "cannot write " + config + "/song.xml";
+  // The song statistics list the song-list update reads: no click counts yet.
+  if (!writeTextFile(config + "/song.xml", list, error) ||
+      !writeTextFile(config + "/songex.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SongStorage/>\n", error))
     return false;
-  }
   return writeSongDatabase(config + "/songstorage.db", list, error) &&
          writeTrainingData(songs, mediaFolder + "/" + kProgramFolder, error);
 }
