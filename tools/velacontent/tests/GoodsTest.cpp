@@ -16,6 +16,7 @@
 #include "velacontent/Effects.h"
 #include "velacontent/Goods.h"
 #include "velacontent/GoodsPicture.h"
+#include "velacontent/GoodsWriter.h"
 
 using contenttest::Generated;
 using velacontent::defaultGoods;
