@@ -63,12 +63,15 @@ std::string goodsCatalogXml(const std::vector<std::string>& digests) {
   return x + "</root>\n";
 }
 
+// The windows' gender codes: 1 the male model, 0 the female one, 2 every item (the shop's
+// first sheet and every bag sheet), 3 the goods for both; the items' genders are 1 male,
+// 2 female and 0 both.
 std::string shopMenuXml() {
   std::string first, second;
   for (const GoodsMenu& m : goodsMenus()) (m.parent ? second : first) += menuEntry("Menu", m.id, m.id, m.title);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shop>\n  <FirstMenu>\n" + first +
-         "  </FirstMenu>\n  <SecondMenu>\n" + second + "  </SecondMenu>\n  <sex>\n" +
-         menuEntry("type", 0, -1, u8"全部") + menuEntry("type", 1, 1, u8"男") + menuEntry("type", 2, 2, u8"女") +
+         "  </FirstMenu>\n  <SecondMenu>\n" + second + "  </SecondMenu>\n  <sex>\n" + menuEntry("type", 0, 2, u8"女") +
+         menuEntry("type", 1, 1, u8"男") + menuEntry("type", 2, -1, u8"全部") + menuEntry("type", 3, 0, u8"男女通用") +
          "  </sex>\n</Shop>\n";
 }
 

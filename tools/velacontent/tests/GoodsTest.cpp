@@ -16,6 +16,7 @@
 #include "velacontent/Effects.h"
 #include "velacontent/Goods.h"
 #include "velacontent/GoodsPicture.h"
+#include "velacontent/GoodsWriter.h"
 
 using contenttest::Generated;
 using velacontent::defaultGoods;
@@ -109,7 +110,54 @@ TEST(Goods, ShopPagesFollowTheMenu) {
     EXPECT_EQ(pages, static_cast<int>((expected + 5) / 6));
     EXPECT_EQ(items.size(), std::min<size_t>(expected, 6));
   }
-  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 2), "2");
+  // The windows' gender codes: 0 the female model, 1 the male one, 2 every item, 3 the
+  // goods for both.
+  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 0), "2");
+  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 1), "1");
+  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 2), "-1");
+  EXPECT_EQ(shop.menuDbId(CShop::kMenuSex, 3), "0");
+}
+
+// Bought goods of either gender, and goods for both, are listed on every sheet of the bag
+// as the pack window asks for them, by the generated menus.
+TEST(Goods, EveryBagSheetListsTheBoughtGoods) {
+  const testsupport::TempDir root("velacontent_bag");
+  const std::string mediaFolder = contenttest::prepareTree(root);
+  std::string error;
+  ASSERT_TRUE(velacontent::writeGoods(mediaFolder, error)) << error;
+  const CFrameMedia media(root.file("bin/release"));
+  CShop shop(nullptr, nullptr, nullptr, nullptr, &media);
+  shop.loadShopMenu(media.path(CFrameMedia::DirConfig) + "/shop.xml");
+  CStorageDb db(media);
+  ASSERT_EQ(db.open(), 0);
+  db.getBagTable()->setUserIndex(7);
+  const std::vector<int> bought = {1102, 1103, 1101};  // male, female, both
+  for (size_t i = 0; i < bought.size(); ++i) {
+    tBagInfo row;
+    row.objectId = 500 + static_cast<int>(i);
+    row.itemId = bought[i];
+    row.expiry = "2027-01-16";
+    row.nums = 1;
+    ASSERT_EQ(db.insertBagRow(row), 0);
+  }
+  // Each sheet's first query as the window sends it: sheet, category, kind 2.
+  const struct { int sheet, category; } sheets[] = {{5, 0}, {6, 1}, {7, 7}, {8, 0}, {8, 8}};
+  const auto dbId = [&shop](int menu, int value) {
+    const std::string id = shop.menuDbId(menu, value);
+    return id.empty() ? std::string("-1") : id;
+  };
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(std::to_string(sheet.sheet) + "/" + std::to_string(sheet.category));
+    int page = 1, pages = -1;
+    std::vector<tBagItemInfo> items;
+    ASSERT_EQ(db.getBagDetailPage(page, dbId(CShop::kMenuFirst, sheet.sheet), dbId(CShop::kMenuSecond, sheet.category),
+                                  dbId(CShop::kMenuSex, 2), 0, "", items, pages),
+              0);
+    std::set<int> listed;
+    for (const tBagItemInfo& item : items) listed.insert(item.itemId);
+    EXPECT_EQ(listed, std::set<int>(bought.begin(), bought.end()));
+    EXPECT_EQ(pages, 1);
+  }
 }
 
 TEST(Goods, PicturesFollowKindAndColour) {

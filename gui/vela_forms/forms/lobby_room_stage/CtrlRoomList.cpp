@@ -136,8 +136,18 @@ void CGuiCtrlRoomList::onEditClick(int, const CEGUI::String& text) {
 
 // ---- entering -----------------------------------------------------------------------------
 
-void CGuiCtrlRoomList::onItemDoubleClicked(int index) {
+void CGuiCtrlRoomList::onItemDoubleClicked(int index) { enterRow(index); }
+
+void CGuiCtrlRoomList::enterRow(int index) {
   setSelected(index);
   const Item* row = getItem(index);
   if (row && !row->numbers.empty() && m_owner) m_owner->enterRoom(row->numbers[0]);
+}
+
+Gui::Core::ListCtrl::ItemCtrl* CGuiCtrlRoomList::createItemCtrl(int row) { return new RowCtrl(row); }
+
+// The row's index counts the rows above the page, as the double click's does.
+void CGuiCtrlRoomList::RowCtrl::onButton(int index) {
+  auto* list = dynamic_cast<CGuiCtrlRoomList*>(m_list);
+  if (list && index == 0) list->enterRow(m_rowIndex);
 }

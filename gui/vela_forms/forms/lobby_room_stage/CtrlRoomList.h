@@ -1,7 +1,7 @@
 #pragma once
 // The hundred-room list inside the room list window: twelve room rows a page, the page
-// label and buttons, the typed page, the keyword box with its placeholder and the double
-// click that enters a room. The green-room list shares every routine but its rows and
+// label and buttons, the typed page, the keyword box with its placeholder, and the double
+// click or the row's enter button that enters a room. The green-room list shares every routine but its rows and
 // its page box rule.
 #include <string>
 
@@ -28,6 +28,13 @@ class VELA_FORMS_API CGuiCtrlRoomList : public Gui::Core::ListCtrl, public Gui::
 
   using PageBoxRule = Gui::CListPages::BoxRule;
 
+  // A row whose "Button1" (进入) enters its room.
+  class VELA_FORMS_API RowCtrl : public Gui::Core::ListCtrl::ItemCtrl {
+   public:
+    explicit RowCtrl(int row) : Gui::Core::ListCtrl::ItemCtrl(row) {}
+    void onButton(int index) override;
+  };
+
   explicit CGuiCtrlRoomList(IOwner* owner, PageBoxRule rule = {4, false});
   ~CGuiCtrlRoomList() override;
 
@@ -52,6 +59,9 @@ class VELA_FORMS_API CGuiCtrlRoomList : public Gui::Core::ListCtrl, public Gui::
   void onEditClick(int index, const CEGUI::String& text) override;
   void onMouseButtonDown(CEGUI::MouseButton button) override;
   void onItemDoubleClicked(int index) override;
+  Gui::Core::ListCtrl::ItemCtrl* createItemCtrl(int row) override;
+  // Selects the row and, when it holds a room, asks to enter it.
+  void enterRow(int index);
 
  protected:
   virtual Item buildRow(const Gui::_tGuiRoomInfo& room) const;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "LobbyCommands.h"
 #include "LobbyPeer.h"
 #include "LobbySessionTest.h"
 #include "RecordingListener.h"
@@ -36,6 +37,7 @@ constexpr uint16_t kNewUserTask = 78;
 constexpr uint16_t kTaskStep = 79;
 constexpr uint16_t kTaskGift = 80;
 constexpr uint16_t kPackClear = 86;
+constexpr uint16_t kUpdateMyInfo = 1005;
 constexpr uint16_t kGoodsChange = 1007;
 
 // Thing names (GBK): "购买", "修改昵称", "提交新手任务", "使用道具".
@@ -565,6 +567,33 @@ TEST_F(ShopFlowTest, AKnownMissionStepAdvancesWhenAStepIsDone) {
   ASSERT_TRUE(listener.waitCall("onMissionStepStart", 2));
   EXPECT_EQ(argsOf("onMissionStepStart", 2), (std::vector<std::string>{"5"}));
   noRequest();
+}
+
+// A mission's answer reports the balances held; the lobby's notice that the own information
+// changed, which follows the reward, reads them again and reports the new ones.
+TEST_F(ShopFlowTest, TheOwnInfoNoticeAfterAMissionRewardReportsTheNewBalances) {
+  loggedIn();
+  net->getNewUserTask();
+  LobbyRequest request;
+  ASSERT_TRUE(lobbyPeer.expect(kNewUserTask, request));
+  rlkit::Bytes none;
+  peer::PutU16(none, 0);
+  ASSERT_TRUE(lobbyPeer.send(kNewUserTask, request.sequence, none));
+  ASSERT_TRUE(listener.waitCall("onMissionStepStart"));
+  net->submitTaskStep(1);
+  ASSERT_TRUE(lobbyPeer.expect(kTaskStep, request));
+  rlkit::Bytes done;
+  for (uint32_t v : {0u, 1u, 0u, 500u, 0u}) peer::PutU32(done, v);
+  ASSERT_TRUE(lobbyPeer.send(kTaskStep, request.sequence, done));
+  ASSERT_TRUE(listener.waitCall("onMissionStepComplete"));
+  EXPECT_EQ(argsOf("onMissionStepComplete"),
+            (std::vector<std::string>{"1", "0", text(0, kTaskStepThing), "500", "600"}));
+  ASSERT_TRUE(lobbyPeer.send(kUpdateMyInfo, 0, {}));
+  ASSERT_TRUE(lobbyPeer.expect(lobbycmd::kUserInfo, request));
+  ASSERT_TRUE(lobbyPeer.answerUserInfo(900));
+  ASSERT_TRUE(lobbyPeer.answerPartInfo(900, 1000, 600, 7));
+  ASSERT_TRUE(listener.waitCall("changeCoin"));
+  EXPECT_EQ(argsOf("changeCoin"), (std::vector<std::string>{"1000", "600"}));
 }
 
 TEST_F(ShopFlowTest, AnUnknownMissionStepIsReportedAsMinusOneAndNeverAdvanced) {

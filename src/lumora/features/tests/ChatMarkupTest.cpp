@@ -94,9 +94,13 @@ TEST_F(ChatMarkupTest, TypedTextTravelsEscapedAndShowsAsTyped) {
     const char* travels;
     const char* shows;
   } cases[] = {
-      {"a  b", "<txt type=\"txt\">a&#32;&#32;b</txt>", "a  b"},  {"<", "<txt type=\"txt\">&lt;</txt>", "<"},
-      {"&gt;", "<txt type=\"txt\">&amp;gt;</txt>", "&gt;"},      {"&", "<txt type=\"txt\">&amp;</txt>", "&"},
+      {"a  b", "<txt type=\"txt\">a&#32;&#32;b</txt>", "a  b"},
+      {"<", "<txt type=\"txt\">&lt;</txt>", "<"},
+      {"&gt;", "<txt type=\"txt\">&amp;gt;</txt>", "&gt;"},
+      {"&", "<txt type=\"txt\">&amp;</txt>", "&"},
       {"\"x'", "<txt type=\"txt\">&quot;x&apos;</txt>", "\"x'"},
+      {"and hello from one 欢迎", "<txt type=\"txt\">and&#32;hello&#32;from&#32;one&#32;欢迎</txt>",
+       "and hello from one 欢迎"},
   };
   for (const auto& c : cases) {
     const std::string markup = typed(c.typed);

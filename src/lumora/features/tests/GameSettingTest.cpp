@@ -173,6 +173,7 @@ TEST_F(GameSettingTest, FileValuesAsTheyAreRead) {
   } cases[] = {
       {"<MicMixFactor Value=\"0.8\"/>", 0.5f, false, false, true, 0.6f},
       {"<MicMixFactor Value=\"0.29\"/>", 0.5f, false, false, true, 0.6f},
+      {"<MicMixFactor Value=\"0.3\"/>", 0.3f, false, false, true, 0.6f},
       {"<MicMixFactor Value=\"0.7\"/><AllVolume Value=\"0.25\"/>", 0.7f, false, false, true, 0.25f},
       {"<EnableMicEffect Value=\"2\"/><SoundMixing Value=\"2\"/>", 0.6f, true, false, true, 0.6f},
       {"<EnableMicEffect Value=\"1\"/><EnableSoftwareMix Value=\"2\"/>", 0.6f, false, true, false, 0.6f},

@@ -214,11 +214,14 @@ void CStateLobbyNew::eventNetOnDeleteFriend(int error, const std::string& text, 
   systemPrompt(s, "删除好友成功");
 }
 
+// The request waits in turn behind the chat window's new-message mark; with no modal box
+// open it is shown at once, so it is seen in the lobby too, where no chat window is.
 void CStateLobbyNew::eventNetForwardAddFriend(const Net::_tNetFriendInfo& requester, const std::string&) {
   Box* s = box();
   if (!s) return;
   if (s->mGameInfo) s->mGameInfo->pushFriendRequest(requester);
   if (IGuiChat* chat = s->mGui ? s->mGui->getChat() : nullptr) chat->setNewMessageFlag(true);
+  if (s->mGameInfo && s->mGui && s->mGui->getModalCount() == 0) eventGuiChatOnShowFriendRequest();
 }
 
 // The answer to an own request. The rows it adds are counted once the friend list brings them.

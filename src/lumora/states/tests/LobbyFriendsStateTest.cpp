@@ -111,7 +111,9 @@ TEST_F(LobbyFriendsStateTest, TheFriendRowsMadeByAnEarlyEventReachThePlayerMenu)
   EXPECT_EQ(giftFlags, (std::vector<bool>{true, false}));
 }
 
+// While a modal box is open the requests wait behind the new-message mark.
 TEST_F(LobbyFriendsStateTest, FriendRequestsWaitInTurnAndTheAnswersGiveTheirCodes) {
+  gui.answer("getModalCount", 1);
   ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(51, "Ann", 1), std::string());
   ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(52, "Bob", 1), std::string());
   std::vector<kit::Call> marks = log.of("IGuiChat", "setNewMessageFlag");
@@ -143,6 +145,45 @@ TEST_F(LobbyFriendsStateTest, FriendRequestsWaitInTurnAndTheAnswersGiveTheirCode
     EXPECT_EQ(log.of("INet", "replyAddFriend")[0].arg<int>(0), 51);
     EXPECT_EQ(log.of("INet", "replyAddFriend")[0].arg<int>(1), a.code) << a.answer;
   }
+}
+
+// With no modal box open a request shows its box at once; agreeing answers the requester and
+// his answer lists him. A second request while the box is open waits behind the mark.
+TEST_F(LobbyFriendsStateTest, ARequestShowsItsBoxAtOnceAndAgreeingListsTheRequester) {
+  ClientMachine::dispatch(&CStateGameNew::eventGuiFriendListOnShow);
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(51, "Ann", 1), std::string());
+  std::vector<kit::Call> dialogs = log.of("IGuiAddFriendMsg", "show");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].arg<int>(0), 51);
+  EXPECT_EQ(dialogs[0].arg<std::string>(1), "Ann");
+  std::vector<kit::Call> marks = log.of("IGuiChat", "setNewMessageFlag");
+  ASSERT_FALSE(marks.empty());
+  EXPECT_FALSE(marks.back().arg<bool>(0)) << "nothing else waits";
+
+  gui.answer("getModalCount", 1);  // the box is open
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventNetForwardAddFriend, friendInfo(52, "Bob", 1), std::string());
+  EXPECT_EQ(log.count("IGuiAddFriendMsg", "show"), 0u);
+  marks = log.of("IGuiChat", "setNewMessageFlag");
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_TRUE(marks[0].arg<bool>(0));
+
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiAddFriendMsgOnAnswer, 0, 51);
+  ASSERT_EQ(log.count("INet", "replyAddFriend"), 1u);
+  EXPECT_EQ(log.of("INet", "replyAddFriend")[0].arg<int>(0), 51);
+  EXPECT_EQ(log.of("INet", "replyAddFriend")[0].arg<int>(1), 1);
+  ClientMachine::dispatch(&CStateGameNew::eventNetOnReplyAddFriend, 0, std::string(), friendInfo(51, "Ann", 1), 1);
+  EXPECT_EQ(friendRowsShown(), (std::vector<int>{51}));
+  EXPECT_EQ(shown("你同意了对方的好友添加请求，添加好友成功"), 1u);
+
+  // The waiting one comes with the chat window's button.
+  log.clear();
+  ClientMachine::dispatch(&CStateGameNew::eventGuiChatOnShowFriendRequest);
+  dialogs = log.of("IGuiAddFriendMsg", "show");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].arg<int>(0), 52);
 }
 
 TEST_F(LobbyFriendsStateTest, ResultsOfFriendRequestsAddRowsWithTheRelationSetAndShowErrorsAsTheyCame) {

@@ -220,6 +220,22 @@ TEST_F(LobbyGuideTest, ANewUserIsLedFromTheGuideButtonIntoAPracticeRoom) {
                "IGuiRoomControl.setUserBusy(false)", "IGuiRoomControl.setBusy(false)", "IGuiGifts.setBusy(false)"});
 }
 
+// The mission's answer carries the balances the plug-in holds; the coin notice that follows
+// the reward gives the card and the money windows the new ones.
+TEST_F(LobbyGuideTest, TheCoinNoticeAfterAMissionRewardUpdatesTheCard) {
+  pressGuideButton();
+  stepStart(1);
+  stepComplete(1, 0, 990, 0);
+  ClientMachine::dispatch(&CStateGameNew::eventNetChangeCoin, 1490, 0);
+  for (const char* window : {"IGuiMyInfo", "IGuiPack", "IGuiShop", "IGuiGifts"}) {
+    SCOPED_TRACE(window);
+    const std::vector<kit::Call> money = log.of(window, "setMoney");
+    ASSERT_FALSE(money.empty());
+    EXPECT_EQ(money.back().arg<int>(0), 1490);
+    EXPECT_EQ(money.back().arg<int>(1), 0);
+  }
+}
+
 TEST_F(LobbyGuideTest, TheStartWindowShowsTheProgressBeforeStart) {
   struct Case {
     int mission;

@@ -244,6 +244,25 @@ TEST_F(RoomList, DoubleClickEntersTheRoomOfTheRow) {
   EXPECT_EQ(list->list()->getSelectedItem(), nullptr);
 }
 
+// The row's 进入 button enters the room of its row, on any page, and selects it; a row
+// whose entry is blocked has it disabled.
+TEST_F(RoomList, TheEnterButtonOfARowEntersItsRoom) {
+  addRooms(1, 14);
+  Gui::_tGuiRoomInfo blocked = room(15);
+  blocked.entryBlockedA = true;
+  list->addRoom(blocked);
+  ASSERT_EQ(text(row(1, "Button1")), "进入");
+  press(row(2, "Button1"));
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"enter 2"}));
+  EXPECT_EQ(list->list()->getSelected(), 1);
+  press(kList + "/Button3");
+  press(row(1, "Button1"));
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"enter 2", "enter 13"}));
+  EXPECT_EQ(list->list()->getSelected(), 12);
+  press(row(3, "Button1"));
+  EXPECT_EQ(heard.calls.size(), 2u) << "the blocked room's button is disabled";
+}
+
 TEST_F(RoomList, SearchBoxTipsAndPlaceholder) {
   list->addGroup(3, "三组", true, {31});
   heard.calls.clear();

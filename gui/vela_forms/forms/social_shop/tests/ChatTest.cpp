@@ -164,6 +164,30 @@ TEST_F(ChatWindow, SendRulesTipsAndKeys) {
   }
 }
 
+// A line of ASCII then Chinese typed character by character goes into the markup whole,
+// through the filter's round trip, and a view shows it whole.
+TEST_F(ChatWindow, ALineOfAsciiThenChineseIsSentAndShownWhole) {
+  const std::string line = "and hello from one 欢迎";
+  chat->cleanEdit();
+  chat->edit()->activate();
+  for (char32_t c : std::u32string(U"and hello from one 欢迎")) context().injectChar(static_cast<CEGUI::utf32>(c));
+  ASSERT_EQ(chat->getEditPlainText(), line);
+  chat->setEditText(chat->getEditPlainText());
+  const std::string markup = chat->getEditText();
+  EXPECT_NE(markup.find("<txt type=\"txt\">and&#32;hello&#32;from&#32;one&#32;欢迎</txt>"), std::string::npos)
+      << markup;
+  chat->clean(2);
+  chat->insertBeginRow(2);
+  chat->insertText(2, line, "simhei_chat", "FFFFFFFF");
+  chat->insertEndRow(2);
+  CEGUI::String shown;
+  for (const auto& row : chat->view(2)->getRows())
+    for (const auto* item : row.second.items)
+      if (item->type == Ci::CCiCoreUiExShow::ItemObject::Text)
+        shown += static_cast<const Ci::CCiCoreUiExShow::ItemText*>(item)->text;
+  EXPECT_EQ(Ci::CUtility::CeguiString2mbc(shown), line);
+}
+
 TEST_F(ChatWindow, SendErrorKindsShowTheirTipsAndOthersNothing) {
   const struct {
     unsigned kind;

@@ -185,18 +185,31 @@ TEST_F(Friends, TheLocationIsCutAndItsWholeTextIsTheButtonsTooltip) {
   ASSERT_NO_FATAL_FAILURE(openInRoom());
   list->addFriend(friendOf(2, "off"));
   list->addFriend(friendOf(1, "on", 1, "abcdefghij", "大厅一号房间"));
-  EXPECT_EQ(row(kFriends, 1, "Button1"), "abcdef... 大厅一...");
-  EXPECT_EQ(row(kFriends, 1, "Button2"), "abcdefghij 大厅一号房间");
+  list->addFriend(friendOf(3, "up", 2, "L", "R"));
+  EXPECT_EQ(row(kFriends, 2, "Button1"), "abcdef... 大厅一...");
+  EXPECT_EQ(row(kFriends, 2, "Button2"), "abcdefghij 大厅一号房间");
   CardAsked card;
   m_mgr->registerListener(GuiWnd::ToolTip, &card);
-  hover(kFriends + "/Item1");
-  EXPECT_EQ(Ci::CUtility::CeguiString2mbc(cegui(kFriends + "/Item1/Button1")->getTooltipText()),
-            "abcdefghij 大厅一号房间");
-  EXPECT_EQ(card.calls.back(), "player 1");
-  // An offline friend's location gets no tooltip; the card is asked all the same.
-  hover(kFriends + "/Item2");
-  EXPECT_TRUE(cegui(kFriends + "/Item2/Button1")->getTooltipText().empty());
-  EXPECT_EQ(card.calls.back(), "player 2");
+  const struct {
+    int firstVisible, row;
+    const char* tooltip;  // of the row's location button
+    const char* card;
+  } cases[] = {
+      {0, 1, "L R", "player 3"},
+      {0, 2, "abcdefghij 大厅一号房间", "player 1"},
+      // An offline friend's location gets no tooltip; the card is asked all the same.
+      {0, 3, "", "player 2"},
+      // Scrolled by one: the first row window shows the second friend.
+      {1, 1, "abcdefghij 大厅一号房间", "player 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstVisible) + "/" + std::to_string(c.row));
+    list->friends()->setFirstVisible(static_cast<float>(c.firstVisible));
+    const std::string name = kFriends + "/Item" + std::to_string(c.row);
+    hover(name);
+    EXPECT_EQ(Ci::CUtility::CeguiString2mbc(cegui(name + "/Button1")->getTooltipText()), c.tooltip);
+    EXPECT_EQ(card.calls.back(), c.card);
+  }
 }
 
 TEST_F(Friends, CountBlackCheckAndClearing) {

@@ -186,10 +186,23 @@ TEST_F(Phrases, APressOnTheBackgroundClosesTheList) {
 TEST_F(Phrases, ARowShowsItsPhraseAsTooltip) {
   ASSERT_NO_FATAL_FAILURE(open(""));
   openList(1);
-  const CEGUI::Rectf row = rect(kList + "/Item2");
-  context().injectMousePosition(1, 1);
-  context().injectMousePosition((row.left() + row.right()) / 2, (row.top() + row.bottom()) / 2);
-  EXPECT_EQ(Ci::CUtility::CeguiString2mbc(cegui(kList + "/Item2")->getTooltipText()), "唱得好");
+  const struct {
+    int firstVisible, row;
+    const char* tooltip;
+  } cases[] = {
+      {0, 2, "唱得好"},
+      {0, 1, "大家好"},
+      {1, 1, "唱得好"},  // scrolled by one: the first row window shows the second phrase
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.firstVisible) + "/" + std::to_string(c.row));
+    list->list()->setFirstVisible(static_cast<float>(c.firstVisible));
+    const std::string name = kList + "/Item" + std::to_string(c.row);
+    const CEGUI::Rectf row = rect(name);
+    context().injectMousePosition(1, 1);
+    context().injectMousePosition((row.left() + row.right()) / 2, (row.top() + row.bottom()) / 2);
+    EXPECT_EQ(Ci::CUtility::CeguiString2mbc(cegui(name)->getTooltipText()), c.tooltip);
+  }
 }
 
 TEST_F(Phrases, Button1OpensTheEditor) {

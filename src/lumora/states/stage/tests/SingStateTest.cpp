@@ -1146,13 +1146,13 @@ TEST_F(SongTimeTest, TheStreakOfGoodSentences) {
   const Av::_tSentenceGrade poor = sentence(1, 12.9f);
   const Av::_tSentenceGrade good = sentence(4, 88.7f);
   stage->eventAvOnSentenceGrade(&poor);
-  stage->eventAvOnSentenceGrade(&good);
   struct Step {
     const Av::_tSentenceGrade* grade;
     Lines scene;
     Lines effects;
   };
   const std::vector<Step> steps = {
+      {&good, {}, {"IGuiStage.stopEffects()"}},  // the first good one after a poor one
       {&good, {}, {"IGuiStage.startEffects()"}},
       {&good, {}, {"IGuiStage.startEffects()"}},
       {&good, {"ISceneBase.setSingPhase(1, 0)"}, {"IGuiStage.startEffects()"}},
