@@ -465,7 +465,7 @@ TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     std::filesystem::remove(tree.program + "version.dat");  // made again by each start
-    display.fakeMotion(5, 5);  // no button under the pointer
+    display.fakeMotion(5, 5);                               // no button under the pointer
     display.sync();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -188,6 +188,8 @@ void setNullAudioMode(NullAudio mode) { g_nullMode.store(mode); }
 
 NullAudio nullAudioMode() { return g_nullMode.load(); }
 
+void setNullPlaybackWav(const std::string& path) { nullrec::setPath(path); }
+
 bool nullAudioInUse() { return useNull(); }
 
 void setNullAudio(bool on) { g_nullMode.store(on ? NullAudio::On : NullAudio::Auto); }

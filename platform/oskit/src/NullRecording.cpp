@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "oskit/AudioOut.h"
 #include "oskit/Trace.h"
 
 namespace Os {
@@ -168,9 +167,9 @@ CRecording& recording() {
 
 }  // namespace
 
-void setNullPlaybackWav(const std::string& path) { recording().setPath(path); }
-
 namespace nullrec {
+
+void setPath(const std::string& path) { recording().setPath(path); }
 
 void outputOpened() { recording().opened(); }
 void outputClosed() { recording().closed(); }

@@ -3,11 +3,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Os {
 namespace nullrec {
 
 using Clock = std::chrono::steady_clock;
+
+// The file the recording goes to; empty: none.
+void setPath(const std::string& path);
 
 // An output opens or closes; the last one to close writes out everything held.
 void outputOpened();
