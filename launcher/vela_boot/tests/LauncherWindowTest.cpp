@@ -436,8 +436,10 @@ TEST(LauncherProgram, EndsCleanlyOnTermAndInterrupt) {
   }
 }
 
-// A person who closes the launcher and starts it again a second later: the second one
-// draws every button with its picture, and its close button ends it cleanly.
+// The launcher ended by a signal (as a session's end or a script ends it) while its page
+// shows, then started again a second later: the first is gone at once (no window left
+// behind that a click would end), the second draws every button with its picture and
+// its close button ends it cleanly.
 TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
   NEED_DISPLAY();
   boottest::Tree tree;
@@ -447,6 +449,8 @@ TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
   const std::string pictures = tree.root + "media/Launcher/LauncherRes/";
   std::filesystem::copy(VELA_BOOT_TEST_STAGE_DIR "/media/Launcher/LauncherRes", pictures);
   const std::string lock = tree.program + CInstanceLock::kName + ".lock";
+  // A page that cannot be reached: the web view shows its error page.
+  tree.writeConfig("<Config><Launcher><NaviUrl URL=\"http://127.0.0.1:9/news\"/></Launcher></Config>");
   Os::Testing::CTestDisplay display;
   ASSERT_TRUE(display.isOpen());
   // Centred on the screen: the window's corner on the root.
@@ -517,16 +521,20 @@ TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
       }
       EXPECT_EQ(matched, 3) << b.normal;
     }
-    // The close button ends it, as a click ends it for a person.
-    const wxPoint close = corner + wxPoint(788 + 6, 53 + 6);
-    display.fakeMotion(close.x, close.y);
-    display.sync();
-    pump(300);
-    display.fakeButton(1, true);
-    display.sync();
-    pump(100);
-    display.fakeButton(1, false);
-    display.sync();
+    if (run == 0) {
+      EXPECT_EQ(::kill(child, SIGTERM), 0);
+    } else {
+      // The close button, as a click ends it for a person.
+      const wxPoint close = corner + wxPoint(788 + 6, 53 + 6);
+      display.fakeMotion(close.x, close.y);
+      display.sync();
+      pump(300);
+      display.fakeButton(1, true);
+      display.sync();
+      pump(100);
+      display.fakeButton(1, false);
+      display.sync();
+    }
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 3000 && ended == 0; ++i) {
@@ -536,7 +544,7 @@ TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
     if (ended == 0) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
-      FAIL() << "the close button did not end the launcher";
+      FAIL() << (run == 0 ? "the term signal" : "the close button") << " did not end the launcher";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(std::filesystem::exists(lock));
