@@ -6,6 +6,7 @@
 // register link.
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -44,8 +45,12 @@ class CLauncherCore : public ILauncherWindow {
   static constexpr size_t kMaxLink = 511;  // the register link
   static constexpr const char* kProgram = "lumora";
   static constexpr const char* kOpener = Os::kLinkOpener;
+  static constexpr int kMessageLine = 2;  // the status line of messages and the log
 
   explicit CLauncherCore(std::string programFolder = getProgramFolder());
+  ~CLauncherCore() override;
+  CLauncherCore(const CLauncherCore&) = delete;
+  CLauncherCore& operator=(const CLauncherCore&) = delete;
 
   const std::string& programFolder() const { return m_programFolder; }
   // The client root, two folders above the program folder.
@@ -96,8 +101,10 @@ class CLauncherCore : public ILauncherWindow {
   // "<url>?introducer=%s&subintro=%s&mac=%s" with the three values as they are; empty
   // (with a log line) when longer than 511 characters.
   std::string registerLink(const std::string& registerUrl);
-  // Opens an http or https address in the desktop's browser, as one argument.
-  bool openLink(const std::string& link) const;
+  // Opens an http or https address in the desktop's browser, as one argument. When the
+  // opener cannot start, or ends without success (no browser on the machine), the
+  // message line says that no browser could be opened, with the address.
+  bool openLink(const std::string& link);
   void setOpener(std::string program) { m_opener = std::move(program); }
   void setProgram(std::string program) { m_program = std::move(program); }
 
@@ -107,6 +114,12 @@ class CLauncherCore : public ILauncherWindow {
   std::string m_configFolder;
   std::string m_pictureFolder;
   std::string m_opener = kOpener;
+  // What a waiting opener reports to; the core leaves it when it goes.
+  struct LinkWatch {
+    std::mutex lock;
+    CLauncherCore* core = nullptr;
+  };
+  std::shared_ptr<LinkWatch> m_linkWatch;
   std::string m_program;  // empty: kProgram in the program folder
 
   std::mutex m_wakeLock;

@@ -43,7 +43,7 @@ class LauncherWindow : public wxFrame, public ILauncherWindow {
   enum { kRegisterId = 0, kEnterId = 1, kMinimizeId = 2, kCloseId = 3 };
   static constexpr size_t kMaxNaviUrl = 255;
   // The status line that also shows the launcher's log lines, such as why an action failed.
-  static constexpr int kMessageLine = 2;
+  static constexpr int kMessageLine = CLauncherCore::kMessageLine;
 
   explicit LauncherWindow(tLauncherWindowSetup setup = tLauncherWindowSetup());
   ~LauncherWindow() override;

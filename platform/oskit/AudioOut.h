@@ -22,20 +22,27 @@ struct AudioOutputDevice {
   std::string pcm;   // the ALSA PCM name; empty for the null device
 };
 
-// The default device first, then every ALSA output by its description. Without a
-// sound card, or while the null setting is on, the null device is the only one
-// besides the default, which then stands for it.
+// The default device first, then every ALSA output by its description, then the null
+// device. While the null setting is on the null device is the only one besides the
+// default, which then stands for it, as it does on a machine without a sound card.
 OSKIT_API std::vector<AudioOutputDevice> listAudioOutputs();
 
-// Where the null device stands: Auto lists it only on a machine without a sound
-// card, On lists it alone, Off never (a machine without a card then has no device).
+// Where the null device stands: Auto lists it after the ALSA devices (and lets the
+// default stand for it on a machine without a sound card), On lists it alone, Off
+// never (a machine without a card then has only the devices of ALSA's configuration).
 // VELA_NULL_AUDIO=1 starts in On, VELA_NULL_AUDIO=0 in Off.
 enum class NullAudio { Auto, On, Off };
 OSKIT_API void setNullAudioMode(NullAudio mode);
+OSKIT_API NullAudio nullAudioMode();
 // True while the null device stands for every device (playback and capture).
 OSKIT_API bool nullAudioInUse();
 // Forces the null device (On), or goes back to Auto.
 OSKIT_API void setNullAudio(bool on);
+// The WAV file the null device writes what it plays into: 16-bit stereo at 44100 Hz,
+// every open null output mixed in at the time it plays it, from the first frame
+// played after the name is set (empty: nothing is written). Also set by
+// VELA_NULL_PLAYBACK_WAV. The file is complete whenever no null output is open.
+OSKIT_API void setNullPlaybackWav(const std::string& path);
 // How much faster than real time the null device consumes (1 = real time); for tests.
 OSKIT_API void setNullAudioSpeed(double factor);
 

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #include "BootFiles.h"
 #include "oskit/Library.h"
 #include "oskit/LinkOpener.h"
 #include "oskit/Path.h"
 #include "oskit/Spawn.h"
+#include "oskit/Text.h"
 #include "vela_boot/BootLog.h"
 
 namespace {
@@ -80,11 +82,18 @@ void CInstanceLock::release() {
   m_path.clear();
 }
 
-CLauncherCore::CLauncherCore(std::string programFolder) : m_programFolder(Os::toSlashes(programFolder)) {
+CLauncherCore::CLauncherCore(std::string programFolder)
+    : m_programFolder(Os::toSlashes(programFolder)), m_linkWatch(std::make_shared<LinkWatch>()) {
+  m_linkWatch->core = this;
   if (!m_programFolder.empty() && m_programFolder.back() != '/') m_programFolder += '/';
   m_clientRoot = Boot::normalisedFolder(m_programFolder + "../../");
   m_configFolder = Boot::normalisedFolder(m_programFolder + "../../media/Sonara/config/");
   m_pictureFolder = Boot::normalisedFolder(m_programFolder + "../../media/Launcher/LauncherRes/");
+}
+
+CLauncherCore::~CLauncherCore() {
+  std::lock_guard<std::mutex> hold(m_linkWatch->lock);
+  m_linkWatch->core = nullptr;
 }
 
 void CLauncherCore::setWake(std::function<void()> wake) {
@@ -263,11 +272,27 @@ std::string CLauncherCore::registerLink(const std::string& registerUrl) {
   return link;
 }
 
-bool CLauncherCore::openLink(const std::string& link) const {
-  std::string error;
-  if (!Os::openLink(link, m_opener, &error)) {
-    Boot::log(error + ", not opened: " + link);
+bool CLauncherCore::openLink(const std::string& link) {
+  const std::string noBrowser = std::string("无法打开浏览器，请在浏览器中访问：") + link;
+  if (!Os::isWebLink(link)) {
+    Boot::log("not an http or https address, not opened: " + link);
     return false;
   }
+  const std::string utf8 = Os::gbkToUtf8(link);
+  int pid = -1;
+  std::string error;
+  if (!Os::spawn(m_opener, {utf8.empty() ? link : utf8}, &pid, &error)) {
+    Boot::log(error + ", not opened: " + link);
+    setStatusText(kMessageLine, noBrowser);
+    return false;
+  }
+  // The opener may wait for the browser it starts: its end is awaited aside.
+  std::thread([pid, watch = m_linkWatch, noBrowser, opener = m_opener] {
+    const int code = Os::waitProcess(pid);
+    if (code == 0) return;
+    Boot::log(opener + " ended with " + std::to_string(code) + ", no browser opened the register page");
+    std::lock_guard<std::mutex> hold(watch->lock);
+    if (watch->core) watch->core->setStatusText(kMessageLine, noBrowser);
+  }).detach();
   return true;
 }

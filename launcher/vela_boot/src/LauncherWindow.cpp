@@ -315,10 +315,17 @@ void CloseOnSignals::OnReadWaiting() {
   while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
   }
   if (m_window && !m_window->IsBeingDeleted()) m_window->requestClose();
+  // The closed window is deleted, and the program ends, at the next idle pass: nothing
+  // else may come to start one (a page's web view keeps the loop busy without it), and
+  // the window would stay on the screen, holding the launcher's lock, until a click.
+  wxWakeUpIdle();
 }
 
 bool LauncherApp::OnInit() {
-  if (!m_instance.acquire(getProgramFolder())) return false;
+  if (!m_instance.acquire(getProgramFolder())) {
+    Boot::log("another launcher of this client is running, this one ends");
+    return false;
+  }
   wxInitAllImageHandlers();
   auto* window = new LauncherWindow();
   window->Show();

@@ -283,6 +283,37 @@ TEST(LauncherCore, TheRegisterLinkReachesTheBrowserAsOneArgument) {
   EXPECT_EQ(t.core.registerLink(base + std::string(512 - fixed - base.size(), 'u')), "");
 }
 
+// A machine without a browser: the opener is missing, or it runs and fails as xdg-open
+// does when nothing can show a page. The window's message line says so, with the address.
+TEST(LauncherCore, AnOpenerThatFindsNoBrowserIsToldOnTheMessageLine) {
+  const std::string link = "http://127.0.0.1:18080/user/register?introducer=&subintro=&mac=";
+  const std::string told = std::string("无法打开浏览器，请在浏览器中访问：") + link;
+  CoreTree t;
+  const struct {
+    const char* script;  // empty: no opener at all
+    bool started, toldNoBrowser;
+  } cases[] = {{"", false, true}, {"#!/bin/sh\nexit 3\n", true, true}, {"#!/bin/sh\nexit 0\n", true, false}};
+  for (const auto& c : cases) {
+    const std::string opener =
+        t.tree.dir.file(std::string("opener") + (c.started ? (c.toldNoBrowser ? "3" : "0") : ""));
+    if (*c.script) {
+      t.tree.dir.write(fs::path(opener).filename().string(), c.script);
+      ::chmod(opener.c_str(), 0755);
+    }
+    t.core.setOpener(opener);
+    t.core.takeTexts();
+    EXPECT_EQ(t.core.openLink(link), c.started) << c.script;
+    std::string shown;
+    for (int i = 0; i < 200 && shown.empty(); ++i) {
+      const auto texts = t.core.takeTexts();
+      const auto it = texts.find(CLauncherCore::kMessageLine);
+      if (it != texts.end() && it->second == told) shown = it->second;
+      if (shown.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(c.toldNoBrowser ? 10 : 2));
+    }
+    EXPECT_EQ(!shown.empty(), c.toldNoBrowser) << c.script;
+  }
+}
+
 TEST(LauncherCore, OneLauncherAtATime) {
   testsupport::TempDir dir("vela_boot_lock");
   CInstanceLock first;

@@ -436,6 +436,122 @@ TEST(LauncherProgram, EndsCleanlyOnTermAndInterrupt) {
   }
 }
 
+// The launcher ended by a signal (as a session's end or a script ends it) while its page
+// shows, then started again a second later: the first is gone at once (no window left
+// behind that a click would end), the second draws every button with its picture and
+// its close button ends it cleanly.
+TEST(LauncherProgram, StartedTwiceInARowDrawsItsButtons) {
+  NEED_DISPLAY();
+  boottest::Tree tree;
+  const std::string program = tree.program + "vela_boot";
+  std::filesystem::copy_file(VELA_BOOT_TEST_PROGRAM, program);
+  std::filesystem::create_directories(tree.root + "media/Launcher");
+  const std::string pictures = tree.root + "media/Launcher/LauncherRes/";
+  std::filesystem::copy(VELA_BOOT_TEST_STAGE_DIR "/media/Launcher/LauncherRes", pictures);
+  const std::string lock = tree.program + CInstanceLock::kName + ".lock";
+  // A page that cannot be reached: the web view shows its error page.
+  tree.writeConfig("<Config><Launcher><NaviUrl URL=\"http://127.0.0.1:9/news\"/></Launcher></Config>");
+  Os::Testing::CTestDisplay display;
+  ASSERT_TRUE(display.isOpen());
+  // Centred on the screen: the window's corner on the root.
+  int rootWidth = 0, rootHeight = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(display.grabRoot(rootWidth, rootHeight, pixels));
+  const wxPoint corner((rootWidth - 815) / 2, (rootHeight - 600) / 2);
+  const struct {
+    const char* normal;
+    const char* disabled;
+    wxPoint pos;
+  } buttons[] = {{"closeNormal.png", "closeDisabled.png", {788, 53}},
+                 {"minNormal.png", "minDisabled.png", {761, 53}},
+                 {"regNormal.png", "regDisabled.png", {641, 497}},
+                 {"enterNormal.png", "enterDisabled.png", {641, 540}}};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove(tree.program + "version.dat");  // made again by each start
+    display.fakeMotion(5, 5);                               // no button under the pointer
+    display.sync();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(tree.root.c_str()) != 0) ::_exit(120);
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(121);
+    }
+    const bool up = pump(
+        60000, [&] { return std::filesystem::exists(tree.program + "version.dat") && std::filesystem::exists(lock); });
+    EXPECT_TRUE(up);
+    // Drawn: the background's body where the page is not.
+    const wxPoint body = corner + wxPoint(300, 150);
+    pump(20000, [&] {
+      return display.grabRoot(rootWidth, rootHeight, pixels) &&
+             pixels[static_cast<size_t>(body.y) * rootWidth + body.x] != 0;
+    });
+    pump(500);
+    ASSERT_TRUE(display.grabRoot(rootWidth, rootHeight, pixels));
+    wxImage shot(rootWidth, rootHeight);
+    for (int y = 0; y < rootHeight; ++y)
+      for (int x = 0; x < rootWidth; ++x) {
+        const uint32_t p = pixels[static_cast<size_t>(y) * rootWidth + x];
+        shot.SetRGB(x, y, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+      }
+    shot.SaveFile(wxString::FromUTF8(testsupport::outputFile("launcher_run" + std::to_string(run + 1) + ".png")),
+                  wxBITMAP_TYPE_PNG);
+    for (const auto& b : buttons) {
+      wxImage normal, disabled;
+      ASSERT_TRUE(normal.LoadFile(wxString::FromUTF8(pictures + b.normal), wxBITMAP_TYPE_PNG)) << b.normal;
+      ASSERT_TRUE(disabled.LoadFile(wxString::FromUTF8(pictures + b.disabled), wxBITMAP_TYPE_PNG)) << b.disabled;
+      // Three points of the picture, each from the normal or the disabled picture.
+      int matched = 0;
+      for (const wxPoint at : {wxPoint(normal.GetWidth() / 2, normal.GetHeight() / 2),
+                               wxPoint(normal.GetWidth() / 4, normal.GetHeight() / 2),
+                               wxPoint(normal.GetWidth() * 3 / 4, normal.GetHeight() / 3)}) {
+        const wxPoint onRoot = corner + b.pos + at;
+        const uint32_t shown = pixels[static_cast<size_t>(onRoot.y) * rootWidth + onRoot.x];
+        const uint32_t n = rgb(normal.GetRed(at.x, at.y), normal.GetGreen(at.x, at.y), normal.GetBlue(at.x, at.y));
+        const uint32_t d =
+            rgb(disabled.GetRed(at.x, at.y), disabled.GetGreen(at.x, at.y), disabled.GetBlue(at.x, at.y));
+        // Drawn over the background with the picture's own transparency: close, not equal.
+        auto near = [](uint32_t a, uint32_t b) {
+          for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 48) return false;
+          return true;
+        };
+        matched += near(shown, n) || near(shown, d);
+      }
+      EXPECT_EQ(matched, 3) << b.normal;
+    }
+    if (run == 0) {
+      EXPECT_EQ(::kill(child, SIGTERM), 0);
+    } else {
+      // The close button, as a click ends it for a person.
+      const wxPoint close = corner + wxPoint(788 + 6, 53 + 6);
+      display.fakeMotion(close.x, close.y);
+      display.sync();
+      pump(300);
+      display.fakeButton(1, true);
+      display.sync();
+      pump(100);
+      display.fakeButton(1, false);
+      display.sync();
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+      ended = ::waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << (run == 0 ? "the term signal" : "the close button") << " did not end the launcher";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
 TEST(LauncherWindow, ASecondLauncherEndsAtOnce) {
   NEED_DISPLAY();
   CInstanceLock first;

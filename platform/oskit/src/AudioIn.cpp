@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "AlsaDevices.h"
 #include "oskit/AudioOut.h"
 #include "oskit/Trace.h"
 
@@ -29,12 +30,6 @@ std::string& nullWavPath() {
     return std::string(v ? v : "");
   }();
   return path;
-}
-
-std::string firstLine(const char* text) {
-  std::string s = text ? text : "";
-  const size_t nl = s.find('\n');
-  return nl == std::string::npos ? s : s.substr(0, nl);
 }
 
 uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
@@ -255,34 +250,28 @@ void setNullCaptureWav(const std::string& path) {
   nullWavPath() = path;
 }
 
+// An ALSA capture device is listed under the first line of its description (its PCM
+// name when it has none), each name once. The null device follows them unless the null
+// setting is off; it comes first (and so serves for the default) when there is no card,
+// and stands alone while the setting is on.
 std::vector<AudioInputDevice> listAudioInputs() {
   std::vector<AudioInputDevice> devices;
-  if (nullAudioInUse()) {
+  const NullAudio mode = nullAudioMode();
+  if (mode == NullAudio::On) {
     devices.push_back({kNullInputName, ""});
     return devices;
   }
-  int card = -1;
-  if (snd_card_next(&card) != 0 || card < 0) return devices;  // null device off, no card
-  devices.push_back({kDefaultInputName, "default"});
-  void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) == 0) {
-    for (void** h = hints; *h; ++h) {
-      char* name = snd_device_name_get_hint(*h, "NAME");
-      char* desc = snd_device_name_get_hint(*h, "DESC");
-      char* io = snd_device_name_get_hint(*h, "IOID");
-      const bool input = !io || std::strcmp(io, "Input") == 0;
-      if (name && input && std::strcmp(name, "default") != 0 && std::strcmp(name, "null") != 0) {
-        const std::string shown = firstLine(desc ? desc : name);
-        const bool seen =
-            std::any_of(devices.begin(), devices.end(), [&](const AudioInputDevice& d) { return d.name == shown; });
-        if (!seen && !shown.empty()) devices.push_back({shown, name});
-      }
-      std::free(name);
-      std::free(desc);
-      std::free(io);
-    }
-    snd_device_name_free_hint(hints);
+  const bool card = alsa::haveSoundCard();
+  if (card)
+    devices.push_back({kDefaultInputName, "default"});
+  else if (mode == NullAudio::Auto)
+    devices.push_back({kNullInputName, ""});
+  for (const auto& pcm : alsa::hintedPcms(false)) {
+    const bool seen = std::any_of(devices.begin(), devices.end(),
+                                  [&](const AudioInputDevice& d) { return d.name == pcm.description; });
+    if (!seen) devices.push_back({pcm.description, pcm.name});
   }
+  if (card && mode == NullAudio::Auto) devices.push_back({kNullInputName, ""});
   return devices;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "AlsaDevices.h"
+#include "NullRecording.h"
 #include "oskit/Trace.h"
 
 namespace Os {
@@ -27,32 +29,26 @@ std::atomic<NullAudio> g_nullMode{[] {
 }()};
 std::atomic<double> g_nullSpeed{1.0};
 
-bool haveSoundCard() {
-  int card = -1;
-  return snd_card_next(&card) == 0 && card >= 0;
-}
-
 bool useNull() {
   const NullAudio mode = g_nullMode.load();
-  return mode == NullAudio::On || (mode == NullAudio::Auto && !haveSoundCard());
-}
-
-// The first line of an ALSA description ("HDA Intel PCH, ALC892 Analog\nFront speakers").
-std::string firstLine(const char* text) {
-  std::string s = text ? text : "";
-  const size_t nl = s.find('\n');
-  return nl == std::string::npos ? s : s.substr(0, nl);
+  return mode == NullAudio::On || (mode == NullAudio::Auto && !alsa::haveSoundCard());
 }
 
 // Consumes frames at the real rate (times the test speed) on a steady clock.
 class CNullOutput : public CAudioOutput {
  public:
-  CNullOutput(unsigned rate, unsigned channels) : m_rate(rate), m_channels(channels) {}
+  CNullOutput(unsigned rate, unsigned channels) : m_rate(rate), m_channels(channels) { nullrec::outputOpened(); }
+  ~CNullOutput() override { nullrec::outputClosed(); }
 
-  bool write(const int16_t*, size_t frameCount) override {
+  bool write(const int16_t* frames, size_t frameCount) override {
     {
       std::lock_guard<std::mutex> lock(m_lock);
       settle();
+      // These frames play once everything before them has.
+      const double speed = g_nullSpeed.load();
+      const double ahead = static_cast<double>(m_written - m_baseConsumed) / (m_rate * speed);
+      nullrec::add(m_baseTime + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ahead)),
+                   speed, frames, frameCount, m_rate, m_channels);
       m_written += frameCount;
     }
     // Keep at most a tenth of a second queued, like a device buffer.
@@ -190,36 +186,39 @@ class CAlsaOutput : public CAudioOutput {
 
 void setNullAudioMode(NullAudio mode) { g_nullMode.store(mode); }
 
+NullAudio nullAudioMode() { return g_nullMode.load(); }
+
+void setNullPlaybackWav(const std::string& path) { nullrec::setPath(path); }
+
 bool nullAudioInUse() { return useNull(); }
 
 void setNullAudio(bool on) { g_nullMode.store(on ? NullAudio::On : NullAudio::Auto); }
 
 void setNullAudioSpeed(double factor) { g_nullSpeed.store(factor > 0 ? factor : 1.0); }
 
+// An ALSA device is listed under "DirectSound: " and the first line of its
+// description (its PCM name when it has none): the engine drops those 13 characters
+// when it lists the outputs, so the user sees the description ("HDA Intel PCH, ALC892
+// Analog"), and a chosen name is looked up again as "DirectSound: " and that name.
+// The null device follows the ALSA devices unless the null setting is off.
 std::vector<AudioOutputDevice> listAudioOutputs() {
   std::vector<AudioOutputDevice> devices;
-  if (useNull()) {
+  const NullAudio mode = g_nullMode.load();
+  const bool card = alsa::haveSoundCard();
+  if (mode == NullAudio::On) {
     devices.push_back({kDefaultOutputName, ""});
     devices.push_back({kNullOutputName, ""});
     return devices;
   }
-  if (!haveSoundCard()) return devices;  // null device off: nothing at all
-  devices.push_back({kDefaultOutputName, "default"});
-  void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) == 0) {
-    for (void** h = hints; *h; ++h) {
-      char* name = snd_device_name_get_hint(*h, "NAME");
-      char* desc = snd_device_name_get_hint(*h, "DESC");
-      char* io = snd_device_name_get_hint(*h, "IOID");
-      const bool output = !io || std::strcmp(io, "Output") == 0;
-      if (name && output && std::strcmp(name, "default") != 0 && std::strcmp(name, "null") != 0)
-        devices.push_back({std::string("DirectSound: ") + firstLine(desc ? desc : name), name});
-      std::free(name);
-      std::free(desc);
-      std::free(io);
-    }
-    snd_device_name_free_hint(hints);
+  // Without a card the default device stands for the null one.
+  if (card || mode == NullAudio::Auto) devices.push_back({kDefaultOutputName, card ? "default" : ""});
+  for (const auto& pcm : alsa::hintedPcms(true)) {
+    std::string name = std::string("DirectSound: ") + pcm.description;
+    const bool seen =
+        std::any_of(devices.begin(), devices.end(), [&](const AudioOutputDevice& d) { return d.name == name; });
+    if (!seen && name != kNullOutputName) devices.push_back({std::move(name), pcm.name});
   }
+  if (mode == NullAudio::Auto) devices.push_back({kNullOutputName, ""});
   return devices;
 }
 

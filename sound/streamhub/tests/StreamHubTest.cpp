@@ -8,19 +8,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "CStreamHub.h"
 #include "Datagram.h"
 #include "StreamRelay.h"
+#include "oskit/AudioIn.h"
 #include "oskit/AudioOut.h"
 #include "oskit/Camera.h"
 #include "oskit/Library.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -126,6 +130,25 @@ std::vector<int16_t> blockWithPeak(int16_t peak) {
   return b;
 }
 
+std::string le32(size_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  return s;
+}
+
+// The amplitude of `hz` in the left channel of interleaved stereo samples (Goertzel).
+double strength(const std::vector<int16_t>& samples, unsigned rate, double hz) {
+  const double k = 2 * std::cos(2 * M_PI * hz / rate);
+  double s1 = 0, s2 = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < samples.size(); i += 2, ++n) {
+    const double s0 = samples[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return n ? 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / static_cast<double>(n) : 0;
+}
+
 class StreamHubTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -182,6 +205,52 @@ TEST_F(StreamHubTest, AudioBlocksReachTheMemberReceivingThem) {
   EXPECT_GE(status[2].delay - status[0].delay, 60);
   EXPECT_EQ(m_sevenHears.locked([&] { return m_sevenHears.levels; }), (std::vector<int>{10, 20, 30}));
   EXPECT_TRUE(m_sevenHears.locked([&] { return m_sevenHears.status.empty(); }));
+}
+
+// While one member sings, another hears him: the singer's blocks (his microphone, here
+// the null capture playing a take, mixed with the accompaniment) are played by the
+// member's hub on his output, and what the null device played holds both tones.
+TEST_F(StreamHubTest, TheMemberPlaysTheSingersVoiceAndAccompanimentItReceives) {
+  testsupport::TempDir dir("streamhub_heard");
+  std::vector<int16_t> take;
+  for (int i = 0; i < 16000; ++i)
+    take.push_back(static_cast<int16_t>(std::lround(8000 * std::sin(2 * M_PI * 440 * i / 16000.0))));
+  std::string wav = "RIFF" + le32(36 + take.size() * 2) + "WAVEfmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) +
+                    le32(16000) + le32(32000) + std::string("\x02\x00\x10\x00", 4) + "data" + le32(take.size() * 2) +
+                    std::string(reinterpret_cast<const char*>(take.data()), take.size() * 2);
+  Os::setNullCaptureWav(dir.write("take.wav", wav));
+  const std::string heard = dir.file("heard.wav");
+  Os::setNullPlaybackWav(heard);
+  subscribe(m_nine, 7, 1);
+  ASSERT_TRUE(m_seven->InstertInput());
+  auto microphone = Os::CAudioInput::open(Os::kNullInputName, 16000, 2, 1152, 4);
+  ASSERT_NE(microphone, nullptr);
+  const int blocks = 13;  // about 0.94 s
+  std::vector<int16_t> block(kAvAudioBlockBytes / 2);
+  for (int n = 0; n < blocks; ++n) {
+    ASSERT_TRUE(microphone->read(block.data(), block.size() / 2));
+    for (size_t i = 0; i < block.size(); ++i) {
+      const double t = static_cast<double>(n * block.size() / 2 + i / 2) / 16000;
+      block[i] = static_cast<int16_t>(block[i] / 2 + std::lround(4000 * std::sin(2 * M_PI * 660 * t)));
+    }
+    const auto header = headerNumbered(n + 1);
+    ASSERT_TRUE(m_seven->sendAudio(block.data(), kAvAudioBlockBytes, &header, 208));
+  }
+  ASSERT_TRUE(m_nineHears.waitFor([&] { return m_nineHears.status.size() >= static_cast<size_t>(blocks); }));
+  m_nine->DeleteOutput(7);  // the output closes: the recording is complete
+  Os::setNullPlaybackWav("");
+  Os::setNullCaptureWav("");
+
+  const std::string bytes = testsupport::readFile(heard);
+  ASSERT_GT(bytes.size(), 44u);
+  std::vector<int16_t> played((bytes.size() - 44) / 2);
+  std::memcpy(played.data(), bytes.data() + 44, played.size() * 2);
+  const size_t frames = played.size() / 2;
+  EXPECT_GE(frames, static_cast<size_t>(44100 * 0.9));
+  const std::vector<int16_t> middle(played.begin() + frames / 2, played.begin() + frames * 3 / 2);
+  EXPECT_GT(strength(middle, 44100, 440), 2500) << "the singer's voice";
+  EXPECT_GT(strength(middle, 44100, 660), 2500) << "the accompaniment";
+  EXPECT_LT(strength(middle, 44100, 550), 400);
 }
 
 TEST_F(StreamHubTest, RemoteAudioSwitchOutputAndInputClosing) {

@@ -98,14 +98,20 @@ CEGUI::MouseButton CUiMgr::_convertOISMouseButtonToCegui(int button) {
   }
 }
 
-bool CUiMgr::onMousePressed(const OIS::MouseEvent&, OIS::MouseButtonID id) {
+// A button acts where its own event puts the pointer: a move that came in the same
+// frame is reported to the listener only after the button, so the position goes first.
+bool CUiMgr::onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
   if (!m_system) return false;
-  return m_system->getDefaultGUIContext().injectMouseButtonDown(_convertOISMouseButtonToCegui(id));
+  CEGUI::GUIContext& context = m_system->getDefaultGUIContext();
+  context.injectMousePosition(static_cast<float>(evt.state.X.abs), static_cast<float>(evt.state.Y.abs));
+  return context.injectMouseButtonDown(_convertOISMouseButtonToCegui(id));
 }
 
-bool CUiMgr::onMouseReleased(const OIS::MouseEvent&, OIS::MouseButtonID id) {
+bool CUiMgr::onMouseReleased(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
   if (!m_system) return false;
-  return m_system->getDefaultGUIContext().injectMouseButtonUp(_convertOISMouseButtonToCegui(id));
+  CEGUI::GUIContext& context = m_system->getDefaultGUIContext();
+  context.injectMousePosition(static_cast<float>(evt.state.X.abs), static_cast<float>(evt.state.Y.abs));
+  return context.injectMouseButtonUp(_convertOISMouseButtonToCegui(id));
 }
 
 bool CUiMgr::onKeyPressed(const OIS::KeyEvent& evt) {

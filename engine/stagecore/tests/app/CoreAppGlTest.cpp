@@ -261,6 +261,39 @@ TEST_F(CoreAppGl, UiMgrInjectsWheelThenPosition) {
   EXPECT_TRUE(context.getMouseCursor().isVisible());
 }
 
+// A fast hand (or xdotool's "mousemove X Y click 1"): the move and the click reach the
+// engine in one frame. The click acts where its own event says, not where the last
+// frame left the cursor.
+TEST_F(CoreAppGl, ClickRightAfterAMoveActsAtTheClicksPosition) {
+  createEngine("click");
+  ASSERT_NE(app.getInputMgr()->getMouse(), nullptr);
+  CEGUI::Window* ok = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()->getChild("Probe/Ok");
+  int clicks = 0;
+  CEGUI::Event::Connection hook =
+      ok->subscribeEvent(CEGUI::PushButton::EventClicked, [&clicks](const CEGUI::EventArgs&) {
+        ++clicks;
+        return true;
+      });
+  Os::Testing::CTestDisplay& display = host->display();
+  movePointer(5, 5);
+  display.fakeMotion(kX + 6, kY + 6);
+  display.sync();
+  renderFrames(3);
+  const CEGUI::Rectf area = ok->getUnclippedOuterRect().get();
+  const int x = static_cast<int>(area.left() + area.getWidth() / 2);
+  const int y = static_cast<int>(area.top() + area.getHeight() / 2);
+  display.fakeMotion(kX + x, kY + y);
+  display.fakeButton(1, true);
+  display.fakeButton(1, false);
+  display.sync();
+  for (int i = 0; i < 50 && clicks == 0; ++i) {
+    app.render();
+    usleep(10000);
+  }
+  hook->disconnect();
+  EXPECT_EQ(clicks, 1) << "the click at " << x << "," << y << " missed the button";
+}
+
 TEST_F(CoreAppGl, CursorShowsInsideAndHidesBeyondTheEdges) {
   createEngine("cursor");
   CEGUI::MouseCursor& cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor();

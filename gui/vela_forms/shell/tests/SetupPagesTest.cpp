@@ -236,6 +236,52 @@ TEST_F(SetupPages, DeviceListsKeepTheRememberedDevicesAndReportAChoice) {
   EXPECT_FALSE(logged(kDeviceError));
 }
 
+// A user without a sound card picks the null devices with the mouse: a click on the box
+// or on its arrow opens the list with every device by name, a click on a row chooses it.
+TEST_F(SetupPages, ClicksOpenEachDeviceListAndChooseADeviceByName) {
+  make();
+  setup->show(1);
+  const std::string kDefault = "Windows默认设备";
+  setup->setDeviceLists({kDefault, "Null Audio Capture Device"}, {kDefault, "HDA Intel PCH", "Null Audio Device"});
+  setup->setAudioDevices(kDefault, kDefault);
+  listener.calls.clear();
+  const struct {
+    int list;
+    const char* part;  // the box's editing area or its arrow
+    size_t row;
+    const char* reported;
+  } cases[] = {{1, "__auto_editbox__", 1, "selectAudio Null Audio Capture Device|Windows默认设备"},
+               {2, "__auto_button__", 2, "selectAudio Null Audio Capture Device|Null Audio Device"},
+               {2, "__auto_editbox__", 1, "selectAudio Null Audio Capture Device|HDA Intel PCH"}};
+  for (const auto& c : cases) {
+    CEGUI::Combobox* box = combo(kAudio, c.list);
+    const std::string name = kAudio + "/Combobox" + std::to_string(c.list);
+    click(1, 1);
+    const CEGUI::Rectf part = box->getChild(c.part)->getUnclippedOuterRect().get();
+    click((part.left() + part.right()) / 2, (part.top() + part.bottom()) / 2);
+    ASSERT_TRUE(box->isDropDownListVisible()) << name << " " << c.part;
+    CEGUI::ComboDropList* drop = box->getDropList();
+    ASSERT_EQ(drop->getItemCount(), c.list == 1 ? 2u : 3u);
+    // The row under the pointer is the one the list has there, seen above every other window.
+    const CEGUI::Rectf rows = drop->getListRenderArea();
+    float top = rows.top() + drop->getUnclippedOuterRect().get().top();
+    for (size_t i = 0; i < c.row; ++i) top += drop->getListboxItemFromIndex(i)->getPixelSize().d_height;
+    const float x = drop->getUnclippedOuterRect().get().left() + rows.left() + 20;
+    const float y = top + drop->getListboxItemFromIndex(c.row)->getPixelSize().d_height / 2;
+    context().injectMousePosition(x, y);
+    ASSERT_EQ(context().getWindowContainingMouse(), drop) << name;
+    context().injectMouseButtonDown(CEGUI::LeftButton);
+    context().injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_FALSE(box->isDropDownListVisible()) << name;
+    ASSERT_FALSE(listener.calls.empty()) << name;
+    EXPECT_EQ(listener.calls.back(), c.reported);
+  }
+  Gui::_tGuiAudioSet read;
+  setup->getAudioSet(&read);
+  EXPECT_EQ(read.inputDevice, "Null Audio Capture Device");
+  EXPECT_EQ(read.outputDevice, "HDA Intel PCH");
+}
+
 TEST_F(SetupPages, MicrophoneTestRunsUntilStoppedByTheButtonOkCancelOrHide) {
   make();
   const std::string test = kAudio + "/Button13";
