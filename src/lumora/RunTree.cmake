@@ -3,6 +3,7 @@
 # STAGE/bin/release except the files LEFT_OUT names, one per line, is linked in; the
 # program itself is a hard link (it finds its libraries and media beside its own path)
 # and the media folder is the staged one.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${TREE})
 file(MAKE_DIRECTORY ${TREE}/bin/release)
 file(STRINGS ${LEFT_OUT} left_out)

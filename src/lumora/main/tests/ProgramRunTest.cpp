@@ -245,8 +245,8 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   const std::string end = program.output();
   EXPECT_NE(inOrder(end,
                     {"Exit requested by a signal.", "CFrameApp::Run - exiting", "Write config.",
-                     "Release state machine.", "CStateRelease - entry()", "CStateRelease - init()", "Destroy coreapp.",
-                     "State machine destroyed.", "Destroy common manager."},
+                     "Release state machine.", "CStateRelease - entry()", "CStateRelease - init()",
+                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.", "Destroy common manager."},
                     &missing),
             std::string::npos)
       << "missing or out of order: " << missing << "\n"
@@ -281,8 +281,8 @@ TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
   EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);   // close directly: the state is not asked
   EXPECT_EQ(out.find("Destroy coreapp."), std::string::npos);  // the services were never created
 
-  const std::string program = LUMORA_PROGRAM;
-  const CFrameMedia media(program.substr(0, program.rfind('/') + 1));
+  const std::string path = LUMORA_PROGRAM;
+  const CFrameMedia media(path.substr(0, path.rfind('/') + 1));
   const std::string defaults = media.path(CFrameMedia::DirMedia) + "/" + CFrameMedia::kUserDataFolder;
   int copied = 0;
   for (const auto& e : std::filesystem::directory_iterator(defaults)) {
