@@ -79,9 +79,13 @@ using CMyGradeDll = CPluginLoader<CreateGradeObjectFn>;
 using CMyVideoSettingDll = CPluginLoader<CreateVideoSettingObjectFn>;
 using CMyAVModuleDll = CPluginLoader<CreateStreamHubObjectFn>;
 
-// Appends "[date time]    text\n" to `file` (relative names from the program's folder).
+// Appends "[date time]    text\n" to `file`, a name without a folder into logPath's.
 void writeLog(const char* text, const char* file);
 constexpr const char* kLogFile = "voxmixer.log";
+// The user data folder the main program names in its environment: a log name without a
+// folder goes to its "log" folder, or to the program's folder when none is named.
+constexpr const char* kUserDataVariable = "LUMORA_USER_DATA";
+std::string logPath(const char* file);
 // A failure text: "vox:voxmixer.dll " + text to the trace sink, "voxmixer.dll " + text to the log.
 void logged(const char* text);
 // The trace "vox:voxmixer.dll CSoundProcess::" + text.

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -12,10 +13,17 @@ namespace {
 std::mutex g_logLock;  // one writer at a time in the whole process
 }
 
+std::string logPath(const char* file) {
+  const std::string name = Os::toSlashes(file);
+  if (name.find('/') != std::string::npos) return name;
+  const char* userData = std::getenv(kUserDataVariable);
+  if (userData && *userData) return std::string(userData) + "/log/" + name;
+  return Os::fromProgramFolder(name);
+}
+
 void writeLog(const char* text, const char* file) {
   if (!text || !file) return;
-  const std::string path =
-      Os::toSlashes(file).find('/') == std::string::npos ? Os::fromProgramFolder(file) : Os::toSlashes(file);
+  const std::string path = logPath(file);
   std::lock_guard<std::mutex> lock(g_logLock);
   std::FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return;

@@ -22,6 +22,7 @@
 #include "oskit/Path.h"
 #include "oskit/Spawn.h"
 #include "oskit/Trace.h"
+#include "support/EnvVar.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -387,6 +388,28 @@ TEST(SoundLog, LinesFromThreeThreadsStayWhole) {
   int lines = 0;
   for (std::string line; std::getline(in, line); ++lines) EXPECT_TRUE(std::regex_match(line, whole)) << line;
   EXPECT_EQ(lines, 300);
+}
+
+TEST(SoundLog, ABareNameGoesToTheLogFolderOfTheNamedUserData) {
+  testsupport::TempDir dir("voxlogdir");
+  const std::string userLog = dir.file("log/voxmixer.log");
+  std::filesystem::create_directories(dir.file("log"));
+  struct Case {
+    const char* userData;
+    std::string path;
+  } cases[] = {{dir.path().c_str(), userLog},
+               {"", Os::programFolder() + "/voxmixer.log"},
+               {nullptr, Os::programFolder() + "/voxmixer.log"}};
+  for (const Case& c : cases) {
+    testsupport::EnvVar named(voxmixer::kUserDataVariable, c.userData);
+    EXPECT_EQ(voxmixer::logPath(voxmixer::kLogFile), c.path) << (c.userData ? c.userData : "(none)");
+  }
+  {
+    testsupport::EnvVar named(voxmixer::kUserDataVariable, dir.path());
+    voxmixer::writeLog("into the user data", voxmixer::kLogFile);
+    EXPECT_EQ(voxmixer::logPath(dir.file("own.log").c_str()), dir.file("own.log"));
+  }
+  EXPECT_NE(testsupport::readFile(userLog).find("]    into the user data\n"), std::string::npos);
 }
 
 // The engine without "voicefx.dll": a copy of this program runs from a folder of its own.

@@ -25,6 +25,7 @@ class SceneManager;
 class CCommonMgrFactory;
 class IStoreHost;
 class IStateHost;
+class IGameSettingHost;
 
 namespace Ci {
 class CProfile;
@@ -36,7 +37,7 @@ class CTimerListener : public Co::ITimerListener {
 };
 
 // One instance per process, registered by the constructor and cleared by the destructor;
-// it is the stores' and the game states' host for as long.
+// it is the stores', the game states' and the per-user settings' host for as long.
 class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
  public:
   typedef StateMachine::Machine<CStateGameNew> Machine;
@@ -91,7 +92,8 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   static intptr_t wndProc(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   // Queues a message for the main window (PostMessage).
   void postMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
-  // Asks the loop to close the main window; safe inside a signal handler.
+  // Asks the loop to end the program as a confirmed exit does; safe inside a signal
+  // handler.
   static void requestClose();
 
   // Log lines of the client frame.
@@ -144,6 +146,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   std::unique_ptr<CCommonMgrFactory> m_factory;
   std::unique_ptr<IStoreHost> m_storeHost;
   std::unique_ptr<IStateHost> m_stateHost;
+  std::unique_ptr<IGameSettingHost> m_gameSettingHost;
   std::unique_ptr<Machine> m_machine;
   CFrameMedia m_media;
   _tFrameConfig m_config;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -22,9 +23,11 @@
 #include "gui/GuiRecords.h"
 #include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMgr.h"
+#include "lumora/features/GameSettingHost.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameHelpers.h"
 #include "lumora/main/ClientMachine.h"
+#include "lumora/main/UserDataStart.h"
 #include "lumora/states/IStateHost.h"
 #include "lumora/stores/IStoreHost.h"
 #include "oskit/Profile.h"
@@ -101,6 +104,20 @@ class FrameStateHost : public IStateHost {
   CFrameApp& m_app;
 };
 
+// The per-user settings' view of the frame: its folders, its configuration (written back
+// at the end) and its frame limit.
+class FrameGameSettingHost : public IGameSettingHost {
+ public:
+  explicit FrameGameSettingHost(CFrameApp& app) : m_app(app) {}
+
+  const CFrameMedia* media() const override { return &m_app.media(); }
+  _tFrameConfig* config() override { return &m_app.config(); }
+  void setFrameLimit(int fps) override { m_app.setFrameLimit(fps); }
+
+ private:
+  CFrameApp& m_app;
+};
+
 }  // namespace
 
 void CFrameApp::logInfo(const std::string& text) { Frame::gameLog().info(text, ICommonLog::LC_YELLOW); }
@@ -114,9 +131,13 @@ void CTimerListener::onTimer() {
 }
 
 CFrameApp::CFrameApp()
-    : m_storeHost(new FrameStoreHost(*this)), m_stateHost(new FrameStateHost(*this)), m_media(Frame::programFolder()) {
+    : m_storeHost(new FrameStoreHost(*this)),
+      m_stateHost(new FrameStateHost(*this)),
+      m_gameSettingHost(new FrameGameSettingHost(*this)),
+      m_media(Frame::programFolder()) {
   StoreHost::set(m_storeHost.get());
   StateHost::set(m_stateHost.get());
+  GameSettingHost::set(m_gameSettingHost.get());
 }
 
 CFrameApp::~CFrameApp() {
@@ -136,6 +157,7 @@ CFrameApp::~CFrameApp() {
   }
   m_timerListener.reset();
   m_profile.reset();
+  GameSettingHost::release(m_gameSettingHost.get());
   StateHost::release(m_stateHost.get());
   StoreHost::release(m_storeHost.get());
 }
@@ -204,6 +226,13 @@ void CFrameApp::Run() {
   m_exitCode = 0;
   // Sockets need no start-up here; the flag stays false.
 
+  // A user data folder named for this run that does not exist yet starts from the tree's.
+  std::string startError;
+  const UserDataStart::Result userData =
+      UserDataStart::startFrom(Frame::joinPath(m_media.path(CFrameMedia::DirMedia), CFrameMedia::kUserDataFolder),
+                               m_media.userData(), &startError);
+  // The libraries the program loads and the programs it starts find the same folder.
+  ::setenv(CFrameMedia::kUserDataVariable, m_media.userData().c_str(), 1);
   _makeDirs(m_media.path(CFrameMedia::DirUserLog));
   _makeDirs(m_media.path(CFrameMedia::DirUserPhoto));
   _makeDirs(m_media.path(CFrameMedia::DirUserSong));
@@ -226,6 +255,11 @@ void CFrameApp::Run() {
     m_factory = std::make_unique<CCommonMgrFactory>(options);
     createCommonMgr(m_factory.get());
   }
+
+  if (userData == UserDataStart::Result::Started)
+    logInfo("The user data folder " + m_media.userData() + " starts as a copy of the tree's.");
+  else if (userData == UserDataStart::Result::Failed)
+    logError("The user data folder " + m_media.userData() + " could not start as a copy of the tree's: " + startError);
 
   _loadConfig();
   _loadNetConfig();
@@ -264,7 +298,12 @@ void CFrameApp::Run() {
 }
 
 bool CFrameApp::_dispatchPosted() {
-  if (s_closeRequested.exchange(false)) m_posted.push_back({WM_CLOSE, 0, 0});
+  // A termination request closes as a confirmed exit does: nobody is asked.
+  if (s_closeRequested.exchange(false)) {
+    logInfo("Exit requested by a signal.");
+    m_closeDirectly = true;
+    m_posted.push_back({WM_CLOSE, 0, 0});
+  }
   while (!m_posted.empty() && !m_quit) {
     const Posted message = m_posted.front();
     m_posted.pop_front();

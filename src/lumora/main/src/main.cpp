@@ -17,7 +17,7 @@ int main() {
   CDumpListener dumpListener;
   Ci::CMiniDump::setup(&dumpListener);
 
-  // A terminal's interrupt or a termination request closes the main window.
+  // A terminal's interrupt or a termination request ends the program as a confirmed exit.
   struct sigaction action = {};
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);

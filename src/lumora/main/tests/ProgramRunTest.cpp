@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,10 +30,13 @@ namespace {
 // The staged program started with "-console"; its output goes to a file.
 class Program {
  public:
-  Program() : m_out("/tmp/lumora_run_" + std::to_string(getpid()) + ".txt") {
+  // `extra` entries ("NAME=value") are added to the environment.
+  explicit Program(const std::vector<std::string>& extra = {})
+      : m_out("/tmp/lumora_run_" + std::to_string(getpid()) + ".txt") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+    env.insert(env.end(), extra.begin(), extra.end());
     // SDL 2.26 never frees its D-Bus connection; CEGUI's image codec frees OGRE's image
     // buffer with the other deallocator.
     env.push_back("ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1");
@@ -112,6 +119,29 @@ void saveShot(const Shot::Image& shot, const char* name) {
   if (folder && *folder) Shot::savePng(shot, std::string(folder) + "/" + name);
 }
 
+// Share of the pixels in [left, right) x [top, bottom) that differ between two grabs.
+double changedShare(const Shot::Image& now, const Shot::Image& before, int left, int top, int right, int bottom) {
+  if (now.width != before.width || now.height != before.height || right <= left || bottom <= top) return 0.0;
+  size_t changed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (now.at(x, y) != before.at(x, y)) ++changed;
+  return static_cast<double>(changed) / static_cast<double>((right - left) * (bottom - top));
+}
+
+// The entries of the program folder with their times of last change.
+std::map<std::string, std::filesystem::file_time_type> programFolderEntries() {
+  const std::string program = LUMORA_PROGRAM;
+  std::map<std::string, std::filesystem::file_time_type> entries;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(program.substr(0, program.rfind('/')), error))
+    entries[e.path().filename().string()] =
+        std::filesystem::symlink_status(e.path(), error).type() == std::filesystem::file_type::symlink
+            ? std::filesystem::file_time_type()
+            : e.last_write_time(error);
+  return entries;
+}
+
 // The info log of the media table's user log folder (the log service appends to it).
 std::string infoLogPath() {
   const std::string program = LUMORA_PROGRAM;
@@ -122,6 +152,7 @@ std::string infoLogPath() {
 TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
   const size_t loggedBefore = testsupport::readFile(infoLogPath()).size();
+  const auto folderBefore = programFolderEntries();
   Program program;
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFor("Create coreapp begin.", 30)) << program.output();
@@ -177,8 +208,9 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
             std::string::npos)
       << "missing or out of order: " << missing << "\n"
       << out;
-  // From now on a close asks the current state first: the program goes on.
-  program.terminate();
+  // From now on the window manager's close asks the current state first: the program
+  // goes on.
+  EXPECT_TRUE(Shot::closeWindow("Vivra"));
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_FALSE(program.exited()) << program.output();
   EXPECT_EQ(program.output().find("Exit confirmed."), std::string::npos);
@@ -186,11 +218,65 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   const std::string logged = testsupport::readFile(infoLogPath());
   ASSERT_GE(logged.size(), loggedBefore) << infoLogPath();
   EXPECT_NE(logged.find("CStateInit - exit()", loggedBefore), std::string::npos) << infoLogPath();
+
+  // A termination request ends the program through the release of the in-game exit.
+  const auto signalled = std::chrono::steady_clock::now();
+  program.terminate();
+  const int status = program.waitExit(60);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  std::printf("The program ended %lld ms after SIGTERM.\n", static_cast<long long>(took.count()));
+  EXPECT_EQ(status, 0) << program.output();
+  // About a second and a half in the plain build; the sanitizers on a loaded machine
+  // take a few seconds more. Before, a signal only asked to confirm the exit.
+  EXPECT_LE(took.count(), 8000);
+  const std::string end = program.output();
+  EXPECT_NE(inOrder(end,
+                    {"Exit requested by a signal.", "CFrameApp::Run - exiting", "Write config.",
+                     "Release state machine.", "CStateRelease - entry()", "CStateRelease - init()",
+                     "State machine destroyed.", "Destroy coreapp.", "Coreapp destroyed.", "Destroy common manager."},
+                    &missing),
+            std::string::npos)
+      << "missing or out of order: " << missing << "\n"
+      << end;
+
+  // The run left the program folder as it was: logs and user files are elsewhere.
+  EXPECT_EQ(programFolderEntries(), folderBefore);
+}
+
+// F1 shows the frame counter in the main window's top left corner and says so. Disabled:
+// the input system's keyboard receives no key on X11 (the key never reaches the top
+// state), still to be mended.
+TEST(ProgramRun, DISABLED_F1ShowsTheFrameCounter) {
+  if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
+  Program program;
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFor("CStateLogin - entry()", 180)) << program.output();
+  Shot::Image shot;
+  const auto drawnBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(Shot::grabRoot(shot));
+  } while (shot.litShare() <= 0.01 && !program.exited() && std::chrono::steady_clock::now() < drawnBy);
+  const int left = (shot.width - 1024) / 2, top = (shot.height - 768) / 2;
+  const Shot::Image beforeKey = shot;
+  EXPECT_TRUE(Shot::pressKey(left + 512, top + 700, XK_F1));
+  EXPECT_TRUE(program.waitFor(u8"键F1: 显示帧数信息 ", 20)) << program.output();
+  bool counter = false;
+  for (int i = 0; i < 40 && !counter && !program.exited(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(Shot::grabRoot(shot));
+    counter = changedShare(shot, beforeKey, left + 8, top + 8, left + 208, top + 140) > 0.02;
+  }
+  saveShot(shot, "frame-counter.png");
+  EXPECT_TRUE(counter) << "the frame counter did not show";
 }
 
 TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
-  Program program;
+  // A user data folder that does not exist yet: the program starts it from the tree's.
+  testsupport::TempDir dir("lumora_fresh_user");
+  const std::string fresh = dir.file("fresh");
+  Program program({std::string("LUMORA_USER_DATA=") + fresh});
   ASSERT_TRUE(program.started());
   // While the start-up waits for the window resources.
   ASSERT_TRUE(program.waitFor("CStateInit - entry()", 60)) << program.output();
@@ -209,6 +295,19 @@ TEST(ProgramRun, CloseDuringStartUpEndsWithoutAsking) {
       << out;
   EXPECT_EQ(out.find("Exit confirmed."), std::string::npos);   // close directly: the state is not asked
   EXPECT_EQ(out.find("Destroy coreapp."), std::string::npos);  // the services were never created
+
+  const std::string path = LUMORA_PROGRAM;
+  const CFrameMedia media(path.substr(0, path.rfind('/') + 1));
+  const std::string defaults = media.path(CFrameMedia::DirMedia) + "/" + CFrameMedia::kUserDataFolder;
+  int copied = 0;
+  for (const auto& e : std::filesystem::directory_iterator(defaults)) {
+    const std::string name = e.path().filename().string();
+    if (name == "log") continue;
+    EXPECT_TRUE(std::filesystem::exists(fresh + "/" + name)) << name;
+    ++copied;
+  }
+  EXPECT_GT(copied, 0);
+  EXPECT_TRUE(std::filesystem::exists(fresh + "/log/info.log"));
 }
 
 }  // namespace

@@ -19,6 +19,11 @@ struct Image {
 };
 
 bool grabRoot(Image& image);
+// Moves the pointer to (x, y) of the root window and presses and releases the key of
+// `keysym` (XTest).
+bool pressKey(int x, int y, unsigned long keysym);
+// Asks the top window titled `title` to close, as a window manager does (WM_DELETE_WINDOW).
+bool closeWindow(const std::string& title);
 bool savePng(const Image& image, const std::string& path);
 
 inline int red(uint32_t p) { return (p >> 16) & 0xff; }
