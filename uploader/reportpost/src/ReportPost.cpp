@@ -118,7 +118,7 @@ void sendingThread(const Job& job) {
   const fs::path copies(pattern);
   static const char* const kCopied[] = {"voxmixer.log", "cegui.log", "error.log", "info.log", "ogre.log"};
   for (const char* log : kCopied) {
-    const fs::path from = fs::path(std::strcmp(log, "voxmixer.log") == 0 ? job.programFolder : job.logFolder) / log;
+    const fs::path from = fs::path(job.logFolder) / log;
     fs::copy_file(from, copies / log, fs::copy_options::overwrite_existing, ec);
   }
 

@@ -136,7 +136,7 @@ class ReportPostTest : public ::testing::Test {
 };
 
 TEST_F(ReportPostTest, SendsTheArchiveInAcknowledgedChunks) {
-  writeFile(m_program + "/voxmixer.log", "mixer lines\n");
+  writeFile(m_logs + "/voxmixer.log", "mixer lines\n");
   writeFile(m_logs + "/cegui.log", "cegui lines\n");
   writeFile(m_logs + "/error.log", "errors\n");
   writeFile(m_logs + "/info.log", randomBytes(3000, 5));  // so that several chunks go
