@@ -107,6 +107,11 @@ uint32_t WorldFixture::createRoom(LobbySession& s, const std::string& name, cons
   return u32At(reply.fields, 8);
 }
 
+uint32_t WorldFixture::multiUserRoom(int32_t owner, const std::string& name, const std::string& password,
+                                     uint32_t lobby) {
+  return velaworld::Store(dir.path()).createRoom(lobby, owner, name, password, {}, velaworld::kMultiUserRoom);
+}
+
 void WorldFixture::roomLogin(RoomSession& s, const std::string& token) {
   Request reply;
   ASSERT_TRUE(tokenLogin(s.link, world->roomPort(), 1001, nextSequence(), ac::FrameSource::kRoom, token, reply));

@@ -45,6 +45,9 @@ class WorldFixture : public ::testing::Test {
   // A keyed lobby request and its reply of the same command.
   bool lobbyCall(LobbySession& s, uint16_t command, const Bytes& fields, Request& reply);
   uint32_t createRoom(LobbySession& s, const std::string& name, const std::string& password);
+  // A multi-user room of `owner` as the operators keep it (it outlives its members and a
+  // restart).
+  uint32_t multiUserRoom(int32_t owner, const std::string& name, const std::string& password, uint32_t lobby = 1);
   // The room link's token confirmation for the account's token.
   void roomLogin(RoomSession& s, const std::string& token);
   // EnterRoom; the reply's result byte.

@@ -34,7 +34,7 @@ class WorldGiftTest : public WorldFixture {
     lobbyLogin(one.lobby, "singer1", "pw-one");
     lobbyLogin(two.lobby, "singer2", "pw-two");
     lobbyLogin(three, "singer3", "pw-three");
-    if (!roomId) roomId = createRoom(one.lobby, "Gifts", "");
+    if (!roomId) roomId = multiUserRoom(1001, "Gifts", "");
     ASSERT_NE(roomId, 0u);
     roomLogin(one.room, tokens["singer1"]);
     ASSERT_EQ(enterRoom(one.room, roomId, ""), 1);

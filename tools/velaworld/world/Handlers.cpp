@@ -24,7 +24,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {39, &World::onSpeaker},       {40, &World::onSpeaker},     {13, &World::onAddBlack},
       {15, &World::onDelBlack},      {59, &World::onBuy},         {63, &World::onPresent},
       {62, &World::onDropPack},      {73, &World::onUsePack},     {78, &World::onMissionStep},
-      {79, &World::onFinishMission}, {80, &World::onMissionGift},
+      {79, &World::onFinishMission}, {80, &World::onMissionGift}, {46, &World::onFriendLocation},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},

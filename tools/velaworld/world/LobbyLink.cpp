@@ -53,7 +53,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
   c.idx = owner;
   c.key = ac::KeyFromText(sessionKey.c_str());
   c.keyed = true;
-  m_store->setSession(owner, c.lobby, 0);
+  m_store->setSession(owner, c.serial, c.lobby, 0);
   tellFriends(owner, c.lobby, 2);
   m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
   if (m_config.askLogAccounts.count(account->name)) {

@@ -88,8 +88,7 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   for (Connection* other : roomMembers(id))
     if (other != &c) send(*other, 1005, 0, entered);
   c.room = id;
-  const Connection* lobby = lobbySessionOf(c.idx);
-  m_store->setSession(c.idx, lobby ? lobby->lobby : 0, id);
+  if (const Connection* lobby = lobbySessionOf(c.idx)) m_store->setSession(c.idx, lobby->serial, lobby->lobby, id);
   m_log.line(format("room %u: %d entered", id, c.idx));
   return true;
 }
@@ -147,8 +146,20 @@ void World::leaveRoom(Connection& c) {
   leaveStage(room, c.idx);
   if (!roomMember(room, c.idx)) m_relay->drop(int32_t(room), c.idx);
   const Connection* lobby = lobbySessionOf(c.idx);
-  if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
+  if (lobby) m_store->setSession(c.idx, lobby->serial, lobby->lobby, 0);
   m_log.line(format("room %u: %d left", room, c.idx));
+  if (roomMembers(room).empty()) removeIfPractice(room);
+}
+
+void World::removeIfPractice(uint32_t id) {
+  const std::optional<Room> room = m_store->room(id);
+  if (!room || room->kind != kPracticeRoom || !m_store->removePracticeRoom(id)) return;
+  m_stages.erase(id);
+  Bytes fields;
+  PutU32(fields, id);
+  const std::vector<Connection*> lobby = lobbyMembers(room->lobby);
+  sendAll(lobby.data(), lobby.size(), 67, 0, fields);
+  m_log.line(format("lobby %u: practice room %u removed: its last member left", room->lobby, id));
 }
 
 bool World::onRoomChat(Connection& c, const Request& r) {

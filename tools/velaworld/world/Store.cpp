@@ -18,7 +18,11 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts(idx INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, pass TEXT NOT NULL,"
     " nick TEXT NOT NULL, gold INTEGER NOT NULL DEFAULT 0, silver INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, idx INTEGER NOT NULL, created INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS sessions(idx INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, room INTEGER NOT NULL)",
+    // A session belongs to the lobby link that logged the account in (by its number), so
+    // that closing an older link of the account leaves the newer one's session.
+    "DROP TABLE IF EXISTS sessions",
+    "CREATE TABLE IF NOT EXISTS link_sessions(idx INTEGER PRIMARY KEY, link INTEGER NOT NULL, lobby INTEGER NOT NULL,"
+    " room INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS lobbies(id INTEGER PRIMARY KEY, section INTEGER NOT NULL, section_name TEXT NOT NULL,"
     " name TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rooms(id INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, owner INTEGER NOT NULL,"
@@ -49,6 +53,9 @@ const char* const kSchema[] = {
     // The gift of the last mission, given once an account: the bag item it became.
     "CREATE TABLE IF NOT EXISTS mission_gifts(idx INTEGER PRIMARY KEY, item INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
+    // The multi-user rooms, which the world's operators keep; every other room is a
+    // practice room a user made, gone once empty.
+    "CREATE TABLE IF NOT EXISTS multi_rooms(id INTEGER PRIMARY KEY)",
 };
 
 // A room with its settings; rooms made before the settings table have its defaults.
@@ -56,7 +63,8 @@ const char* const kSchema[] = {
   "SELECT r.id, r.lobby, r.owner, r.name, r.pass <> '', COALESCE(s.score, 0), COALESCE(s.vote, 0)," \
   " COALESCE(s.max, 50), COALESCE(s.closed, 0), COALESCE(s.deny, 0), COALESCE(s.inout, 1),"         \
   " COALESCE(s.getmic, 1), COALESCE(s.onmic, 1), COALESCE(s.allchat, 1), COALESCE(s.affiche, ''),"  \
-  " COALESCE(s.salutatory, ''), COALESCE(s.logo, '') FROM rooms r LEFT JOIN room_settings s ON s.id = r.id "
+  " COALESCE(s.salutatory, ''), COALESCE(s.logo, ''), m.id IS NOT NULL FROM rooms r"                \
+  " LEFT JOIN room_settings s ON s.id = r.id LEFT JOIN multi_rooms m ON m.id = r.id "
 
 // The statements of each switch and text, by the enums' order.
 const char* const kSwitchStatements[] = {"setClosed", "setDeny", "setInOut", "setGetMic", "setOnMic", "setAllChat"};
@@ -78,8 +86,10 @@ const char* const kStatements[][2] = {
     {"addToken", "INSERT INTO tokens(token, idx, created) VALUES($1, $2, $3)"},
     {"tokenOwner", "SELECT idx FROM tokens WHERE token = $1"},
     {"dropTokens", "DELETE FROM tokens WHERE idx = $1"},
-    {"setSession", "INSERT OR REPLACE INTO sessions(idx, lobby, room) VALUES($1, $2, $3)"},
-    {"endSession", "DELETE FROM sessions WHERE idx = $1"},
+    {"setSession", "INSERT OR REPLACE INTO link_sessions(idx, link, lobby, room) VALUES($1, $2, $3, $4)"},
+    {"endSession", "DELETE FROM link_sessions WHERE idx = $1 AND link = $2"},
+    {"session", "SELECT link, lobby, room FROM link_sessions WHERE idx = $1"},
+    {"clearSessions", "DELETE FROM link_sessions"},
     {"lobbies", "SELECT id, section, section_name, name FROM lobbies ORDER BY id"},
     {"addLobby", "INSERT INTO lobbies(id, section, section_name, name) VALUES($1, $2, $3, $4)"},
     {"rooms", VW_ROOM_COLUMNS "WHERE r.lobby = $1 ORDER BY r.id"},
@@ -97,6 +107,12 @@ const char* const kStatements[][2] = {
     {"setSalutatory", "UPDATE room_settings SET salutatory = $2 WHERE id = $1"},
     {"setLogo", "UPDATE room_settings SET logo = $2 WHERE id = $1"},
     {"setRoomPass", "UPDATE rooms SET pass = $2 WHERE id = $1"},
+    {"addMultiRoom", "INSERT INTO multi_rooms(id) VALUES($1)"},
+    {"dropRoom", "DELETE FROM rooms WHERE id = $1 AND id NOT IN (SELECT id FROM multi_rooms)"},
+    {"dropRoomSettings", "DELETE FROM room_settings WHERE id = $1"},
+    {"dropRoomBlacks", "DELETE FROM room_blacks WHERE room = $1"},
+    {"dropRoomBans", "DELETE FROM room_bans WHERE room = $1"},
+    {"practiceRooms", "SELECT id FROM rooms WHERE id NOT IN (SELECT id FROM multi_rooms)"},
     {"addRoomBlack", "INSERT OR IGNORE INTO room_blacks(room, idx) VALUES($1, $2)"},
     {"dropRoomBlack", "DELETE FROM room_blacks WHERE room = $1 AND idx = $2"},
     {"isRoomBlack", "SELECT COUNT(*) FROM room_blacks WHERE room = $1 AND idx = $2"},
@@ -194,6 +210,7 @@ Room roomOf(const Sql::Row& row) {
   s.affiche = row[14].bytes();
   s.salutatory = row[15].bytes();
   s.logo = row[16].bytes();
+  r.kind = row[17].integer() ? kMultiUserRoom : kPracticeRoom;
   return r;
 }
 
@@ -292,6 +309,16 @@ bool Store::checkPassword(int32_t idx, const std::string& password) {
   return velaworld::checkPassword(hash, digest ? passwordDigest(password) : password);
 }
 
+StoredPassword Store::storedPassword(int32_t idx) {
+  StoredPassword stored;
+  Sql::Transaction t(*m_db, "read");
+  Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+  if (!r.empty()) stored.digestHash = r[0][0].bytes();
+  r = t.prepared("accountPass").bind(idx).exec();
+  if (!r.empty()) stored.passHash = r[0][0].bytes();
+  return stored;
+}
+
 bool Store::checkPasswordDigest(int32_t idx, const std::string& digest) {
   std::string hash;
   {
@@ -335,15 +362,28 @@ int32_t Store::tokenOwner(const std::string& token) {
   return r.empty() ? 0 : int32_t(r[0][0].integer());
 }
 
-void Store::setSession(int32_t idx, uint32_t lobby, uint32_t room) {
+void Store::setSession(int32_t idx, uint64_t link, uint32_t lobby, uint32_t room) {
   Sql::Transaction t(*m_db, "session");
-  t.prepared("setSession").bind(idx).bind(int64_t(lobby)).bind(int64_t(room)).exec();
+  t.prepared("setSession").bind(idx).bind(int64_t(link)).bind(int64_t(lobby)).bind(int64_t(room)).exec();
   t.commit();
 }
 
-void Store::endSession(int32_t idx) {
+void Store::endSession(int32_t idx, uint64_t link) {
   Sql::Transaction t(*m_db, "session");
-  t.prepared("endSession").bind(idx).exec();
+  t.prepared("endSession").bind(idx).bind(int64_t(link)).exec();
+  t.commit();
+}
+
+std::optional<Session> Store::session(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("session").bind(idx).exec();
+  if (r.empty()) return std::nullopt;
+  return Session{uint64_t(r[0][0].integer()), uint32_t(r[0][1].integer()), uint32_t(r[0][2].integer())};
+}
+
+void Store::clearSessions() {
+  Sql::Transaction t(*m_db, "session");
+  t.prepared("clearSessions").exec();
   t.commit();
 }
 
@@ -371,12 +411,35 @@ std::optional<Room> Store::room(uint32_t id) {
   return roomOf(r[0]);
 }
 
+bool Store::removePracticeRoom(uint32_t id) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("dropRoom").bind(int64_t(id)).exec();
+  if (t.prepared("changes").exec()[0][0].integer() == 0) return false;
+  for (const char* statement : {"dropRoomSettings", "dropRoomBlacks", "dropRoomBans"})
+    t.prepared(statement).bind(int64_t(id)).exec();
+  t.commit();
+  return true;
+}
+
+size_t Store::removePracticeRooms() {
+  std::vector<uint32_t> ids;
+  {
+    Sql::Transaction t(*m_db, "read");
+    const Sql::Result r = t.prepared("practiceRooms").exec();
+    for (size_t i = 0; i < r.size(); ++i) ids.push_back(uint32_t(r[i][0].integer()));
+  }
+  size_t removed = 0;
+  for (const uint32_t id : ids) removed += removePracticeRoom(id) ? 1 : 0;
+  return removed;
+}
+
 uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
-                           const RoomSettings& settings) {
+                           const RoomSettings& settings, uint32_t kind) {
   const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
   Sql::Transaction t(*m_db, "room");
   t.prepared("addRoom").bind(int64_t(lobby)).bind(owner).bind(name).bind(hash).exec();
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
+  if (kind == kMultiUserRoom) t.prepared("addMultiRoom").bind(int64_t(id)).exec();
   t.prepared("addRoomSettings")
       .bind(int64_t(id))
       .bind(int32_t(settings.scoreFlag))

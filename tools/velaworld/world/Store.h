@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/world/PasswordChecks.h"
+
 namespace Sql {
 class Connection;
 }
@@ -22,6 +24,13 @@ struct Account {
   std::string nick;
   int32_t gold = 0;
   int32_t silver = 0;
+};
+
+// Where a logged-in account is: its lobby link, the lobby and the room (0: none).
+struct Session {
+  uint64_t link = 0;
+  uint32_t lobby = 0;
+  uint32_t room = 0;
 };
 
 struct Lobby {
@@ -52,8 +61,13 @@ enum class RoomSwitch { kClosed, kDenyUsers, kInOut, kGetMic, kOnMic, kAllChat }
 // The texts a setting request changes.
 enum class RoomText { kName, kAffiche, kSalutatory, kLogo };
 
+// Room kinds as the room lists carry them.
+constexpr uint32_t kMultiUserRoom = 0;
+constexpr uint32_t kPracticeRoom = 2;
+
 struct Room {
   uint32_t id = 0;
+  uint32_t kind = kPracticeRoom;
   uint32_t lobby = 0;
   int32_t owner = 0;
   std::string name;
@@ -129,6 +143,8 @@ class Store {
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
+  // The hashes a password check of the account compares with (empty ones: no account).
+  StoredPassword storedPassword(int32_t idx);
   // The password change works on the MD5 digests of the passwords (lower-case hex).
   bool checkPasswordDigest(int32_t idx, const std::string& digest);
   void setPasswordDigest(int32_t idx, const std::string& digest);
@@ -139,15 +155,25 @@ class Store {
   // The account a token belongs to, 0 when none.
   int32_t tokenOwner(const std::string& token);
 
-  void setSession(int32_t idx, uint32_t lobby, uint32_t room);
-  void endSession(int32_t idx);
+  // The session of the lobby link numbered `link`; ending it leaves a session of another
+  // link of the account.
+  void setSession(int32_t idx, uint64_t link, uint32_t lobby, uint32_t room);
+  void endSession(int32_t idx, uint64_t link);
+  std::optional<Session> session(int32_t idx);
+  // No link outlives the world: the sessions of a previous run.
+  void clearSessions();
 
   std::vector<Lobby> lobbies();
   std::vector<Room> rooms(uint32_t lobby);
   std::optional<Room> room(uint32_t id);
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
-                      const RoomSettings& settings = {});
+                      const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
+  // A practice room taken away with its settings and lists; false for a multi-user room
+  // or none.
+  bool removePracticeRoom(uint32_t id);
+  // All practice rooms (at start: no one is in them); how many.
+  size_t removePracticeRooms();
   bool checkRoomPassword(uint32_t id, const std::string& password);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);
