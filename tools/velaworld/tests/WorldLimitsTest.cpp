@@ -77,11 +77,9 @@ TEST_F(WorldLimitsTest, EachLinkPastItsTimeLimitIsClosed) {
     const char* logLine;
   };
   const std::vector<Case> cases = {
-      {"a silent logged-in lobby link",
-       [&](LobbySession& s) { lobbyLogin(s, "singer1", "pw-one"); },
+      {"a silent logged-in lobby link", [&](LobbySession& s) { lobbyLogin(s, "singer1", "pw-one"); },
        "lobby link of 127.0.0.1: silent for 400 ms"},
-      {"an auth link without its request",
-       [&](LobbySession& s) { ASSERT_TRUE(s.link.connect(world->authPort())); },
+      {"an auth link without its request", [&](LobbySession& s) { ASSERT_TRUE(s.link.connect(world->authPort())); },
        "auth link of 127.0.0.1: no request within 400 ms"},
       {"a channel-list link without its request",
        [&](LobbySession& s) { ASSERT_TRUE(s.link.connect(world->channelPort())); },

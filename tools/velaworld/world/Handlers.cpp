@@ -47,7 +47,12 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1075, &World::onRoomSwitch},      {1079, &World::onRoomSwitch},
       {1126, &World::onRoomSwitch},      {1047, &World::onRoomText},
       {1077, &World::onRoomText},        {1081, &World::onRoomText},
-      {1083, &World::onRoomText},
+      {1083, &World::onRoomText},        {1055, &World::onApplyMember},
+      {1056, &World::onAuditApply},      {1085, &World::onApplyList},
+      {1087, &World::onMemberList},      {1059, &World::onUnchainMember},
+      {1061, &World::onSetRole},         {1063, &World::onSetRole},
+      {1065, &World::onSetRole},         {1093, &World::onSetRole},
+      {1091, &World::onExitMember},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

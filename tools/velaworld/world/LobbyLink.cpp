@@ -175,7 +175,7 @@ bool World::onUserInfo(Connection& c, const Request& r) {
           const std::optional<Room> held = m_store->room(room);
           if (held) {
             roomName = held->name;
-            role = held->owner == account->idx ? kRoleOwner : kRoleUser;
+            role = roomRole(*held, account->idx);
           }
         }
       }

@@ -79,7 +79,7 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
     return true;
   }
   if (c.room && c.room != id) leaveRoom(c);
-  const uint8_t role = room->owner == c.idx ? kRoleOwner : kRoleUser;
+  const uint8_t role = roomRole(*room, c.idx);
   PutU8(fields, role);
   send(c, r.command, r.sequence, fields);
   Bytes entered;

@@ -56,6 +56,10 @@ const char* const kSchema[] = {
     // The multi-user rooms, which the world's operators keep; every other room is a
     // practice room a user made, gone once empty.
     "CREATE TABLE IF NOT EXISTS multi_rooms(id INTEGER PRIMARY KEY)",
+    // A room's members with their roles, and the applications for membership.
+    "CREATE TABLE IF NOT EXISTS room_members(room INTEGER NOT NULL, idx INTEGER NOT NULL, role INTEGER NOT NULL,"
+    " PRIMARY KEY(room, idx))",
+    "CREATE TABLE IF NOT EXISTS room_applications(room INTEGER NOT NULL, idx INTEGER NOT NULL, PRIMARY KEY(room, idx))",
 };
 
 // A room with its settings; rooms made before the settings table have its defaults.
@@ -108,6 +112,16 @@ const char* const kStatements[][2] = {
     {"setLogo", "UPDATE room_settings SET logo = $2 WHERE id = $1"},
     {"setRoomPass", "UPDATE rooms SET pass = $2 WHERE id = $1"},
     {"addMultiRoom", "INSERT INTO multi_rooms(id) VALUES($1)"},
+    {"memberRole", "SELECT role FROM room_members WHERE room = $1 AND idx = $2"},
+    {"setMember", "INSERT OR REPLACE INTO room_members(room, idx, role) VALUES($1, $2, $3)"},
+    {"dropMember", "DELETE FROM room_members WHERE room = $1 AND idx = $2"},
+    {"members", "SELECT idx, role FROM room_members WHERE room = $1 ORDER BY idx LIMIT $2"},
+    {"memberCount", "SELECT COUNT(*) FROM room_members WHERE room = $1"},
+    {"addApplication", "INSERT OR IGNORE INTO room_applications(room, idx) VALUES($1, $2)"},
+    {"dropApplication", "DELETE FROM room_applications WHERE room = $1 AND idx = $2"},
+    {"applications", "SELECT idx FROM room_applications WHERE room = $1 ORDER BY idx LIMIT $2"},
+    {"dropMembers", "DELETE FROM room_members WHERE room = $1"},
+    {"dropApplications", "DELETE FROM room_applications WHERE room = $1"},
     {"dropRoom", "DELETE FROM rooms WHERE id = $1 AND id NOT IN (SELECT id FROM multi_rooms)"},
     {"dropRoomSettings", "DELETE FROM room_settings WHERE id = $1"},
     {"dropRoomBlacks", "DELETE FROM room_blacks WHERE room = $1"},
@@ -415,10 +429,77 @@ bool Store::removePracticeRoom(uint32_t id) {
   Sql::Transaction t(*m_db, "room");
   t.prepared("dropRoom").bind(int64_t(id)).exec();
   if (t.prepared("changes").exec()[0][0].integer() == 0) return false;
-  for (const char* statement : {"dropRoomSettings", "dropRoomBlacks", "dropRoomBans"})
+  for (const char* statement :
+       {"dropRoomSettings", "dropRoomBlacks", "dropRoomBans", "dropMembers", "dropApplications"})
     t.prepared(statement).bind(int64_t(id)).exec();
   t.commit();
   return true;
+}
+
+int32_t Store::memberRole(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+ApplyResult Store::applyForMembership(uint32_t room, int32_t idx, size_t limit) {
+  Sql::Transaction t(*m_db, "membership");
+  if (!t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec().empty()) return ApplyResult::kAlreadyMember;
+  if (size_t(t.prepared("memberCount").bind(int64_t(room)).exec()[0][0].integer()) >= limit) return ApplyResult::kFull;
+  t.prepared("addApplication").bind(int64_t(room)).bind(idx).exec();
+  if (t.prepared("changes").exec()[0][0].integer() == 0) return ApplyResult::kAppliedBefore;
+  t.commit();
+  return ApplyResult::kApplied;
+}
+
+ApplyResult Store::decideApplication(uint32_t room, int32_t idx, bool accept, int32_t role, size_t limit) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("dropApplication").bind(int64_t(room)).bind(idx).exec();
+  const bool applied = t.prepared("changes").exec()[0][0].integer() > 0;
+  if (!t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec().empty()) {
+    t.commit();
+    return ApplyResult::kAlreadyMember;
+  }
+  if (!applied) return ApplyResult::kNotApplied;
+  if (accept) {
+    if (size_t(t.prepared("memberCount").bind(int64_t(room)).exec()[0][0].integer()) >= limit) {
+      t.commit();
+      return ApplyResult::kFull;
+    }
+    t.prepared("setMember").bind(int64_t(room)).bind(idx).bind(role).exec();
+  }
+  t.commit();
+  return ApplyResult::kApplied;
+}
+
+void Store::setMemberRole(uint32_t room, int32_t idx, int32_t role) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("setMember").bind(int64_t(room)).bind(idx).bind(role).exec();
+  t.commit();
+}
+
+bool Store::removeMember(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("dropMember").bind(int64_t(room)).bind(idx).exec();
+  const bool removed = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return removed;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Store::members(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("members").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (size_t i = 0; i < r.size(); ++i) out.emplace_back(int32_t(r[i][0].integer()), int32_t(r[i][1].integer()));
+  return out;
+}
+
+std::vector<int32_t> Store::applications(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("applications").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
 }
 
 size_t Store::removePracticeRooms() {

@@ -100,6 +100,8 @@ struct Purchase {
 
 enum class PurchaseResult { kDone, kNoMoney, kNoSpace, kNoAccount };
 
+enum class ApplyResult { kApplied, kAlreadyMember, kAppliedBefore, kFull, kNotApplied };
+
 enum class MissionGiftResult { kGiven, kAlreadyGiven, kNotDue, kNoSpace };
 
 // What a gift costs, from the shop's gift catalogue.
@@ -174,6 +176,19 @@ class Store {
   bool removePracticeRoom(uint32_t id);
   // All practice rooms (at start: no one is in them); how many.
   size_t removePracticeRooms();
+
+  // Room membership: the members' roles (0: no member) and the applications. A room
+  // holds at most `limit` members.
+  int32_t memberRole(uint32_t room, int32_t idx);
+  ApplyResult applyForMembership(uint32_t room, int32_t idx, size_t limit);
+  // The application of idx accepted (it becomes a member with `role`) or refused; gone
+  // either way.
+  ApplyResult decideApplication(uint32_t room, int32_t idx, bool accept, int32_t role, size_t limit);
+  void setMemberRole(uint32_t room, int32_t idx, int32_t role);
+  bool removeMember(uint32_t room, int32_t idx);
+  // (idx, role) of the members.
+  std::vector<std::pair<int32_t, int32_t>> members(uint32_t room, size_t limit);
+  std::vector<int32_t> applications(uint32_t room, size_t limit);
   bool checkRoomPassword(uint32_t id, const std::string& password);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);

@@ -280,6 +280,17 @@ class World {
   bool onRoomSwitch(Connection& c, const Request& r);
   bool onRoomText(Connection& c, const Request& r);
 
+  // Room membership: applications, the audit, the lists, roles and removals.
+  bool onApplyMember(Connection& c, const Request& r);
+  bool onAuditApply(Connection& c, const Request& r);
+  bool onApplyList(Connection& c, const Request& r);
+  bool onMemberList(Connection& c, const Request& r);
+  bool onSetRole(Connection& c, const Request& r);
+  bool onUnchainMember(Connection& c, const Request& r);
+  bool onExitMember(Connection& c, const Request& r);
+  // The role of idx in the room: owner, a member's role, or 0.
+  uint8_t roomRole(const Room& room, int32_t idx);
+
   // Kicks, chat bans and the room's black list.
   bool onKick(Connection& c, const Request& r);
   bool onChatBan(Connection& c, const Request& r);
