@@ -50,6 +50,13 @@ bool WorldFixture::logHas(const std::string& part, int timeoutMs) {
   return false;
 }
 
+int WorldFixture::logCountExact(const std::string& line) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  int n = 0;
+  for (const std::string& kept : m_lines) n += kept == line ? 1 : 0;
+  return n;
+}
+
 int WorldFixture::logCount(const std::string& part) {
   std::lock_guard<std::mutex> hold(m_lock);
   int n = 0;

@@ -36,6 +36,8 @@ class WorldFixture : public ::testing::Test {
   // True once a log line containing `part` was written (waits at most timeoutMs).
   bool logHas(const std::string& part, int timeoutMs = 5000);
   int logCount(const std::string& part);
+  // Lines that are `line` exactly.
+  int logCountExact(const std::string& line);
 
   uint32_t nextSequence() { return m_sequence++; }
   // IdPassAuth on a fresh link; the reply's result and token.

@@ -25,6 +25,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {15, &World::onDelBlack},      {59, &World::onBuy},         {63, &World::onPresent},
       {62, &World::onDropPack},      {73, &World::onUsePack},     {78, &World::onMissionStep},
       {79, &World::onFinishMission}, {80, &World::onMissionGift}, {46, &World::onFriendLocation},
+      {82, &World::onRoomOfList},    {74, &World::onGiftRanking},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},
@@ -52,7 +53,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1087, &World::onMemberList},      {1059, &World::onUnchainMember},
       {1061, &World::onSetRole},         {1063, &World::onSetRole},
       {1065, &World::onSetRole},         {1093, &World::onSetRole},
-      {1091, &World::onExitMember},
+      {1091, &World::onExitMember},      {1118, &World::onMachineFigures},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

@@ -237,6 +237,24 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
   return true;
 }
 
+// One room as the creation notice carries it, for a room the client holds without its
+// information.
+bool World::onRoomOfList(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t id = 0;
+  if (!f.u32(id)) return false;
+  const std::optional<Room> room = m_store->room(id);
+  Bytes fields;
+  if (!room) {
+    PutU32(fields, uint32_t(-1));
+  } else {
+    PutU32(fields, 0);
+    putCreatedRoom(fields, *room, m_config.host, m_roomPort);
+  }
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
 bool World::onChatToUser(Connection& c, const Request& r) {
   FieldReader f(r.fields);
   uint32_t idx = 0;

@@ -215,4 +215,18 @@ bool World::onRoomPrivateChat(Connection& c, const Request& r) {
   return true;
 }
 
+// The machine figures a member's client sends once a song: kept as the link's last, and
+// answered with the line the room holds of it.
+bool World::onMachineFigures(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string figures;
+  if (!f.text(figures)) return false;
+  c.figures = figures.substr(0, figures.find('\0'));
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, c.figures);
+  send(c, 1119, 0, fields);
+  return true;
+}
+
 }  // namespace velaworld

@@ -177,6 +177,9 @@ const char* const kStatements[][2] = {
     {"credit", "UPDATE accounts SET silver = MIN(silver + $1, 2147483647) WHERE idx = $2"},
     {"addGift",
      "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"giftRanking",
+     "SELECT receiver, goods, SUM(count) AS total FROM gifts WHERE receiver <> 0 GROUP BY receiver, goods"
+     " ORDER BY total DESC, receiver, goods LIMIT $1"},
     {"giftsSent",
      "SELECT receiver, goods, SUM(count) FROM gifts WHERE sender = $1 GROUP BY receiver, goods ORDER BY receiver, goods"
      " LIMIT $2"},
@@ -870,6 +873,15 @@ std::vector<GiftTotal> Store::giftTotals(int32_t idx, bool sent, size_t limit) {
   Sql::Transaction t(*m_db, "read");
   std::vector<GiftTotal> out;
   const Sql::Result r = t.prepared(sent ? "giftsSent" : "giftsReceived").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i)
+    out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
+  return out;
+}
+
+std::vector<GiftTotal> Store::giftRanking(size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<GiftTotal> out;
+  const Sql::Result r = t.prepared("giftRanking").bind(int64_t(limit)).exec();
   for (size_t i = 0; i < r.size(); ++i)
     out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
   return out;

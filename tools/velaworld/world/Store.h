@@ -261,6 +261,8 @@ class Store {
                 Account& after, Account* receiverAfter = nullptr);
   // The gifts an account sent (or received), summed by the other account and the goods.
   std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
+  // The most gifts received, by receiver and goods, most first (`other` the receiver).
+  std::vector<GiftTotal> giftRanking(size_t limit);
 
  private:
   void seed(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds);

@@ -169,6 +169,8 @@ class World {
     // and body once the head is read (0: not yet).
     size_t headScanned = 0;
     size_t requestSize = 0;
+    // The machine figures the client sent last (room links).
+    std::string figures;
     // A log archive being uploaded.
     std::string logName, logBytes;
   };
@@ -241,6 +243,7 @@ class World {
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
+  bool onRoomOfList(Connection& c, const Request& r);
   // The shop: purchases, presents and the bag.
   bool onBuy(Connection& c, const Request& r);
   bool onPresent(Connection& c, const Request& r);
@@ -267,6 +270,7 @@ class World {
   bool onLeaveRoom(Connection& c, const Request& r);
   bool onRoomChat(Connection& c, const Request& r);
   bool onRoomPrivateChat(Connection& c, const Request& r);
+  bool onMachineFigures(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
   // A practice room goes when its last member left (told to its lobby).
   void removeIfPractice(uint32_t id);
@@ -338,6 +342,7 @@ class World {
   bool onSendFlower(Connection& c, const Request& r);
   bool onFireworks(Connection& c, const Request& r);
   bool onGiftTotals(Connection& c, const Request& r);
+  bool onGiftRanking(Connection& c, const Request& r);
   // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
   void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
