@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -246,16 +247,27 @@ void BM_ChatInOneRoom(benchmark::State& state) {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int coreCount = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+    // The goal holds on a machine with cores to spare: with a load average at or above the
+    // machine's core count the delays are the machine's, and the goal is not judged.
+    double load[1] = {0};
+    const bool loadKnown = getloadavg(load, 1) == 1;
+    const long machineCores = sysconf(_SC_NPROCESSORS_ONLN);
+    const bool judged = loadKnown && load[0] < double(machineCores);
+    const bool met = p99 < 50 && whole == sent.load();
+    const char* verdict = met ? "met" : judged ? "missed" : "not judged: the machine is loaded";
     std::printf(
         "rate velaworld chat: %d clients, %d s, %d cores for the world and its clients: %lld lines sent, %lld "
-        "reached every member, %zu heard at all; send to last receipt p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms, max "
+        "reached every member, %zu heard at all; send to last receipt p50 %.2f ms, p99 %.2f ms (load average %.2f "
+        "on %ld cores), p99.9 %.2f ms, max "
         "%.2f ms (goal p99 under 50 ms: %s); world CPU %.3f ms a second per client (%.1f %% of a core), memory %.1f "
         "KiB per client (%.1f MiB resident)\n",
         clients, seconds, coreCount, static_cast<long long>(sent.load()), static_cast<long long>(whole), lines.size(),
-        p50, p99, p999, delays.empty() ? 0 : delays.back(), p99 < 50 && whole == sent.load() ? "met" : "missed",
+        p50, p99, load[0], machineCores, p999, delays.empty() ? 0 : delays.back(), verdict,
         (cpu2 - cpu1) * 1000.0 / seconds / clients, (cpu2 - cpu1) * 100.0 / seconds, (rss1 - rss0) / 1024.0 / clients,
         rss2 / 1048576.0);
+    state.counters["load_average"] = load[0];
     state.ResumeTiming();
+    if (!met && judged) state.SkipWithError("goal missed: p99 under 50 ms with every line reaching every member");
   }
 }
 

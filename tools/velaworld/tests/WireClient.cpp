@@ -30,6 +30,7 @@ bool WireClient::connect(uint16_t port, const char* source) {
       return false;
     }
   }
+  if (m_receiveBuffer > 0) ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);

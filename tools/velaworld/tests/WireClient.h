@@ -24,6 +24,8 @@ class WireClient {
   // To 127.0.0.1, from `source` (a loopback address) when one is given.
   bool connect(uint16_t port, const char* source = nullptr);
   void close();
+  // The receive buffer of the links connected after it (a client that reads slowly).
+  void limitReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
   bool sendRaw(const Bytes& bytes);
   bool sendAuth(uint16_t command, uint32_t sequence, const Bytes& fields);
   bool sendUntyped(uint16_t command, uint32_t sequence, const Bytes& fields);
@@ -47,6 +49,7 @@ class WireClient {
  private:
   bool readFrame(Bytes& frame, int timeoutMs);
   int m_fd = -1;
+  int m_receiveBuffer = 0;
   Bytes m_pending;
   size_t m_taken = 0;
 };

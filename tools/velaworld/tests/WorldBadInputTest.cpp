@@ -1,10 +1,13 @@
 // Bad input, case by case: each gets its error reply or its closed link and a log line,
 // and the world keeps serving a session that was logged in before.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -14,8 +17,34 @@ namespace {
 
 using namespace worldwire;
 
+// The CPU time of this process in microseconds, less that of the calling thread: the
+// world's threads' while the caller is the only other busy one.
+int64_t othersCpuUs() {
+  rusage all{}, self{};
+  getrusage(RUSAGE_SELF, &all);
+  getrusage(RUSAGE_THREAD, &self);
+  const auto us = [](const rusage& r) {
+    return int64_t(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+  };
+  return us(all) - us(self);
+}
+
 class WorldBadInputTest : public WorldFixture {
  protected:
+  // An output cap small enough for the table's cases.
+  void SetUp() override {
+    config.maxQueuedOutput = 512 * 1024;
+    WorldFixture::SetUp();
+  }
+  // The world again with short time limits (the cases after the others), the bystander
+  // logged in again.
+  void shortTimeLimits() {
+    world.reset();
+    config.loginLimitMs = 1000;
+    config.requestLimitMs = 1000;
+    startWorld();
+    lobbyLogin(bystander, "singer3", "pw-three");
+  }
   // The bystander's GetOnlineTime is still answered.
   void expectServing() {
     Request reply;
@@ -41,17 +70,19 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
          EXPECT_TRUE(c.closedByPeer());
        },
        "frame length below 3"},
-      {"a frame over the size limit",
+      {"a frame of 60 000 bytes, within the frame limit",
        [&] {
          WireClient c;
          ASSERT_TRUE(c.connect(world->authPort()));
-         Bytes big(100, 0);
-         big[0] = 40000 >> 8;
-         big[1] = 40000 & 0xFF;
-         ASSERT_TRUE(c.sendRaw(big));
-         EXPECT_TRUE(c.closedByPeer());
+         Bytes login;
+         PutText(login, "singer2");
+         PutText(login, std::string(60000 - 21, 'x'));  // 10 bytes of head, 11 of the account
+         ASSERT_TRUE(c.sendAuth(2, nextSequence(), login));
+         Request reply;
+         ASSERT_TRUE(c.receive(ac::FrameSource::kAuth, nullptr, reply)) << "answered, not closed";
+         EXPECT_EQ(int32_t(u32At(reply.fields, 0)), -1);
        },
-       "over the limit"},
+       "wrong password for singer2"},
       {"a session frame under a wrong key",
        [&] {
          LobbySession s;
@@ -204,6 +235,76 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
          EXPECT_EQ(logCount("connection limit"), 1) << "logged once while the address is at its limit";
        },
        "connection limit"},
+      {"twenty wrong passwords at once",
+       [&] {
+         std::vector<std::unique_ptr<WireClient>> guessers;
+         for (int i = 0; i < 20; ++i) {
+           guessers.push_back(std::make_unique<WireClient>());
+           ASSERT_TRUE(guessers.back()->connect(world->authPort()));
+           Bytes login;
+           PutText(login, "singer3");
+           PutText(login, "guess-" + std::to_string(i));
+           ASSERT_TRUE(guessers.back()->sendAuth(2, nextSequence(), login));
+         }
+         expectServing();
+         for (auto& guesser : guessers) {
+           Request reply;
+           ASSERT_TRUE(guesser->receive(ac::FrameSource::kAuth, nullptr, reply));
+           EXPECT_EQ(int32_t(u32At(reply.fields, 0)), -1);
+         }
+       },
+       "wrong password for singer3"},
+      {"a member that never reads",
+       [&] {
+         LobbySession speaker, sleeper;
+         sleeper.link.limitReceiveBuffer(4096);
+         lobbyLogin(speaker, "singer1", "pw-one", 2);
+         lobbyLogin(sleeper, "singer2", "pw-two", 2);
+         std::mt19937 noise(7);
+         std::string line(20000, ' ');
+         for (int i = 0; i < 200 && !logCount("over the cap"); ++i) {
+           for (char& ch : line) ch = char(noise());
+           Bytes fields;
+           PutText(fields, line);
+           ASSERT_TRUE(speaker.link.sendKeyed(kLobbyTag, 9, 0, fields, speaker.key));
+           Request time;
+           ASSERT_TRUE(lobbyCall(speaker, 75, {0, 0, 3, 0xE9}, time)) << "line " << i;
+         }
+         EXPECT_TRUE(sleeper.link.closedByPeer(5000));
+       },
+       "bytes of output not read, over the cap of 524288"},
+      {"a web body of 300 KB dribbled a byte at a time",
+       [&] {
+         WireClient web;
+         ASSERT_TRUE(web.connect(world->webPort()));
+         const size_t size = 300 * 1024;
+         const std::string head =
+             "POST /msg/count HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+         ASSERT_TRUE(web.sendRaw(Bytes(head.begin(), head.end())));
+         const int64_t before = othersCpuUs();
+         for (size_t i = 0; i < size; ++i) ASSERT_TRUE(web.sendRaw({uint8_t('a')})) << i;
+         const std::string answer = web.readAll(10000);
+         const int64_t spent = othersCpuUs() - before;
+         EXPECT_EQ(answer.compare(0, 15, "HTTP/1.1 200 OK"), 0) << answer.substr(0, 40);
+         EXPECT_LT(spent, 1000000) << "CPU microseconds of the world for one dribbled body";
+         RecordProperty("dribbled_body_world_cpu_us", std::to_string(spent));
+       },
+       "web GetMsgNum refused: unknown token"},
+      {"a lobby link that never logs in",
+       [&] {
+         shortTimeLimits();
+         WireClient c;
+         ASSERT_TRUE(c.connect(world->lobbyPort(1)));
+         EXPECT_TRUE(c.closedByPeer(5000));
+       },
+       "no login within 1000 ms"},
+      {"an auth link that never sends its request",
+       [&] {
+         WireClient c;
+         ASSERT_TRUE(c.connect(world->authPort()));
+         EXPECT_TRUE(c.closedByPeer(5000));
+       },
+       "no request within 1000 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +312,20 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
     EXPECT_TRUE(logHas(c.logLine)) << c.logLine;
     expectServing();
   }
+}
+
+TEST_F(WorldBadInputTest, AFrameOverAConfiguredLimitClosesItsLink) {
+  world.reset();
+  config.maxFrame = 1000;
+  startWorld();
+  WireClient c;
+  ASSERT_TRUE(c.connect(world->authPort()));
+  Bytes big(100, 0);
+  big[0] = 2000 >> 8;
+  big[1] = 2000 & 0xFF;
+  ASSERT_TRUE(c.sendRaw(big));
+  EXPECT_TRUE(c.closedByPeer());
+  EXPECT_TRUE(logHas("frame of 2000 bytes over the limit of 1000"));
 }
 
 TEST_F(WorldBadInputTest, RequestsOverTheRateAreDroppedAndLogged) {

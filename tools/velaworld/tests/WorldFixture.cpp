@@ -50,6 +50,13 @@ bool WorldFixture::logHas(const std::string& part, int timeoutMs) {
   return false;
 }
 
+int WorldFixture::logCountExact(const std::string& line) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  int n = 0;
+  for (const std::string& kept : m_lines) n += kept == line ? 1 : 0;
+  return n;
+}
+
 int WorldFixture::logCount(const std::string& part) {
   std::lock_guard<std::mutex> hold(m_lock);
   int n = 0;
@@ -105,6 +112,11 @@ uint32_t WorldFixture::createRoom(LobbySession& s, const std::string& name, cons
   Request reply;
   if (!lobbyCall(s, 65, fields, reply) || u32At(reply.fields, 0) != 0) return 0;
   return u32At(reply.fields, 8);
+}
+
+uint32_t WorldFixture::multiUserRoom(int32_t owner, const std::string& name, const std::string& password,
+                                     uint32_t lobby) {
+  return velaworld::Store(dir.path()).createRoom(lobby, owner, name, password, {}, velaworld::kMultiUserRoom);
 }
 
 void WorldFixture::roomLogin(RoomSession& s, const std::string& token) {

@@ -36,6 +36,8 @@ class WorldFixture : public ::testing::Test {
   // True once a log line containing `part` was written (waits at most timeoutMs).
   bool logHas(const std::string& part, int timeoutMs = 5000);
   int logCount(const std::string& part);
+  // Lines that are `line` exactly.
+  int logCountExact(const std::string& line);
 
   uint32_t nextSequence() { return m_sequence++; }
   // IdPassAuth on a fresh link; the reply's result and token.
@@ -45,6 +47,9 @@ class WorldFixture : public ::testing::Test {
   // A keyed lobby request and its reply of the same command.
   bool lobbyCall(LobbySession& s, uint16_t command, const Bytes& fields, Request& reply);
   uint32_t createRoom(LobbySession& s, const std::string& name, const std::string& password);
+  // A multi-user room of `owner` as the operators keep it (it outlives its members and a
+  // restart).
+  uint32_t multiUserRoom(int32_t owner, const std::string& name, const std::string& password, uint32_t lobby = 1);
   // The room link's token confirmation for the account's token.
   void roomLogin(RoomSession& s, const std::string& token);
   // EnterRoom; the reply's result byte.

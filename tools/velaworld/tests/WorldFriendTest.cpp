@@ -94,6 +94,41 @@ TEST_F(WorldFriendTest, ARequestAcceptedMakesFriendsBothWaysAndARefusedOneDoesNo
   EXPECT_TRUE(friends(three).empty());
 }
 
+TEST_F(WorldFriendTest, AFriendsLocationIsItsLobbyAndRoom) {
+  LobbySession one, two, three;
+  lobbyLogin(one, "singer1", "pw-one");
+  lobbyLogin(two, "singer2", "pw-two", 2);
+  lobbyLogin(three, "singer3", "pw-three");
+  askAndAnswer(one, two, 0);
+  Request notice;
+  ASSERT_TRUE(hear(one, 12, notice));
+  const uint32_t room = createRoom(two, "Where", "");
+  RoomSession inRoom;
+  roomLogin(inRoom, tokens["singer2"]);
+  ASSERT_EQ(enterRoom(inRoom, room, ""), 1);
+  const struct {
+    const char* name;
+    LobbySession* asking;
+    uint32_t idx;
+    std::vector<uint32_t> location;
+  } cases[] = {
+      {"a friend in a room", &one, 1002, {1002, 2, room}},
+      {"the other way, a friend in a lobby", &two, 1001, {1001, 1, 0}},
+      {"not a friend", &three, 1002, {1002, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Request reply;
+    ASSERT_TRUE(lobbyCall(*c.asking, 46, idxField(c.idx), reply));
+    EXPECT_EQ(words(reply.fields), c.location);
+  }
+  two.link.close();
+  ASSERT_TRUE(hear(one, 3, notice));
+  Request reply;
+  ASSERT_TRUE(lobbyCall(one, 46, idxField(1002), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1002, 0, 0})) << "offline";
+}
+
 TEST_F(WorldFriendTest, FriendsHearEachOtherComeAndGoAndOutliveARestart) {
   {
     LobbySession one, two;

@@ -34,7 +34,7 @@ class WorldGiftTest : public WorldFixture {
     lobbyLogin(one.lobby, "singer1", "pw-one");
     lobbyLogin(two.lobby, "singer2", "pw-two");
     lobbyLogin(three, "singer3", "pw-three");
-    if (!roomId) roomId = createRoom(one.lobby, "Gifts", "");
+    if (!roomId) roomId = multiUserRoom(1001, "Gifts", "");
     ASSERT_NE(roomId, 0u);
     roomLogin(one.room, tokens["singer1"]);
     ASSERT_EQ(enterRoom(one.room, roomId, ""), 1);
@@ -135,6 +135,32 @@ TEST_F(WorldGiftTest, AFlowerIsPaidAndShownToTheRoomAndEachRefusalChangesNothing
   EXPECT_EQ(totals(one, 1124), (std::vector<uint32_t>{1002, kRose, 100}));
   EXPECT_EQ(totals(two, 1125), (std::vector<uint32_t>{1001, kRose, 100}));
   EXPECT_EQ(totals(two, 1124), (std::vector<uint32_t>{0, kHeart, 2})) << "fireworks go to nobody";
+}
+
+TEST_F(WorldGiftTest, TheGiftRankingListsTheMostGiftsReceivedFirst) {
+  meet();
+  Request reply;
+  ASSERT_TRUE(roomCall(two, 1049, u32s({1001, kHeart, 3}), reply));
+  ASSERT_TRUE(roomCall(one, 1049, u32s({1002, kRose, 5}), reply));
+  ASSERT_TRUE(roomCall(two, 1049, u32s({1001, kRose, 1}), reply));
+  ASSERT_TRUE(lobbyCall(three, 74, {}, reply));
+  size_t at = 0;
+  EXPECT_EQ(textAt(reply.fields, 0, &at), "\xc0\xf1\xce\xef\xc5\xc5\xd0\xd0\xb0\xf1");
+  ASSERT_EQ(size_t(reply.fields[at] << 8 | reply.fields[at + 1]), 3u);
+  at += 2;
+  const struct {
+    uint32_t goods, idx;
+    const char* nick;
+    uint32_t count;
+  } rows[] = {{kRose, 1002, "Singer Two", 5}, {kHeart, 1001, "Singer One", 3}, {kRose, 1001, "Singer One", 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.count);
+    EXPECT_EQ(u32At(reply.fields, at), row.goods);
+    EXPECT_EQ(u32At(reply.fields, at + 4), row.idx);
+    EXPECT_EQ(textAt(reply.fields, at + 8, &at), row.nick);
+    EXPECT_EQ(u32At(reply.fields, at), row.count);
+    at += 4;
+  }
 }
 
 TEST_F(WorldGiftTest, ARestartKeepsTheCoinsAndTheGiftCounts) {

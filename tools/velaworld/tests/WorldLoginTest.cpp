@@ -3,6 +3,10 @@
 // restart that keeps the accounts and the rooms.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "WorldFixture.h"
 #include "basekit/CMD5.h"
 
@@ -156,21 +160,22 @@ TEST_F(WorldLoginTest, TwoAccountsMeetInARoomAndChat) {
   EXPECT_EQ(u32At(left.fields, 0), 1002u);
 }
 
-TEST_F(WorldLoginTest, RestartKeepsAccountsAndRooms) {
-  uint32_t room = 0;
+TEST_F(WorldLoginTest, RestartKeepsAccountsAndMultiUserRoomsAndNoEmptyPracticeRoom) {
+  // A multi-user room as the operators keep it, and a practice room left empty.
+  const uint32_t room = multiUserRoom(1001, "Kept", "secret");
   {
     LobbySession one;
     lobbyLogin(one, "singer1", "pw-one");
-    room = createRoom(one, "Kept", "secret");
-    ASSERT_NE(room, 0u);
+    ASSERT_NE(createRoom(one, "Practice", ""), 0u);
   }
   restartWorld();
+  EXPECT_TRUE(logHas("practice rooms of the last run removed"));
   EXPECT_EQ(authenticate("singer1", "pw-two"), -1);
   LobbySession two;
   lobbyLogin(two, "singer2", "pw-two");
   Request list;
   ASSERT_TRUE(lobbyCall(two, 68, {0, 0, 0, 2}, list));
-  ASSERT_EQ(u32At(list.fields, 0), 1u);
+  ASSERT_EQ(u32At(list.fields, 0), 1u) << "only the multi-user room";
   EXPECT_EQ(u32At(list.fields, 4), room);
   size_t at = 9;
   textAt(list.fields, at, &at);
@@ -183,6 +188,32 @@ TEST_F(WorldLoginTest, RestartKeepsAccountsAndRooms) {
   EXPECT_EQ(enterRoom(r, room, "secret"), 1) << "the room's password survived the restart";
 }
 
+TEST_F(WorldLoginTest, APracticeRoomGoesWithItsLastMember) {
+  LobbySession owner, watcher;
+  lobbyLogin(owner, "singer1", "pw-one");
+  lobbyLogin(watcher, "singer2", "pw-two");
+  const uint32_t room = createRoom(owner, "Practice", "");
+  ASSERT_NE(room, 0u);
+  Request created;
+  ASSERT_TRUE(watcher.link.receiveCommand(ac::FrameSource::kLobby, &watcher.key, 82, created));
+  RoomSession a, b;
+  roomLogin(a, tokens["singer1"]);
+  ASSERT_EQ(enterRoom(a, room, ""), 1);
+  roomLogin(b, tokens["singer2"]);
+  ASSERT_EQ(enterRoom(b, room, ""), 1);
+  ASSERT_TRUE(a.link.sendKeyed(kRoomTag, 1003, nextSequence(), {}, a.key));
+  EXPECT_TRUE(watcher.link.quiet(300)) << "one member is still in it";
+  b.link.close();
+  Request gone;
+  ASSERT_TRUE(watcher.link.receiveCommand(ac::FrameSource::kLobby, &watcher.key, 67, gone));
+  EXPECT_EQ(u32At(gone.fields, 0), room);
+  Request list;
+  ASSERT_TRUE(lobbyCall(watcher, 68, {0, 0, 0, 2}, list));
+  EXPECT_EQ(u32At(list.fields, 0), 0u);
+  roomLogin(b, tokens["singer2"]);
+  EXPECT_EQ(enterRoom(b, room, ""), 10) << "no such room";
+}
+
 TEST_F(WorldLoginTest, SecondLobbyLoginOfAnAccountEndsTheFirst) {
   LobbySession first, second;
   lobbyLogin(first, "singer1", "pw-one");
@@ -192,6 +223,23 @@ TEST_F(WorldLoginTest, SecondLobbyLoginOfAnAccountEndsTheFirst) {
   EXPECT_TRUE(first.link.closedByPeer());
   Request time;
   EXPECT_TRUE(lobbyCall(second, 75, {0, 0, 3, 0xE9}, time));
+}
+
+TEST_F(WorldLoginTest, ASecondLoginKeepsTheNewSessionWhenTheOldLinkCloses) {
+  LobbySession first, second;
+  lobbyLogin(first, "singer1", "pw-one");
+  lobbyLogin(second, "singer1", "pw-one");
+  EXPECT_TRUE(first.link.closedByPeer());
+  ASSERT_TRUE(logHas("logged out"));
+  const std::optional<velaworld::Session> session = velaworld::Store(dir.path()).session(second.idx);
+  ASSERT_TRUE(session.has_value()) << "the old link's close ended the new session";
+  EXPECT_EQ(session->lobby, 1u);
+  RoomSession r;
+  roomLogin(r, tokens["singer1"]);
+  second.link.close();
+  for (int i = 0; i < 200 && velaworld::Store(dir.path()).session(second.idx); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(velaworld::Store(dir.path()).session(second.idx).has_value()) << "its own link's close ends it";
 }
 
 TEST_F(WorldLoginTest, ALoudspeakerReachesEveryLobbyOrOne) {

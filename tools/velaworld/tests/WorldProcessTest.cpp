@@ -63,6 +63,40 @@ uint32_t createRoom(WorldProcess& world, const std::string& token, const std::st
   return u32At(reply.fields, 0) == 0 ? u32At(reply.fields, 8) : 0;
 }
 
+// Logs into the lobby and puts idx on the account's black list; false on failure.
+bool addBlack(WorldProcess& world, const std::string& token, uint32_t idx) {
+  WireClient lobby;
+  if (!lobby.connect(world.ports["lobby"])) return false;
+  Bytes login;
+  PutText(login, token);
+  PutText(login, "1.000000");
+  Request reply;
+  if (!lobby.sendUntyped(1, 3, login) || !lobby.receive(ac::FrameSource::kLobby, nullptr, reply)) return false;
+  const ac::CipherKey key = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+  Bytes fields;
+  PutU32(fields, idx);
+  return lobby.sendKeyed(0x5B, 13, 4, fields, key) && lobby.receiveCommand(ac::FrameSource::kLobby, &key, 13, reply) &&
+         u32At(reply.fields, 0) == 0;
+}
+
+// The idxs of the account's black list.
+std::vector<uint32_t> listedBlacks(WorldProcess& world, const std::string& token) {
+  WireClient lobby;
+  std::vector<uint32_t> out;
+  if (!lobby.connect(world.ports["lobby"])) return out;
+  Bytes login;
+  PutText(login, token);
+  PutText(login, "1.000000");
+  Request reply;
+  if (!lobby.sendUntyped(1, 5, login) || !lobby.receive(ac::FrameSource::kLobby, nullptr, reply)) return out;
+  const ac::CipherKey key = ac::KeyFromText(textAt(reply.fields, 4).c_str());
+  if (!lobby.sendKeyed(0x5B, 17, 6, {0}, key) || !lobby.receiveCommand(ac::FrameSource::kLobby, &key, 17, reply))
+    return out;
+  // The list in a text: its count, two unread bytes, then (idx, lobby, room) entries.
+  for (uint32_t i = 0, n = u32At(reply.fields, 4); i < n; ++i) out.push_back(u32At(reply.fields, 8 + 12 * i));
+  return out;
+}
+
 // The room ids of the lobby's extended room list.
 std::vector<uint32_t> listedRooms(WorldProcess& world, const std::string& token) {
   WireClient lobby;
@@ -184,6 +218,8 @@ TEST(WorldProcessTest, AKillAmidAHundredGiftsKeepsEachCommittedOneExactlyOnce) {
   const auto passwords = seededPasswords(data.path() + "/world");
   WorldProcess world;
   ASSERT_TRUE(world.start(data.path() + "/world", gifts));
+  // The practice room went with the kill: the two meet in a new one.
+  roomId = 0;
   Visitor giver, taker;
   ASSERT_TRUE(giver.enter(world, "singer1", passwords.at("singer1"), roomId));
   ASSERT_TRUE(taker.enter(world, "singer2", passwords.at("singer2"), roomId));
@@ -297,7 +333,7 @@ TEST(WorldProcessTest, AKillAmidAHundredPurchasesKeepsEachCommittedOneExactlyOnc
 
 TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {
   testsupport::TempDir data("velaworld-process");
-  std::vector<uint32_t> rooms;
+  std::vector<uint32_t> blacks;
   {
     WorldProcess world;
     ASSERT_TRUE(world.start(data.path()));
@@ -305,8 +341,9 @@ TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {
     ASSERT_EQ(passwords.size(), 3u) << "generated passwords for the three seeded accounts";
     std::string token;
     ASSERT_EQ(authenticate(world.ports["auth"], "singer1", passwords.at("singer1"), &token), 0);
-    rooms.push_back(createRoom(world, token, "Before the stop"));
-    ASSERT_NE(rooms.back(), 0u);
+    ASSERT_TRUE(addBlack(world, token, 1002));
+    blacks.push_back(1002);
+    ASSERT_NE(createRoom(world, token, "Practice"), 0u);
     const int status = world.end(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM ends the world cleanly";
   }
@@ -315,18 +352,19 @@ TEST(WorldProcessTest, StateOutlivesAStopAndAKill) {
     WorldProcess world;
     ASSERT_TRUE(world.start(data.path()));
     std::string token;
-    ASSERT_EQ(authenticate(world.ports["auth"], "singer2", passwords.at("singer2"), &token), 0);
-    EXPECT_EQ(listedRooms(world, token), rooms);
-    rooms.push_back(createRoom(world, token, "Before the kill"));
-    ASSERT_NE(rooms.back(), 0u);
+    ASSERT_EQ(authenticate(world.ports["auth"], "singer1", passwords.at("singer1"), &token), 0);
+    EXPECT_EQ(listedBlacks(world, token), blacks);
+    EXPECT_TRUE(listedRooms(world, token).empty()) << "the empty practice room of the last run is gone";
+    ASSERT_TRUE(addBlack(world, token, 1003));
+    blacks.push_back(1003);
     world.end(SIGKILL);
   }
   WorldProcess world;
   ASSERT_TRUE(world.start(data.path()));
   EXPECT_EQ(seededPasswords(data.path()), passwords) << "no new accounts on a kept world";
   std::string token;
-  ASSERT_EQ(authenticate(world.ports["auth"], "singer3", passwords.at("singer3"), &token), 0);
-  EXPECT_EQ(listedRooms(world, token), rooms) << "a committed room survives a kill";
+  ASSERT_EQ(authenticate(world.ports["auth"], "singer1", passwords.at("singer1"), &token), 0);
+  EXPECT_EQ(listedBlacks(world, token), blacks) << "a committed black-list entry survives a kill";
 }
 
 }  // namespace

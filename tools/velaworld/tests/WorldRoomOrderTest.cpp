@@ -34,7 +34,7 @@ class WorldRoomOrderTest : public WorldFixture {
     lobbyLogin(owner.lobby, "singer1", "pw-one");
     lobbyLogin(guest.lobby, "singer2", "pw-two");
     lobbyLogin(third.lobby, "singer3", "pw-three");
-    if (!roomId) roomId = createRoom(owner.lobby, "Order", password);
+    if (!roomId) roomId = multiUserRoom(1001, "Order", password);
     ASSERT_NE(roomId, 0u);
     roomLogin(owner.room, tokens["singer1"]);
     ASSERT_EQ(enterRoom(owner.room, roomId, password), 1);

@@ -26,20 +26,57 @@ bool World::onIdxPassAuth(Connection& c, const Request& r) {
 // is taken too.
 void World::answerAuth(Connection& c, uint16_t command, uint32_t sequence, const std::optional<Account>& account,
                        const std::string& password) {
-  Bytes fields;
   if (!account) {
     m_log.line(format("auth from %s: unknown account", c.address.c_str()));
+    Bytes fields;
     PutU32(fields, uint32_t(-2));
-  } else if (!m_store->checkPasswordDigest(account->idx, password) && !m_store->checkPassword(account->idx, password)) {
-    m_log.line(format("auth from %s: wrong password for %s", c.address.c_str(), account->name.c_str()));
-    PutU32(fields, uint32_t(-1));
-  } else {
-    c.idx = account->idx;
-    PutU32(fields, 0);
-    PutText(fields, m_store->issueToken(account->idx));
-    m_log.line(format("auth from %s: %s (%d) logged in", c.address.c_str(), account->name.c_str(), account->idx));
+    sendAuth(c, command, sequence, fields);
+    return;
   }
-  sendAuth(c, command, sequence, fields);
+  const int32_t idx = account->idx;
+  const std::string name = account->name;
+  checkPassword(c, idx, password, [this, command, sequence, idx, name](Connection& link, bool matches) {
+    Bytes fields;
+    if (!matches) {
+      m_log.line(format("auth from %s: wrong password for %s", link.address.c_str(), name.c_str()));
+      PutU32(fields, uint32_t(-1));
+    } else {
+      link.idx = idx;
+      PutU32(fields, 0);
+      PutText(fields, m_store->issueToken(idx));
+      m_log.line(format("auth from %s: %s (%d) logged in", link.address.c_str(), name.c_str(), idx));
+    }
+    sendAuth(link, command, sequence, fields);
+  });
+}
+
+void World::checkPassword(Connection& c, int32_t idx, const std::string& password,
+                          std::function<void(Connection&, bool)> then) {
+  const uint64_t id = m_nextCheck++;
+  m_pendingChecks[id] = {c.fd, c.serial, std::move(then)};
+  c.waiting = true;
+  m_passwordChecks->submit({id, m_store->storedPassword(idx), password, false});
+}
+
+void World::finishChecks() {
+  for (PasswordChecks::Check& check : m_passwordChecks->takeDone()) {
+    const auto pending = m_pendingChecks.find(check.id);
+    if (pending == m_pendingChecks.end()) continue;
+    const PendingCheck answer = std::move(pending->second);
+    m_pendingChecks.erase(pending);
+    const auto link = m_connections.find(answer.fd);
+    // The link closed meanwhile (its descriptor may serve another link by now).
+    if (link == m_connections.end() || link->second->serial != answer.serial) continue;
+    Connection& c = *link->second;
+    c.waiting = false;
+    if (c.closing) continue;
+    try {
+      answer.then(c, check.matches);
+    } catch (const std::exception& e) {
+      m_log.line(format("%s password check failed: %s", linkName(c.link), e.what()));
+    }
+    takeReceived(c);
+  }
 }
 
 bool World::onNewestToken(Connection& c, const Request& r) {

@@ -24,7 +24,8 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {39, &World::onSpeaker},       {40, &World::onSpeaker},     {13, &World::onAddBlack},
       {15, &World::onDelBlack},      {59, &World::onBuy},         {63, &World::onPresent},
       {62, &World::onDropPack},      {73, &World::onUsePack},     {78, &World::onMissionStep},
-      {79, &World::onFinishMission}, {80, &World::onMissionGift},
+      {79, &World::onFinishMission}, {80, &World::onMissionGift}, {46, &World::onFriendLocation},
+      {82, &World::onRoomOfList},    {74, &World::onGiftRanking},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},
@@ -47,7 +48,12 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1075, &World::onRoomSwitch},      {1079, &World::onRoomSwitch},
       {1126, &World::onRoomSwitch},      {1047, &World::onRoomText},
       {1077, &World::onRoomText},        {1081, &World::onRoomText},
-      {1083, &World::onRoomText},
+      {1083, &World::onRoomText},        {1055, &World::onApplyMember},
+      {1056, &World::onAuditApply},      {1085, &World::onApplyList},
+      {1087, &World::onMemberList},      {1059, &World::onUnchainMember},
+      {1061, &World::onSetRole},         {1063, &World::onSetRole},
+      {1065, &World::onSetRole},         {1093, &World::onSetRole},
+      {1091, &World::onExitMember},      {1118, &World::onMachineFigures},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

@@ -151,6 +151,29 @@ bool World::onDelBlack(Connection& c, const Request& r) {
   return true;
 }
 
+// Where a friend is: its idx, lobby and room (0 where it is not; both 0 offline or for
+// one who is not a friend).
+bool World::onFriendLocation(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t idx = 0;
+  if (!f.u32(idx)) return false;
+  const int32_t other = int32_t(idx);
+  uint32_t lobby = 0, room = 0;
+  if (m_store->areFriends(c.idx, other)) {
+    if (const Connection* session = lobbySessionOf(other)) lobby = session->lobby;
+    for (auto& entry : m_connections) {
+      const Connection& link = *entry.second;
+      if (lobby && link.link == Link::kRoom && link.idx == other && link.room && !link.closing) room = link.room;
+    }
+  }
+  Bytes fields;
+  PutU32(fields, idx);
+  PutU32(fields, lobby);
+  PutU32(fields, room);
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
 void World::tellFriends(int32_t idx, uint32_t lobby, uint16_t command) {
   Bytes fields;
   PutU32(fields, uint32_t(idx));

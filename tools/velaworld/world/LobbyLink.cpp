@@ -53,7 +53,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
   c.idx = owner;
   c.key = ac::KeyFromText(sessionKey.c_str());
   c.keyed = true;
-  m_store->setSession(owner, c.lobby, 0);
+  m_store->setSession(owner, c.serial, c.lobby, 0);
   tellFriends(owner, c.lobby, 2);
   m_log.line(format("lobby %u: %s (%d) logged in from %s", c.lobby, account->name.c_str(), owner, c.address.c_str()));
   if (m_config.askLogAccounts.count(account->name)) {
@@ -175,7 +175,7 @@ bool World::onUserInfo(Connection& c, const Request& r) {
           const std::optional<Room> held = m_store->room(room);
           if (held) {
             roomName = held->name;
-            role = held->owner == account->idx ? kRoleOwner : kRoleUser;
+            role = roomRole(*held, account->idx);
           }
         }
       }
@@ -234,6 +234,24 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
   for (Connection* other : lobbyMembers(c.lobby))
     if (other != &c) send(*other, 82, 0, fields);
   m_log.line(format("lobby %u: room %u created by %d", c.lobby, id, c.idx));
+  return true;
+}
+
+// One room as the creation notice carries it, for a room the client holds without its
+// information.
+bool World::onRoomOfList(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t id = 0;
+  if (!f.u32(id)) return false;
+  const std::optional<Room> room = m_store->room(id);
+  Bytes fields;
+  if (!room) {
+    PutU32(fields, uint32_t(-1));
+  } else {
+    PutU32(fields, 0);
+    putCreatedRoom(fields, *room, m_config.host, m_roomPort);
+  }
+  send(c, r.command, r.sequence, fields);
   return true;
 }
 

@@ -23,6 +23,11 @@ void putListedRoom(Bytes& b, const Room& room, const std::string& address, uint1
 // Room roles as the server numbers them.
 constexpr uint8_t kRoleOwner = 1;
 constexpr uint8_t kRoleUser = 0;
+// The roles an owner gives: host, host assistant, member and deputy owner.
+constexpr uint8_t kRoleHost = 4;
+constexpr uint8_t kRoleHostAssistant = 5;
+constexpr uint8_t kRoleMember = 6;
+constexpr uint8_t kRoleDeputy = 8;
 // The most players of a room whose creator named none.
 constexpr uint8_t kRoomMax = 50;
 // The kind of room link every room of the world is held as: the client reads the room

@@ -14,6 +14,8 @@ namespace {
 // The most of one gift a request may send, and the rows of a gift-count reply.
 constexpr uint32_t kMaxGiftCount = 9999;
 constexpr size_t kMaxGiftRows = 1000;
+// The client keeps 50 rows of the ranking.
+constexpr size_t kMaxRankingRows = 50;
 
 // Answers of a flower: 1 sent, 0 refused; of fireworks: 0 sent, -1 refused.
 constexpr uint32_t kFlowerSent = 1;
@@ -109,6 +111,25 @@ bool World::onGiftTotals(Connection& c, const Request& r) {
   for (const GiftTotal& t : totals) {
     PutU32(fields, uint32_t(t.other));
     PutU32(fields, t.goods);
+    PutU32(fields, uint32_t(std::min<int64_t>(t.count, 0x7FFFFFFF)));
+  }
+  send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+// The gift ranking of the lobby: the most gifts received, by receiver and gift.
+bool World::onGiftRanking(Connection& c, const Request& r) {
+  // "礼物排行榜" (GBK).
+  static const char kTitle[] = "\xc0\xf1\xce\xef\xc5\xc5\xd0\xd0\xb0\xf1";
+  const std::vector<GiftTotal> ranking = m_store->giftRanking(kMaxRankingRows);
+  Bytes fields;
+  PutText(fields, kTitle);
+  PutU16(fields, uint16_t(ranking.size()));
+  for (const GiftTotal& t : ranking) {
+    const std::optional<Account> receiver = m_store->accountByIdx(t.other);
+    PutU32(fields, t.goods);
+    PutU32(fields, uint32_t(t.other));
+    PutText(fields, receiver ? receiver->nick.substr(0, 63) : std::string());
     PutU32(fields, uint32_t(std::min<int64_t>(t.count, 0x7FFFFFFF)));
   }
   send(c, r.command, r.sequence, fields);

@@ -79,7 +79,7 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
     return true;
   }
   if (c.room && c.room != id) leaveRoom(c);
-  const uint8_t role = room->owner == c.idx ? kRoleOwner : kRoleUser;
+  const uint8_t role = roomRole(*room, c.idx);
   PutU8(fields, role);
   send(c, r.command, r.sequence, fields);
   Bytes entered;
@@ -88,8 +88,7 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   for (Connection* other : roomMembers(id))
     if (other != &c) send(*other, 1005, 0, entered);
   c.room = id;
-  const Connection* lobby = lobbySessionOf(c.idx);
-  m_store->setSession(c.idx, lobby ? lobby->lobby : 0, id);
+  if (const Connection* lobby = lobbySessionOf(c.idx)) m_store->setSession(c.idx, lobby->serial, lobby->lobby, id);
   m_log.line(format("room %u: %d entered", id, c.idx));
   return true;
 }
@@ -147,8 +146,20 @@ void World::leaveRoom(Connection& c) {
   leaveStage(room, c.idx);
   if (!roomMember(room, c.idx)) m_relay->drop(int32_t(room), c.idx);
   const Connection* lobby = lobbySessionOf(c.idx);
-  if (lobby) m_store->setSession(c.idx, lobby->lobby, 0);
+  if (lobby) m_store->setSession(c.idx, lobby->serial, lobby->lobby, 0);
   m_log.line(format("room %u: %d left", room, c.idx));
+  if (roomMembers(room).empty()) removeIfPractice(room);
+}
+
+void World::removeIfPractice(uint32_t id) {
+  const std::optional<Room> room = m_store->room(id);
+  if (!room || room->kind != kPracticeRoom || !m_store->removePracticeRoom(id)) return;
+  m_stages.erase(id);
+  Bytes fields;
+  PutU32(fields, id);
+  const std::vector<Connection*> lobby = lobbyMembers(room->lobby);
+  sendAll(lobby.data(), lobby.size(), 67, 0, fields);
+  m_log.line(format("lobby %u: practice room %u removed: its last member left", room->lobby, id));
 }
 
 bool World::onRoomChat(Connection& c, const Request& r) {
@@ -201,6 +212,20 @@ bool World::onRoomPrivateChat(Connection& c, const Request& r) {
   PutText(fields, message);
   for (Connection* member : roomMembers(c.room))
     if (member->idx == int32_t(idx)) send(*member, r.command, r.sequence, fields);
+  return true;
+}
+
+// The machine figures a member's client sends once a song: kept as the link's last, and
+// answered with the line the room holds of it.
+bool World::onMachineFigures(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  std::string figures;
+  if (!f.text(figures)) return false;
+  c.figures = figures.substr(0, figures.find('\0'));
+  Bytes fields;
+  PutU32(fields, uint32_t(c.idx));
+  PutText(fields, c.figures);
+  send(c, 1119, 0, fields);
   return true;
 }
 

@@ -18,7 +18,11 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts(idx INTEGER PRIMARY KEY, name TEXT UNIQUE NOT NULL, pass TEXT NOT NULL,"
     " nick TEXT NOT NULL, gold INTEGER NOT NULL DEFAULT 0, silver INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, idx INTEGER NOT NULL, created INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS sessions(idx INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, room INTEGER NOT NULL)",
+    // A session belongs to the lobby link that logged the account in (by its number), so
+    // that closing an older link of the account leaves the newer one's session.
+    "DROP TABLE IF EXISTS sessions",
+    "CREATE TABLE IF NOT EXISTS link_sessions(idx INTEGER PRIMARY KEY, link INTEGER NOT NULL, lobby INTEGER NOT NULL,"
+    " room INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS lobbies(id INTEGER PRIMARY KEY, section INTEGER NOT NULL, section_name TEXT NOT NULL,"
     " name TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS rooms(id INTEGER PRIMARY KEY, lobby INTEGER NOT NULL, owner INTEGER NOT NULL,"
@@ -49,6 +53,13 @@ const char* const kSchema[] = {
     // The gift of the last mission, given once an account: the bag item it became.
     "CREATE TABLE IF NOT EXISTS mission_gifts(idx INTEGER PRIMARY KEY, item INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS password_digests(idx INTEGER PRIMARY KEY, hash TEXT NOT NULL)",
+    // The multi-user rooms, which the world's operators keep; every other room is a
+    // practice room a user made, gone once empty.
+    "CREATE TABLE IF NOT EXISTS multi_rooms(id INTEGER PRIMARY KEY)",
+    // A room's members with their roles, and the applications for membership.
+    "CREATE TABLE IF NOT EXISTS room_members(room INTEGER NOT NULL, idx INTEGER NOT NULL, role INTEGER NOT NULL,"
+    " PRIMARY KEY(room, idx))",
+    "CREATE TABLE IF NOT EXISTS room_applications(room INTEGER NOT NULL, idx INTEGER NOT NULL, PRIMARY KEY(room, idx))",
 };
 
 // A room with its settings; rooms made before the settings table have its defaults.
@@ -56,7 +67,8 @@ const char* const kSchema[] = {
   "SELECT r.id, r.lobby, r.owner, r.name, r.pass <> '', COALESCE(s.score, 0), COALESCE(s.vote, 0)," \
   " COALESCE(s.max, 50), COALESCE(s.closed, 0), COALESCE(s.deny, 0), COALESCE(s.inout, 1),"         \
   " COALESCE(s.getmic, 1), COALESCE(s.onmic, 1), COALESCE(s.allchat, 1), COALESCE(s.affiche, ''),"  \
-  " COALESCE(s.salutatory, ''), COALESCE(s.logo, '') FROM rooms r LEFT JOIN room_settings s ON s.id = r.id "
+  " COALESCE(s.salutatory, ''), COALESCE(s.logo, ''), m.id IS NOT NULL FROM rooms r"                \
+  " LEFT JOIN room_settings s ON s.id = r.id LEFT JOIN multi_rooms m ON m.id = r.id "
 
 // The statements of each switch and text, by the enums' order.
 const char* const kSwitchStatements[] = {"setClosed", "setDeny", "setInOut", "setGetMic", "setOnMic", "setAllChat"};
@@ -78,8 +90,10 @@ const char* const kStatements[][2] = {
     {"addToken", "INSERT INTO tokens(token, idx, created) VALUES($1, $2, $3)"},
     {"tokenOwner", "SELECT idx FROM tokens WHERE token = $1"},
     {"dropTokens", "DELETE FROM tokens WHERE idx = $1"},
-    {"setSession", "INSERT OR REPLACE INTO sessions(idx, lobby, room) VALUES($1, $2, $3)"},
-    {"endSession", "DELETE FROM sessions WHERE idx = $1"},
+    {"setSession", "INSERT OR REPLACE INTO link_sessions(idx, link, lobby, room) VALUES($1, $2, $3, $4)"},
+    {"endSession", "DELETE FROM link_sessions WHERE idx = $1 AND link = $2"},
+    {"session", "SELECT link, lobby, room FROM link_sessions WHERE idx = $1"},
+    {"clearSessions", "DELETE FROM link_sessions"},
     {"lobbies", "SELECT id, section, section_name, name FROM lobbies ORDER BY id"},
     {"addLobby", "INSERT INTO lobbies(id, section, section_name, name) VALUES($1, $2, $3, $4)"},
     {"rooms", VW_ROOM_COLUMNS "WHERE r.lobby = $1 ORDER BY r.id"},
@@ -97,6 +111,22 @@ const char* const kStatements[][2] = {
     {"setSalutatory", "UPDATE room_settings SET salutatory = $2 WHERE id = $1"},
     {"setLogo", "UPDATE room_settings SET logo = $2 WHERE id = $1"},
     {"setRoomPass", "UPDATE rooms SET pass = $2 WHERE id = $1"},
+    {"addMultiRoom", "INSERT INTO multi_rooms(id) VALUES($1)"},
+    {"memberRole", "SELECT role FROM room_members WHERE room = $1 AND idx = $2"},
+    {"setMember", "INSERT OR REPLACE INTO room_members(room, idx, role) VALUES($1, $2, $3)"},
+    {"dropMember", "DELETE FROM room_members WHERE room = $1 AND idx = $2"},
+    {"members", "SELECT idx, role FROM room_members WHERE room = $1 ORDER BY idx LIMIT $2"},
+    {"memberCount", "SELECT COUNT(*) FROM room_members WHERE room = $1"},
+    {"addApplication", "INSERT OR IGNORE INTO room_applications(room, idx) VALUES($1, $2)"},
+    {"dropApplication", "DELETE FROM room_applications WHERE room = $1 AND idx = $2"},
+    {"applications", "SELECT idx FROM room_applications WHERE room = $1 ORDER BY idx LIMIT $2"},
+    {"dropMembers", "DELETE FROM room_members WHERE room = $1"},
+    {"dropApplications", "DELETE FROM room_applications WHERE room = $1"},
+    {"dropRoom", "DELETE FROM rooms WHERE id = $1 AND id NOT IN (SELECT id FROM multi_rooms)"},
+    {"dropRoomSettings", "DELETE FROM room_settings WHERE id = $1"},
+    {"dropRoomBlacks", "DELETE FROM room_blacks WHERE room = $1"},
+    {"dropRoomBans", "DELETE FROM room_bans WHERE room = $1"},
+    {"practiceRooms", "SELECT id FROM rooms WHERE id NOT IN (SELECT id FROM multi_rooms)"},
     {"addRoomBlack", "INSERT OR IGNORE INTO room_blacks(room, idx) VALUES($1, $2)"},
     {"dropRoomBlack", "DELETE FROM room_blacks WHERE room = $1 AND idx = $2"},
     {"isRoomBlack", "SELECT COUNT(*) FROM room_blacks WHERE room = $1 AND idx = $2"},
@@ -147,6 +177,9 @@ const char* const kStatements[][2] = {
     {"credit", "UPDATE accounts SET silver = MIN(silver + $1, 2147483647) WHERE idx = $2"},
     {"addGift",
      "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"giftRanking",
+     "SELECT receiver, goods, SUM(count) AS total FROM gifts WHERE receiver <> 0 GROUP BY receiver, goods"
+     " ORDER BY total DESC, receiver, goods LIMIT $1"},
     {"giftsSent",
      "SELECT receiver, goods, SUM(count) FROM gifts WHERE sender = $1 GROUP BY receiver, goods ORDER BY receiver, goods"
      " LIMIT $2"},
@@ -194,6 +227,7 @@ Room roomOf(const Sql::Row& row) {
   s.affiche = row[14].bytes();
   s.salutatory = row[15].bytes();
   s.logo = row[16].bytes();
+  r.kind = row[17].integer() ? kMultiUserRoom : kPracticeRoom;
   return r;
 }
 
@@ -292,6 +326,16 @@ bool Store::checkPassword(int32_t idx, const std::string& password) {
   return velaworld::checkPassword(hash, digest ? passwordDigest(password) : password);
 }
 
+StoredPassword Store::storedPassword(int32_t idx) {
+  StoredPassword stored;
+  Sql::Transaction t(*m_db, "read");
+  Sql::Result r = t.prepared("digestHash").bind(idx).exec();
+  if (!r.empty()) stored.digestHash = r[0][0].bytes();
+  r = t.prepared("accountPass").bind(idx).exec();
+  if (!r.empty()) stored.passHash = r[0][0].bytes();
+  return stored;
+}
+
 bool Store::checkPasswordDigest(int32_t idx, const std::string& digest) {
   std::string hash;
   {
@@ -335,15 +379,28 @@ int32_t Store::tokenOwner(const std::string& token) {
   return r.empty() ? 0 : int32_t(r[0][0].integer());
 }
 
-void Store::setSession(int32_t idx, uint32_t lobby, uint32_t room) {
+void Store::setSession(int32_t idx, uint64_t link, uint32_t lobby, uint32_t room) {
   Sql::Transaction t(*m_db, "session");
-  t.prepared("setSession").bind(idx).bind(int64_t(lobby)).bind(int64_t(room)).exec();
+  t.prepared("setSession").bind(idx).bind(int64_t(link)).bind(int64_t(lobby)).bind(int64_t(room)).exec();
   t.commit();
 }
 
-void Store::endSession(int32_t idx) {
+void Store::endSession(int32_t idx, uint64_t link) {
   Sql::Transaction t(*m_db, "session");
-  t.prepared("endSession").bind(idx).exec();
+  t.prepared("endSession").bind(idx).bind(int64_t(link)).exec();
+  t.commit();
+}
+
+std::optional<Session> Store::session(int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("session").bind(idx).exec();
+  if (r.empty()) return std::nullopt;
+  return Session{uint64_t(r[0][0].integer()), uint32_t(r[0][1].integer()), uint32_t(r[0][2].integer())};
+}
+
+void Store::clearSessions() {
+  Sql::Transaction t(*m_db, "session");
+  t.prepared("clearSessions").exec();
   t.commit();
 }
 
@@ -371,12 +428,102 @@ std::optional<Room> Store::room(uint32_t id) {
   return roomOf(r[0]);
 }
 
+bool Store::removePracticeRoom(uint32_t id) {
+  Sql::Transaction t(*m_db, "room");
+  t.prepared("dropRoom").bind(int64_t(id)).exec();
+  if (t.prepared("changes").exec()[0][0].integer() == 0) return false;
+  for (const char* statement :
+       {"dropRoomSettings", "dropRoomBlacks", "dropRoomBans", "dropMembers", "dropApplications"})
+    t.prepared(statement).bind(int64_t(id)).exec();
+  t.commit();
+  return true;
+}
+
+int32_t Store::memberRole(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec();
+  return r.empty() ? 0 : int32_t(r[0][0].integer());
+}
+
+ApplyResult Store::applyForMembership(uint32_t room, int32_t idx, size_t limit) {
+  Sql::Transaction t(*m_db, "membership");
+  if (!t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec().empty()) return ApplyResult::kAlreadyMember;
+  if (size_t(t.prepared("memberCount").bind(int64_t(room)).exec()[0][0].integer()) >= limit) return ApplyResult::kFull;
+  t.prepared("addApplication").bind(int64_t(room)).bind(idx).exec();
+  if (t.prepared("changes").exec()[0][0].integer() == 0) return ApplyResult::kAppliedBefore;
+  t.commit();
+  return ApplyResult::kApplied;
+}
+
+ApplyResult Store::decideApplication(uint32_t room, int32_t idx, bool accept, int32_t role, size_t limit) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("dropApplication").bind(int64_t(room)).bind(idx).exec();
+  const bool applied = t.prepared("changes").exec()[0][0].integer() > 0;
+  if (!t.prepared("memberRole").bind(int64_t(room)).bind(idx).exec().empty()) {
+    t.commit();
+    return ApplyResult::kAlreadyMember;
+  }
+  if (!applied) return ApplyResult::kNotApplied;
+  if (accept) {
+    if (size_t(t.prepared("memberCount").bind(int64_t(room)).exec()[0][0].integer()) >= limit) {
+      t.commit();
+      return ApplyResult::kFull;
+    }
+    t.prepared("setMember").bind(int64_t(room)).bind(idx).bind(role).exec();
+  }
+  t.commit();
+  return ApplyResult::kApplied;
+}
+
+void Store::setMemberRole(uint32_t room, int32_t idx, int32_t role) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("setMember").bind(int64_t(room)).bind(idx).bind(role).exec();
+  t.commit();
+}
+
+bool Store::removeMember(uint32_t room, int32_t idx) {
+  Sql::Transaction t(*m_db, "membership");
+  t.prepared("dropMember").bind(int64_t(room)).bind(idx).exec();
+  const bool removed = t.prepared("changes").exec()[0][0].integer() > 0;
+  t.commit();
+  return removed;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Store::members(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("members").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (size_t i = 0; i < r.size(); ++i) out.emplace_back(int32_t(r[i][0].integer()), int32_t(r[i][1].integer()));
+  return out;
+}
+
+std::vector<int32_t> Store::applications(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("applications").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < r.size(); ++i) out.push_back(int32_t(r[i][0].integer()));
+  return out;
+}
+
+size_t Store::removePracticeRooms() {
+  std::vector<uint32_t> ids;
+  {
+    Sql::Transaction t(*m_db, "read");
+    const Sql::Result r = t.prepared("practiceRooms").exec();
+    for (size_t i = 0; i < r.size(); ++i) ids.push_back(uint32_t(r[i][0].integer()));
+  }
+  size_t removed = 0;
+  for (const uint32_t id : ids) removed += removePracticeRoom(id) ? 1 : 0;
+  return removed;
+}
+
 uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
-                           const RoomSettings& settings) {
+                           const RoomSettings& settings, uint32_t kind) {
   const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
   Sql::Transaction t(*m_db, "room");
   t.prepared("addRoom").bind(int64_t(lobby)).bind(owner).bind(name).bind(hash).exec();
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
+  if (kind == kMultiUserRoom) t.prepared("addMultiRoom").bind(int64_t(id)).exec();
   t.prepared("addRoomSettings")
       .bind(int64_t(id))
       .bind(int32_t(settings.scoreFlag))
@@ -726,6 +873,15 @@ std::vector<GiftTotal> Store::giftTotals(int32_t idx, bool sent, size_t limit) {
   Sql::Transaction t(*m_db, "read");
   std::vector<GiftTotal> out;
   const Sql::Result r = t.prepared(sent ? "giftsSent" : "giftsReceived").bind(idx).bind(int64_t(limit)).exec();
+  for (size_t i = 0; i < r.size(); ++i)
+    out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
+  return out;
+}
+
+std::vector<GiftTotal> Store::giftRanking(size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  std::vector<GiftTotal> out;
+  const Sql::Result r = t.prepared("giftRanking").bind(int64_t(limit)).exec();
   for (size_t i = 0; i < r.size(); ++i)
     out.push_back({int32_t(r[i][0].integer()), uint32_t(r[i][1].integer()), r[i][2].integer()});
   return out;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "velaworld/world/PasswordChecks.h"
+
 namespace Sql {
 class Connection;
 }
@@ -22,6 +24,13 @@ struct Account {
   std::string nick;
   int32_t gold = 0;
   int32_t silver = 0;
+};
+
+// Where a logged-in account is: its lobby link, the lobby and the room (0: none).
+struct Session {
+  uint64_t link = 0;
+  uint32_t lobby = 0;
+  uint32_t room = 0;
 };
 
 struct Lobby {
@@ -52,8 +61,13 @@ enum class RoomSwitch { kClosed, kDenyUsers, kInOut, kGetMic, kOnMic, kAllChat }
 // The texts a setting request changes.
 enum class RoomText { kName, kAffiche, kSalutatory, kLogo };
 
+// Room kinds as the room lists carry them.
+constexpr uint32_t kMultiUserRoom = 0;
+constexpr uint32_t kPracticeRoom = 2;
+
 struct Room {
   uint32_t id = 0;
+  uint32_t kind = kPracticeRoom;
   uint32_t lobby = 0;
   int32_t owner = 0;
   std::string name;
@@ -85,6 +99,8 @@ struct Purchase {
 };
 
 enum class PurchaseResult { kDone, kNoMoney, kNoSpace, kNoAccount };
+
+enum class ApplyResult { kApplied, kAlreadyMember, kAppliedBefore, kFull, kNotApplied };
 
 enum class MissionGiftResult { kGiven, kAlreadyGiven, kNotDue, kNoSpace };
 
@@ -129,6 +145,8 @@ class Store {
   std::optional<Account> accountByName(const std::string& name);
   std::optional<Account> accountByIdx(int32_t idx);
   bool checkPassword(int32_t idx, const std::string& password);
+  // The hashes a password check of the account compares with (empty ones: no account).
+  StoredPassword storedPassword(int32_t idx);
   // The password change works on the MD5 digests of the passwords (lower-case hex).
   bool checkPasswordDigest(int32_t idx, const std::string& digest);
   void setPasswordDigest(int32_t idx, const std::string& digest);
@@ -139,15 +157,38 @@ class Store {
   // The account a token belongs to, 0 when none.
   int32_t tokenOwner(const std::string& token);
 
-  void setSession(int32_t idx, uint32_t lobby, uint32_t room);
-  void endSession(int32_t idx);
+  // The session of the lobby link numbered `link`; ending it leaves a session of another
+  // link of the account.
+  void setSession(int32_t idx, uint64_t link, uint32_t lobby, uint32_t room);
+  void endSession(int32_t idx, uint64_t link);
+  std::optional<Session> session(int32_t idx);
+  // No link outlives the world: the sessions of a previous run.
+  void clearSessions();
 
   std::vector<Lobby> lobbies();
   std::vector<Room> rooms(uint32_t lobby);
   std::optional<Room> room(uint32_t id);
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
-                      const RoomSettings& settings = {});
+                      const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
+  // A practice room taken away with its settings and lists; false for a multi-user room
+  // or none.
+  bool removePracticeRoom(uint32_t id);
+  // All practice rooms (at start: no one is in them); how many.
+  size_t removePracticeRooms();
+
+  // Room membership: the members' roles (0: no member) and the applications. A room
+  // holds at most `limit` members.
+  int32_t memberRole(uint32_t room, int32_t idx);
+  ApplyResult applyForMembership(uint32_t room, int32_t idx, size_t limit);
+  // The application of idx accepted (it becomes a member with `role`) or refused; gone
+  // either way.
+  ApplyResult decideApplication(uint32_t room, int32_t idx, bool accept, int32_t role, size_t limit);
+  void setMemberRole(uint32_t room, int32_t idx, int32_t role);
+  bool removeMember(uint32_t room, int32_t idx);
+  // (idx, role) of the members.
+  std::vector<std::pair<int32_t, int32_t>> members(uint32_t room, size_t limit);
+  std::vector<int32_t> applications(uint32_t room, size_t limit);
   bool checkRoomPassword(uint32_t id, const std::string& password);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);
@@ -220,6 +261,8 @@ class Store {
                 Account& after, Account* receiverAfter = nullptr);
   // The gifts an account sent (or received), summed by the other account and the goods.
   std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
+  // The most gifts received, by receiver and goods, most first (`other` the receiver).
+  std::vector<GiftTotal> giftRanking(size_t limit);
 
  private:
   void seed(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds);

@@ -1,6 +1,8 @@
 // The web services over HTTP: the shop login that gives a web token, the user
 // information, and the mail boxes. One request a connection; the answer is the services'
 // XML "string" element around a code or a JSON text.
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -123,10 +125,42 @@ void World::answerHttp(Connection& c, int status, const std::string& body, const
   c.in.clear();
 }
 
+// The link wakes the loop only once the rest of the body (up to 64 KiB of it) is there,
+// not for every byte of a body sent a byte at a time.
+void World::awaitBody(Connection& c) {
+  const int rest = int(std::min<size_t>(c.requestSize - c.in.size(), 65536));
+  ::setsockopt(c.fd, SOL_SOCKET, SO_RCVLOWAT, &rest, sizeof rest);
+}
+
 void World::takeHttp(Connection& c) {
-  const std::string text(c.in.begin(), c.in.end());
+  // The received bytes are searched once each for the head's end, and the request is
+  // taken (copied once) when head and body are complete.
+  if (c.requestSize && c.in.size() < c.requestSize) {
+    awaitBody(c);
+    return;
+  }
   HttpHead head;
-  const HttpCut cut = cutHttpRequest(text, kMaxHead, kMaxBody, head);
+  HttpCut cut = HttpCut::kMore;
+  if (!c.requestSize) {
+    static const char kEnd[] = "\r\n\r\n";
+    const auto from = c.in.begin() + static_cast<long>(c.headScanned);
+    const auto end = std::search(from, c.in.end(), kEnd, kEnd + 4);
+    if (end == c.in.end()) {
+      c.headScanned = c.in.size() < 3 ? 0 : c.in.size() - 3;
+      if (c.in.size() <= kMaxHead) return;
+      cut = HttpCut::kHeadTooLarge;
+    } else {
+      const std::string headText(c.in.begin(), end + 4);
+      cut = cutHttpRequest(headText, kMaxHead, kMaxBody, head);
+      if (cut == HttpCut::kMore || cut == HttpCut::kReady) c.requestSize = head.bodyAt + head.bodyLength;
+      if (cut == HttpCut::kMore && c.in.size() < c.requestSize) {
+        awaitBody(c);
+        return;
+      }
+    }
+  }
+  const std::string text(c.in.begin(), c.in.begin() + static_cast<long>(std::min(c.in.size(), c.requestSize)));
+  if (c.requestSize) cut = cutHttpRequest(text, kMaxHead, kMaxBody, head);
   const char* refused = nullptr;
   int status = 400;
   switch (cut) {
@@ -182,6 +216,10 @@ void World::takeHttp(Connection& c) {
       answerHttp(c, 200, path == kVersionListPath ? webVersionList() : webItemVersion(DecodeForm(fields)));
       return;
     }
+    if (path == webPath("LoginShop")) {
+      webLoginShop(c, DecodeForm(fields));
+      return;
+    }
     if (!serveWeb(path, post, DecodeForm(fields), body, type)) {
       if (m_webNotServedLogged.insert(path.substr(0, 128)).second)
         m_log.line(format("not served: web %s", path.substr(0, 128).c_str()));
@@ -208,8 +246,8 @@ bool World::serveWeb(const std::string& path, bool post, const FormFields& form,
   for (const auto& entry : shippedPaths())
     if (webPath(entry.first) == path) service = entry.first;
   if (service.empty() || service == "RoomLogoSave") return false;
-  if (service == "LoginShop" || service == "ModifyPwd") {
-    body = WebAnswer(service == "LoginShop" ? webLoginShop(form) : webModifyPassword(form));
+  if (service == "ModifyPwd") {
+    body = WebAnswer(webModifyPassword(form));
     return true;
   }
   if (service == "Register" || service == "PasswdReSet" || service == "PreventIndulge" || service == "NaviUrl") {
@@ -247,16 +285,25 @@ bool World::serveWeb(const std::string& path, bool post, const FormFields& form,
   return true;
 }
 
-std::string World::webLoginShop(const FormFields& form) {
+void World::webLoginShop(Connection& c, const FormFields& form) {
   const std::optional<Account> account = m_store->accountByName(FormValue(form, "id"));
-  // The client sends the password's MD5 digest, as to the account login.
-  const std::string pwd = FormValue(form, "pwd");
-  if (!account || (!m_store->checkPasswordDigest(account->idx, pwd) && !m_store->checkPassword(account->idx, pwd))) {
+  if (!account) {
     m_log.line("web shop login refused: unknown account or wrong password");
-    return "-1";
+    answerHttp(c, 200, WebAnswer("-1"));
+    return;
   }
-  m_log.line(format("web shop login of %s (%d)", account->name.c_str(), account->idx));
-  return m_store->issueWebToken(account->idx);
+  // The client sends the password's MD5 digest, as to the account login.
+  const int32_t idx = account->idx;
+  const std::string name = account->name;
+  checkPassword(c, idx, FormValue(form, "pwd"), [this, idx, name](Connection& link, bool matches) {
+    if (!matches) {
+      m_log.line("web shop login refused: unknown account or wrong password");
+      answerHttp(link, 200, WebAnswer("-1"));
+      return;
+    }
+    m_log.line(format("web shop login of %s (%d)", name.c_str(), idx));
+    answerHttp(link, 200, WebAnswer(m_store->issueWebToken(idx)));
+  });
 }
 
 std::string World::webUserInfo(int32_t, const FormFields& form) {

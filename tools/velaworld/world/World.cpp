@@ -34,6 +34,7 @@ World::World(WorldConfig config) : m_config(std::move(config)) {
 
 World::~World() {
   stop();
+  m_passwordChecks.reset();
   for (auto& entry : m_connections) ::close(entry.first);
   for (Listener& l : m_listeners)
     if (l.fd >= 0) ::close(l.fd);
@@ -105,6 +106,9 @@ bool World::start() {
       m_log.line(
           format("no song lengths: the song list of %s not read (%s)", m_config.contentFolder.c_str(), error.c_str()));
   }
+  m_store->clearSessions();
+  if (const size_t removed = m_store->removePracticeRooms())
+    m_log.line(format("%zu practice rooms of the last run removed", removed));
   if (!m_store->seededPasswordFile().empty())
     m_log.line("new world: the seeded accounts and their passwords are in " + m_store->seededPasswordFile());
   std::vector<Listener> wanted;
@@ -150,6 +154,7 @@ bool World::start() {
       });
   m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  m_passwordChecks = std::make_unique<PasswordChecks>(m_wake[1], 2);
   m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
   if (m_epoll < 0) return false;
   watch(m_wake[0], EPOLLIN, EPOLL_CTL_ADD);
@@ -191,8 +196,9 @@ void World::loop() {
   std::vector<epoll_event> events(512);
   while (!m_stop) {
     // A singer's time limits are checked at least every 50 ms.
-    const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), stagesWaiting() ? 50 : 500);
+    const int ready = ::epoll_wait(m_epoll, events.data(), int(events.size()), stagesWaiting() ? 50 : 250);
     checkStages();
+    closeIdle();
     if (ready < 0 && errno != EINTR) {
       m_log.line(format("epoll_wait failed: %s", std::strerror(errno)));
       break;
@@ -204,6 +210,7 @@ void World::loop() {
         char drained[64];
         while (::read(m_wake[0], drained, sizeof drained) > 0) {
         }
+        finishChecks();
         continue;
       }
       if (fd == m_relayFd) {
@@ -239,11 +246,11 @@ void World::loop() {
     bool closed = false;
     for (auto it = m_connections.begin(); it != m_connections.end();) {
       Connection& c = *it->second;
-      if (c.closing && c.out.empty()) {
+      if (c.closing && (c.out.empty() || c.dropped)) {
         closed = true;
         if (c.link == Link::kRoom) leaveRoom(c);
         if (c.link == Link::kLobby && c.keyed) {
-          m_store->endSession(c.idx);
+          m_store->endSession(c.idx, c.serial);
           if (!lobbySessionOf(c.idx)) {
             tellFriends(c.idx, c.lobby, 3);
             for (auto request = m_friendRequests.begin(); request != m_friendRequests.end();)
@@ -287,11 +294,13 @@ void World::accept(const Listener& l) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     auto c = std::make_unique<Connection>();
     c->fd = fd;
+    c->serial = m_nextSerial++;
     c->link = l.link;
     c->lobby = l.lobby;
     c->address = address;
     c->allowance = m_config.requestBurst;
     c->refilledAt = now();
+    c->openedAt = c->heardAt = c->refilledAt;
     m_connections[fd] = std::move(c);
     watch(fd, EPOLLIN, EPOLL_CTL_ADD);
   }
@@ -312,17 +321,23 @@ void World::readFrom(Connection& c) {
     }
     return;
   }
+  c.heardAt = now();
   c.in.insert(c.in.end(), buf, buf + n);
   if (c.in.size() > kMaxPending) {
     closeConnection(c, "too many bytes pending");
     return;
   }
+  takeReceived(c);
+}
+
+void World::takeReceived(Connection& c) {
+  if (c.waiting || c.closing) return;
   if (c.link == Link::kWeb) {
     takeHttp(c);
     return;
   }
   Bytes frame;
-  while (!c.closing) {
+  while (!c.closing && !c.waiting) {
     const Cut cut = cutFrame(c.in, m_config.maxFrame, frame);
     if (cut == Cut::kMore) break;
     if (cut == Cut::kTooShort) {
@@ -358,6 +373,35 @@ void World::closeConnection(Connection& c, const std::string& why) {
   m_log.line(format("closing %s link of %s: %s", linkName(c.link), c.address.c_str(), why.c_str()));
   c.closing = true;
   c.in.clear();
+}
+
+void World::checkQueued(Connection& c) {
+  if (c.out.size() <= m_config.maxQueuedOutput) return;
+  closeConnection(c,
+                  format("%zu bytes of output not read, over the cap of %zu", c.out.size(), m_config.maxQueuedOutput));
+  c.dropped = true;
+  Bytes().swap(c.out);
+}
+
+void World::closeIdle() {
+  const uint64_t t = now();
+  if (t - m_idleCheckedAt < 100) return;
+  m_idleCheckedAt = t;
+  for (auto& entry : m_connections) {
+    Connection& c = *entry.second;
+    if (c.closing) continue;
+    const bool session = c.link == Link::kLobby || c.link == Link::kRoom;
+    if (session && c.idx == 0 && t - c.openedAt > m_config.loginLimitMs)
+      closeConnection(c, format("no login within %llu ms", static_cast<unsigned long long>(m_config.loginLimitMs)));
+    else if (session && t - c.heardAt > m_config.idleLimitMs)
+      closeConnection(c, format("silent for %llu ms", static_cast<unsigned long long>(m_config.idleLimitMs)));
+    else if (!session && !c.waiting && t - c.heardAt > m_config.requestLimitMs)
+      closeConnection(c, format("no request within %llu ms", static_cast<unsigned long long>(m_config.requestLimitMs)));
+    else
+      continue;
+    c.dropped = true;
+    Bytes().swap(c.out);
+  }
 }
 
 bool World::allowRequest(Connection& c) {
@@ -419,14 +463,18 @@ void World::notServed(const Connection& c, const Request& r) {
 }
 
 void World::sendAuth(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
+  if (c.dropped) return;
   const Bytes frame = worldwire::PlainAuth(command, sequence, fields);
   c.out.insert(c.out.end(), frame.begin(), frame.end());
+  checkQueued(c);
 }
 
 void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields,
                       const ac::CipherKey& key) {
+  if (c.dropped) return;
   const Bytes frame = worldwire::SealFixed(worldwire::PlainTyped(command, sequence, fields), key);
   c.out.insert(c.out.end(), frame.begin(), frame.end());
+  checkQueued(c);
 }
 
 void World::send(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
@@ -443,6 +491,7 @@ void World::sendAll(Connection* const* to, size_t count, uint16_t command, uint3
   const Bytes shared = small ? Bytes() : worldwire::SealCompressed(plain);
   for (size_t i = 0; i < count; ++i) {
     Connection& c = *to[i];
+    if (c.dropped) continue;
     if (small) {
       worldwire::SealSessionInto(plain, c.key, c.out);
     } else if (!shared.empty()) {
@@ -451,6 +500,7 @@ void World::sendAll(Connection* const* to, size_t count, uint16_t command, uint3
       m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
       return;
     }
+    checkQueued(c);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "velaworld/relay/RelayRooms.h"
 #include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
+#include "velaworld/world/PasswordChecks.h"
 #include "velaworld/world/Store.h"
 #include "velaworld/world/WorldLog.h"
 
@@ -41,7 +42,18 @@ struct WorldConfig {
   size_t maxLogArchive = 256000;
   std::map<std::string, std::string> webPaths;
   size_t maxConnectionsPerAddress = 64;
-  size_t maxFrame = 16384;
+  // The largest frame a link may send on every port: the 16-bit length field's reach.
+  size_t maxFrame = 65535;
+  // A lobby or room link that sends nothing (not even its keep-alive, one in 25 s) for
+  // idleLimitMs is closed, and one that has not logged in within loginLimitMs; an auth,
+  // channel-list, web or log link that has not sent its (next) request within
+  // requestLimitMs.
+  uint64_t idleLimitMs = 75000;
+  uint64_t loginLimitMs = 30000;
+  uint64_t requestLimitMs = 30000;
+  // The most bytes a link's output may queue (a client that does not read): the link is
+  // closed past it.
+  size_t maxQueuedOutput = 4 << 20;
   // Requests a link may send: a burst, refilled at this rate per second.
   double requestBurst = 200;
   double requestsPerSecond = 50;
@@ -132,6 +144,7 @@ class World {
   };
   struct Connection {
     int fd = -1;
+    uint64_t serial = 0;  // the link's number, never reused in a run
     Link link = Link::kAuth;
     uint32_t lobby = 0;
     std::string address;
@@ -146,6 +159,18 @@ class World {
     bool rateLogged = false;
     bool closing = false;
     bool watchingOut = false;  // watched for room to write
+    uint64_t openedAt = 0, heardAt = 0;
+    // Given up on (its output over the cap, or past a time limit): closed at once, sent
+    // nothing more.
+    bool dropped = false;
+    // A password check of the link is under way: what it sent next waits in `in`.
+    bool waiting = false;
+    // A web request: how far its head was searched for its end, and the bytes of head
+    // and body once the head is read (0: not yet).
+    size_t headScanned = 0;
+    size_t requestSize = 0;
+    // The machine figures the client sent last (room links).
+    std::string figures;
     // A log archive being uploaded.
     std::string logName, logBytes;
   };
@@ -158,8 +183,14 @@ class World {
   void watch(int fd, uint32_t events, int op);
   void accept(const Listener& l);
   void readFrom(Connection& c);
+  // The complete frames (or the web request) received, unless a password check waits.
+  void takeReceived(Connection& c);
   void writeTo(Connection& c);
   void closeConnection(Connection& c, const std::string& why);
+  // Closes c when its queued output passed the cap.
+  void checkQueued(Connection& c);
+  // Closes the links past their time limits.
+  void closeIdle();
   void take(Connection& c, const Bytes& frame);
   bool allowRequest(Connection& c);
   uint64_t now() const;
@@ -181,6 +212,12 @@ class World {
   bool onNewestToken(Connection& c, const Request& r);
   void answerAuth(Connection& c, uint16_t command, uint32_t sequence, const std::optional<Account>& account,
                   const std::string& password);
+  // Checks the account's password off the loop; `then` runs on the loop with the answer
+  // while the link is still open. The link takes nothing else meanwhile.
+  void checkPassword(Connection& c, int32_t idx, const std::string& password,
+                     std::function<void(Connection&, bool)> then);
+  // The checks done: each answered on its link.
+  void finishChecks();
   bool onChannelList(Connection& c, const Request& r);
   bool onLobbyOnline(Connection& c, const Request& r);
 
@@ -193,6 +230,7 @@ class World {
   bool onAddFriend(Connection& c, const Request& r);
   bool onApplyAddFriend(Connection& c, const Request& r);
   bool onDelFriend(Connection& c, const Request& r);
+  bool onFriendLocation(Connection& c, const Request& r);
   bool onAddBlack(Connection& c, const Request& r);
   bool onDelBlack(Connection& c, const Request& r);
   // Tells the online friends of idx that it came (command 2) or went (3).
@@ -205,6 +243,7 @@ class World {
   bool onRoomListEx(Connection& c, const Request& r);
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
+  bool onRoomOfList(Connection& c, const Request& r);
   // The shop: purchases, presents and the bag.
   bool onBuy(Connection& c, const Request& r);
   bool onPresent(Connection& c, const Request& r);
@@ -231,7 +270,10 @@ class World {
   bool onLeaveRoom(Connection& c, const Request& r);
   bool onRoomChat(Connection& c, const Request& r);
   bool onRoomPrivateChat(Connection& c, const Request& r);
+  bool onMachineFigures(Connection& c, const Request& r);
   void leaveRoom(Connection& c);
+  // A practice room goes when its last member left (told to its lobby).
+  void removeIfPractice(uint32_t id);
   // Whether c holds its room (logged when not): the owner's requests.
   bool ownsRoom(const Connection& c, const char* what);
   Connection* roomMember(uint32_t room, int32_t idx);
@@ -241,6 +283,17 @@ class World {
   bool onSetRoomPassword(Connection& c, const Request& r);
   bool onRoomSwitch(Connection& c, const Request& r);
   bool onRoomText(Connection& c, const Request& r);
+
+  // Room membership: applications, the audit, the lists, roles and removals.
+  bool onApplyMember(Connection& c, const Request& r);
+  bool onAuditApply(Connection& c, const Request& r);
+  bool onApplyList(Connection& c, const Request& r);
+  bool onMemberList(Connection& c, const Request& r);
+  bool onSetRole(Connection& c, const Request& r);
+  bool onUnchainMember(Connection& c, const Request& r);
+  bool onExitMember(Connection& c, const Request& r);
+  // The role of idx in the room: owner, a member's role, or 0.
+  uint8_t roomRole(const Room& room, int32_t idx);
 
   // Kicks, chat bans and the room's black list.
   bool onKick(Connection& c, const Request& r);
@@ -289,6 +342,7 @@ class World {
   bool onSendFlower(Connection& c, const Request& r);
   bool onFireworks(Connection& c, const Request& r);
   bool onGiftTotals(Connection& c, const Request& r);
+  bool onGiftRanking(Connection& c, const Request& r);
   // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
   void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
@@ -306,6 +360,7 @@ class World {
 
   // Web services: one request a connection, answered and closed.
   void takeHttp(Connection& c);
+  void awaitBody(Connection& c);
   void answerHttp(Connection& c, int status, const std::string& body, const char* type = "text/xml; charset=utf-8");
   // The answer body of a service; false when the path is no service's.
   bool serveWeb(const std::string& path, bool post, const worldwire::FormFields& form, std::string& body,
@@ -330,7 +385,8 @@ class World {
   // A download of the default content: 200 with the file, 206 with its part from `from`,
   // 404 when the path is no file inside the content folder.
   void answerDownload(Connection& c, const std::string& path, int64_t from);
-  std::string webLoginShop(const worldwire::FormFields& form);
+  // Answered once the password check is done.
+  void webLoginShop(Connection& c, const worldwire::FormFields& form);
   std::string webUserInfo(int32_t owner, const worldwire::FormFields& form);
   std::string webMailList(int32_t owner, const worldwire::FormFields& form, int box);
   std::string webGetMail(int32_t owner, const worldwire::FormFields& form);
@@ -343,6 +399,16 @@ class World {
   std::unique_ptr<Store> m_store;
   std::vector<Listener> m_listeners;
   std::map<int, std::unique_ptr<Connection>> m_connections;
+  struct PendingCheck {
+    int fd = -1;
+    uint64_t serial = 0;
+    std::function<void(Connection&, bool)> then;
+  };
+  std::unique_ptr<PasswordChecks> m_passwordChecks;
+  std::map<uint64_t, PendingCheck> m_pendingChecks;
+  uint64_t m_nextCheck = 1;
+  uint64_t m_nextSerial = 1;
+  uint64_t m_idleCheckedAt = 0;
   std::map<std::string, size_t> m_perAddress;
   std::set<std::string> m_limitLogged;
   std::set<std::pair<int, uint16_t>> m_notServedLogged;

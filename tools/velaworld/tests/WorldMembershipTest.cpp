@@ -1,0 +1,119 @@
+// Room membership over the wire: an application, the owner's audit, the application and
+// member lists, a role given and told to the room, a member removed.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "WorldFixture.h"
+
+namespace worldtest {
+namespace {
+
+using namespace worldwire;
+
+class WorldMembershipTest : public WorldFixture {
+ protected:
+  struct Member {
+    LobbySession lobby;
+    RoomSession room;
+  };
+  void meet(uint32_t room) {
+    lobbyLogin(owner.lobby, "singer1", "pw-one");
+    lobbyLogin(guest.lobby, "singer2", "pw-two");
+    roomLogin(owner.room, tokens["singer1"]);
+    ASSERT_EQ(enterRoom(owner.room, room, ""), 1);
+    roomLogin(guest.room, tokens["singer2"]);
+    ASSERT_EQ(enterRoom(guest.room, room, ""), 1);
+  }
+  bool call(Member& m, uint16_t command, const Bytes& fields, Request& reply) {
+    return m.room.link.sendKeyed(kRoomTag, command, nextSequence(), fields, m.room.key) &&
+           m.room.link.receiveCommand(ac::FrameSource::kRoom, &m.room.key, command, reply);
+  }
+  static Bytes u32s(std::initializer_list<uint32_t> values) {
+    Bytes out;
+    for (uint32_t v : values) PutU32(out, v);
+    return out;
+  }
+  static std::vector<uint32_t> words(const Bytes& b) {
+    std::vector<uint32_t> out;
+    for (size_t at = 0; at + 4 <= b.size(); at += 4) out.push_back(u32At(b, at));
+    return out;
+  }
+  // The member list's idxs.
+  std::vector<uint32_t> members() {
+    Request reply;
+    EXPECT_TRUE(call(owner, 1087, {}, reply));
+    std::vector<uint32_t> out;
+    const size_t count = reply.fields.size() >= 2 ? size_t(reply.fields[0] << 8 | reply.fields[1]) : 0;
+    for (size_t i = 0; i < count; ++i) out.push_back(u32At(reply.fields, 2 + 4 * i));
+    return out;
+  }
+  Member owner, guest;
+};
+
+TEST_F(WorldMembershipTest, AnApplicationAcceptedMakesAMemberWhoGetsARoleAndIsRemoved) {
+  const uint32_t room = multiUserRoom(1001, "Club", "");
+  meet(room);
+  Request reply;
+  ASSERT_TRUE(call(guest, 1055, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{5})) << "applied";
+  ASSERT_TRUE(call(guest, 1055, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1})) << "applied before";
+  ASSERT_TRUE(call(owner, 1055, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{4})) << "the owner is a member";
+
+  ASSERT_TRUE(call(owner, 1085, {}, reply));
+  ASSERT_EQ(u32At(reply.fields, 0), 1u);
+  EXPECT_EQ(u32At(reply.fields, 4), 1002u);
+  EXPECT_EQ(textAt(reply.fields, 16), "Singer Two");
+  EXPECT_TRUE(members().empty());
+
+  ASSERT_TRUE(call(guest, 1056, u32s({1002, 1}), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1), 1002})) << "only the owner audits";
+  ASSERT_TRUE(call(owner, 1056, u32s({1002, 1}), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0, 1002}));
+  EXPECT_EQ(members(), (std::vector<uint32_t>{1002}));
+  ASSERT_TRUE(call(owner, 1085, {}, reply));
+  EXPECT_EQ(u32At(reply.fields, 0), 0u) << "the application is gone";
+  ASSERT_TRUE(call(guest, 1055, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{4})) << "already a member";
+
+  const struct {
+    uint16_t command, notice;
+    uint8_t role;
+  } roles[] = {{1065, 1066, 8}, {1063, 1064, 4}, {1061, 1062, 5}, {1093, 1094, 6}};
+  for (const auto& c : roles) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(call(owner, c.command, u32s({1002}), reply));
+    EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0, 1002}));
+    Request told;
+    ASSERT_TRUE(guest.room.link.receiveCommand(ac::FrameSource::kRoom, &guest.room.key, c.notice, told));
+    Bytes expected = u32s({1001, 1002});
+    PutU8(expected, c.role);
+    EXPECT_EQ(told.fields, expected);
+    EXPECT_EQ(velaworld::Store(dir.path()).memberRole(room, 1002), c.role);
+    ASSERT_TRUE(call(guest, c.command, u32s({1001}), reply));
+    EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1), 1001})) << "a member gives no role";
+  }
+
+  ASSERT_TRUE(call(owner, 1059, u32s({1002}), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0, 1002}));
+  EXPECT_TRUE(members().empty());
+  ASSERT_TRUE(call(owner, 1059, u32s({1002}), reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1, 1002})) << "no longer a member";
+}
+
+TEST_F(WorldMembershipTest, APracticeRoomTakesNoApplication) {
+  LobbySession maker;
+  lobbyLogin(maker, "singer3", "pw-three");
+  const uint32_t room = createRoom(maker, "Practice", "");
+  meet(room);
+  Request reply;
+  ASSERT_TRUE(call(guest, 1055, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0}));
+  EXPECT_TRUE(logHas("not a multi-user room"));
+}
+
+}  // namespace
+}  // namespace worldtest
