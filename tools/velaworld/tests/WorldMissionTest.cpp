@@ -37,6 +37,10 @@ TEST_F(WorldMissionTest, MissionsAreFinishedInTurnAndPaid) {
   EXPECT_EQ(current(s), 0);
   EXPECT_EQ(finish(s, 2), u32s({3})) << "not the next one";
   EXPECT_EQ(finish(s, 1), u32s({0, 1, 0, 500, 0}));
+  // A paid mission has the client ask for its record again, so its balances show the reward.
+  Request notice;
+  EXPECT_TRUE(s.link.receiveCommand(ac::FrameSource::kLobby, &s.key, 1005, notice));
+  EXPECT_TRUE(notice.fields.empty());
   EXPECT_EQ(finish(s, 1), u32s({2})) << "done already";
   EXPECT_EQ(current(s), 1);
   restartWorld();

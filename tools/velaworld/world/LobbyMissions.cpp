@@ -17,6 +17,8 @@ constexpr uint32_t kMissionOver = 2;
 constexpr uint32_t kMissionOutOfTurn = 3;
 // Gift answers besides those: 4 the bag is full.
 constexpr uint32_t kGiftNoSpace = 4;
+// The notice that has the client ask for its own record again (its balances with it).
+constexpr uint16_t kUpdateMyInfo = 1005;
 
 }  // namespace
 
@@ -35,7 +37,8 @@ bool World::onFinishMission(Connection& c, const Request& r) {
   const int32_t done = m_store->missionsDone(c.idx);
   const int32_t gold = step < kMissions ? kRewardGold : 0;
   Bytes fields;
-  if (step >= 1 && step <= kMissions && m_store->finishMission(c.idx, step, gold, 0)) {
+  const bool finished = step >= 1 && step <= kMissions && m_store->finishMission(c.idx, step, gold, 0);
+  if (finished) {
     PutU32(fields, kMissionDone);
     // The step, then the reward in gold and silver where the client reads them.
     PutU32(fields, uint32_t(step));
@@ -48,6 +51,7 @@ bool World::onFinishMission(Connection& c, const Request& r) {
     m_log.line(format("lobby %u: mission %d of %d refused: %d done", c.lobby, step, c.idx, done));
   }
   send(c, r.command, r.sequence, fields);
+  if (finished && gold > 0) send(c, kUpdateMyInfo, 0, Bytes());
   return true;
 }
 
