@@ -23,6 +23,12 @@
 #include "stagecore/CCiCoreUiExShow.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/api/GuiFormMgr.h"
+#include "vela_forms/core/Window.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator statistics (its interface header is not installed with GCC).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -50,9 +56,14 @@ std::string markupOf(const std::string& text) {
   return markup;
 }
 
+// The bytes allocated and not freed; a sanitizer's allocator counts them itself.
 double heapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return double(__sanitizer_get_current_allocated_bytes());
+#else
   const struct mallinfo2 info = mallinfo2();
   return double(info.uordblks) + double(info.hblkhd);
+#endif
 }
 
 void render() { CEGUI::System::getSingleton().renderAllGUIContexts(); }
@@ -62,11 +73,12 @@ struct Client {
     gTickElapsed = 0;
     mgr = createGui(nullptr);
     mgr->switchFrame("FrameRoom");
+    mgr->getChat();  // built on first use
     reader = new CIMOperater(mgr, nullptr, nullptr);
     reader->loadLinkFonts(VELA_BENCH_CHAT_CONFIG, "", "");
   }
   Ci::CCiCoreUiExShow* view() const {
-    return dynamic_cast<Ci::CCiCoreUiExShow*>(Ci::CeguiCompat::findWindow("chat_public_chat"));
+    return dynamic_cast<Ci::CCiCoreUiExShow*>(Gui::Core::Window::findCeguiWindow("chat_public_chat"));
   }
   benchgui::StagedGui staged;
   IGuiMgr* mgr = nullptr;
