@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -636,11 +637,14 @@ TEST_F(ShowTest, LongTextsHoldOneItemPerLine) {
     const Show::_tRow& r = row(show->getRowNumber() - 1);
     std::set<float> lines;
     int weight = 0;
+    size_t held = 0;  // characters the items' texts have room for
     for (const Show::ItemObject* item : r.items) {
       lines.insert(item->top);
       weight += item->number;
+      held += std::max<size_t>(static_cast<const Show::ItemText*>(item)->text.capacity(), 32);
     }
     EXPECT_EQ(r.items.size(), lines.size());
+    EXPECT_LE(held, 32 * r.items.size() + text.size());
     EXPECT_EQ(weight, static_cast<int>(text.size()));
     EXPECT_TRUE(rowText(r) == text) << rowText(r).size() << " bytes of " << text.size();
   }
