@@ -33,9 +33,8 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
 
   // One message: its height after layout and its items (owned), relative to its top.
   // A text or a link is one item per run of characters on one line: a run that does not
-  // fit is split where the line breaks, and a character whose font advances by other
-  // than its extent stands alone, so that a run drawn as one text puts each glyph at
-  // the character's own place.
+  // fit is split where the line breaks. Each character stands at the sum of the extents
+  // before it; a run is drawn in pieces where its font advances by other than that.
   struct _tRow {
     float height = 0.0f;
     std::vector<ItemObject*> items;
@@ -54,8 +53,9 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void init(CUiAniMgr* mgr, const CEGUI::String& scrollbarType, const CEGUI::String& scrollbarName,
             float scrollbarWidth, LinkCallBack linkCallBack);
 
-  // Texts are GBK. Each insertion appends to the open row; CEGUI's exception for an
-  // unknown font or image. All answer 0.
+  // Texts are GBK. Each insertion appends to the open row. A text in a font this client
+  // lacks is shown in the window's font (left out when there is none); an unknown image
+  // is left out. All answer 0.
   int insertBeginRow();
   int insertText(const std::string& fontName, const std::string& colour, const std::string& text);
   int insertImage(const std::string& imageset, const std::string& image);
@@ -88,8 +88,11 @@ class STAGECORE_API CCiCoreUiExShow : public CEGUI::Window {
   void _appendItem(ItemObject* item);
   void _updateRowShow(_tRow& row);
   // Appends the runs of a text or link: `make` gives the item of a part of the text.
+  // `make` is given the name of the font the part is measured in.
   template <class Make>
   void _appendRuns(const CEGUI::String& fontName, const std::string& text, Make make);
+  // The named font, else the window's own or the GUI's default; null when there is none.
+  const CEGUI::Font* _fontOrDefault(const CEGUI::String& fontName) const;
   // Cuts a run after `keep` characters, whose extents start at `extents`; the rest is
   // returned as a new item of the same kind.
   ItemObject* _splitRun(ItemObject* run, size_t keep, const float* extents);

@@ -28,6 +28,11 @@ class CIMOperater {
   static constexpr int kChannelSpeaker = 3;
   static constexpr int kSystemSpeakerId = 10000;
   static constexpr const char* kTextFontName = "simhei_chat";
+  // What a client can send in one line: GBK bytes of text (the chat input's and the
+  // loudspeaker input's limits) and images. A received line is cut to them.
+  static constexpr size_t kChatTextLimit = 150;
+  static constexpr size_t kSpeakerTextLimit = 100;
+  static constexpr int kImageLimit = 3;
 
   CIMOperater(IGuiMgr* gui, Net::INet* net, CPlayerMgr* players);
   virtual ~CIMOperater() = default;
@@ -83,8 +88,16 @@ class CIMOperater {
   void _imageAni(int target, const std::string& imageset, const std::string& image, const std::string& line);
   void _link(int target, const _tLinkFont& font, const std::string& visible, const std::string& link);
 
-  void _appendMarkup(const std::string& markup, int target);
-  void _appendElement(const TiXmlElement& element, int target, std::string& defaultColour);
+  // What is left of a received line's limits; null for lines the client writes itself.
+  struct _tBudget {
+    size_t text;
+    int images;
+  };
+  static _tBudget _sendable(int target);
+  // The head of the text the budget still allows (on a character boundary), taken from it.
+  static std::string _take(const std::string& text, _tBudget* budget);
+  void _appendMarkup(const std::string& markup, int target, _tBudget* budget);
+  void _appendElement(const TiXmlElement& element, int target, std::string& defaultColour, _tBudget* budget);
   void _showParseFailure(const std::string& markup, bool intoLobby);
   void _showErrorRows(const std::string& text);
   // "我" in the text font for the own player, else the player's link.

@@ -135,74 +135,104 @@ const CEGUI::String* runText(const CCiCoreUiExShow::ItemObject* item) {
     return &static_cast<const CCiCoreUiExShow::ItemLink*>(item)->showText;
   return nullptr;
 }
+// Whether a run drawn as one text puts the glyph after this character where the layout
+// does: only when the character's font advances by its extent.
+bool advancesByExtent(const CEGUI::Font& font, CEGUI::utf32 c, float extent) {
+  const CEGUI::FontGlyph* glyph = font.getGlyphData(c);
+  return glyph && glyph->getAdvance(1.0f) == extent;
+}
+
+// Draws a run so that each glyph stands where the layout put its character: as one text,
+// broken after every character whose font advances by other than its extent.
+void drawRun(CEGUI::GeometryBuffer& buffer, const CEGUI::Font& font, const CEGUI::String& text, CEGUI::Vector2f at,
+             const CEGUI::Rectf& clip, const CEGUI::ColourRect& colours) {
+  CEGUI::String one(1, CEGUI::utf32(' '));
+  CEGUI::String::size_type start = 0;
+  float x = at.d_x, startX = at.d_x;
+  for (CEGUI::String::size_type k = 0; k < text.length(); ++k) {
+    one[0] = text[k];
+    const float extent = font.getTextExtent(one, 1.0f);
+    x += extent;
+    if (advancesByExtent(font, text[k], extent) && k + 1 < text.length()) continue;
+    const CEGUI::Vector2f from(startX, at.d_y);
+    if (start == 0 && k + 1 == text.length())
+      font.drawText(buffer, text, from, &clip, colours);
+    else
+      font.drawText(buffer, text.substr(start, k + 1 - start), from, &clip, colours);
+    start = k + 1;
+    startX = x;
+  }
+}
 }  // namespace
+
+const CEGUI::Font* CCiCoreUiExShow::_fontOrDefault(const CEGUI::String& fontName) const {
+  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+  if (fonts.isDefined(fontName)) return &fonts.get(fontName);
+  return getFont();
+}
 
 template <class Make>
 void CCiCoreUiExShow::_appendRuns(const CEGUI::String& fontName, const std::string& text, Make make) {
   _row(rowNumber);
   const std::wstring chars = wide(text);
   if (chars.empty()) return;
-  // The font is looked up once (CEGUI's exception when it is unknown); each character is
-  // measured on its own, as its place on a line depends on that extent alone.
-  CEGUI::Font& font = CEGUI::FontManager::getSingleton().get(fontName);
-  const float height = font.getFontHeight(1.0f);
+  // A font this client lacks gives way to the window's (or the GUI's default) font; with
+  // none the text is left out. The whole text is one run: the layout splits it where its
+  // lines break, from the extent of each character on its own.
+  const CEGUI::Font* font = _fontOrDefault(fontName);
+  if (!font) return;
+  const float height = font->getFontHeight(1.0f);
   std::vector<float> extents;
   extents.reserve(chars.size());
-  std::vector<ItemObject*> made;
   CEGUI::String one(1, CEGUI::utf32(' '));
   CEGUI::String part;
+  part.reserve(chars.size());
   float width = 0.0f;
   int number = 0;
-  auto close = [&] {
-    if (part.empty()) return;
-    std::unique_ptr<ItemObject> item(make(part, width, height, number));
-    made.push_back(item.get());
-    item.release();
-    part.clear();
-    width = 0.0f;
-    number = 0;
-  };
-  try {
-    for (wchar_t c : chars) {
-      const CEGUI::utf32 cp = static_cast<CEGUI::utf32>(c);
-      one[0] = cp;
-      const float extent = font.getTextExtent(one, 1.0f);
-      const CEGUI::FontGlyph* glyph = font.getGlyphData(cp);
-      const bool alone = !glyph || glyph->getAdvance(1.0f) != extent;
-      if (alone) close();
-      part += cp;
-      width += extent;
-      number += charNumber(cp);
-      extents.push_back(extent);
-      if (alone) close();
-    }
-    close();
-  } catch (...) {
-    for (ItemObject* item : made) delete item;
-    throw;
+  for (wchar_t c : chars) {
+    const CEGUI::utf32 cp = static_cast<CEGUI::utf32>(c);
+    one[0] = cp;
+    const float extent = font->getTextExtent(one, 1.0f);
+    part += cp;
+    width += extent;
+    number += charNumber(cp);
+    extents.push_back(extent);
   }
+  std::unique_ptr<ItemObject> item(make(font->getName(), part, width, height, number));
   _tRow& row = _row(rowNumber);
-  row.items.insert(row.items.end(), made.begin(), made.end());
+  row.extents.reserve(row.extents.size() + extents.size());
+  row.items.push_back(item.get());
+  item.release();
   row.extents.insert(row.extents.end(), extents.begin(), extents.end());
 }
 
 int CCiCoreUiExShow::insertText(const std::string& fontName, const std::string& colour, const std::string& text) {
-  const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
-  _appendRuns(font, text, [&](const CEGUI::String& part, float width, float height, int number) {
-    return new ItemText("1", font, argb, part, width, height, number);
-  });
+  _appendRuns(CUtility::mbc2CeguiString(fontName), text,
+              [&](const CEGUI::String& font, const CEGUI::String& part, float width, float height, int number) {
+                return new ItemText("1", font, argb, part, width, height, number);
+              });
   return 0;
 }
 
 int CCiCoreUiExShow::insertImage(const std::string& imageset, const std::string& image) {
-  _appendItem(new ItemImage(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), "empty"));
+  const CEGUI::String set = CUtility::mbc2CeguiString(imageset), name = CUtility::mbc2CeguiString(image);
+  // An image this client lacks is left out; the rest of the row stays.
+  if (!CeguiCompat::findImage(CeguiCompat::imageName(set, name))) {
+    _row(rowNumber);
+    return 0;
+  }
+  _appendItem(new ItemImage(set, name, "empty"));
   return 0;
 }
 
 int CCiCoreUiExShow::insertImageAni(const std::string& imageset, const std::string& image, const std::string& aniXml) {
-  _appendItem(new ItemImageAni(CUtility::mbc2CeguiString(imageset), CUtility::mbc2CeguiString(image), this,
-                               CUtility::mbc2CeguiString(aniXml)));
+  const CEGUI::String set = CUtility::mbc2CeguiString(imageset), name = CUtility::mbc2CeguiString(image);
+  if (!CeguiCompat::findImage(CeguiCompat::imageName(set, name))) {
+    _row(rowNumber);
+    return 0;
+  }
+  _appendItem(new ItemImageAni(set, name, this, CUtility::mbc2CeguiString(aniXml)));
   ++_row(rowNumber).anis;
   unparked.insert(rowNumber);
   return 0;
@@ -210,12 +240,12 @@ int CCiCoreUiExShow::insertImageAni(const std::string& imageset, const std::stri
 
 int CCiCoreUiExShow::insertLink(const std::string& fontName, const std::string& colour, const std::string&,
                                 const std::string&, const std::string& showText, const std::string& link) {
-  const CEGUI::String font = CUtility::mbc2CeguiString(fontName);
   const CEGUI::String argb = CUtility::mbc2CeguiString(colour);
   const CEGUI::String target = CUtility::mbc2CeguiString(link);
-  _appendRuns(font, showText, [&](const CEGUI::String& part, float width, float height, int number) {
-    return new ItemLink(font, argb, part, target, width, height, number);
-  });
+  _appendRuns(CUtility::mbc2CeguiString(fontName), showText,
+              [&](const CEGUI::String& font, const CEGUI::String& part, float width, float height, int number) {
+                return new ItemLink(font, argb, part, target, width, height, number);
+              });
   return 0;
 }
 
@@ -369,12 +399,16 @@ void CCiCoreUiExShow::_updateRowShow(_tRow& row) {
 CCiCoreUiExShow::ItemObject* CCiCoreUiExShow::_splitRun(ItemObject* run, size_t keep, const float* extents) {
   CEGUI::String* text =
       run->type == ItemObject::Text ? &static_cast<ItemText*>(run)->text : &static_cast<ItemLink*>(run)->showText;
-  const CEGUI::String head = text->substr(0, keep);
-  const CEGUI::String tail = text->substr(keep);
+  const CEGUI::String tail(*text, keep);
   float headWidth = 0, tailWidth = 0;
   for (size_t k = 0; k < keep; ++k) headWidth += extents[k];
   for (size_t k = 0; k < tail.length(); ++k) tailWidth += extents[keep + k];
-  const int tailNumber = numberOf(tail);
+  // The head keeps no more buffer than its text: a string cut short keeps its buffer, so
+  // every line of a long run would hold the rest of the run.
+  text->erase(keep, CEGUI::String::npos);
+  text->reserve(0);
+  const int headNumber = numberOf(*text);
+  const int tailNumber = run->number - headNumber;
   ItemObject* rest;
   if (run->type == ItemObject::Text) {
     auto* t = static_cast<ItemText*>(run);
@@ -383,9 +417,8 @@ CCiCoreUiExShow::ItemObject* CCiCoreUiExShow::_splitRun(ItemObject* run, size_t 
     auto* l = static_cast<ItemLink*>(run);
     rest = new ItemLink(l->fontName, l->colour, tail, l->link, tailWidth, run->height, tailNumber);
   }
-  *text = head;
   run->width = headWidth;
-  run->number -= tailNumber;
+  run->number = headNumber;
   return rest;
 }
 
@@ -462,6 +495,7 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
   CEGUI::GeometryBuffer& buffer = getGeometryBuffer();
   CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
   const CEGUI::ColourRect white(CEGUI::Colour(1, 1, 1, 1));
+  const float view = getPixelSize().d_height;
   // Neighbouring runs mostly share font and colour: each is looked up once per change.
   const CEGUI::String* lastFontName = nullptr;
   CEGUI::Font* font = nullptr;
@@ -484,17 +518,19 @@ void CCiCoreUiExShow::_renderRow(_tRow& row, float offset) {
   for (ItemObject* item : row.items) {
     const CEGUI::Rectf clip(item->left, offset + item->top, item->right, offset + item->bottom);
     const CEGUI::Vector2f at(item->left, offset + item->top);
+    // Lines of a tall row above or below the view give no geometry; animations are
+    // placed all the same.
+    if (item->type != ItemObject::ImageAni && (clip.bottom() < 0 || clip.top() > view)) continue;
     switch (item->type) {
       case ItemObject::Text: {
         auto* text = static_cast<ItemText*>(item);
-        if (CEGUI::Font* f = fontOf(text->fontName))
-          f->drawText(buffer, text->text, at, &clip, coloursOf(text->colour));
+        if (CEGUI::Font* f = fontOf(text->fontName)) drawRun(buffer, *f, text->text, at, clip, coloursOf(text->colour));
         break;
       }
       case ItemObject::Link: {
         auto* link = static_cast<ItemLink*>(item);
         if (CEGUI::Font* f = fontOf(link->fontName))
-          f->drawText(buffer, link->showText, at, &clip, coloursOf(link->colour));
+          drawRun(buffer, *f, link->showText, at, clip, coloursOf(link->colour));
         break;
       }
       case ItemObject::Image: {

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -419,24 +422,50 @@ TEST_F(ShowTest, ItemsAfterTheEndStartTheNextRow) {
   EXPECT_EQ(show->getRowNumber(), 3);
 }
 
-TEST_F(ShowTest, UnknownFontOrImageThrowsAndShownRowsStay) {
+// A font or image this client lacks (another user's markup names it) costs the row
+// nothing else: the text stays, in the window's font, an image is left out, and the rest
+// of the row is kept and drawn.
+TEST_F(ShowTest, UnknownFontsAndImagesKeepTheRestOfTheRow) {
+  struct Case {
+    const char* name;
+    std::function<void(Show*)> insert;
+    const char* shown;  // between "a" and "b"
+    size_t items;       // of the row
+  } cases[] = {
+      {"text in an unknown font", [](Show* s) { s->insertText("NoSuchFont", "FFFFFFFF", "xy"); }, "xy", 3},
+      {"link in an unknown font", [](Show* s) { s->insertLink("NoSuchFont", "FFFFFFFF", "", "", "xy", "l"); }, "xy", 3},
+      {"unknown image", [](Show* s) { s->insertImage("RichSet", "Nope"); }, "", 2},
+      {"unknown imageset", [](Show* s) { s->insertImage("NoSet", "Face"); }, "", 2},
+      {"unknown animated image", [](Show* s) { s->insertImageAni("RichSet", "Nope", starXml()); }, "", 2},
+  };
   resize(1000, 300);
-  imageRow({"Face", "Wide"});
-  show->insertBeginRow();
-  EXPECT_THROW(show->insertText("NoSuchFont", "FFFFFFFF", "ab"), CEGUI::UnknownObjectException);
-  EXPECT_THROW(show->insertLink("NoSuchFont", "FFFFFFFF", "", "", "ab", "x"), CEGUI::UnknownObjectException);
-  EXPECT_THROW(show->insertImage("RichSet", "Nope"), CEGUI::UnknownObjectException);
-  EXPECT_THROW(show->insertImage("NoSet", "Face"), CEGUI::UnknownObjectException);
-  EXPECT_THROW(show->insertImageAni("RichSet", "Nope", starXml()), CEGUI::UnknownObjectException);
-  EXPECT_TRUE(aniMgr->_getWndAniMap()[show].empty());
-  show->insertText("Dejavu", "FFFFFFFF", "ok");
-  show->insertEndRow();
-  render();
-  ASSERT_EQ(show->getRows().size(), 2u);
-  EXPECT_EQ(row(0).items.size(), 2u);
-  EXPECT_EQ(row(0).items[1]->left, 20.0f);
-  EXPECT_EQ(rowText(row(1)), "ok");
-  EXPECT_EQ(charBoxes(row(1)).size(), 2u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    show->clean();
+    imageRow({"Face", "Wide"});
+    show->insertBeginRow();
+    show->insertText("Dejavu", "FFFFFFFF", "a");
+    EXPECT_NO_THROW(c.insert(show));
+    show->insertText("Dejavu", "FFFFFFFF", "b");
+    show->insertEndRow();
+    EXPECT_NO_THROW(render());
+    EXPECT_TRUE(aniMgr->_getWndAniMap()[show].empty());
+    const Show::_tRow& r = row(show->getRowNumber() - 1);
+    EXPECT_EQ(rowText(r), std::string("a") + c.shown + "b");
+    EXPECT_EQ(r.items.size(), c.items);
+    for (const Show::ItemObject* item : r.items) {
+      const CEGUI::String* font =
+          item->type == Show::ItemObject::Text   ? &static_cast<const Show::ItemText*>(item)->fontName
+          : item->type == Show::ItemObject::Link ? &static_cast<const Show::ItemLink*>(item)->fontName
+                                                 : nullptr;
+      if (font) {
+        EXPECT_TRUE(CEGUI::FontManager::getSingleton().isDefined(*font));
+      }
+    }
+    ASSERT_EQ(show->getRows().size(), 2u);
+    EXPECT_EQ(row(show->getRowNumber() - 2).items.size(), 2u);
+    EXPECT_GT(VertexPeek::of(show).size(), 6u * 3);
+  }
 }
 
 TEST_F(ShowTest, DrawingPutsGeometryOnlyForVisibleRows) {
@@ -576,6 +605,48 @@ TEST_F(ShowTest, RunsAreLaidOutAsTheirCharactersOneByOne) {
     }
     for (const Show::ItemObject* item : chars.items) charWeight += item->number;
     EXPECT_EQ(runWeight, charWeight);
+  }
+}
+
+// A row's items grow with its lines, not its characters: however its characters measure
+// (glyphs that overhang their advance, glyphs the font lacks), a long text is one item
+// per line it covers, and its characters keep their text and weight.
+TEST_F(ShowTest, LongTextsHoldOneItemPerLine) {
+  struct Case {
+    const char* name;
+    const char* font;
+    const char* text;  // repeated
+    int times;
+  } cases[] = {
+      {"plain letters", "Dejavu", "x", 15000},
+      {"letters that overhang", "Dejavu", "fj", 3000},
+      {"characters the font lacks", "Dejavu", "歌", 3000},
+      {"Chinese characters", "simhei", "歌手", 1500},
+      {"mixed", "simhei", "W歌f ", 1000},
+  };
+  resize(360, 218);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (int i = 0; i < c.times; ++i) text += c.text;
+    show->clean();
+    show->insertBeginRow();
+    show->insertText(c.font, "FFFFFFFF", text);
+    show->insertEndRow();
+    render();
+    const Show::_tRow& r = row(show->getRowNumber() - 1);
+    std::set<float> lines;
+    int weight = 0;
+    size_t held = 0;  // characters the items' texts have room for
+    for (const Show::ItemObject* item : r.items) {
+      lines.insert(item->top);
+      weight += item->number;
+      held += std::max<size_t>(static_cast<const Show::ItemText*>(item)->text.capacity(), 32);
+    }
+    EXPECT_EQ(r.items.size(), lines.size());
+    EXPECT_LE(held, 32 * r.items.size() + text.size());
+    EXPECT_EQ(weight, static_cast<int>(text.size()));
+    EXPECT_TRUE(rowText(r) == text) << rowText(r).size() << " bytes of " << text.size();
   }
 }
 

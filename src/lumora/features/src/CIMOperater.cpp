@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "basekit/XmlText.h"
 #include "gui/IGuiMgr.h"
 
 namespace {
@@ -43,9 +44,21 @@ std::string withBareAmpersandsEscaped(const std::string& markup) {
   return out;
 }
 
+// Markup from another user: refused (logged) when nested too deep for the reader.
 bool parse(TiXmlDocument& doc, const std::string& markup) {
-  doc.Parse(withBareAmpersandsEscaped(markup).c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  return !doc.Error();
+  return Co::parseXmlText(withBareAmpersandsEscaped(markup), doc, TIXML_ENCODING_LEGACY, "chat markup");
+}
+
+// The longest head of at most `limit` bytes that ends on a GBK character boundary.
+size_t gbkHead(const std::string& text, size_t limit) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[end]);
+    const size_t step = c >= 0x81 && c <= 0xFE && end + 1 < text.size() ? 2 : 1;
+    if (end + step > limit) break;
+    end += step;
+  }
+  return end;
 }
 
 std::string attribute(const TiXmlElement& element, const char* name) {
@@ -84,9 +97,21 @@ bool CIMOperater::isAutoReply(const Gui::_tGuiChatInfo& chatInfo) {
   return root && root->QueryIntAttribute("type", &type) == TIXML_SUCCESS && type == 1;
 }
 
-void CIMOperater::appendMarkup(const std::string& markup, int channel) { _appendMarkup(markup, channel); }
+void CIMOperater::appendMarkup(const std::string& markup, int channel) { _appendMarkup(markup, channel, nullptr); }
 
-void CIMOperater::appendLobbyMarkup(const std::string& markup) { _appendMarkup(markup, kLobby); }
+void CIMOperater::appendLobbyMarkup(const std::string& markup) { _appendMarkup(markup, kLobby, nullptr); }
+
+CIMOperater::_tBudget CIMOperater::_sendable(int target) {
+  const bool speaker = target == kChannelSpeaker || target == kLobby;
+  return {speaker ? kSpeakerTextLimit : kChatTextLimit, kImageLimit};
+}
+
+std::string CIMOperater::_take(const std::string& text, _tBudget* budget) {
+  if (!budget) return text;
+  const size_t end = gbkHead(text, budget->text);
+  budget->text -= end;
+  return text.substr(0, end);
+}
 
 void CIMOperater::showChatMarkup(const std::string& markup, int channel) {
   if (!m_gui || !m_gui->getChat()) return;
@@ -101,7 +126,7 @@ void CIMOperater::showLobbyMarkup(const std::string& markup) {
   _endRow(kLobby);
 }
 
-void CIMOperater::_appendMarkup(const std::string& markup, int target) {
+void CIMOperater::_appendMarkup(const std::string& markup, int target, _tBudget* budget) {
   TiXmlDocument doc;
   if (!parse(doc, markup)) {
     _showParseFailure(markup, target == kLobby);
@@ -111,10 +136,11 @@ void CIMOperater::_appendMarkup(const std::string& markup, int target) {
   if (!root) return;
   std::string defaultColour = kDefaultColour;
   for (const TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
-    _appendElement(*e, target, defaultColour);
+    _appendElement(*e, target, defaultColour, budget);
 }
 
-void CIMOperater::_appendElement(const TiXmlElement& element, int target, std::string& defaultColour) {
+void CIMOperater::_appendElement(const TiXmlElement& element, int target, std::string& defaultColour,
+                                 _tBudget* budget) {
   const char* type = element.Attribute("type");
   if (!type) {
     if (const char* colour = element.Attribute("colour")) defaultColour = colour;
@@ -125,20 +151,28 @@ void CIMOperater::_appendElement(const TiXmlElement& element, int target, std::s
     std::string colour = attribute(element, "colour");
     if (colour.empty()) colour = defaultColour;
     const TiXmlNode* first = element.FirstChild();
-    const std::string content = first && first->ToText() ? first->Value() : " ";
-    _text(target, content, kTextFontName, colour);
+    const std::string content = _take(first && first->ToText() ? first->Value() : " ", budget);
+    if (!content.empty()) _text(target, content, kTextFontName, colour);
   } else if (kind == "img") {
+    if (budget && budget->images == 0) return;
+    if (budget) --budget->images;
     _image(target, attribute(element, "set"), attribute(element, "image"));
   } else if (kind == "link") {
-    _link(target, m_contentLinkFont, attribute(element, "show"), m_contentLinkPrefix + attribute(element, "link"));
+    const std::string shown = _take(attribute(element, "show"), budget);
+    if (budget && shown.empty()) return;
+    _link(target, m_contentLinkFont, shown, m_contentLinkPrefix + attribute(element, "link"));
   } else if (kind == "imgani") {
     const auto found = m_aniTable.find(attribute(element, "src"));
-    if (found != m_aniTable.end())
-      _imageAni(target, attribute(element, "set"), attribute(element, "image"), found->second);
+    if (found == m_aniTable.end() || (budget && budget->images == 0)) return;
+    if (budget) --budget->images;
+    _imageAni(target, attribute(element, "set"), attribute(element, "image"), found->second);
   }
 }
 
-void CIMOperater::_showParseFailure(const std::string& markup, bool intoLobby) {
+void CIMOperater::_showParseFailure(const std::string& received, bool intoLobby) {
+  // The text a markup holds is bounded by what a client sends; so is the text shown of
+  // markup that does not read.
+  const std::string markup = received.substr(0, gbkHead(received, kChatTextLimit));
   // The lobby's row is open already: the two runs make it the error row.
   if (intoLobby) {
     _text(kLobby, kParseFailed, m_textFontName, m_textFontColour);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "basekit/XmlText.h"
 #include "lumora/features/CIMOperater.h"
 #include "oskit/Text.h"
 
@@ -26,8 +27,7 @@ void CIMOperater::loadLinkFonts(const std::string& configPath, const std::string
   if (!config) return;
   const std::string text((std::istreambuf_iterator<char>(config)), std::istreambuf_iterator<char>());
   TiXmlDocument doc;
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error()) return;
+  if (!Co::parseXmlText(text, doc, TIXML_ENCODING_UTF8, configPath)) return;
 
   const TiXmlElement* chat = doc.FirstChildElement("chat");
   const TiXmlElement* sysFont = chat ? chat->FirstChildElement("SysFont") : nullptr;
@@ -42,8 +42,7 @@ void CIMOperater::loadLinkFonts(const std::string& configPath, const std::string
   while (std::getline(ani, line)) {
     line += '\n';
     TiXmlDocument entry;
-    entry.Parse(line.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    if (entry.Error()) continue;
+    if (!Co::parseXmlText(line, entry, TIXML_ENCODING_LEGACY, aniPath)) continue;
     if (const TiXmlElement* first = entry.FirstChildElement()) {
       const char* name = first->Attribute("Name");
       m_aniTable[name ? name : ""] = line;

@@ -67,7 +67,8 @@ void CIMOperater::showChatInfo(const Gui::_tGuiChatInfo& chatInfo) {
         _text(channel, kTo, m_textFontName, m_textFontColour);
         _playerPart(channel, chatInfo.targetId, chatInfo.target);
         _text(channel, kSays, m_textFontName, m_textFontColour);
-        appendMarkup(chatInfo.markup, channel);
+        _tBudget budget = _sendable(channel);
+        _appendMarkup(chatInfo.markup, channel, &budget);
         _endRow(channel);
       }
       break;
@@ -77,7 +78,8 @@ void CIMOperater::showChatInfo(const Gui::_tGuiChatInfo& chatInfo) {
       _beginRow(channel);
       _playerPart(channel, chatInfo.senderId, chatInfo.sender);
       _text(channel, kSays, m_textFontName, m_textFontColour);
-      appendMarkup(chatInfo.markup, channel);
+      _tBudget budget = _sendable(channel);
+      _appendMarkup(chatInfo.markup, channel, &budget);
       _endRow(channel);
       break;
     }
@@ -151,9 +153,8 @@ void CIMOperater::_speakerRow(int target, const Gui::_tGuiChatInfo& chatInfo) {
     _userLink(target, chatInfo.senderId, chatInfo.sender);
     _text(target, kSpeakerSays, m_textFontName, m_textFontColour);
   }
-  if (target == kLobby)
-    appendLobbyMarkup(chatInfo.markup);
-  else
-    appendMarkup(chatInfo.markup, target);
+  // The system loudspeaker is the server's own; a player's is cut to what a client sends.
+  _tBudget budget = _sendable(target);
+  _appendMarkup(chatInfo.markup, target, chatInfo.senderId == kSystemSpeakerId ? nullptr : &budget);
   _endRow(target);
 }

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "basekit/XmlText.h"
+
 namespace GameSettingFiles {
 namespace {
 
@@ -85,8 +87,7 @@ std::string formatFloat(float value) {
 
 void readAudioVideo(const std::string& text, Gui::_tGuiAudioSet& audio, std::string& camera) {
   TiXmlDocument doc;
-  doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  if (doc.Error()) return;
+  if (!Co::parseXmlText(text, doc, TIXML_ENCODING_LEGACY, "the audio and video settings")) return;
   const TiXmlElement* root = doc.FirstChildElement("SetupConfig");
   const TiXmlElement* a = root ? root->FirstChildElement("Audio") : nullptr;
   readFlag(a, "SoundMixing", audio.soundMixing, false);

@@ -2,6 +2,7 @@
 // and phrase helpers, on the recording windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -297,6 +298,113 @@ TEST_F(ChatLayoutTest, UserLinesInEveryTarget) {
   log.clear();
   reader.showUserLine(1, "Me", "x", kHi, 4);  // no such target
   EXPECT_TRUE(lines().empty());
+}
+
+std::string times(const std::string& part, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += part;
+  return all;
+}
+std::string text(const std::string& content) { return "insertText(" + content + ", simhei_chat, ffffffff)"; }
+
+// Another user's line holds no more than a client sends: the chat input's 150 GBK bytes
+// of text (the loudspeaker's 100) cut on a character boundary, and 3 images.
+TEST_F(ChatLayoutTest, ReceivedLinesAreCutToWhatAClientSends) {
+  addPlayer(12, "Tom", 0);
+  const std::string x100 = times("x", 100), img = "<img type=\"img\" set=\"S\" image=\"I\" />";
+  struct Case {
+    const char* name;
+    int type;  // 3 a room line, 4 a loudspeaker
+    std::string body;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a long text", 3, "<txt type=\"txt\">" + times("x", 15000) + "</txt>", {text(times("x", 150))}},
+      {"a character is not split",
+       3,
+       "<txt type=\"txt\">a" + times("歌", 100) + "</txt>",
+       {text("a" + times("歌", 74))}},
+      {"texts share the limit",
+       3,
+       "<txt type=\"txt\">" + x100 + "</txt><txt type=\"txt\">" + x100 + "</txt>",
+       {text(x100), text(times("x", 50))}},
+      {"nothing after the limit",
+       3,
+       "<txt type=\"txt\">" + times("x", 150) + "</txt><txt type=\"txt\">y</txt>" +
+           "<link type=\"link\" show=\"z\" link=\"l\" />",
+       {text(times("x", 150))}},
+      {"a link's text counts",
+       3,
+       "<link type=\"link\" show=\"" + times("z", 200) + "\" link=\"l\" />",
+       {"insertLink(cl, n2, h2, c2, " + times("z", 150) + ", link:l)"}},
+      {"three images", 3, times(img, 5), {"insertImage(S, I)", "insertImage(S, I)", "insertImage(S, I)"}},
+      {"a line within the limits",
+       3,
+       "<txt type=\"txt\">" + times("歌", 75) + "</txt>" + times(img, 3),
+       {text(times("歌", 75)), "insertImage(S, I)", "insertImage(S, I)", "insertImage(S, I)"}},
+      {"a loudspeaker", 4, "<txt type=\"txt\">" + times("x", 200) + "</txt>", {text(x100)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    Gui::_tGuiChatInfo line;
+    line.senderId = 12;
+    line.sender = "Tom";
+    line.markup = markupOf(c.body);
+    line.channel = c.type;
+    reader.showChatInfo(line);
+    std::vector<std::string> want;
+    if (c.type == 3) {
+      std::vector<std::string> items = {kTom, kSays};
+      items.insert(items.end(), c.shown.begin(), c.shown.end());
+      want = chatRow(2, items);
+    } else {
+      std::vector<std::string> items = {"insertImage(Skin2, ImageSpeakerAll)", kTom,
+                                        "insertText(说：, 黑体, ff00ffff)"};
+      items.insert(items.end(), c.shown.begin(), c.shown.end());
+      want = viewRow("IGuiSpeaker", items);
+      const std::vector<std::string> lobby = viewRow("IGuiLobbyChat", items);
+      want.insert(want.end(), lobby.begin(), lobby.end());
+    }
+    EXPECT_EQ(lines(), want);
+  }
+}
+
+// Markup nested deeper than the reader may go is refused before it is parsed, and the text
+// shown of markup that does not read is bounded too.
+TEST_F(ChatLayoutTest, MarkupThatDoesNotReadShowsABoundedErrorRow) {
+  struct Case {
+    const char* name;
+    std::string markup;
+  } cases[] = {
+      {"nested too deep", markupOf(times("<b>", 300) + "<txt type=\"txt\">hi</txt>" + times("</b>", 300))},
+      {"not closed", "<msg version=\"2.0.2\">" + times("x", 15000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    Gui::_tGuiChatInfo line;
+    line.senderId = 12;
+    line.sender = "Tom";
+    line.markup = c.markup;
+    line.channel = 3;
+    reader.showChatInfo(line);
+    const std::vector<kit::Call> texts = log.of("IGuiChat", "insertText");
+    ASSERT_EQ(texts.size(), 6u);  // the error text and the markup, in three views
+    EXPECT_EQ(texts[0].arg<std::string>(1), "_checkChatVersion doc.Parse false");
+    const std::string shown = texts[1].arg<std::string>(1);
+    EXPECT_EQ(shown, c.markup.substr(0, std::min<size_t>(c.markup.size(), 150)));
+  }
+}
+
+// Local files are checked the same way: a configuration nested too deep is not read.
+TEST_F(ChatLayoutTest, AConfigurationNestedTooDeepIsNotRead) {
+  const std::string deep = std::string("<?xml version=\"1.0\"?>\n<chat><SysFont>") +
+                           "<TxtFont ceguiname=\"f\" ceguicolour=\"c\"/>" + times("<b>", 300) + times("</b>", 300) +
+                           "</SysFont></chat>\n";
+  CIMOperater other(&gui, nullptr, &players);
+  other.loadLinkFonts(dir.write("deep.xml", deep), dir.write("deep_ani.cfg", times("<b>", 300) + "\n"), "d");
+  EXPECT_TRUE(other.textFontName().empty());
+  EXPECT_TRUE(other.aniTable().empty());
 }
 
 TEST(ChatLinks, PlayerLinksAreMadeAndRead) {

@@ -359,3 +359,29 @@ TEST_F(GameSettingTest, AReadOnlyFileIsLoadedWithoutBeingOpenedForWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file nested deeper than the reader may go is not parsed: the values stay.
+TEST(GameSettingFile, AFileNestedTooDeepIsNotRead) {
+  std::string nested;
+  for (int i = 0; i < 300; ++i) nested += "<b>";
+  for (int i = 0; i < 300; ++i) nested += "</b>";
+  const std::string text = "<SetupConfig><Audio><MicVolume Value=\"0.25\" />" + nested +
+                           "</Audio><Video><DevicePath Value=\"2\" /></Video>"
+                           "</SetupConfig>";
+  Gui::_tGuiAudioSet audio;
+  audio.micVolume = 0.75f;
+  std::string camera = "0";
+  GameSettingFiles::readAudioVideo(text, audio, camera);
+  EXPECT_EQ(audio.micVolume, 0.75f);
+  EXPECT_EQ(camera, "0");
+  // The same without the nesting is read.
+  GameSettingFiles::readAudioVideo(
+      "<SetupConfig><Audio><MicVolume Value=\"0.25\" /></Audio><Video><DevicePath Value=\"2\" /></Video></SetupConfig>",
+      audio, camera);
+  EXPECT_EQ(audio.micVolume, 0.25f);
+  EXPECT_EQ(camera, "2");
+}
+
+}  // namespace
