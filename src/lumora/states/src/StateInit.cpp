@@ -50,7 +50,8 @@ std::string gbk(const CFrameMedia& media, CFrameMedia::Entry entry) { return Os:
 std::string netPluginFolder(const CFrameMedia& media) {
   const std::string folder = gbk(media, CFrameMedia::DirUserConfig);
   const std::filesystem::path own(Os::gbkToUtf8(Frame::joinPath(folder, "err_msg.ini")));
-  const std::filesystem::path shipped(Os::gbkToUtf8(Frame::joinPath(gbk(media, CFrameMedia::DirConfig), "err_msg.ini")));
+  const std::filesystem::path shipped(
+      Os::gbkToUtf8(Frame::joinPath(gbk(media, CFrameMedia::DirConfig), "err_msg.ini")));
   std::error_code error;
   std::filesystem::create_directories(own.parent_path(), error);
   if (!std::filesystem::exists(own, error) && std::filesystem::exists(shipped, error))
