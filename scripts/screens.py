@@ -62,23 +62,30 @@ class Layouts:
 
 
 class Client:
-    def __init__(self, name, stage, user, out, xvfb):
+    def __init__(self, name, stage, user, out, xvfb, display=None):
         self.name = name
         self.out = out
         self.log = os.path.join(out, name + "-output.txt")
-        fd_r, fd_w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            [xvfb, "-displayfd", str(fd_w), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
-            pass_fds=(fd_w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(fd_w)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(fd_r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(fd_r)
-        self.display = ":" + number.decode().strip()
+        screen = ["-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"]
+        if display:
+            # A display number of the caller's choice.
+            self.xvfb = subprocess.Popen([xvfb, display] + screen, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+            self.display = display
+            time.sleep(2)
+        else:
+            fd_r, fd_w = os.pipe()
+            self.xvfb = subprocess.Popen([xvfb, "-displayfd", str(fd_w)] + screen, pass_fds=(fd_w,),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(fd_w)
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(fd_r, 16)
+                if not chunk:
+                    break
+                number += chunk
+            os.close(fd_r)
+            self.display = ":" + number.decode().strip()
         env = dict(os.environ, DISPLAY=self.display, LUMORA_USER_DATA=user, VELA_NULL_AUDIO="1")
         self.program = subprocess.Popen([os.path.join(stage, "bin/release/lumora"), "-console"],
                                         cwd=os.path.join(stage, "bin/release"), env=env,
@@ -86,7 +93,7 @@ class Client:
 
     def output(self):
         with open(self.log, "rb") as f:
-            return f.read().decode("gbk", "replace")
+            return f.read().decode("latin-1")
 
     def wait_for(self, text, seconds):
         end = time.time() + seconds
@@ -133,7 +140,18 @@ class Client:
 def make_stage(built, stage, ports):
     """The built tree with the world's ports in its network configuration."""
     os.makedirs(os.path.join(stage, "media/Sonara"), exist_ok=True)
-    os.symlink(os.path.join(built, "bin"), os.path.join(stage, "bin"))
+    # The program finds its media beside its own file: a link to it of this tree.
+    programs = os.path.join(stage, "bin/release")
+    os.makedirs(programs)
+    for entry in os.listdir(os.path.join(built, "bin/release")):
+        source = os.path.join(built, "bin/release", entry)
+        if entry == "lumora":
+            try:
+                os.link(source, os.path.join(programs, entry))
+            except OSError:
+                shutil.copy2(source, os.path.join(programs, entry))
+        else:
+            os.symlink(source, os.path.join(programs, entry))
     for entry in os.listdir(os.path.join(built, "media")):
         if entry != "Sonara":
             os.symlink(os.path.join(built, "media", entry), os.path.join(stage, "media", entry))
@@ -159,7 +177,7 @@ def user_copy(stage, folder):
 
 
 def main():
-    built, layouts_dir, out, xvfb = sys.argv[1:5]
+    built, layouts_dir, out, xvfb = (os.path.abspath(a) for a in sys.argv[1:5])
     if os.path.exists(out):
         shutil.rmtree(out)
     os.makedirs(out)
@@ -198,10 +216,12 @@ def main():
 
     clients = []
     try:
-        for name in ("one", "two"):
+        # SCREENS_DISPLAYS=":16 :26" names the two displays; by default free ones are taken.
+        displays = os.environ.get("SCREENS_DISPLAYS", "").split() or [None, None]
+        for name, display in zip(("one", "two"), displays):
             folder = os.path.join(work, name)
             user_copy(stage, folder)
-            clients.append(Client(name, stage, folder, out, xvfb))
+            clients.append(Client(name, stage, folder, out, xvfb, display))
         one, two = clients
 
         def shot(client, file, what):

@@ -459,7 +459,11 @@ void CGuiFormMgr::createStandard(const Row& row) {
   attachForm(row.layout, window);
   if (row.frame == AllFrames) {
     prune(window->getWindowName());
-    for (const char* frame : kFrames) putIntoFrame(frame, row.layout);
+    // A window has one parent: the current frame takes it last, so that it shows at once.
+    const CEGUI::String current = m_root->getCurrentFrameName();
+    for (const char* frame : kFrames)
+      if (current != frame) putIntoFrame(frame, row.layout);
+    if (!current.empty()) putIntoFrame(current.c_str(), row.layout);
   } else {
     if (row.frame) putIntoFrame(row.frame, row.layout);
     prune(window->getWindowName());

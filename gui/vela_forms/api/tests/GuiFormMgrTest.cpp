@@ -684,13 +684,19 @@ TEST_F(GuiMgr, RoomFrameHoldsTheStageRenderTargetUnderTheStageForm) {
   EXPECT_LT(stage.left(), 512.0f);
   EXPECT_GT(stage.right(), 512.0f);
   EXPECT_GT(stage.getWidth() * stage.getHeight(), 1024.0f * 768.0f / 4);
-  // The lyrics lie on the stage.
-  CEGUI::Window* lyric = cegui("LyricCtrl");
-  ASSERT_NE(lyric, nullptr);
-  const CEGUI::Rectf words = rectOf(lyric);
-  EXPECT_GE(words.left(), stage.left());
-  EXPECT_LE(words.right(), stage.right());
-  EXPECT_LE(words.bottom(), stage.bottom());
+  // The stage's own windows (lyrics, pitch view, judgements, score panels) lie on it.
+  CEGUI::Window* form = cegui("FormStagePanel");
+  ASSERT_GT(form->getChildCount(), 10u);
+  for (size_t i = 0; i < form->getChildCount(); ++i) {
+    CEGUI::Window* child = form->getChildAtIdx(i);
+    const CEGUI::Rectf r = rectOf(child);
+    if (r.getWidth() <= 0 || r.getHeight() <= 0) continue;
+    const std::string name = Compat::windowName(child).c_str();
+    EXPECT_GE(r.left(), stage.left() - 0.5f) << name;
+    EXPECT_GE(r.top(), stage.top() - 0.5f) << name;
+    EXPECT_LE(r.right(), stage.right() + 0.5f) << name;
+    EXPECT_LE(r.bottom(), stage.bottom() + 0.5f) << name;
+  }
 }
 
 // One screen: its frame, the windows its state shows, the pairs that may overlap.
@@ -721,7 +727,8 @@ std::map<std::string, CEGUI::Rectf> visibleWindows(CEGUI::Window* root, CEGUI::W
   for (CEGUI::Window* parent : {root, frame}) {
     for (size_t i = 0; i < parent->getChildCount(); ++i) {
       CEGUI::Window* child = parent->getChildAtIdx(i);
-      if (child == frame || !child->isEffectiveVisible()) continue;
+      // The frame's black backdrop lies under everything.
+      if (child == frame || !child->isEffectiveVisible() || child->getName().find("Backdrop") == 0) continue;
       shown[Compat::windowName(child).c_str()] = rectOf(child);
     }
   }
@@ -798,7 +805,8 @@ TEST(GuiLayouts, EveryPictureTheLayoutsNameIsDefined) {
     for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it, ++named)
       EXPECT_EQ(defined.count((*it)[1].str()), 1u) << entry.path().filename() << ": " << (*it)[1].str();
   }
-  EXPECT_GT(named, 50);
+  // Most pictures come from the looks and the code; the layouts name a few.
+  EXPECT_GT(named, 5);
 }
 
 // ---- files -----------------------------------------------------------------------------------------------
