@@ -43,6 +43,18 @@ Rect layout(const char* name, const char* path) {
   return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + name + ".layout", path, kWidth, kHeight);
 }
 
+// Where a window of one of the stage's own layouts lies: they are drawn on the stage form.
+Rect onStage(const char* name, const char* path) {
+  const Rect stage = layout("FormStagePanel", "FormStagePanel");
+  Rect r = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + name + ".layout", path, stage.right - stage.left,
+                      stage.bottom - stage.top);
+  r.left += stage.left;
+  r.right += stage.left;
+  r.top += stage.top;
+  r.bottom += stage.top;
+  return r;
+}
+
 double changedIn(const Picture& now, const Picture& before, const Rect& r) {
   return now.changedShare(before, int(r.left), int(r.top), int(r.right), int(r.bottom));
 }
@@ -273,7 +285,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   // sentence's score shows beside the level bar on both screens.
   for (Client* c : {&m_one, &m_two}) ASSERT_TRUE(c->waitOut("CStateStageSing - entry()", 60)) << c->out();
   const Picture oneSinging = m_one.shot(), twoSinging = m_two.shot();
-  const Rect sentenceScore = layout("StageSongEffectInfoCtrl", "StageSongEffectInfoCtrl/Text3");
+  const Rect sentenceScore = onStage("StageSongEffectInfoCtrl", "StageSongEffectInfoCtrl/Text3");
   for (Client* c : {&m_one, &m_two}) {
     const Picture& before = c == &m_one ? oneSinging : twoSinging;
     EXPECT_TRUE(waitUntil([&] { return changedIn(c->shot(), before, sentenceScore) > 0.02; }, 40)) << c->name;
@@ -285,7 +297,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   // the singing for the idle stage with the final score panel.
   ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: the turn of 1001 ended: sent the score"); }, 90))
       << m_world.log();
-  const Rect finalScore = layout("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
+  const Rect finalScore = onStage("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
   Client* const both[] = {&m_one, &m_two};
   for (Client* c : both) ASSERT_TRUE(c->waitOut("CStateStageSing - exit()", 30)) << c->out();
   // The panel (the score's digits and level, the judgement counts) stays four seconds.

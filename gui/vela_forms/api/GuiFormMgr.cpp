@@ -459,7 +459,11 @@ void CGuiFormMgr::createStandard(const Row& row) {
   attachForm(row.layout, window);
   if (row.frame == AllFrames) {
     prune(window->getWindowName());
-    for (const char* frame : kFrames) putIntoFrame(frame, row.layout);
+    // A window has one parent: the current frame takes it last, so that it shows at once.
+    const CEGUI::String current = m_root->getCurrentFrameName();
+    for (const char* frame : kFrames)
+      if (current != frame) putIntoFrame(frame, row.layout);
+    if (!current.empty()) putIntoFrame(current.c_str(), row.layout);
   } else {
     if (row.frame) putIntoFrame(row.frame, row.layout);
     prune(window->getWindowName());
@@ -766,9 +770,34 @@ void CGuiFormMgr::setUpFriendMenu() {
   prune(w->getWindowName());
 }
 
+void CGuiFormMgr::hideRootWindows() {
+  const std::vector<Row>& rows = table();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Window* w = m_slots[i];
+    const Row& r = rows[i];
+    // A frame's own windows leave with it.
+    if (!w || r.frame) continue;
+    // The cards and the console keep their own showing.
+    if (r.id == GuiWnd::ToolTip || r.id == GuiWnd::ToolTipItems || r.id == GuiWnd::Console) continue;
+    w->hide();
+  }
+}
+
 int CGuiFormMgr::switchFrame(const std::string& frameName) {
   if (!m_root) return 0;
-  m_root->switchFrame(frameName);
+  if (!m_root->getFrame(frameName)) {
+    m_root->switchFrame(frameName);
+    return 0;
+  }
+  // Nothing of the screen left stays drawn: the windows of other frames go with their
+  // frame, the dialogs and tips of the root are hidden.
+  hideRootWindows();
+  Gui::Core::Frame* frame = m_root->switchFrame(frameName);
+  // The frame lies under the dialogs, pop-ups and tips of the root.
+  if (CEGUI::Window* own = frame ? frame->getCeguiWindow() : nullptr) {
+    own->setAlwaysOnTop(false);
+    own->moveToBack();
+  }
   using namespace GuiWnd;
   static const std::vector<GuiWindowId> popUps = {
       Menu,           Tip,          MsgBox,     MsgBoxConfirm, SpeakerSet,      SpeakerSend,    Faces,

@@ -165,6 +165,8 @@ class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
   void putUnderSheet(Gui::Core::Window* window);
   void destroyWindow(GuiWindowId id);
   void destroyWindows(const std::vector<GuiWindowId>& ids);
+  // Hides the dialogs, pop-ups and tips held, which live in no frame.
+  void hideRootWindows();
   void setUpFriendMenu();
   template <class C>
   Gui::Core::Window* createTooltip(const CEGUI::String& name);

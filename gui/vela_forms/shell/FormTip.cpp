@@ -22,6 +22,11 @@ void CGuiFormTip::hide() { Gui::Core::Window::hide(); }
 void CGuiFormTip::show(const std::string& text) {
   m_elapsed = 0;
   m_timing = false;
+  // The bar shows only with a tip in it.
+  if (text.empty()) {
+    hide();
+    return;
+  }
   if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + "/Text1"))
     text1->setText(Ci::CUtility::mbc2CeguiString(text));
   CEGUI::Window* form = getCeguiWindow();

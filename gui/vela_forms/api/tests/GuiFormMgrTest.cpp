@@ -2,8 +2,12 @@
 // its log, the tick, listeners, the accessors' creation paths and the frame switches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "FormsFixture.h"
@@ -19,6 +23,7 @@
 #include "vela_forms/core/GuiWndNotice.h"
 #include "vela_forms/core/Names.h"
 #include "vela_forms/core/Root.h"
+#include "vela_forms/core/System.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
@@ -32,6 +37,7 @@ namespace formstest {
 namespace {
 
 using Gui::Core::Root;
+using Gui::Core::System;
 using Gui::Core::Window;
 namespace Compat = Ci::CeguiCompat;
 
@@ -203,10 +209,10 @@ TEST_F(GuiMgr, CreateBuildsRootFramesCardsNoticeAndStatistics) {
   for (const auto& entry : m_mgr->windows()) ids.insert(entry.first);
   EXPECT_EQ(ids, (std::set<GuiWindowId>{31, 41, 65}));
   EXPECT_EQ(m_mgr->windows().at(41), dynamic_cast<IGuiBase*>(root->getTooltip("TooltipItemsInfoCard")));
-  // Only the avatar render target lives in a frame layout.
+  // The avatar and the stage render targets live in frame layouts.
   EXPECT_NE(root->getRegisteredCeguiWindow("AvatarRenderTarget"), nullptr);
-  for (const char* target :
-       {"StageRenderTarget", "PlayerVideoRenderTarget", "VJVideoRenderTarget", "VideoSetupRenderTarget"})
+  EXPECT_NE(root->getRegisteredCeguiWindow("StageRenderTarget"), nullptr);
+  for (const char* target : {"PlayerVideoRenderTarget", "VJVideoRenderTarget", "VideoSetupRenderTarget"})
     EXPECT_EQ(root->getRegisteredCeguiWindow(target), nullptr) << target;
   // The custom window types can be made.
   for (const char* type :
@@ -625,6 +631,182 @@ TEST_F(GuiMgr, AvatarRenderTargetFollowsTheCurrentFrame) {
   EXPECT_EQ(target->getParent(), frameWindow("FrameLobby"));
   m_mgr->switchFrame("FrameAvatar");
   EXPECT_EQ(target->getParent(), frameWindow("FrameAvatar"));
+}
+
+TEST_F(GuiMgr, FrameSwitchHidesTheDialogsAndTipsOfTheScreenLeft) {
+  create();
+  m_mgr->switchFrame("FrameLogin");
+  m_mgr->getTip()->show("tip");
+  m_mgr->getMsgBox()->show(0, "box");
+  m_mgr->getMsgTips();
+  m_mgr->getSong();
+  CEGUI::Window* song = cegui("FormSongPanel");
+  song->show();
+  for (const char* name : {"FormTipPanel", "FormMsgBoxPanel"}) ASSERT_TRUE(cegui(name)->isVisible()) << name;
+  m_mgr->switchFrame("FrameLobbySelect");
+  for (const char* name : {"FormTipPanel", "FormMsgBoxPanel", "FormSongPanel"})
+    EXPECT_FALSE(cegui(name)->isEffectiveVisible()) << name;
+  EXPECT_FALSE(cegui("FormLoginPanel")->isEffectiveVisible());
+  EXPECT_EQ(System::getSingleton().getModalStack().size(), 0u);
+  // A name that is no frame changes nothing.
+  m_mgr->getTip()->show("tip");
+  m_mgr->switchFrame("FrameNowhere");
+  EXPECT_TRUE(cegui("FormTipPanel")->isVisible());
+}
+
+TEST_F(GuiMgr, DialogsLieOverTheFrame) {
+  create();
+  m_mgr->getMsgBox();
+  m_mgr->switchFrame("FrameLogin");
+  m_mgr->getMsgBox()->show(0, "box");
+  CEGUI::Window* box = cegui("FormMsgBoxPanel");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isInFront(*frameWindow("FrameLogin")));
+  m_mgr->switchFrame("FrameLobbySelect");
+  m_mgr->getMsgBox()->show(0, "box");
+  EXPECT_TRUE(box->isInFront(*frameWindow("FrameLobbySelect")));
+}
+
+// Where a window lies on the 1024x768 screen.
+CEGUI::Rectf rectOf(CEGUI::Window* window) { return window->getUnclippedOuterRect().get(); }
+
+TEST_F(GuiMgr, RoomFrameHoldsTheStageRenderTargetUnderTheStageForm) {
+  create();
+  m_mgr->switchFrame("FrameRoom");
+  m_mgr->getStage();
+  CEGUI::Window* target = Root::getSingleton()->getRegisteredCeguiWindow("StageRenderTarget");
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->getParent(), frameWindow("FrameRoom"));
+  EXPECT_TRUE(target->isMousePassThroughEnabled());
+  const CEGUI::Rectf stage = rectOf(target);
+  EXPECT_EQ(stage, rectOf(cegui("FormStagePanel")));
+  // Over the middle of the screen, a good part of it.
+  EXPECT_LT(stage.left(), 512.0f);
+  EXPECT_GT(stage.right(), 512.0f);
+  EXPECT_GT(stage.getWidth() * stage.getHeight(), 1024.0f * 768.0f / 4);
+  // The stage's own windows (lyrics, pitch view, judgements, score panels) lie on it.
+  CEGUI::Window* form = cegui("FormStagePanel");
+  ASSERT_GT(form->getChildCount(), 10u);
+  for (size_t i = 0; i < form->getChildCount(); ++i) {
+    CEGUI::Window* child = form->getChildAtIdx(i);
+    const CEGUI::Rectf r = rectOf(child);
+    if (r.getWidth() <= 0 || r.getHeight() <= 0) continue;
+    const std::string name = Compat::windowName(child).c_str();
+    EXPECT_GE(r.left(), stage.left() - 0.5f) << name;
+    EXPECT_GE(r.top(), stage.top() - 0.5f) << name;
+    EXPECT_LE(r.right(), stage.right() + 0.5f) << name;
+    EXPECT_LE(r.bottom(), stage.bottom() + 0.5f) << name;
+  }
+}
+
+// One screen: its frame, the windows its state shows, the pairs that may overlap.
+struct ScreenCase {
+  const char* name;
+  const char* frame;
+  std::vector<GuiWindowId> shown;
+  std::vector<std::pair<std::string, std::string>> overlaps;
+};
+
+const ScreenCase kScreens[] = {
+    {"Login", "FrameLogin", {19, 1}, {}},
+    {"LobbyList", "FrameLobbySelect", {19, 2}, {}},
+    {"LobbyRooms", "FrameLobby", {19, 20, 4, 6, 8}, {}},
+    {"LobbyPractice", "FrameLobby", {19, 20, 4, 6, 52}, {}},
+    {"LobbyRanking", "FrameLobby", {19, 20, 4, 6, 57}, {}},
+    {"Room", "FrameRoom", {19, 17, 18, 21, 30, 5, 9, 26}, {{"FormStagePanel", "StageRenderTarget"}}},
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiMgrScreen : public GuiMgr, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The visible windows of the screen: the root's children and, for the current frame, its
+// children.
+std::map<std::string, CEGUI::Rectf> visibleWindows(CEGUI::Window* root, CEGUI::Window* frame) {
+  std::map<std::string, CEGUI::Rectf> shown;
+  for (CEGUI::Window* parent : {root, frame}) {
+    for (size_t i = 0; i < parent->getChildCount(); ++i) {
+      CEGUI::Window* child = parent->getChildAtIdx(i);
+      // The frame's black backdrop lies under everything.
+      if (child == frame || !child->isEffectiveVisible() || child->getName().find("Backdrop") == 0) continue;
+      shown[Compat::windowName(child).c_str()] = rectOf(child);
+    }
+  }
+  return shown;
+}
+
+TEST_P(GuiMgrScreen, EveryWindowInsideTheScreenAndNoneOverAnother) {
+  const ScreenCase& c = GetParam();
+  create();
+  m_mgr->switchFrame(c.frame);
+  std::set<std::string> expected;
+  for (GuiWindowId id : c.shown) {
+    fetch(id);
+    Window* w = m_mgr->window(id);
+    ASSERT_NE(w, nullptr) << id;
+    w->getCeguiWindow()->show();
+    expected.insert(Compat::windowName(w->getCeguiWindow()).c_str());
+  }
+  // The frame layouts' own windows (the render targets).
+  if (std::string(c.frame) == "FrameLobby") expected.insert("AvatarRenderTarget");
+  if (std::string(c.frame) == "FrameRoom") expected.insert({"StageRenderTarget", "FormFriendMenuPanel"});
+  const std::map<std::string, CEGUI::Rectf> shown = visibleWindows(cegui("UIRoot"), frameWindow(c.frame));
+  std::set<std::string> names;
+  for (const auto& entry : shown) names.insert(entry.first);
+  EXPECT_EQ(names, expected);
+  const CEGUI::Rectf screen(0, 0, 1024, 768);
+  for (const auto& [name, r] : shown) {
+    EXPECT_TRUE(r.left() >= screen.left() && r.top() >= screen.top() && r.right() <= screen.right() &&
+                r.bottom() <= screen.bottom())
+        << name << " " << r.left() << "," << r.top() << " " << r.right() << "," << r.bottom();
+    EXPECT_GT(r.getWidth() * r.getHeight(), 0.0f) << name;
+  }
+  auto allowed = [&c](const std::string& a, const std::string& b) {
+    for (const auto& pair : c.overlaps)
+      if ((pair.first == a && pair.second == b) || (pair.first == b && pair.second == a)) return true;
+    return false;
+  };
+  for (auto a = shown.begin(); a != shown.end(); ++a) {
+    for (auto b = std::next(a); b != shown.end(); ++b) {
+      const CEGUI::Rectf& p = a->second;
+      const CEGUI::Rectf& q = b->second;
+      const bool overlap = p.left() < q.right() && q.left() < p.right() && p.top() < q.bottom() && q.top() < p.bottom();
+      EXPECT_TRUE(!overlap || allowed(a->first, b->first)) << a->first << " over " << b->first;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuiMgrScreen, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+// Every picture a layout names is defined by an imageset of the staged tree.
+TEST(GuiLayouts, EveryPictureTheLayoutsNameIsDefined) {
+  namespace fs = std::filesystem;
+  const std::string gui = VELA_FORMS_ENGINE_GUI;
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::set<std::string> defined;
+  const std::regex setName("<Imageset[^>]*\\bname=\"([^\"]+)\""), imageName("<Image\\b[^>]*\\bname=\"([^\"]+)\"");
+  for (const auto& entry : fs::directory_iterator(gui + "imagesets")) {
+    if (entry.path().extension() != ".imageset") continue;
+    const std::string text = read(entry.path());
+    std::smatch set;
+    ASSERT_TRUE(std::regex_search(text, set, setName)) << entry.path();
+    for (std::sregex_iterator it(text.begin(), text.end(), imageName), end; it != end; ++it)
+      defined.insert(set[1].str() + "/" + (*it)[1].str());
+  }
+  ASSERT_GT(defined.size(), 100u);
+  const std::regex picture("<Property name=\"[A-Za-z]*Image\" value=\"([^\"]+)\"");
+  int named = 0;
+  for (const auto& entry : fs::directory_iterator(gui + "layouts")) {
+    const std::string text = read(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it, ++named)
+      EXPECT_EQ(defined.count((*it)[1].str()), 1u) << entry.path().filename() << ": " << (*it)[1].str();
+  }
+  // Most pictures come from the looks and the code; the layouts name a few.
+  EXPECT_GT(named, 5);
 }
 
 // ---- files -----------------------------------------------------------------------------------------------

@@ -456,6 +456,13 @@ TEST_F(TipPanel, ShowsWithoutTheModalStackAndStaysUntilHidden) {
   EXPECT_FALSE(visible(kTip));
 }
 
+TEST_F(TipPanel, AnEmptyTipHidesTheBar) {
+  tip->show("提示");
+  ASSERT_TRUE(visible(kTip));
+  tip->show("");
+  EXPECT_FALSE(visible(kTip));
+}
+
 TEST_F(TipPanel, LeavesAModalBoxModal) {
   m_mgr->getMsgBox()->show(1, "消息");
   tip->show("提示");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -117,4 +118,38 @@ TEST(MngStrTest, CodeNames) {
   for (int32_t none : {0, 175, 2007, 3033, 9998, 10003, 1006}) EXPECT_EQ(ac::resultCodeName(none), nullptr) << none;
   EXPECT_STREQ(ac::roleName(8), "副室主");
   EXPECT_STREQ(ac::roleName(9), "未指定的权限");
+}
+
+// The shipped "err_msg.ini": every named code of the ranges read has a text of its own,
+// and every "@" in it starts a placeholder the plug-in fills.
+TEST(MngStrTest, ShippedTextsNameEveryCode) {
+  CMngStr& texts = CMngStr::instance();
+  ASSERT_TRUE(texts.loadTexts(SHIPPED_CONFIG_DIR));
+  const std::pair<int32_t, int32_t> ranges[] = {{1, 174}, {1000, 1004}, {2000, 2045}, {3000, 3049}, {9999, 10001}};
+  const char* const words[] = {"oname", "bname", "oidx", "bidx", "myclub", "club", "power", "code"};
+  int named = 0;
+  for (const auto& range : ranges) {
+    for (int32_t code = range.first; code <= range.second; ++code) {
+      const char* name = ac::resultCodeName(code);
+      if (!name) continue;
+      ++named;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(texts.hasText(code));
+      const std::string text = texts.getText(nullptr, code);
+      EXPECT_FALSE(text.empty());
+      EXPECT_NE(text, name);
+      EXPECT_EQ(text.find("(code:"), std::string::npos);
+      // Texts are GBK: no byte of a two-byte character is below 0x40, so "@" is always
+      // the sign itself; after filling no placeholder word may be left behind.
+      for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        for (const char* word : words) EXPECT_NE(text.compare(at + 1, std::strlen(word), word), 0) << text;
+      }
+    }
+  }
+  EXPECT_EQ(named, 276);
+  // A time-out and a lost link name the wait they happened on.
+  timeOutOn(7);
+  EXPECT_NE(texts.getText("get token", 9999).find("(code:7)"), std::string::npos);
+  // The _MAX codes and the unnamed ones keep the default.
+  for (int32_t code : {1005, 2007, 2046, 3033, 3050, 10002}) EXPECT_FALSE(texts.hasText(code)) << code;
 }

@@ -36,10 +36,28 @@
 #include "oskit/Text.h"
 #include "stagecore/CoreApp.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // A media-table entry as the GBK text the features take.
 std::string gbk(const CFrameMedia& media, CFrameMedia::Entry entry) { return Os::wideToGbk(media.get(entry)); }
+
+// The network plug-in writes into its folder (the machine summary into its texts, its
+// server-data cache), so it gets the user's configuration folder; the texts start there as
+// a copy of the shipped ones.
+std::string netPluginFolder(const CFrameMedia& media) {
+  const std::string folder = gbk(media, CFrameMedia::DirUserConfig);
+  const std::filesystem::path own(Os::gbkToUtf8(Frame::joinPath(folder, "err_msg.ini")));
+  const std::filesystem::path shipped(
+      Os::gbkToUtf8(Frame::joinPath(gbk(media, CFrameMedia::DirConfig), "err_msg.ini")));
+  std::error_code error;
+  std::filesystem::create_directories(own.parent_path(), error);
+  if (!std::filesystem::exists(own, error) && std::filesystem::exists(shipped, error))
+    std::filesystem::copy_file(shipped, own, error);
+  return folder;
+}
 
 CGameMenu::TransMakers menuMakers() {
   CGameMenu::TransMakers makers;
@@ -160,7 +178,8 @@ void CStateInit::_createServices() {
   s->mNetMgr = make.netMgr();
   if (s->mNetMgr) {
     // The plug-in takes its folders with "/" as this platform's separator.
-    s->mNetMgr->loadPlugin(Frame::joinPath(gbk(media, CFrameMedia::DirProgram), "roomlink.dll"), config);
+    s->mNetMgr->loadPlugin(Frame::joinPath(gbk(media, CFrameMedia::DirProgram), "roomlink.dll"),
+                           netPluginFolder(media));
     s->mNet = s->mNetMgr->getPlugin();
   }
   Frame::stateLine("网络模块创建完成");

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -393,6 +396,13 @@ Lines madeInOrder(const std::string& config, const std::string& userPartial, int
       "IGuiSystemMenu.setDragDisabled(false)"};
 }
 
+// The names of the files in a folder.
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
 // The release's steps for the services of the start-up, in their order.
 const Lines kReleasedInOrder = {
     "delete.CGameSetting()",    "delete.CGiftEffect()",     "delete.CRoomManager()",   "delete.CShop()",
@@ -405,6 +415,8 @@ const Lines kReleasedInOrder = {
 
 TEST_F(StartUpTest, ALoaderDoneAtTheFirstFrameLetsTheWholeStartUpRunInThatFrame) {
   withPlugin();
+  dir.write("media/Sonara/config/err_msg.ini", "[MSG]\nAUTH_OK=ok\n");
+  const std::set<std::string> shipped = filesIn(config());
   ClientMachine::Machine* machine = start();
   ASSERT_NE(machine, nullptr);
   EXPECT_TRUE(log.contains(0, "game  ：CStateInit - entry()"));
@@ -416,13 +428,18 @@ TEST_F(StartUpTest, ALoaderDoneAtTheFirstFrameLetsTheWholeStartUpRunInThatFrame)
   EXPECT_TRUE(s->mNetMgr->isLoaded());
   EXPECT_NE(s->mNet, nullptr);
   EXPECT_EQ(s->mNet, s->mNetMgr->getPlugin());
-  // The plug-in was started with the configuration folder as it is.
+  // The plug-in was started with the user's configuration folder, which holds a copy of
+  // the shipped texts; nothing came into the program's configuration folder.
   void* plugin = dlopen(dir.file("bin/release/libroomlink.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(plugin, nullptr);
   auto directory = reinterpret_cast<const char* (*)()>(dlsym(plugin, "startUpPluginDirectory"));
   ASSERT_NE(directory, nullptr);
-  EXPECT_EQ(std::string(directory()), config());
+  const std::string userConfig = dir.file("media/Sonara/userdata/config");
+  EXPECT_EQ(std::string(directory()), userConfig);
   dlclose(plugin);
+  std::ifstream copied(userConfig + "/err_msg.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "[MSG]\nAUTH_OK=ok\n");
+  EXPECT_EQ(filesIn(config()), shipped);
   EXPECT_TRUE(log.contains(0, "game  ：网络模块创建完成"));
   // The scene on the frame with its listener, the facade with its listener; the cursor.
   EXPECT_EQ(sceneArgs.first, s->mSceneListener);
