@@ -8,7 +8,9 @@
 #include <OgreCompositorInstance.h>
 #include <OgreCompositorManager.h>
 #include <OgreException.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderWindow.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
@@ -212,6 +214,11 @@ void CStageRenderTarget::unbind() {
   if (Ogre::RenderWindow* renderWindow = app ? app->getRenderWnd() : nullptr) {
     renderWindow->removeListener(this);
     if (renderWindow->hasViewportWithZOrder(kZOrder)) renderWindow->removeViewport(kZOrder);
+    // A removed viewport that was the render system's current one leaves none current,
+    // and CEGUI, drawing later in the same frame, cannot begin its frame without one:
+    // the window's own viewport is current again.
+    Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem();
+    if (system && !system->_getViewport() && app->getViewport()) system->_setViewport(app->getViewport());
   }
   m_camera = nullptr;
   m_window = nullptr;

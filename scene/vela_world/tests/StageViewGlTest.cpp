@@ -7,7 +7,9 @@
 #include <OgreCompositorInstance.h>
 #include <OgreCompositorManager.h>
 #include <OgreHardwarePixelBuffer.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderTexture.h>
+#include <OgreRoot.h>
 
 #include "Camera.h"
 #include "CameraMgr.h"
@@ -237,6 +239,20 @@ TEST_F(StageViewGl, TheStageViewportCoversTheWindow) {
   scene->destroy();
   EXPECT_EQ(stageViewports(), 0u);
   EXPECT_EQ(listeners(), 0u);
+  render(1);
+}
+
+// The song ends between the frame's viewport updates and the GUI's drawing, which then
+// finds a current viewport to begin its frame with.
+TEST_F(StageViewGl, TheGuiDrawsAfterTheStageLeavesWithinAFrame) {
+  sing();
+  ASSERT_TRUE(target().isBound());
+  render(1);
+  Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem();
+  system->_setViewport(target().getViewport());
+  EXPECT_EQ(scene->leaveStage(), -1);
+  EXPECT_NE(system->_getViewport(), nullptr);
+  EXPECT_NO_THROW(CEGUI::System::getSingleton().renderAllGUIContexts());
   render(1);
 }
 
