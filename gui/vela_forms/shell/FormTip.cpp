@@ -2,6 +2,7 @@
 
 #include "stagecore/CUtility.h"
 #include "vela_forms/shell/TickElapsed.h"
+#include "vela_forms/core/PlainText.h"
 
 CGuiFormTip::CGuiFormTip() = default;
 CGuiFormTip::~CGuiFormTip() = default;
@@ -23,7 +24,7 @@ void CGuiFormTip::show(const std::string& text) {
   m_elapsed = 0;
   m_timing = false;
   if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + "/Text1"))
-    text1->setText(Ci::CUtility::mbc2CeguiString(text));
+    Gui::Core::showAsText(text1, Ci::CUtility::mbc2CeguiString(text));
   CEGUI::Window* form = getCeguiWindow();
   if (!form) return;
   form->setAlwaysOnTop(true);
