@@ -69,9 +69,10 @@ std::string registerAccount(uint16_t port, const std::string& account, const std
                             const std::string& password) {
   const std::string body = "account=" + formValue(account) + "&nick=" + formValue(nick) +
                            "&password=" + formValue(password) + "&password2=" + formValue(password);
-  const std::string request = "POST /user/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const std::string request =
+      "POST /user/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return {};
   sockaddr_in to{};
@@ -152,9 +153,15 @@ class MarkupNames : public ::testing::Test {
         << m_world.log();
     ASSERT_TRUE(p.printed("CStateLobbyList - entry()", 60)) << p.program.output();
     ASSERT_TRUE(eventually([&] { return p.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
-    ASSERT_NO_FATAL_FAILURE(p.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"));
-    ASSERT_NO_FATAL_FAILURE(p.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"));
-    ASSERT_TRUE(p.printed("CStateLobby - entry()", 60)) << p.program.output();
+    // The first lobby, picked again while the list is still busy.
+    ASSERT_TRUE(eventually(
+        [&] {
+          p.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1");
+          p.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK");
+          return p.printed("CStateLobby - entry()", 5);
+        },
+        90))
+        << p.program.output();
     const Rect create = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
     ASSERT_TRUE(eventually(
         [&] {
@@ -162,7 +169,8 @@ class MarkupNames : public ::testing::Test {
           std::this_thread::sleep_for(std::chrono::seconds(1));
           return p.lit(create) > 0.1;
         },
-        60));
+        60))
+        << p.program.output();
   }
 
   testsupport::TempDir m_dir{"worldrun_markup"};
@@ -210,8 +218,7 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
 
   // The member list's tab shows both members' rows, the host's nickname among them.
   ASSERT_NO_FATAL_FAILURE(m_guest.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
-  const Rect members =
-      place("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item2");
+  const Rect members = place("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item2");
   EXPECT_TRUE(eventually([&] { return m_guest.lit(members) > 0.01; }, 20));
 
   // The guest chats; the world hands the line to both members.

@@ -289,9 +289,7 @@ void Window::setLabelText(int index, const CEGUI::String& text) {
   showAsText(numberedChild(Names::Label, index), text);
 }
 
-void Window::setText(int index, const CEGUI::String& text) {
-  showAsText(numberedChild(Names::SlashText, index), text);
-}
+void Window::setText(int index, const CEGUI::String& text) { showAsText(numberedChild(Names::SlashText, index), text); }
 
 void Window::setEditText(int index, const CEGUI::String& text, bool activate) {
   if (CEGUI::Window* child = numberedChild(Names::Edit, index)) {

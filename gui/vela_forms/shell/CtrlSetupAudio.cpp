@@ -4,8 +4,8 @@
 
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
-#include "vela_forms/shell/SetupLists.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/shell/SetupLists.h"
 
 namespace {
 

@@ -15,8 +15,7 @@ void CGuiCtrlSetupProfile::setProfile(const CEGUI::String& sex, const CEGUI::Str
     const char* suffix;
     const CEGUI::String* text;
   } fields[] = {{"/Label2", &sex}, {"/Edit1", &nickname}, {"/Label5", &userNumber}};
-  for (const auto& f : fields)
-    Gui::Core::showAsText(findCeguiWindow(m_windowName + f.suffix), *f.text);
+  for (const auto& f : fields) Gui::Core::showAsText(findCeguiWindow(m_windowName + f.suffix), *f.text);
 }
 
 CEGUI::String CGuiCtrlSetupProfile::getNickname() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/CountDown.h"
 #include "vela_forms/shell/TickElapsed.h"
-#include "vela_forms/core/PlainText.h"
 
 namespace {
 

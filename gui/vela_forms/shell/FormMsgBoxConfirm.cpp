@@ -1,9 +1,9 @@
 #include "vela_forms/shell/FormMsgBoxConfirm.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/CountDown.h"
 #include "vela_forms/shell/TickElapsed.h"
-#include "vela_forms/core/PlainText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
 #include "vela_forms/core/Names.h"
-#include "vela_forms/shell/CountDown.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/shell/CountDown.h"
 
 namespace {
 

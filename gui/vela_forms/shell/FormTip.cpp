@@ -1,8 +1,8 @@
 #include "vela_forms/shell/FormTip.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/shell/TickElapsed.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/shell/TickElapsed.h"
 
 CGuiFormTip::CGuiFormTip() = default;
 CGuiFormTip::~CGuiFormTip() = default;

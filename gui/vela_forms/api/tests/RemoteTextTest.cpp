@@ -4,29 +4,40 @@
 // parsing off, and a frame renders without an exception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "FormsFixture.h"
 #include "stagecore/CUtility.h"
+#include "stagecore/UiMgr.h"
 #include "vela_forms/api/GuiFormMgr.h"
 #include "vela_forms/core/Root.h"
 
 namespace formstest {
 namespace {
 
-// The hostile texts, GBK as the network hands them.
-const std::vector<std::pair<const char*, std::string>>& hostileTexts() {
-  static const std::vector<std::pair<const char*, std::string>> all = {
-      {"unknown font", "[font='NoSuch']x"},
-      {"window", "[window='w']"},
-      {"bad colour", "[colour='zz']"},
-      {"unknown image", "[image='x']"},
+// The hostile texts, GBK as the network hands them, and how much of each a window must show
+// as given: its start (a window cuts a name to its width), and of the cut character the
+// whole one before it.
+struct Hostile {
+  const char* name;
+  std::string text;
+  size_t probeBytes = std::string::npos;
+};
+
+const std::vector<Hostile>& hostileTexts() {
+  static const std::vector<Hostile> all = {
+      {"unknown font", "[font='NoSuch']x", 8},
+      {"window", "[window='w']", 8},
+      {"bad colour", "[colour='zz']", 8},
+      {"unknown image", "[image='x']", 8},
       {"open bracket", "a[b"},
-      {"64 KB", "[font='N" + std::string(64 * 1024, 'x')},
+      {"64 KB", "[font='N" + std::string(64 * 1024, 'x'), 8},
       {"control bytes", std::string("a\x01\x07\x1b\x7f\tb", 7)},
-      {"cut GBK character", "\xC4\xE3\xBA"},
+      {"cut GBK character", "\xC4\xE3\xBA", 2},
   };
   return all;
 }
@@ -37,84 +48,43 @@ struct Shower {
   const char* name;
   const char* frame;
   std::function<void(IGuiMgr&, const std::string&)> show;
+  // Empties a list before the next text, so that the new row is in sight.
+  std::function<void(IGuiMgr&)> clear = nullptr;
+  // The longest text the window takes; it keeps what it showed for a longer one.
+  size_t maxBytes = std::string::npos;
 };
 
+// Grouped by frame: each frame is entered once.
 const std::vector<Shower>& showers() {
+  using M = IGuiMgr;
+  using T = const std::string&;
   static const std::vector<Shower> all = {
       {"lobby list", "FrameLobbySelect",
-       [](IGuiMgr& m, const std::string& t) {
+       [](M& m, T t) {
          Gui::_tGuiLobbyInfo lobby;
          lobby.lobbyId = 7;
          lobby.lobbyName = t;
          m.getLobbyList()->addLobby(lobby);
-       }},
+       },
+       [](M& m) { m.getLobbyList()->clearLobbies(); }},
       {"room list", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) {
+       [](M& m, T t) {
          Gui::_tGuiRoomInfo room;
          room.roomId = 3;
          room.roomName = t;
          m.getRoomList()->addRoom(room);
-       }},
+       },
+       [](M& m) { m.getRoomList()->clearRooms(); }},
       {"practice room list", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) {
+       [](M& m, T t) {
          Gui::_tGuiRoomInfo room;
          room.roomId = 4;
          room.roomName = t;
          m.getGreenRoomList()->addRoom(room);
-       }},
-      {"room users", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiRoomUserInfo user;
-         user.userId = 1004;
-         user.name = t;
-         m.getRoomControl()->addUser(user);
-       }},
-      {"room members", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiRoomMemberMgr member;
-         member.playerId = 1005;
-         member.name = t;
-         m.getRoomManager()->addMember(member);
-       }},
-      {"room black list", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiRoomBlack black;
-         black.playerId = 1006;
-         black.name = t;
-         m.getRoomManager()->addBlack(black);
-       }},
-      {"room applies", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiRoomMemberApply apply;
-         apply.playerId = 1007;
-         apply.name = t;
-         apply.applyText = t;
-         m.getRoomManager()->addApply(apply);
-       }},
-      {"room notices", "FrameRoom", [](IGuiMgr& m, const std::string& t) { m.getRoomManager()->setRoomTexts(t, t); }},
-      {"income texts", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiRoomShareLog log;
-         log.index = 9;
-         log.text = t;
-         m.getRoomManager()->addShareLog(log);
-       }},
-      {"friends", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiFriendInfo info;
-         info.id = 1008;
-         info.name = t;
-         m.getFriendList()->addFriend(info);
-       }},
-      {"black list", "FrameRoom",
-       [](IGuiMgr& m, const std::string& t) {
-         Gui::_tGuiBlackInfo info;
-         info.id = 1009;
-         info.name = t;
-         m.getFriendList()->addBlack(info);
-       }},
+       },
+       [](M& m) { m.getGreenRoomList()->clearRooms(); }},
       {"player card", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) {
+       [](M& m, T t) {
          Gui::_tGuiPlayerInfo info;
          info.playerId = 1010;
          info.nickname = t;
@@ -122,7 +92,7 @@ const std::vector<Shower>& showers() {
          m.getToolTip()->setPlayerInfo(info);
        }},
       {"mail", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) {
+       [](M& m, T t) {
          Gui::_tEmailMsg mail;
          mail.id = 5;
          mail.subject = t;
@@ -130,16 +100,73 @@ const std::vector<Shower>& showers() {
          mail.content = t;
          m.getEmailShow()->show(mail, true);
        }},
-      {"message box", "FrameLobby", [](IGuiMgr& m, const std::string& t) { m.getMsgBox()->show(0, t); }},
-      {"tip", "FrameLobby", [](IGuiMgr& m, const std::string& t) { m.getTip()->show(t); }},
-      {"friend request", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) { m.getAddFriendMsg()->show(1011, t, t); }},
-      {"chat targets", "FrameRoom", [](IGuiMgr& m, const std::string& t) { m.getChat()->addTarget(1014, t); }},
-      {"gift receivers", "FrameRoom", [](IGuiMgr& m, const std::string& t) { m.getGifts()->addReceiver(1015, t); }},
-      {"give item friends", "FrameLobby",
-       [](IGuiMgr& m, const std::string& t) { m.getGiveItem()->addFriend(1016, t); }},
-      {"mail receivers", "FrameLobby", [](IGuiMgr& m, const std::string& t) { m.getEmail()->addReceiver(1017, t); }},
-      {"singer video", "FrameRoom", [](IGuiMgr& m, const std::string& t) { m.getPlayerVideo()->setPlayer(t, 1012); }},
+      {"mail receivers", "FrameLobby", [](M& m, T t) { m.getEmail()->addReceiver(1017, t); }},
+      {"message box", "FrameLobby", [](M& m, T t) { m.getMsgBox()->show(0, t); }},
+      {"tip", "FrameLobby", [](M& m, T t) { m.getTip()->show(t); }},
+      {"friend request", "FrameLobby", [](M& m, T t) { m.getAddFriendMsg()->show(1011, t, t); }},
+      {"give item friends", "FrameLobby", [](M& m, T t) { m.getGiveItem()->addFriend(1016, t); }},
+      {"room users", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiRoomUserInfo user;
+         user.userId = 1004;
+         user.name = t;
+         m.getRoomControl()->addUser(user);
+       },
+       [](M& m) { m.getRoomControl()->clear(); }},
+      {"room members", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiRoomMemberMgr member;
+         member.playerId = 1005;
+         member.name = t;
+         m.getRoomManager()->addMember(member);
+       },
+       [](M& m) { m.getRoomManager()->removeMember(1005); }},
+      {"room black list", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiRoomBlack black;
+         black.playerId = 1006;
+         black.name = t;
+         m.getRoomManager()->addBlack(black);
+       },
+       [](M& m) { m.getRoomManager()->removeBlack(1006); }},
+      {"room applies", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiRoomMemberApply apply;
+         apply.playerId = 1007;
+         apply.name = t;
+         apply.applyText = t;
+         m.getRoomManager()->addApply(apply);
+       },
+       [](M& m) { m.getRoomManager()->removeApply(1007); }},
+      {"room notices", "FrameRoom", [](M& m, T t) { m.getRoomManager()->setRoomTexts(t, t); }, nullptr, 1024},
+      {"income texts", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiRoomShareLog log;
+         log.index = 9;
+         log.text = t;
+         m.getRoomManager()->addShareLog(log);
+       },
+       [](M& m) { m.getRoomManager()->clearShareLogs(); }},
+      {"friends", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiFriendInfo info;
+         info.id = 1008;
+         info.name = t;
+         m.getFriendList()->addFriend(info);
+       },
+       [](M& m) { m.getFriendList()->deleteFriend(1008); }},
+      {"black list", "FrameRoom",
+       [](M& m, T t) {
+         Gui::_tGuiBlackInfo info;
+         info.id = 1009;
+         info.name = t;
+         m.getFriendList()->addBlack(info);
+       },
+       [](M& m) { m.getFriendList()->deleteBlack(1009); }},
+      {"chat targets", "FrameRoom", [](M& m, T t) { m.getChat()->addTarget(1014, t); },
+       [](M& m) { m.getChat()->removeTarget(1014); }},
+      {"gift receivers", "FrameRoom", [](M& m, T t) { m.getGifts()->addReceiver(1015, t); }},
+      {"singer video", "FrameRoom", [](M& m, T t) { m.getPlayerVideo()->setPlayer(t, 1012); }},
   };
   return all;
 }
@@ -190,17 +217,25 @@ TEST_F(RemoteText, EveryWindowShowsTheTextAsGivenAndAFrameRenders) {
   ASSERT_NE(m_mgr, nullptr);
   for (const Shower& shower : showers()) {
     m_mgr->switchFrame(shower.frame);
-    for (const auto& hostile : hostileTexts()) {
-      SCOPED_TRACE(std::string(shower.name) + ", " + hostile.first);
-      ASSERT_NO_THROW(shower.show(*m_mgr, hostile.second));
+    for (const Hostile& hostile : hostileTexts()) {
+      SCOPED_TRACE(std::string(shower.name) + ", " + hostile.name);
+      if (shower.clear) shower.clear(*m_mgr);
+      const CEGUI::String probe = Ci::CUtility::mbc2CeguiString(hostile.text.substr(0, hostile.probeBytes));
+      const Found before = findShown(probe);
+      ASSERT_NO_THROW(shower.show(*m_mgr, hostile.text));
       m_mgr->update(0.25f);
-      const Found found = findShown(Ci::CUtility::mbc2CeguiString(hostile.second));
-      EXPECT_GT(found.windows, 0) << "the text is shown as given";
-      EXPECT_EQ(found.parsed, 0) << "a window reads it as markup";
-      // What shows it is drawn.
+      const Found found = findShown(probe);
+      // A window that did not show it before shows it now.
+      bool shown = false;
       for (CEGUI::Window* holder : found.holders)
+        shown = shown || std::find(before.holders.begin(), before.holders.end(), holder) == before.holders.end();
+      EXPECT_TRUE(shown || hostile.text.size() > shower.maxBytes) << "the text is shown as given";
+      EXPECT_EQ(found.parsed, 0) << "a window reads it as markup";
+      // What shows it is drawn, as the frame draws it.
+      for (CEGUI::Window* holder : found.holders) {
         for (CEGUI::Window* w = holder; w; w = w->getParent()) w->setVisible(true);
-      EXPECT_NO_THROW(CEGUI::System::getSingleton().renderAllGUIContexts());
+        EXPECT_NO_THROW(holder->render()) << Ci::CUtility::CeguiString2mbc(holder->getNamePath());
+      }
     }
   }
 }

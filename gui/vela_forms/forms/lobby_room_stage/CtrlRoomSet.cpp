@@ -1,8 +1,8 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
 

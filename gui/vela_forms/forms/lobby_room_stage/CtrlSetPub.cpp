@@ -1,8 +1,8 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 
 #include "stagecore/CUtility.h"
-#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
 
@@ -41,9 +41,7 @@ void CGuiCtrlSetPub::setRoomTexts(const std::string& noticeBoard, const std::str
   Gui::Core::showAsText(child("Edit2"), gbk(welcome));
 }
 
-void CGuiCtrlSetPub::setRoomNotice(const std::string& text) {
-  Gui::Core::showAsText(child("Edit3"), gbk(text));
-}
+void CGuiCtrlSetPub::setRoomNotice(const std::string& text) { Gui::Core::showAsText(child("Edit3"), gbk(text)); }
 
 void CGuiCtrlSetPub::save() {
   CEGUI::Window* board = child("Edit1");

@@ -3,9 +3,9 @@
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
-#include "vela_forms/core/PlainText.h"
 
 namespace {
 

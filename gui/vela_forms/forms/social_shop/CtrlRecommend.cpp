@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/social_shop/GiftRows.h"
 #include "vela_forms/forms/social_shop/ShopRows.h"
-#include "vela_forms/core/PlainText.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Log.h"
-#include "vela_forms/forms/social_shop/FormPhrase.h"
 #include "vela_forms/core/PlainText.h"
+#include "vela_forms/forms/social_shop/FormPhrase.h"
 
 namespace {
 

@@ -299,8 +299,7 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
       logError("State machine invalid.");
     } else {
       bool handled = false;
-      app->m_guiFaults.run("input",
-                           [&] { handled = (*machine)->eventWindowMessage(window, message, wParam, lParam); });
+      app->m_guiFaults.run("input", [&] { handled = (*machine)->eventWindowMessage(window, message, wParam, lParam); });
       if (handled) return 1;
     }
   }

@@ -39,6 +39,7 @@ class FaultFrame : public CFrameApp {
 // A window whose geometry throws while `throwsLeft` is above zero.
 class ThrowingWindow : public CEGUI::Window {
  public:
+  static const CEGUI::String WidgetTypeName;
   ThrowingWindow(const CEGUI::String& type, const CEGUI::String& name) : CEGUI::Window(type, name) {}
   int throwsLeft = 0;
   int drawn = 0;
@@ -52,6 +53,8 @@ class ThrowingWindow : public CEGUI::Window {
     ++drawn;
   }
 };
+
+const CEGUI::String ThrowingWindow::WidgetTypeName("ThrowingWindow");
 
 class FrameLoopFault : public ::testing::Test {
  protected:
@@ -122,9 +125,8 @@ TEST_F(FrameLoopFault, MarkupOfAnUnknownFontIsLoggedOnceAndTheLoopGoesOn) {
 
 TEST_F(FrameLoopFault, InputThatThrowsIsLoggedWithTheWindowUnderTheMouse) {
   CEGUI::Window* target = add("DefaultWindow", "Target");
-  target->subscribeEvent(CEGUI::Window::EventMouseEntersArea, [](const CEGUI::EventArgs&) -> bool {
-    throw CEGUI::InvalidRequestException("entered");
-  });
+  target->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                         [](const CEGUI::EventArgs&) -> bool { throw CEGUI::InvalidRequestException("entered"); });
   FaultFrame frame;
   frame.startWithoutEngine();
   g_throwOnInput = true;
