@@ -289,7 +289,9 @@ void CGuiFormMgr::create(Ci::CUiMgr* uiMgr) {
   phase("add factories");
   phase("add falagard window mapping");
 
-  if (!Compat::setDefaultTooltip("Lumora/Tooltip", 0.0f, CEGUI::Vector2f(20.0f, 20.0f)))
+  if (CEGUI::Tooltip* tip = Compat::setDefaultTooltip("Lumora/Tooltip", 0.0f, CEGUI::Vector2f(20.0f, 20.0f)))
+    tip->setTextParsingEnabled(false);  // tooltips show nicknames and room names as they are
+  else
     Gui::Core::guiLog(1, "CGuiFormMgr::create() no default tooltip of type Lumora/Tooltip");
   phase("system set");
 

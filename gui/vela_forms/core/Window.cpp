@@ -6,6 +6,7 @@
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Log.h"
 #include "vela_forms/core/Names.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/System.h"
 
@@ -285,16 +286,14 @@ CEGUI::Window* Window::numberedChild(const CEGUI::String& kind, int index) const
 }
 
 void Window::setLabelText(int index, const CEGUI::String& text) {
-  if (CEGUI::Window* child = numberedChild(Names::Label, index)) child->setText(text);
+  showAsText(numberedChild(Names::Label, index), text);
 }
 
-void Window::setText(int index, const CEGUI::String& text) {
-  if (CEGUI::Window* child = numberedChild(Names::SlashText, index)) child->setText(text);
-}
+void Window::setText(int index, const CEGUI::String& text) { showAsText(numberedChild(Names::SlashText, index), text); }
 
 void Window::setEditText(int index, const CEGUI::String& text, bool activate) {
   if (CEGUI::Window* child = numberedChild(Names::Edit, index)) {
-    child->setText(text);
+    showAsText(child, text);
     if (activate) child->activate();
   }
 }
@@ -305,11 +304,11 @@ CEGUI::String Window::getEditText(int index) const {
 }
 
 void Window::setButtonText(int index, const CEGUI::String& text) {
-  if (CEGUI::Window* child = numberedChild(Names::Button, index)) child->setText(text);
+  showAsText(numberedChild(Names::Button, index), text);
 }
 
 void Window::setTextButtonText(int index, const CEGUI::String& text) {
-  if (CEGUI::Window* child = numberedChild(Names::TextButton, index)) child->setText(text);
+  showAsText(numberedChild(Names::TextButton, index), text);
 }
 
 void Window::setImage(int index, const CEGUI::String& image) {

@@ -4,6 +4,7 @@
 
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/SetupLists.h"
 
 namespace {
@@ -196,8 +197,8 @@ void CGuiCtrlSetupAudio::setDevices(const std::string& input, const std::string&
     deviceListError();
     return;
   }
-  in->setText(Ci::CUtility::mbc2CeguiString(input));
-  out->setText(Ci::CUtility::mbc2CeguiString(output));
+  Gui::Core::showAsText(in, Ci::CUtility::mbc2CeguiString(input));
+  Gui::Core::showAsText(out, Ci::CUtility::mbc2CeguiString(output));
   m_input = input;
   m_output = output;
 }

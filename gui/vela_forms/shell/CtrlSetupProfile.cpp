@@ -4,6 +4,7 @@
 
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 
 CGuiCtrlSetupProfile::CGuiCtrlSetupProfile(ISetupOwner* owner) : m_owner(owner) {}
 CGuiCtrlSetupProfile::~CGuiCtrlSetupProfile() = default;
@@ -14,8 +15,7 @@ void CGuiCtrlSetupProfile::setProfile(const CEGUI::String& sex, const CEGUI::Str
     const char* suffix;
     const CEGUI::String* text;
   } fields[] = {{"/Label2", &sex}, {"/Edit1", &nickname}, {"/Label5", &userNumber}};
-  for (const auto& f : fields)
-    if (CEGUI::Window* child = findCeguiWindow(m_windowName + f.suffix)) child->setProperty("Text", *f.text);
+  for (const auto& f : fields) Gui::Core::showAsText(findCeguiWindow(m_windowName + f.suffix), *f.text);
 }
 
 CEGUI::String CGuiCtrlSetupProfile::getNickname() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/CountDown.h"
 #include "vela_forms/shell/TickElapsed.h"
 
@@ -33,7 +34,7 @@ void CGuiFormMsgBox::show(int kind, const std::string& text) {
   m_counting = true;
   const CEGUI::String message = Ci::CUtility::mbc2CeguiString(text);
   fitToText(message);
-  if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + kText1)) text1->setText(message);
+  Gui::Core::showAsText(findCeguiWindow(m_windowName + kText1), message);
   if (CEGUI::Window* text3 = findCeguiWindow(m_windowName + kText3)) text3->setText(CEGUI::String());
   popUp();
 }
@@ -49,8 +50,8 @@ void CGuiFormMsgBox::showWithTitle(int kind, const std::string& title, const std
     text3->setXPosition(text1->getXPosition());
     text3->setWidth(text1->getWidth());
   }
-  if (text1) text1->setText(message);
-  if (text3) text3->setText(Ci::CUtility::mbc2CeguiString(title));
+  Gui::Core::showAsText(text1, message);
+  Gui::Core::showAsText(text3, Ci::CUtility::mbc2CeguiString(title));
   if (seconds <= 0) {
     m_counting = false;
     if (CEGUI::Window* text2 = findCeguiWindow(m_windowName + kText2)) text2->setText(CEGUI::String());

@@ -1,6 +1,7 @@
 #include "vela_forms/shell/FormMsgBoxConfirm.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/CountDown.h"
 #include "vela_forms/shell/TickElapsed.h"
 
@@ -46,7 +47,7 @@ void CGuiFormMsgBoxConfirm::showWithoutCountdown(const std::string& text) {
 
 void CGuiFormMsgBoxConfirm::popUp(const std::string& text) {
   if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + kText1))
-    text1->setText(Ci::CUtility::mbc2CeguiString(text));
+    Gui::Core::showAsText(text1, Ci::CUtility::mbc2CeguiString(text));
   CEGUI::Window* form = getCeguiWindow();
   if (!form) return;
   form->setAlwaysOnTop(true);

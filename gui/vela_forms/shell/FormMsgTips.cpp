@@ -5,6 +5,7 @@
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
 #include "vela_forms/core/Names.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/CountDown.h"
 
 namespace {
@@ -120,9 +121,9 @@ void CGuiFormMsgTips::showTip() {
   if (wasModal && !m_modal && m_shown) endModal();
 
   if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + kText1))
-    text1->setText(Ci::CUtility::mbc2CeguiString(m_tip.text));
+    Gui::Core::showAsText(text1, Ci::CUtility::mbc2CeguiString(m_tip.text));
   if (CEGUI::Window* text2 = findCeguiWindow(m_windowName + kText2))
-    text2->setText(Ci::CUtility::mbc2CeguiString(m_tip.caption));
+    Gui::Core::showAsText(text2, Ci::CUtility::mbc2CeguiString(m_tip.caption));
 
   if (!form) return;
   form->setAlwaysOnTop(true);

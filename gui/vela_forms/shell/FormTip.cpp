@@ -1,6 +1,7 @@
 #include "vela_forms/shell/FormTip.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/shell/TickElapsed.h"
 
 CGuiFormTip::CGuiFormTip() = default;
@@ -28,7 +29,7 @@ void CGuiFormTip::show(const std::string& text) {
     return;
   }
   if (CEGUI::Window* text1 = findCeguiWindow(m_windowName + "/Text1"))
-    text1->setText(Ci::CUtility::mbc2CeguiString(text));
+    Gui::Core::showAsText(text1, Ci::CUtility::mbc2CeguiString(text));
   CEGUI::Window* form = getCeguiWindow();
   if (!form) return;
   form->setAlwaysOnTop(true);

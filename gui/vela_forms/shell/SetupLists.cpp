@@ -2,11 +2,12 @@
 
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/core/PlainText.h"
 
 namespace Gui {
 
 CEGUI::ListboxTextItem* addListItem(CEGUI::Combobox* list, const std::string& gbk, unsigned id, void* userData) {
-  auto* item = new CEGUI::ListboxTextItem(Ci::CUtility::mbc2CeguiString(gbk), id, userData, false, true);
+  CEGUI::ListboxTextItem* item = Core::plainTextItem(Ci::CUtility::mbc2CeguiString(gbk), id, userData);
   if (const CEGUI::Image* brush = Ci::CeguiCompat::findImage("set:Skin_Button image:FriendList-ButtonHover"))
     item->setSelectionBrushImage(brush);
   list->addItem(item);
@@ -20,7 +21,7 @@ void selectListItem(CEGUI::Combobox* list, size_t position) {
     return;
   }
   list->setItemSelectState(position, true);
-  list->setText(list->getListboxItemFromIndex(position)->getText());
+  Core::showAsText(list, list->getListboxItemFromIndex(position)->getText());
 }
 
 }  // namespace Gui

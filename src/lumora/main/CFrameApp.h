@@ -14,6 +14,7 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/StateMachine.h"
+#include "lumora/main/GuiFaultGuard.h"
 #include "lumora/main/LoadingWnd.h"
 #include "lumora/states/CStateGameNew.h"
 #include "oskit/MainWindow.h"
@@ -117,6 +118,11 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   // True for the keys the window messages already carry to the state and the windows.
   static bool isConsumedKey(OIS::KeyCode key);
   bool onKeyPressed(const OIS::KeyEvent& evt) override;
+  bool onMouseReleased(const OIS::MouseEvent& evt, OIS::MouseButtonID id) override;
+  bool onKeyReleased(const OIS::KeyEvent& evt) override;
+
+  // What stops the windows' exceptions in the frame loop.
+  const GuiFaultGuard& guiFaults() const { return m_guiFaults; }
 
  protected:
   void _shutdown();
@@ -138,6 +144,8 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
   void _readLauncherFiles();
   // Serves posted messages and close requests; false once the quit message came.
   bool _dispatchPosted();
+  // One frame of the engine, run by the render timer inside the GUI fault guard.
+  virtual void _renderFrame();
 
   bool m_running = false;
   bool m_active = false;
@@ -177,6 +185,7 @@ class CFrameApp : public Ci::CCoreApp, public Co::Singleton<CFrameApp> {
     intptr_t lParam;
   };
   std::deque<Posted> m_posted;
+  GuiFaultGuard m_guiFaults;
   static std::atomic<bool> s_closeRequested;
 
   friend class CTimerListener;

@@ -1,6 +1,7 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlRoomSet.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool CGuiCtrlRoomSet::validPassword(const std::string& text) {
 
 void CGuiCtrlRoomSet::setRoomSet(const Gui::_tGuiRoomSet& settings) {
   m_settings = settings;
-  if (CEGUI::Window* edit = child("Edit1")) edit->setText(gbk(settings.name));
+  Gui::Core::showAsText(child("Edit1"), gbk(settings.name));
   tick(1, settings.passwordOn);
   tick(2, !settings.switch5);
   tick(3, settings.switch1);
@@ -134,7 +135,7 @@ void CGuiCtrlRoomSet::setPassword(const std::string& text) {
     if (password) password->setText(gbk(HiddenPassword));
     if (name) name->setEnabled(false);
   } else if (password) {
-    password->setText(gbk(text));
+    Gui::Core::showAsText(password, gbk(text));
   }
 }
 

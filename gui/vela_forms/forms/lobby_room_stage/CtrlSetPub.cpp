@@ -1,6 +1,7 @@
 #include "vela_forms/forms/lobby_room_stage/CtrlSetPub.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/forms/lobby_room_stage/RoomManagerPageOwner.h"
 
 namespace {
@@ -36,13 +37,11 @@ CEGUI::Window* CGuiCtrlSetPub::child(const char* name) const {
 }
 
 void CGuiCtrlSetPub::setRoomTexts(const std::string& noticeBoard, const std::string& welcome) {
-  if (CEGUI::Window* edit = child("Edit1")) edit->setText(gbk(noticeBoard));
-  if (CEGUI::Window* edit = child("Edit2")) edit->setText(gbk(welcome));
+  Gui::Core::showAsText(child("Edit1"), gbk(noticeBoard));
+  Gui::Core::showAsText(child("Edit2"), gbk(welcome));
 }
 
-void CGuiCtrlSetPub::setRoomNotice(const std::string& text) {
-  if (CEGUI::Window* edit = child("Edit3")) edit->setText(gbk(text));
-}
+void CGuiCtrlSetPub::setRoomNotice(const std::string& text) { Gui::Core::showAsText(child("Edit3"), gbk(text)); }
 
 void CGuiCtrlSetPub::save() {
   CEGUI::Window* board = child("Edit1");

@@ -2,11 +2,12 @@
 
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/core/PlainText.h"
 
 namespace {
 
 CEGUI::ListboxTextItem* listItem(const CEGUI::String& text, int id) {
-  auto* item = new CEGUI::ListboxTextItem(text, static_cast<unsigned>(id));
+  CEGUI::ListboxTextItem* item = Gui::Core::plainTextItem(text, static_cast<unsigned>(id));
   if (const CEGUI::Image* brush = Ci::CeguiCompat::findImage("set:Skin_Button image:FriendList-ButtonHover"))
     item->setSelectionBrushImage(brush);
   return item;
@@ -39,7 +40,7 @@ void CGuiCtrlSongSelectStandard::fill(const std::vector<Gui::_tStageInfo>& stage
       box->addItem(listItem(Ci::CUtility::wc2CeguiString(option.second), option.first));
     if (box->getItemCount() > 1) {
       box->setItemSelectState(static_cast<size_t>(1), true);
-      box->setText(box->getListboxItemFromIndex(1)->getText());
+      Gui::Core::showAsText(box, box->getListboxItemFromIndex(1)->getText());
     }
   }
   auto* list = dynamic_cast<CEGUI::Listbox*>(child("/Listbox1"));

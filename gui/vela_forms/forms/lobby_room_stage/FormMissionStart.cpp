@@ -1,6 +1,7 @@
 #include "vela_forms/forms/lobby_room_stage/FormMissionStart.h"
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 
 CGuiFormMissionStart::CGuiFormMissionStart() { setDraggable(true); }
 
@@ -22,8 +23,7 @@ void CGuiFormMissionStart::setTip(const std::string& tip) { setText(2, Ci::CUtil
 void CGuiFormMissionStart::setProgress(float progress, const std::string& caption) {
   Gui::Core::Window::setProgress(0, progress);
   if (!isAttached()) return;
-  if (CEGUI::Window* text = findCeguiWindow(m_windowName + "/Progress1/Text4"))
-    text->setText(Ci::CUtility::mbc2CeguiString(caption));
+  Gui::Core::showAsText(findCeguiWindow(m_windowName + "/Progress1/Text4"), Ci::CUtility::mbc2CeguiString(caption));
 }
 
 void CGuiFormMissionStart::onZOrderRefreshed() {

@@ -6,6 +6,7 @@
 
 #include "stagecore/CUtility.h"
 #include "vela_forms/core/Log.h"
+#include "vela_forms/core/PlainText.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void CGuiFormRoomList::rebuildGroupTabs() {
     for (const auto& entry : m_groups) {
       if (CEGUI::Window* radio = tab(n)) {
         radio->setVisible(true);
-        radio->setText(Ci::CUtility::mbc2CeguiString(entry.second.groupName));
+        Gui::Core::showAsText(radio, Ci::CUtility::mbc2CeguiString(entry.second.groupName));
       }
       ++n;
     }

@@ -3,6 +3,7 @@
 #include "gui/IGuiMgr.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
 
@@ -137,7 +138,7 @@ void CGuiVideoPanel::showPerson(const std::string& name, int id) {
   if (!name.empty()) {
     if (nameButton) {
       const CEGUI::String text = Ci::CUtility::fmtAsCeguiString("%s(%d)", name.c_str(), id);
-      nameButton->setText(ellipsize(nameButton, text));
+      Gui::Core::showAsText(nameButton, ellipsize(nameButton, text));
       nameButton->show();
     }
     if (menuButton) menuButton->show();

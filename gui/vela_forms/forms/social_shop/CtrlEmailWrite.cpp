@@ -5,6 +5,7 @@
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Log.h"
+#include "vela_forms/core/PlainText.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void CGuiCtrlEmailWrite::addReceiver(int playerId, const std::string& name) {
     list->handleUpdatedItemData();
     return;
   }
-  auto* item = new CEGUI::ListboxTextItem(text, static_cast<CEGUI::uint>(playerId));
+  CEGUI::ListboxTextItem* item = Gui::Core::plainTextItem(text, static_cast<CEGUI::uint>(playerId));
   if (const CEGUI::Image* brush = Ci::CeguiCompat::findImage(kSelectionBrush)) item->setSelectionBrushImage(brush);
   list->addItem(item);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "stagecore/CUtility.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/core/Root.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/social_shop/GiftRows.h"
@@ -136,7 +137,7 @@ void CGuiCtrlRecommend::selectFirstSort() {
   if (!list || list->getItemCount() == 0) return;
   list->clearAllSelections();
   list->setItemSelectState(static_cast<size_t>(0), true);
-  list->setText(list->getListboxItemFromIndex(0)->getText());
+  Gui::Core::showAsText(list, list->getListboxItemFromIndex(0)->getText());
 }
 
 bool CGuiCtrlRecommend::evSortChosen(const CEGUI::EventArgs&) {

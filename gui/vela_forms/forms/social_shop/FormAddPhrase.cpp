@@ -12,6 +12,7 @@
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Log.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/forms/social_shop/FormPhrase.h"
 
 namespace {
@@ -45,7 +46,7 @@ IGuiPhrase* CGuiFormAddPhrase::phraseWindow() const { return m_mgr ? m_mgr->getP
 void CGuiFormAddPhrase::addRow(const std::string& text) {
   CEGUI::Listbox* list = listbox();
   if (!list) return;
-  auto* item = new CEGUI::ListboxTextItem(Ci::CUtility::mbc2CeguiString(text));
+  CEGUI::ListboxTextItem* item = Gui::Core::plainTextItem(Ci::CUtility::mbc2CeguiString(text));
   if (const CEGUI::Image* brush = Ci::CeguiCompat::findImage(kSelectionBrush)) item->setSelectionBrushImage(brush);
   list->addItem(item);
 }

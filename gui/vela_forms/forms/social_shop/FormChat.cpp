@@ -8,6 +8,7 @@
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Log.h"
+#include "vela_forms/core/PlainText.h"
 #include "vela_forms/forms/social_shop/ChatWidgets.h"
 
 namespace {
@@ -354,7 +355,7 @@ void CGuiFormChat::placeRow(int id, const std::string& text) {
     list->handleUpdatedItemData();
     return;
   }
-  auto* row = new CEGUI::ListboxTextItem(CUtility::mbc2CeguiString(text), static_cast<CEGUI::uint>(id));
+  CEGUI::ListboxTextItem* row = Gui::Core::plainTextItem(CUtility::mbc2CeguiString(text), static_cast<CEGUI::uint>(id));
   if (const CEGUI::Image* brush = Ci::CeguiCompat::findImage(kSelectionBrush)) row->setSelectionBrushImage(brush);
   if (id == kEveryone) {
     list->addItem(row);

@@ -6,6 +6,7 @@
 
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_forms/core/PlainText.h"
 
 namespace Gui {
 
@@ -39,7 +40,7 @@ void setRowImage(Core::ListCtrl& list, int id, const CEGUI::String& picture) {
 bool isHiddenGift(int id, bool hideSpecial) { return hideSpecial && (id == 200001 || id == 200002); }
 
 CEGUI::ListboxTextItem* brushedItem(const CEGUI::String& text, int id, const char* brush) {
-  auto* item = new CEGUI::ListboxTextItem(text, static_cast<CEGUI::uint>(id));
+  CEGUI::ListboxTextItem* item = Core::plainTextItem(text, static_cast<CEGUI::uint>(id));
   if (const CEGUI::Image* image = Ci::CeguiCompat::findImage(brush)) item->setSelectionBrushImage(image);
   return item;
 }

@@ -127,8 +127,10 @@ void CFrameApp::logError(const std::string& text) { Frame::gameLog().error(text)
 void CTimerListener::onTimer() {
   CFrameApp* app = CFrameApp::getSingletonPtr();
   if (!app || !app->m_running) return;
-  app->render();
+  app->m_guiFaults.run("rendering", [app] { app->_renderFrame(); });
 }
+
+void CFrameApp::_renderFrame() { render(); }
 
 CFrameApp::CFrameApp()
     : m_storeHost(new FrameStoreHost(*this)),
@@ -334,8 +336,10 @@ intptr_t CFrameApp::wndProc(uintptr_t window, uint32_t message, uintptr_t wParam
     Machine* machine = app->m_machine.get();
     if (!machine || !machine->current() || machine->pending()) {
       logError("State machine invalid.");
-    } else if ((*machine)->eventWindowMessage(window, message, wParam, lParam)) {
-      return 1;
+    } else {
+      bool handled = false;
+      app->m_guiFaults.run("input", [&] { handled = (*machine)->eventWindowMessage(window, message, wParam, lParam); });
+      if (handled) return 1;
     }
   }
   switch (message) {
@@ -554,14 +558,27 @@ bool CFrameApp::frameEnded(const Ogre::FrameEvent& evt) {
 
 bool CFrameApp::onMouseMoved(const OIS::MouseEvent& evt) {
   bool result = true;
-  if (m_active) result = Ci::CCoreApp::onMouseMoved(evt);
-  if (m_machine) (*m_machine)->eventMouseInput(evt);
+  if (m_active) m_guiFaults.run("input", [&] { result = Ci::CCoreApp::onMouseMoved(evt); });
+  if (m_machine) m_guiFaults.run("input", [&] { (*m_machine)->eventMouseInput(evt); });
   return result;
 }
 
 bool CFrameApp::onMousePressed(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
-  if (isInsideWindow(evt.state)) return Ci::CCoreApp::onMousePressed(evt, id);
-  return false;
+  bool result = false;
+  if (isInsideWindow(evt.state)) m_guiFaults.run("input", [&] { result = Ci::CCoreApp::onMousePressed(evt, id); });
+  return result;
+}
+
+bool CFrameApp::onMouseReleased(const OIS::MouseEvent& evt, OIS::MouseButtonID id) {
+  bool result = false;
+  m_guiFaults.run("input", [&] { result = Ci::CCoreApp::onMouseReleased(evt, id); });
+  return result;
+}
+
+bool CFrameApp::onKeyReleased(const OIS::KeyEvent& evt) {
+  bool result = false;
+  m_guiFaults.run("input", [&] { result = Ci::CCoreApp::onKeyReleased(evt); });
+  return result;
 }
 
 bool CFrameApp::isInsideWindow(const OIS::MouseState& state) {
@@ -585,7 +602,8 @@ bool CFrameApp::isConsumedKey(OIS::KeyCode key) {
 
 bool CFrameApp::onKeyPressed(const OIS::KeyEvent& evt) {
   if (isConsumedKey(evt.key)) return true;
-  const bool result = Ci::CCoreApp::onKeyPressed(evt);
-  if (m_machine) (*m_machine)->eventKeyInput(static_cast<uint16_t>(evt.key));
+  bool result = false;
+  m_guiFaults.run("input", [&] { result = Ci::CCoreApp::onKeyPressed(evt); });
+  if (m_machine) m_guiFaults.run("input", [&] { (*m_machine)->eventKeyInput(static_cast<uint16_t>(evt.key)); });
   return result;
 }

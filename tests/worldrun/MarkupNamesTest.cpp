@@ -1,0 +1,237 @@
+// Names with CEGUI markup in them against the world: a practice room named
+// "[font='NoSuch']A" and an account whose nickname is markup. A second client lists the
+// rooms, enters, sees the member and chats; both clients still run and neither had to
+// stop a GUI fault.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LayoutPlace.h"
+#include "WorldRun.h"
+#include "XScreen.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace worldrun;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kScreenWidth = 1024, kScreenHeight = 768;
+const char* const kRoomName = "[font='NoSuch']A";
+const char* const kNickname = "[colour='zz'][font='NoSuch']Mark[window='w'][image='x']";
+
+bool eventually(const std::function<bool()>& done, int seconds) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (Clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return true;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+Rect place(const char* layout, const char* path) {
+  return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + layout + ".layout", path, kScreenWidth, kScreenHeight);
+}
+
+std::string formValue(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '_') {
+      out += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Registers an account through the world's sign-up page; the answer's text.
+std::string registerAccount(uint16_t port, const std::string& account, const std::string& nick,
+                            const std::string& password) {
+  const std::string body = "account=" + formValue(account) + "&nick=" + formValue(nick) +
+                           "&password=" + formValue(password) + "&password2=" + formValue(password);
+  const std::string request =
+      "POST /user/register HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return {};
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return answer;
+}
+
+struct Person {
+  std::string name;
+  XServer server;
+  Child program;
+  std::unique_ptr<XScreen> screen;
+
+  bool printed(const std::string& text, int seconds) {
+    return eventually([&] { return contains(program.output(), text) || !program.running(); }, seconds) &&
+           contains(program.output(), text);
+  }
+  void click(const char* layout, const char* path) {
+    const Rect r = place(layout, path);
+    ASSERT_FALSE(r.empty()) << layout << " " << path;
+    screen->click(r.centreX(), r.centreY());
+  }
+  Picture shot() {
+    Picture p;
+    screen->grab(p);
+    return p;
+  }
+  double lit(const Rect& r) { return shot().litShare(int(r.left), int(r.top), int(r.right), int(r.bottom)); }
+};
+
+class MarkupNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(WORLDRUN_XVFB).empty() || access(WORLDRUN_XVFB, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(m_dir.ok());
+    ASSERT_TRUE(m_world.start(VELAWORLD_PROGRAM, m_dir.file("world"))) << m_world.log();
+    ASSERT_TRUE(makeStage(LUMORA_STAGE, m_dir.file("stage"), m_world));
+    m_passwords = m_world.seededPasswords();
+  }
+  void TearDown() override {
+    for (Person* p : {&m_host, &m_guest})
+      if (p->program.running()) p->program.end(20);
+    m_world.child().end();
+  }
+  void start(Person& p, const std::string& name, const std::string& userData) {
+    p.name = name;
+    ASSERT_TRUE(p.server.start(WORLDRUN_XVFB, m_dir.file(name + "-xvfb.txt")));
+    std::vector<std::string> env = {"DISPLAY=" + p.server.display(), "VELA_NULL_AUDIO=1",
+                                    "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1"};
+    if (!userData.empty()) env.push_back("LUMORA_USER_DATA=" + userData);
+    ASSERT_TRUE(p.program.start({m_dir.file("stage/bin/release/lumora"), "-console"}, env, m_dir.file(name + ".txt")));
+    p.screen = std::make_unique<XScreen>(p.server.display());
+    ASSERT_TRUE(p.screen->isOpen());
+  }
+  // From the login window to the first lobby's practice-room list.
+  void enterLobby(Person& p, const std::string& account, const std::string& password, int idx) {
+    SCOPED_TRACE(p.name);
+    const std::string who = account + " (" + std::to_string(idx) + ") logged in";
+    ASSERT_TRUE(p.printed("CStateLogin - entry()", 240)) << p.program.output();
+    ASSERT_TRUE(eventually([&] { return p.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
+    p.screen->click(100, 700);  // brings the pointer in
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit1"));
+    p.screen->type(account);
+    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit2"));
+    p.screen->type(password);
+    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
+    ASSERT_TRUE(eventually([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60))
+        << m_world.log();
+    ASSERT_TRUE(p.printed("CStateLobbyList - entry()", 60)) << p.program.output();
+    ASSERT_TRUE(eventually([&] { return p.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
+    // The first lobby, picked again while the list is still busy.
+    ASSERT_TRUE(eventually(
+        [&] {
+          p.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1");
+          p.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK");
+          return p.printed("CStateLobby - entry()", 5);
+        },
+        90))
+        << p.program.output();
+    const Rect create = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
+    ASSERT_TRUE(eventually(
+        [&] {
+          p.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          return p.lit(create) > 0.1;
+        },
+        60))
+        << p.program.output();
+  }
+
+  testsupport::TempDir m_dir{"worldrun_markup"};
+  World m_world;
+  std::map<std::string, std::string> m_passwords;
+  Person m_host, m_guest;
+};
+
+TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
+  // The host's account is made on the world's sign-up page with the markup nickname.
+  const std::string answer = registerAccount(m_world.port("web"), "markup1", kNickname, "secret1");
+  ASSERT_TRUE(contains(answer, "is ready")) << answer << m_world.log();
+  ASSERT_NO_FATAL_FAILURE(start(m_host, "host", ""));
+  ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("guest")));
+  ASSERT_NO_FATAL_FAILURE(start(m_guest, "guest", m_dir.file("guest")));
+  ASSERT_NO_FATAL_FAILURE(enterLobby(m_host, "markup1", "secret1", 1004));
+  ASSERT_NO_FATAL_FAILURE(enterLobby(m_guest, "singer2", m_passwords["singer2"], 1002));
+
+  // The host names a practice room with markup and enters it.
+  ASSERT_NO_FATAL_FAILURE(m_host.click("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/Edit2"));
+  m_host.screen->key(XK_End);
+  for (int i = 0; i < 24; ++i) m_host.screen->key(XK_BackSpace);
+  m_host.screen->type(kRoomName);
+  ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
+  ASSERT_TRUE(eventually([&] { return contains(m_world.log(), "room 1: 1004 entered"); }, 60)) << m_world.log();
+  ASSERT_TRUE(m_host.printed("CStateStageIdle - entry()", 60)) << m_host.program.output();
+
+  // The guest lists the rooms (the row shows the name) and enters with a double click.
+  const Rect row = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (contains(m_world.log(), "room 1: 1002 entered") || !m_guest.program.running()) return true;
+        m_guest.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        if (m_guest.lit(row) > 0.01) m_guest.screen->doubleClick(row.centreX(), row.centreY());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return contains(m_world.log(), "room 1: 1002 entered");
+      },
+      60))
+      << m_world.log();
+  ASSERT_TRUE(m_guest.program.running()) << m_guest.program.output();
+  ASSERT_TRUE(m_guest.printed("CStateStageIdle - entry()", 60)) << m_guest.program.output();
+
+  // The member list's tab shows both members' rows, the host's nickname among them.
+  ASSERT_NO_FATAL_FAILURE(m_guest.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
+  const Rect members = place("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item2");
+  EXPECT_TRUE(eventually([&] { return m_guest.lit(members) > 0.01; }, 20));
+
+  // The guest chats; the world hands the line to both members.
+  ASSERT_NO_FATAL_FAILURE(m_guest.click("FormMessagePanel", "FormMessagePanel/ChatMsgEdit"));
+  m_guest.screen->type("hello from the guest");
+  m_guest.screen->key(XK_Return);
+  EXPECT_TRUE(eventually([&] { return contains(m_world.log(), "from 1002 to 2 members"); }, 30)) << m_world.log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  for (Person* p : {&m_host, &m_guest}) {
+    EXPECT_TRUE(p->program.running()) << p->name << p->program.output();
+    EXPECT_FALSE(contains(p->program.output(), "GUI fault")) << p->name << p->program.output();
+  }
+}
+
+}  // namespace
