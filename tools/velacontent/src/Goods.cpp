@@ -51,13 +51,20 @@ const std::vector<Gift>& defaultGifts() {
 }
 
 const std::vector<GoodsMenu>& goodsMenus() {
-  // The clothing sheet's radios send the categories 1 to 6 and 8, the pack's props
-  // sheet 7; the VIP cards are found through their sheet only.
+  // The clothes lists' radios send the categories 2 to 5 for the clothing types; 1 (the
+  // pack's first radio), 6, 7 (the pack's props sheet) and 8 list everything; the other
+  // types are found through their sheets only.
   static const std::vector<GoodsMenu> menus = {
-      {kClothes, 0, u8"服饰", 1},        {kProps, 0, u8"道具", 2},        {kVip, 0, u8"VIP", 3},
-      {kHair, kClothes, u8"发型", 1},    {kTop, kClothes, u8"上衣", 2},   {kLegs, kClothes, u8"下装", 3},
-      {kShoes, kClothes, u8"鞋子", 4},   {kSpeaker, kProps, u8"喇叭", 7}, {kVipMonth, kVip, u8"VIP月卡", 9},
-      {kVipYear, kVip, u8"VIP年卡", 10},
+      {kClothes, 0, u8"服饰", 1},
+      {kProps, 0, u8"道具", 2},
+      {kVip, 0, u8"VIP", 3},
+      {kHair, kClothes, u8"发型", 2},
+      {kTop, kClothes, u8"上衣", 3},
+      {kLegs, kClothes, u8"下装", 4},
+      {kShoes, kClothes, u8"鞋子", 5},
+      {kSpeaker, kProps, u8"喇叭", kSpeaker},
+      {kVipMonth, kVip, u8"VIP月卡", kVipMonth},
+      {kVipYear, kVip, u8"VIP年卡", kVipYear},
   };
   return menus;
 }
