@@ -87,7 +87,7 @@ TEST(LayoutCaptions, CategoryRadiosNameTheirMenus) {
   }
   // Every clothing menu has its radio.
   for (const velacontent::GoodsMenu& m : velacontent::goodsMenus())
-    if (m.parent == 1) EXPECT_TRUE(named.count(m.title)) << m.title;
+    EXPECT_TRUE(m.parent != 1 || named.count(m.title)) << m.title;
 }
 
 TEST(LayoutCaptions, StampKindsHaveDistinctNames) {
