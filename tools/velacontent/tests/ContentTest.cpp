@@ -52,7 +52,7 @@ TEST(Generation, SameBytesOnEveryRun) {
   ASSERT_TRUE(g.ok()) << g.error();
   // The media folder and the program folder beside it.
   const auto first = treeBytes(g.media() + "/..");
-  // Five files a song, the song list and database, the training data; a picture an item
+  // Five files a song, the song list, statistics list and database, the training data; a picture an item
   // and a gift, the catalogue, the item database, the shop menu and the gift catalogue;
   // the room icons; the two files of the staged data.
   // The scene: models, textures, materials and scripts, and the configuration files of
@@ -61,7 +61,7 @@ TEST(Generation, SameBytesOnEveryRun) {
   for (const auto& f : first) models += f.first.rfind("media/Sonara/model/", 0) == 0;
   EXPECT_GT(models, 0u);
   const size_t sceneConfig = 4 + velacontent::defaultStages().size() + 2 * velacontent::defaultAvatars().size();
-  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 3 + velacontent::defaultGoods().size() +
+  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 4 + velacontent::defaultGoods().size() +
                               velacontent::defaultGifts().size() + 4 + velacontent::roomIconNames().size() + 2 +
                               models + sceneConfig);
   // A second run over the same tree, as the build makes when the generator changed,
