@@ -13,6 +13,7 @@ enum class Shape { Hair, Top, Dress, Trousers, Skirt, Shoes, Speaker, Card, Flow
 struct Good {
   int id;
   const char* title;  // UTF-8
+  const char* about;  // UTF-8, what the item looks like
   int gender;         // 1 male, 2 female, 0 both
   int type;           // item_type
   int part;           // the avatar slot, 0 for none
@@ -24,9 +25,10 @@ struct Good {
 
 // A gift of the shop's gift catalogue; its picture is drawn like a good's.
 struct Gift {
-  int id;            // 100001 to 200000
-  const char* name;  // UTF-8
-  const char* unit;  // UTF-8
+  int id;             // 100001 to 200000
+  const char* name;   // UTF-8
+  const char* unit;   // UTF-8
+  const char* intro;  // UTF-8
   int value;
   bool silver;  // paid in silver, else gold
   int kind;     // 1 or 2
@@ -36,15 +38,21 @@ struct Gift {
 };
 
 struct GoodsMenu {
-  int id;             // ui_id and db_id
+  int id;             // db_id: the item type or parent type
   int parent;         // 0 for a first-menu entry
   const char* title;  // UTF-8
+  // ui_id: what the windows send, the sheet for a first-menu entry and the category
+  // radio's number for a second-menu entry.
+  int ui;
 };
 
 const std::vector<Good>& defaultGoods();
 const std::vector<Gift>& defaultGifts();
 // First-menu entries (parent types) and second-menu entries (item types).
 const std::vector<GoodsMenu>& goodsMenus();
+// The item card's description: for whom (男款, 女款 or 男女通用 for what is worn),
+// the menu it is sold under and what it looks like.
+std::string goodIntro(const Good& good);
 // "<id>.png", as the shop and the item table name a picture.
 std::string pictureName(int id);
 

@@ -51,11 +51,11 @@ std::string goodsCatalogXml(const std::vector<std::string>& digests) {
   for (size_t i = 0; i < goods.size(); ++i) {
     const Good& g = goods[i];
     const std::string id = std::to_string(g.id);
-    x += "  <Good>\n    <GoodBas id=\"" + id + "\" name=\"" + id + "\" title=\"" + g.title + "\" gender=\"" +
+    x += "  <Good>\n    <GoodBas id=\"" + id + "\" name=\"" + g.title + "\" title=\"" + g.title + "\" gender=\"" +
          std::to_string(g.gender) + "\" type=\"" + std::to_string(g.type) + "\" part=\"" + std::to_string(g.part) +
-         "\" money_type=\"0\" coin=\"" + std::to_string(g.coin) + "\" days=\"30\" discount=\"100\" intro=\"" + g.title +
-         "\" expiry_date=\"\" image=\"" + pictureName(g.id) + "\" vip=\"" + std::to_string(g.vip) + "\" sort=\"" +
-         std::to_string(i + 1) + "\" tags=\"\" add=\"0\" relevanceType=\"0\" relevanceId=\"0\"" +
+         "\" money_type=\"0\" coin=\"" + std::to_string(g.coin) + "\" days=\"30\" discount=\"100\" intro=\"" +
+         goodIntro(g) + "\" expiry_date=\"\" image=\"" + pictureName(g.id) + "\" vip=\"" + std::to_string(g.vip) +
+         "\" sort=\"" + std::to_string(i + 1) + "\" tags=\"\" add=\"0\" relevanceType=\"0\" relevanceId=\"0\"" +
          " auto=\"false\" del=\"0\" md5=\"" + (i < digests.size() ? digests[i] : std::string()) + "\"/>\n";
     x += "    <GoodEX recommend=\"" + std::to_string(i % 3 == 0) + "\" status=\"0\" use=\"0\" hit=\"0\" hot=\"" +
          std::to_string(i % 4 == 0) + "\"/>\n    <goodRes mesh=\"\"/>\n  </Good>\n";
@@ -68,7 +68,7 @@ std::string goodsCatalogXml(const std::vector<std::string>& digests) {
 // 2 female and 0 both.
 std::string shopMenuXml() {
   std::string first, second;
-  for (const GoodsMenu& m : goodsMenus()) (m.parent ? second : first) += menuEntry("Menu", m.id, m.id, m.title);
+  for (const GoodsMenu& m : goodsMenus()) (m.parent ? second : first) += menuEntry("Menu", m.ui, m.id, m.title);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shop>\n  <FirstMenu>\n" + first +
          "  </FirstMenu>\n  <SecondMenu>\n" + second + "  </SecondMenu>\n  <sex>\n" + menuEntry("type", 0, 2, u8"女") +
          menuEntry("type", 1, 1, u8"男") + menuEntry("type", 2, -1, u8"全部") + menuEntry("type", 3, 0, u8"男女通用") +
@@ -92,7 +92,7 @@ std::string giftCatalogXml(const std::vector<std::string>& digests) {
     field("flag", g.silver ? "1" : "0");
     field("itemvalue", std::to_string(g.value));
     field("luxurious", std::to_string(g.luxury));
-    field("Introduce", g.name);
+    field("Introduce", g.intro);
     field("unitname", g.unit);
     field("sort", std::to_string(i + 1));
     field("type3D", "1");

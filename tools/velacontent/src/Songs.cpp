@@ -6,9 +6,10 @@ namespace velacontent {
 
 namespace {
 
-// Language, singer and song type values as the song library's configuration names them.
-enum { kMandarin = 0, kCantonese = 1, kEnglish = 2 };
-enum { kMale = 0, kFemale = 1, kGroup = 2 };
+// Language, singer and song type values as the song library's configuration names them;
+// the song window counts languages 1 to 6 and singer types 1 to 3.
+enum { kMandarin = 1, kCantonese = 2, kEnglish = 3 };
+enum { kMale = 1, kFemale = 2, kGroup = 3 };
 enum { kPop = 0, kFolk = 1, kChildren = 2 };
 
 std::vector<Song> makeSongs() {

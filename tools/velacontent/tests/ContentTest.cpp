@@ -15,6 +15,7 @@
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CSongStorageDb.h"
 #include "lumora/stores/SongFiles.h"
+#include "lumora/stores/SongPages.h"
 #include "lumora/stores/SongStorageCfg.h"
 #include "oskit/Text.h"
 #include "tracklens/TrackLens.h"
@@ -51,7 +52,7 @@ TEST(Generation, SameBytesOnEveryRun) {
   ASSERT_TRUE(g.ok()) << g.error();
   // The media folder and the program folder beside it.
   const auto first = treeBytes(g.media() + "/..");
-  // Five files a song, the song list and database, the training data; a picture an item
+  // Five files a song, the song list, statistics list and database, the training data; a picture an item
   // and a gift, the catalogue, the item database, the shop menu and the gift catalogue;
   // the room icons; the two files of the staged data.
   // The scene: models, textures, materials and scripts, and the configuration files of
@@ -60,7 +61,7 @@ TEST(Generation, SameBytesOnEveryRun) {
   for (const auto& f : first) models += f.first.rfind("media/Sonara/model/", 0) == 0;
   EXPECT_GT(models, 0u);
   const size_t sceneConfig = 4 + velacontent::defaultStages().size() + 2 * velacontent::defaultAvatars().size();
-  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 3 + velacontent::defaultGoods().size() +
+  EXPECT_EQ(first.size(), 5 * defaultSongs().size() + 4 + velacontent::defaultGoods().size() +
                               velacontent::defaultGifts().size() + 4 + velacontent::roomIconNames().size() + 2 +
                               models + sceneConfig);
   // A second run over the same tree, as the build makes when the generator changed,
@@ -218,8 +219,8 @@ TEST(Generation, SongLibraryFindsTheSongsInTheRunnableTree) {
   struct Case {
     int set, category, singerType, langType, subType;
     size_t expected;
-  } cases[] = {{0, -1, -1, -1, -1, songs}, {1, 0, -1, -1, -1, songs}, {0, 2, -1, 2, -1, 1},
-               {0, 3, 1, -1, -1, 3},       {0, 6, -1, -1, 2, 1},      {0, 1, -1, -1, -1, 3}};
+  } cases[] = {{0, -1, -1, -1, -1, songs}, {1, 0, -1, -1, -1, songs}, {0, 2, -1, 3, -1, 1},
+               {0, 3, 2, -1, -1, 3},       {0, 6, -1, -1, 2, 1},      {0, 1, -1, -1, -1, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.category);
     int count = -1;
@@ -236,4 +237,42 @@ TEST(Generation, SongLibraryFindsTheSongsInTheRunnableTree) {
     for (const char* extension : {".wav", ".dat"})
       EXPECT_TRUE(std::filesystem::exists(songFilePath(media, velacontent::songFileName(s, extension))));
   }
+}
+
+// The song window's category buttons show the counts of the configured names: each
+// name's count is the number of songs of its value.
+TEST(Generation, SongCategoryCountsFollowTheSongs) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  tSongStorageCfg cfg;
+  ASSERT_EQ(cfg.load(media), 0);
+  CSongStorageDb db(nullptr, cfg.databasePath, media);
+  ASSERT_EQ(db.open(), 0);
+  tSongCategoryCounts counts;
+  for (int category : {2, 3, 6}) countSongCategories(db.songTable(), category, counts);
+  const struct {
+    const char* what;
+    const tSongStorageCfg::Names& names;
+    const tSongCategoryCounts::Counts& counts;
+    int velacontent::Song::*field;
+  } tables[] = {{"singer", cfg.getSingerTypes(), counts.singerTypeCounts, &velacontent::Song::singerType},
+                {"language", cfg.getLangTypes(), counts.langCounts, &velacontent::Song::language},
+                {"motif", cfg.getSongMotifs(), counts.motifCounts, &velacontent::Song::subType}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.what);
+    int counted = 0;
+    for (const auto& name : t.names) {
+      SCOPED_TRACE(name.first);
+      int expected = 0;
+      for (const velacontent::Song& s : defaultSongs()) expected += s.*t.field == name.first;
+      const auto shown = t.counts.find(name.first);
+      ASSERT_NE(shown, t.counts.end()) << "the window counts no songs of " << name.first;
+      EXPECT_EQ(shown->second, expected);
+      counted += shown->second;
+    }
+    EXPECT_EQ(counted, static_cast<int>(defaultSongs().size())) << "every song has a named value";
+  }
+  // Two of the songs are sung by men.
+  EXPECT_EQ(counts.singerTypeCounts[cfg.getSingerTypes().begin()->first], 2);
 }

@@ -3,6 +3,7 @@
 // item's colour.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <map>
 #include <set>
@@ -42,7 +43,56 @@ int pixelsOf(const std::string& path, uint32_t colour, int& width, int& height) 
   return n;
 }
 
+bool hasLetters(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return true;
+  return false;
+}
+
 }  // namespace
+
+// The grid shows an item's name, the item card its title and description: Chinese
+// names, never the ids, and for what is worn the model it fits.
+TEST(Goods, CataloguesCarryChineseNamesAndIntros) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const CFrameMedia media(g.programFolder());
+  CStorageDb db(media);
+  ASSERT_EQ(db.open(), 0);
+  const struct {
+    int gender;
+    const char* model;  // UTF-8
+  } models[] = {{1, u8"男款"}, {2, u8"女款"}, {0, u8"男女通用"}};
+  for (const velacontent::Good& good : defaultGoods()) {
+    SCOPED_TRACE(good.id);
+    _tDbItem row;
+    ASSERT_EQ(db.queryItem(good.id, row), 0);
+    EXPECT_EQ(row.name, Os::utf8ToGbk(good.title));
+    EXPECT_TRUE(hasLetters(row.name)) << row.name;
+    EXPECT_NE(row.name, std::to_string(good.id));
+    EXPECT_NE(row.intro, row.name);
+    EXPECT_GT(row.intro.size(), row.name.size());
+    for (const auto& m : models) {
+      const bool named = row.intro.find(Os::utf8ToGbk(m.model)) != std::string::npos;
+      EXPECT_EQ(named, good.part != 0 && good.gender == m.gender) << Os::gbkToUtf8(row.intro);
+    }
+  }
+  TiXmlDocument catalog;
+  ASSERT_TRUE(catalog.LoadFile((media.path(CFrameMedia::DirConfig) + "/shop_gift.xml").c_str()));
+  size_t gifts = 0;
+  for (const TiXmlElement* item = catalog.RootElement()->FirstChildElement("item"); item;
+       item = item->NextSiblingElement("item"), ++gifts) {
+    const auto text = [item](const char* name) {
+      const TiXmlElement* e = item->FirstChildElement(name);
+      return std::string(e && e->GetText() ? e->GetText() : "");
+    };
+    SCOPED_TRACE(text("index"));
+    EXPECT_TRUE(hasLetters(text("itemname")));
+    EXPECT_TRUE(hasLetters(text("Introduce")));
+    EXPECT_GT(text("Introduce").size(), text("itemname").size());
+  }
+  EXPECT_EQ(gifts, velacontent::defaultGifts().size());
+}
 
 TEST(Goods, ItemStoreHoldsEveryItemWithItsPicture) {
   const Generated& g = Generated::get();
@@ -100,7 +150,7 @@ TEST(Goods, ShopPagesFollowTheMenu) {
   for (const velacontent::GoodsMenu& m : velacontent::goodsMenus()) {
     SCOPED_TRACE(m.id);
     const int menu = m.parent ? CShop::kMenuSecond : CShop::kMenuFirst;
-    const std::string dbId = shop.menuDbId(menu, m.id);
+    const std::string dbId = shop.menuDbId(menu, m.ui);
     ASSERT_EQ(dbId, std::to_string(m.id));
     int page = 1, pages = -1;
     std::vector<_tDbItem> items;

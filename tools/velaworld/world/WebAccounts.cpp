@@ -155,7 +155,10 @@ std::string World::pagePlayTime() {
 }
 
 std::string World::pageNews() {
-  return page("Local world", "<p>The community world of this machine is running.</p>\n");
+  return page(u8"本机社区世界",
+              u8"<p>本机的社区世界正在运行：它是这台电脑上的游戏服务器，大厅、房间、歌曲、商店和好友都由它提供，"
+              u8"不需要连接互联网。</p>\n<p>登录：账号 singer1、singer2 或 singer3，密码在 "
+              u8"build/stage/world/seeded-accounts.txt 里，每个账号后面写着它的密码（世界第一次启动时生成）。</p>\n");
 }
 
 std::string World::webModifyPassword(const FormFields& form) {
