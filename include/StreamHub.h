@@ -1,7 +1,11 @@
 #pragma once
 // The audio/video transport the sound engine loads by name ("StreamHub.dll"):
 // one IStreamHub per room, reporting through the facade's IAvStatusListener.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "IAvSound.h"
 
 // Records handed from the facade through the sound engine to IStreamHub::Init,
 // little-endian with four-byte alignment.
@@ -43,6 +47,52 @@ struct _tAvAudioHeader {
   uint8_t userData[144];
 };
 static_assert(sizeof(_tAvAudioHeader) == 208, "_tAvAudioHeader is 208 bytes");
+
+// Where a grade record's fields sit in an audio header: its real-time part in
+// `realTime`, its sentence part in `sentence`. The tick count is not sent.
+namespace AvGradeOffsets {
+// in `realTime`
+constexpr std::size_t kGradedTime = 0;
+constexpr std::size_t kPitch = 4;
+constexpr std::size_t kSentenceIndex = 8;
+constexpr std::size_t kRealTimeScore = 12;
+constexpr std::size_t kSentenceAccScore = 16;
+// in `sentence`
+constexpr std::size_t kSentencePartIndex = 0;
+constexpr std::size_t kSentenceScore = 4;
+constexpr std::size_t kSentenceRank = 8;
+constexpr std::size_t kComboFactor = 12;
+}  // namespace AvGradeOffsets
+
+// Writes the grade into the header's real-time and sentence parts.
+inline void putGrade(_tAvAudioHeader& header, const _tAvGradeRecord& grade) {
+  namespace at = AvGradeOffsets;
+  std::memcpy(header.realTime + at::kGradedTime, &grade.gradedTime, 4);
+  std::memcpy(header.realTime + at::kPitch, &grade.pitch, 4);
+  std::memcpy(header.realTime + at::kSentenceIndex, &grade.sentenceIndex, 4);
+  std::memcpy(header.realTime + at::kRealTimeScore, &grade.realTimeScore, 4);
+  std::memcpy(header.realTime + at::kSentenceAccScore, &grade.sentenceAccScore, 4);
+  std::memcpy(header.sentence + at::kSentencePartIndex, &grade.sentencePartIndex, 4);
+  std::memcpy(header.sentence + at::kSentenceScore, &grade.sentenceScore, 4);
+  std::memcpy(header.sentence + at::kSentenceRank, &grade.sentenceRank, 4);
+  std::memcpy(header.sentence + at::kComboFactor, &grade.comboFactor, 4);
+}
+
+// Reads the grade of the header's real-time and sentence parts; the tick count is 0.
+inline _tAvGradeRecord getGrade(const _tAvAudioHeader& header) {
+  namespace at = AvGradeOffsets;
+  _tAvGradeRecord grade{};
+  std::memcpy(&grade.gradedTime, header.realTime + at::kGradedTime, 4);
+  std::memcpy(&grade.pitch, header.realTime + at::kPitch, 4);
+  std::memcpy(&grade.sentenceIndex, header.realTime + at::kSentenceIndex, 4);
+  std::memcpy(&grade.realTimeScore, header.realTime + at::kRealTimeScore, 4);
+  std::memcpy(&grade.sentenceAccScore, header.realTime + at::kSentenceAccScore, 4);
+  std::memcpy(&grade.sentencePartIndex, header.sentence + at::kSentencePartIndex, 4);
+  std::memcpy(&grade.sentenceScore, header.sentence + at::kSentenceScore, 4);
+  std::memcpy(&grade.sentenceRank, header.sentence + at::kSentenceRank, 4);
+  std::memcpy(&grade.comboFactor, header.sentence + at::kComboFactor, 4);
+  return grade;
+}
 
 // Called by the transport on its own threads; frames and headers are valid only during
 // the call. `user` values are the room's user ids; frames are 176x144, 3 bytes a pixel.

@@ -35,7 +35,7 @@ class CGradeListener : public IAvGradeListener {
   }
 
  private:
-  void queue(const unsigned char* realTime, const unsigned char* sentence, int offset);
+  void queue(const _tAvGradeRecord& grade, int offset);
   template <typename T>
   static bool takeNewest(std::mutex& lock, std::deque<T>& q, T& out) {
     std::lock_guard<std::mutex> g(lock);

@@ -24,8 +24,6 @@ std::wstring gbkToWideLenient(const char* mbc) {
 bool isEmpty(const char* s) { return s == nullptr || *s == '\0'; }
 bool isEmpty(const wchar_t* s) { return s == nullptr || *s == L'\0'; }
 
-bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFD; }
-
 }  // namespace
 
 void CUtility::utf2mbc(const char* utf, std::string& out) {
@@ -41,14 +39,9 @@ void CUtility::utf2sz(const char* utf, char* out, size_t size) {
   std::string gbk;
   utf2mbc(utf, gbk);
   if (gbk.empty()) return;
-  size_t n = 0;
-  while (n < gbk.size()) {
-    const size_t step = (isLeadByte(static_cast<unsigned char>(gbk[n])) && n + 1 < gbk.size()) ? 2 : 1;
-    if (n + step > size - 1) break;
-    n += step;
-  }
-  std::memcpy(out, gbk.data(), n);
-  out[n] = '\0';
+  const std::string kept = Os::cutGbk(gbk, size - 1);
+  std::memcpy(out, kept.data(), kept.size());
+  out[kept.size()] = '\0';
 }
 
 void CUtility::mbc2utf(const char* mbc, std::string& out) {
@@ -116,7 +109,7 @@ std::string CUtility::divideString(const std::string& text, int start, int count
   int pos = start;
   int copied = 0;
   while (pos < limit && copied < count) {
-    if (isLeadByte(static_cast<unsigned char>(text[pos]))) {
+    if (Os::isGbkLead(text[pos])) {
       if (pos + 1 >= limit || pos + 1 >= size || copied + 2 > count) break;
       out.append(text, pos, 2);
       pos += 2;

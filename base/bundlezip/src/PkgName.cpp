@@ -3,18 +3,17 @@
 #include <vector>
 
 #include "oskit/Path.h"
+#include "oskit/Text.h"
 
 namespace Bundle {
 
 namespace {
 
-bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 // Calls f(index) for every byte that stands alone (not part of a double-byte character).
 template <typename F>
 void forSingleBytes(std::string_view s, F f) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (isLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+    if (Os::gbkCharLength(s, i) == 2) {
       ++i;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "vela_forms/shell/CtrlSetupPass.h"
 
+#include "oskit/Text.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 
@@ -12,7 +13,7 @@ const char* const kBadTyping = "密码由字母和数字组成，长度6-15!";
 bool typable(const std::string& gbk) {
   if (static_cast<int>(gbk.size()) > CGuiCtrlSetupPass::MaxPasswordBytes) return false;
   for (unsigned char c : gbk)
-    if (c >= 0x81 && c <= 0xFD) return false;
+    if (Os::isGbkLead(c)) return false;
   return true;
 }
 

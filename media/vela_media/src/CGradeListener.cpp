@@ -15,27 +15,25 @@ constexpr int32_t kEarlyMs = -16;
 
 }  // namespace
 
-void CGradeListener::queue(const unsigned char* realTime, const unsigned char* sentence, int offset) {
+void CGradeListener::queue(const _tAvGradeRecord& grade, int offset) {
   _tRealTimeGrade g;
-  std::memcpy(&g.time, realTime, 4);
-  std::memcpy(&g.pitch, realTime + 4, 4);
-  std::memcpy(&g.sentence_index, realTime + 8, 4);
-  std::memcpy(&g.realtime_score, realTime + 12, 4);
-  std::memcpy(&g.accumulated_score, realTime + 16, 4);
+  g.time = grade.gradedTime;
+  g.pitch = grade.pitch;
+  g.sentence_index = grade.sentenceIndex;
+  g.realtime_score = grade.realTimeScore;
+  g.accumulated_score = grade.sentenceAccScore;
   g.offset_time = offset;
   g.tick_count = Os::tickCount();
   {
     std::lock_guard<std::mutex> lock(mRealTimeGradeLock);
     mRealTimeGradeDeque.push_back(g);
   }
-  float score;
-  std::memcpy(&score, sentence + 4, 4);
-  if (!(score > -1.0f)) return;
+  if (!(grade.sentenceScore > -1.0f)) return;
   _tSentenceGrade s;
-  std::memcpy(&s.sentence_index, sentence, 4);
-  s.sentence_score = score;
-  std::memcpy(&s.sentence_level, sentence + 8, 4);
-  std::memcpy(&s.combo_value, sentence + 12, 4);
+  s.sentence_index = grade.sentencePartIndex;
+  s.sentence_score = grade.sentenceScore;
+  s.sentence_level = grade.sentenceRank;
+  s.combo_value = grade.comboFactor;
   s.offset_time = offset;
   s.tick_count = Os::tickCount();
   std::lock_guard<std::mutex> lock(mSentenceGradeLock);
@@ -44,13 +42,10 @@ void CGradeListener::queue(const unsigned char* realTime, const unsigned char* s
 
 void CGradeListener::onRealTimeGrade(const _tAvGradeRecord* record) {
   if (!record) return;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(record);
-  queue(bytes, bytes + 20, 0);
+  queue(*record, 0);
 }
 
-void CGradeListener::queueReceived(const _tAvAudioHeader& header, int delayMs) {
-  queue(header.realTime, header.sentence, delayMs);
-}
+void CGradeListener::queueReceived(const _tAvAudioHeader& header, int delayMs) { queue(getGrade(header), delayMs); }
 
 void CGradeListener::onTotalGrade(const float* score) {
   if (!score) return;

@@ -86,8 +86,7 @@ TEST_F(GradeQueueTest, AReceivedGradeWaitsForItsDelay) {
   m_av->setFrameRate(60.0f);
   _tAvAudioHeader h{};
   const _tAvGradeRecord r = record(4321, 820.0f);
-  std::memcpy(h.realTime, &r, 20);
-  std::memcpy(h.sentence, reinterpret_cast<const unsigned char*>(&r) + 20, 16);
+  putGrade(h, r);
   g_now = 10000;
   m_grades->queueReceived(h, 300);
   struct Step {
@@ -149,7 +148,7 @@ TEST_F(GradeQueueTest, TheLatenessSurvivesTheWrapOfTheTickCount) {
   // Due 300 ms after 16 ms before the wrap: not yet at 80 ms past it.
   _tAvAudioHeader h{};
   const _tAvGradeRecord r = record(999);
-  std::memcpy(h.realTime, &r, 20);
+  putGrade(h, r);
   g_now = 0xFFFFFFF0u;
   m_grades->queueReceived(h, 300);
   g_now = 0x50;

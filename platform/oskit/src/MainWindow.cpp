@@ -187,7 +187,7 @@ void CMainWindow::Impl::textEvent(const std::string& utf8Text, intptr_t keyLPara
   // wParam: the first character, a lead and trail byte for a double-byte one.
   const unsigned char lead = static_cast<unsigned char>(gbk[0]);
   uintptr_t first = lead;
-  if (lead >= 0x81 && gbk.size() > 1) first = (static_cast<uintptr_t>(lead) << 8) | static_cast<unsigned char>(gbk[1]);
+  if (Os::gbkCharLength(gbk, 0) == 2) first = (static_cast<uintptr_t>(lead) << 8) | static_cast<unsigned char>(gbk[1]);
   out.push_back({WM_IME_COMPOSITION, first, static_cast<intptr_t>(GCS_RESULTSTR)});
 }
 

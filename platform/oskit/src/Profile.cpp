@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "oskit/AtomicFile.h"
+#include "oskit/Text.h"
 #include "oskit/Trace.h"
 
 namespace Os {
@@ -45,7 +46,7 @@ bool sameName(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i) {
     const unsigned char x = static_cast<unsigned char>(a[i]);
     const unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 0x81 && x <= 0xFE && i + 1 < a.size()) {
+    if (Os::gbkCharLength(a, i) == 2) {
       if (x != y || a[i + 1] != b[i + 1]) return false;
       ++i;
       continue;

@@ -32,8 +32,6 @@ void evaluateOnce(const SongOrigFeature& ref, const SongSingFeature& take, SongD
   ++count;
 }
 
-bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
 // A GBK text as one code per character: a double-byte character as lead * 256 + trail, a
 // single byte folded to lower case.
 std::vector<unsigned> gbkUnits(const std::string& s) {
@@ -41,7 +39,7 @@ std::vector<unsigned> gbkUnits(const std::string& s) {
   units.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (isLeadByte(c) && i + 1 < s.size()) {
+    if (Os::gbkCharLength(s, i) == 2) {
       units.push_back(c * 256u + static_cast<unsigned char>(s[++i]));
     } else {
       units.push_back(static_cast<unsigned>(std::tolower(c)));
@@ -102,15 +100,7 @@ std::vector<std::string> filesMatching(const std::string& folderGbk, const NameP
   return names;
 }
 
-std::string gbkPrefix(const std::string& gbk, size_t bytes) {
-  size_t end = 0;
-  while (end < gbk.size()) {
-    const size_t width = isLeadByte(static_cast<unsigned char>(gbk[end])) && end + 1 < gbk.size() ? 2 : 1;
-    if (end + width > bytes) break;
-    end += width;
-  }
-  return gbk.substr(0, end);
-}
+std::string gbkPrefix(const std::string& gbk, size_t bytes) { return Os::cutGbk(gbk, bytes); }
 
 int moveEvaluate(const SongOrigFeature& ref, const SongSingFeature& take, SongDiff& diffOut, ShowScore& showOut,
                  SongDiff* diffs, ShowScore* shows, int& count, int step, int refDelays, int takeDelays) {

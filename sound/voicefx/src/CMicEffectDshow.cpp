@@ -25,11 +25,7 @@ void say(const char* fmt, ...) {
   Os::trace("%s\n", buf);
 }
 
-bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-size_t charLength(const std::string& s, size_t at) {
-  return isLead(static_cast<unsigned char>(s[at])) && at + 1 < s.size() ? 2 : 1;
-}
+size_t charLength(const std::string& s, size_t at) { return Os::gbkCharLength(s, at); }
 
 bool sameChar(const std::string& a, size_t i, const std::string& b, size_t j, size_t len) {
   if (len == 2) return a[i] == b[j] && a[i + 1] == b[j + 1];

@@ -250,15 +250,14 @@ void CSoundProcess::mixAndSend(CPcmProcessor& pcm, uintptr_t wParam, intptr_t lP
     if (!m_gradeList.empty()) {
       const _tAvGradeRecord r = m_gradeList.front();
       m_gradeList.pop_front();
-      std::memcpy(header.realTime, &r, sizeof header.realTime);
-      std::memcpy(header.sentence, reinterpret_cast<const unsigned char*>(&r) + sizeof header.realTime,
-                  sizeof header.sentence);
+      _tAvGradeRecord sent = r;
+      sent.gradedTime = t;  // the block's play time, as the header's
+      putGrade(header, sent);
       Os::trace(
           "vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n"
           "实时评分时间%d,sentence_index:%d,realtime_score:%f，句评分sentence_index:%d,sentence_score:%f\n",
           m_nMusicBufferReadIndex, now, t, now - t, r.gradedTime, r.sentenceIndex, r.realTimeScore, r.sentencePartIndex,
           r.sentenceScore);
-      std::memcpy(header.realTime, &t, sizeof t);
     } else {
       Os::trace("vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n无评分数据\n",
                 m_nMusicBufferReadIndex, now, t, now - t);

@@ -130,12 +130,12 @@ TEST_F(RoadTest, EveryBlockReachesTheRoomWithItsHeader) {
     // none when the grading thread has not got that far (a loaded machine).
     if (std::count(h.realTime, h.realTime + 20, 0) == 20 && std::count(h.sentence, h.sentence + 16, 0) == 16) continue;
     ASSERT_LT(next, records.size());
-    const auto* r = reinterpret_cast<const unsigned char*>(&records[next++]);
-    int32_t time = 0;
-    std::memcpy(&time, h.realTime, 4);
-    EXPECT_EQ(time, h.playTime);
-    EXPECT_EQ(std::memcmp(h.realTime + 4, r + 4, 16), 0);
-    EXPECT_EQ(std::memcmp(h.sentence, r + 20, 16), 0);
+    const _tAvGradeRecord got = getGrade(h);
+    _tAvGradeRecord want = records[next++];
+    EXPECT_EQ(got.gradedTime, h.playTime);
+    want.gradedTime = h.playTime;
+    want.tickCount = 0;
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
   }
   EXPECT_GT(next, headers.size() / 2) << "most blocks carry their grade";
   for (const auto& r : records)

@@ -143,16 +143,8 @@ void CChat::escapeChatText(std::string& text) {
   }
 }
 
-size_t CChat::gbkCharLength(const std::string& text, size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  return lead >= 0x81 && lead <= 0xFE && at + 1 < text.size() ? 2 : 1;
-}
+size_t CChat::gbkCharLength(const std::string& text, size_t at) { return Os::gbkCharLength(text, at); }
 
-std::string CChat::cutGbk(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = 0;
-  while (end < text.size() && end + gbkCharLength(text, end) <= limit) end += gbkCharLength(text, end);
-  return text.substr(0, end);
-}
+std::string CChat::cutGbk(const std::string& text, size_t limit) { return Os::cutGbk(text, limit); }
 
 void CChat::_filter(std::string& text) const { (m_words ? *m_words : CForbiddenWord::getInstance()).filter(text); }

@@ -22,8 +22,7 @@ std::string withoutLastCharacter(const std::string& text) {
   size_t last = 0;
   for (size_t i = 0; i < text.size();) {
     last = i;
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    i += lead >= 0x81 && lead <= 0xFE && i + 1 < text.size() ? 2 : 1;
+    i += Os::gbkCharLength(text, i);
   }
   return text.substr(0, last);
 }

@@ -7,8 +7,7 @@
 namespace {
 // Length of the GBK character that starts at `i`.
 size_t charLength(const std::string& text, size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  if (lead >= 0x81 && lead <= 0xFE && i + 1 < text.size()) {
+  if (Os::gbkCharLength(text, i) == 2) {
     const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
     if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) return 2;
   }

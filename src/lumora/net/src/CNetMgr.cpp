@@ -6,6 +6,7 @@
 #include "ICommonMgr.h"
 #include "NetBridgeDetail.h"
 #include "net/NetPlugin.h"
+#include "oskit/Text.h"
 
 namespace Net {
 
@@ -27,17 +28,7 @@ void logError(const std::string& text) {
   *log << ICommonLog::LC_LIGHTRED << std::string("net   ：") << text << std::string("\n");
 }
 
-std::string fitText(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text;
-  size_t end = 0;
-  while (end < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[end]);
-    const size_t step = (c >= 0x81 && c <= 0xFE && end + 1 < text.size()) ? 2 : 1;
-    if (end + step > limit) break;
-    end += step;
-  }
-  return text.substr(0, end);
-}
+std::string fitText(const std::string& text, size_t limit) { return Os::cutGbk(text, limit); }
 
 }  // namespace detail
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "BridgeFixture.h"
+#include "oskit/Text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -1128,8 +1129,7 @@ std::string repeat(const std::string& unit, size_t bytes) {
 bool wholeCharacters(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    i += (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+    i += Os::isGbkLead(text[i]) ? 2 : 1;
   }
   return i == text.size();
 }
