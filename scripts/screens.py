@@ -258,7 +258,13 @@ def main():
         time.sleep(2)
         one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
         time.sleep(2)
-        shot(one, "one-05-create-room.png", "creating a practice room")
+        # The room is named with window markup, which every list shows as text.
+        one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/Edit2"))
+        one.key("End")
+        for _ in range(24):
+            one.key("BackSpace")
+        one.type("[font='NoSuch']A")
+        shot(one, "one-05-create-room.png", "creating a practice room named [font='NoSuch']A")
         one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"))
         one.wait_for("CStateStageIdle - entry()", 60)
         time.sleep(4)
@@ -268,6 +274,8 @@ def main():
                 break
             two.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
             time.sleep(2)
+            if _ == 0:
+                shot(two, "two-05-room-list.png", "the practice rooms listed on the second client")
             two.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1"),
                       double=True)
             time.sleep(3)
