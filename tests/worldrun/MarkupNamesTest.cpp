@@ -29,22 +29,10 @@
 namespace {
 
 using namespace worldrun;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kScreenWidth = 1024, kScreenHeight = 768;
 const char* const kRoomName = "[font='NoSuch']A";
 const char* const kNickname = "[colour='zz'][font='NoSuch']Mark[window='w'][image='x']";
-
-bool eventually(const std::function<bool()>& done, int seconds) {
-  const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return true;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 Rect place(const char* layout, const char* path) {
   return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + layout + ".layout", path, kScreenWidth, kScreenHeight);
@@ -96,7 +84,7 @@ struct Person {
   std::unique_ptr<XScreen> screen;
 
   bool printed(const std::string& text, int seconds) {
-    return eventually([&] { return contains(program.output(), text) || !program.running(); }, seconds) &&
+    return waitUntil([&] { return contains(program.output(), text) || !program.running(); }, seconds) &&
            contains(program.output(), text);
   }
   void click(const char* layout, const char* path) {
@@ -141,7 +129,7 @@ class MarkupNames : public ::testing::Test {
     SCOPED_TRACE(p.name);
     const std::string who = account + " (" + std::to_string(idx) + ") logged in";
     ASSERT_TRUE(p.printed("CStateLogin - entry()", 240)) << p.program.output();
-    ASSERT_TRUE(eventually([&] { return p.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
+    ASSERT_TRUE(waitUntil([&] { return p.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
     p.screen->click(100, 700);  // brings the pointer in
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit1"));
@@ -149,12 +137,11 @@ class MarkupNames : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit2"));
     p.screen->type(password);
     ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
-    ASSERT_TRUE(eventually([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60))
-        << m_world.log();
+    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
     ASSERT_TRUE(p.printed("CStateLobbyList - entry()", 60)) << p.program.output();
-    ASSERT_TRUE(eventually([&] { return p.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
+    ASSERT_TRUE(waitUntil([&] { return p.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
     // The first lobby, picked again while the list is still busy.
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(waitUntil(
         [&] {
           p.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1");
           p.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK");
@@ -163,7 +150,7 @@ class MarkupNames : public ::testing::Test {
         90))
         << p.program.output();
     const Rect create = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
-    ASSERT_TRUE(eventually(
+    ASSERT_TRUE(waitUntil(
         [&] {
           p.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
           std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -197,12 +184,12 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   for (int i = 0; i < 24; ++i) m_host.screen->key(XK_BackSpace);
   m_host.screen->type(kRoomName);
   ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
-  ASSERT_TRUE(eventually([&] { return contains(m_world.log(), "room 1: 1004 entered"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1004 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_host.printed("CStateStageIdle - entry()", 60)) << m_host.program.output();
 
   // The guest lists the rooms (the row shows the name) and enters with a double click.
   const Rect row = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
-  ASSERT_TRUE(eventually(
+  ASSERT_TRUE(waitUntil(
       [&] {
         if (contains(m_world.log(), "room 1: 1002 entered") || !m_guest.program.running()) return true;
         m_guest.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
@@ -219,13 +206,13 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   // The member list's tab shows both members' rows, the host's nickname among them.
   ASSERT_NO_FATAL_FAILURE(m_guest.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
   const Rect members = place("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item2");
-  EXPECT_TRUE(eventually([&] { return m_guest.lit(members) > 0.01; }, 20));
+  EXPECT_TRUE(waitUntil([&] { return m_guest.lit(members) > 0.01; }, 20));
 
   // The guest chats; the world hands the line to both members.
   ASSERT_NO_FATAL_FAILURE(m_guest.click("FormMessagePanel", "FormMessagePanel/ChatMsgEdit"));
   m_guest.screen->type("hello from the guest");
   m_guest.screen->key(XK_Return);
-  EXPECT_TRUE(eventually([&] { return contains(m_world.log(), "from 1002 to 2 members"); }, 30)) << m_world.log();
+  EXPECT_TRUE(waitUntil([&] { return contains(m_world.log(), "from 1002 to 2 members"); }, 30)) << m_world.log();
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
   for (Person* p : {&m_host, &m_guest}) {

@@ -22,6 +22,17 @@ namespace fs = std::filesystem;
 
 namespace worldrun {
 
+bool waitUntil(const std::function<bool()>& done, int seconds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return true;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 namespace {
 
 std::string readAll(const std::string& path) {

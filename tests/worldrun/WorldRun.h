@@ -4,11 +4,16 @@
 // copy of the runnable tree whose network configuration names those ports.
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace worldrun {
+
+// Asks `done` every 200 ms until it holds (true) or `seconds` have passed (false).
+bool waitUntil(const std::function<bool()>& done, int seconds);
+bool contains(const std::string& text, const std::string& part);
 
 // A child process; its standard output and error go to `outFile`. Ended with SIGTERM,
 // then SIGKILL, when the object goes.

@@ -23,20 +23,8 @@
 namespace {
 
 using namespace worldrun;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kWidth = 1024, kHeight = 768;
-
-bool waitUntil(const std::function<bool()>& done, int seconds) {
-  const auto giveUp = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return true;
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Where a window of a layout lies on the 1024x768 main window.
 Rect layout(const char* name, const char* path) {
@@ -88,7 +76,7 @@ struct Client {
 
   std::string out() const { return program.output(); }
   bool waitOut(const std::string& text, int seconds) {
-    return waitUntil([&] { return has(out(), text) || !program.running(); }, seconds) && has(out(), text);
+    return waitUntil([&] { return contains(out(), text) || !program.running(); }, seconds) && contains(out(), text);
   }
   // Clicks the centre of a layout's window.
   void click(const char* layout, const char* path) {
@@ -177,13 +165,13 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     c.screen->type(m_passwords[p.account]);
     c.save(c.name + "-login.ppm");
     ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
+    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
     ASSERT_TRUE(c.waitOut("CStateLobbyList - entry()", 60)) << c.out();
     // The lobby rows arrive after the list's entry.
     ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
     ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"));
     ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "lobby 1: " + who); }, 60)) << m_world.log();
+    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "lobby 1: " + who); }, 60)) << m_world.log();
     ASSERT_TRUE(c.waitOut("CStateLobby - entry()", 60)) << c.out();
     // The practice rooms' list, once the lobby takes clicks: its create button shows.
     const Rect create = layout("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
@@ -201,21 +189,21 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
-  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 entered"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_one.waitOut("CStateStageIdle - entry()", 60)) << m_one.out();
 
   // The second finds it in its list (after a refresh of the list) and enters.
   const char* const kList = "FormGreenRoomlistPanel";
   ASSERT_TRUE(waitUntil(
       [&] {
-        if (has(m_world.log(), "room 1: 1002 entered")) return true;
+        if (contains(m_world.log(), "room 1: 1002 entered")) return true;
         m_two.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
         std::this_thread::sleep_for(std::chrono::seconds(2));
         // A row enters with a double click on it.
         const Rect row = layout(kList, "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
         m_two.screen->doubleClick(row.centreX(), row.centreY());
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        return has(m_world.log(), "room 1: 1002 entered");
+        return contains(m_world.log(), "room 1: 1002 entered");
       },
       90))
       << m_world.log();
@@ -241,7 +229,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     ASSERT_TRUE(waitUntil(
         [&] {
           const std::string log = m_world.log();
-          return has(log, std::string("from ") + line.idx + " to 2 members") && has(log, said);
+          return contains(log, std::string("from ") + line.idx + " to 2 members") && contains(log, said);
         },
         30))
         << m_world.log();
@@ -277,9 +265,9 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormSongPanel", "FormSongPanel/InternetStorageCtrl/ListCtrl/Item1/Button1"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   m_one.save("one-selected.ppm");
-  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
       << m_world.log();
-  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
 
   // The song plays on both; the singer's voice is graded sentence by sentence and each
   // sentence's score shows beside the level bar on both screens.
@@ -295,7 +283,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
 
   // At the song's end the singer's score goes to the world, which ends the turn; both leave
   // the singing for the idle stage with the final score panel.
-  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: the turn of 1001 ended: sent the score"); }, 90))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: the turn of 1001 ended: sent the score"); }, 90))
       << m_world.log();
   const Rect finalScore = onStage("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
   Client* const both[] = {&m_one, &m_two};
@@ -339,7 +327,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   m_two.save("two-gift.ppm");
   ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"));
-  ASSERT_TRUE(waitUntil([&] { return has(m_world.log(), "room 1: gift 100001 x 1 from 1002 to 1001"); }, 30))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: gift 100001 x 1 from 1002 to 1001"); }, 30))
       << m_world.log();
   EXPECT_TRUE(waitUntil([&] { return changedIn(m_two.shot(), twoBefore, gold) > 0.02; }, 20));
   EXPECT_TRUE(waitUntil([&] { return changedIn(m_one.shot(), oneBefore, silver) > 0.02; }, 20));
@@ -350,7 +338,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   for (Client* c : {&m_one, &m_two}) {
     EXPECT_GT(c->shot().litShare(), 0.05) << c->name;
     EXPECT_TRUE(c->program.running()) << c->name << c->out();
-    EXPECT_FALSE(has(c->out(), "Can't assign material")) << c->name;
+    EXPECT_FALSE(contains(c->out(), "Can't assign material")) << c->name;
   }
 }
 
