@@ -19,11 +19,13 @@ CTimerMgr& CTimerMgr::instance() {
 }
 
 CTimerMgr::~CTimerMgr() {
+  std::lock_guard<std::mutex> hold(m_timersLock);
   for (auto& timer : m_timers) timer.second->stop();
 }
 
 void CTimerMgr::startTimer(int32_t id, int32_t period, bool oneShot, bool fireNow) {
   if (fireNow) postLogicMessage(kMsgTimerEvent - kMsgRunReady, 0, static_cast<uintptr_t>(id));
+  std::lock_guard<std::mutex> hold(m_timersLock);
   auto& timer = m_timers[id];
   if (!timer)
     timer = std::make_unique<CTimer>(id);
@@ -33,11 +35,13 @@ void CTimerMgr::startTimer(int32_t id, int32_t period, bool oneShot, bool fireNo
 }
 
 void CTimerMgr::stopTimer(int32_t id) {
+  std::lock_guard<std::mutex> hold(m_timersLock);
   auto found = m_timers.find(id);
   if (found != m_timers.end() && found->second->isRunning()) found->second->stop();
 }
 
 bool CTimerMgr::isRunning(int32_t id) const {
+  std::lock_guard<std::mutex> hold(m_timersLock);
   auto found = m_timers.find(id);
   return found != m_timers.end() && found->second->isRunning();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/Uncopyable.h"
@@ -53,6 +54,8 @@ class CTimerMgr : private CUncopyable {
  private:
   CTimerMgr() = default;
 
+  // Started on the logic thread, asked about from any thread.
+  mutable std::mutex m_timersLock;
   std::map<int32_t, std::unique_ptr<CTimer>> m_timers;
   int32_t m_loadCounter = 0;
   int32_t m_loadLimit = 30;
