@@ -19,6 +19,7 @@
 #include "IGrade.h"
 #include "IMicEffect.h"
 #include "IVideoSetting.h"
+#include "Ring.h"
 #include "StreamHub.h"
 #include "TunePlayer.h"
 #include "oskit/Event.h"
@@ -197,22 +198,26 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   void setPlayClock(PlayClock clock) { m_playClock = std::move(clock); }
   double playerPosition();
   int32_t micBlockCount() {
-    std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-    return m_nMicBlockCount;
+    std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+    return m_micRing.blocks();
   }
-  int32_t micBytesInBlock() const { return m_nMicBytesInBlock; }
-  int32_t micEffectBlockCount() const { return m_nMicEffectBlockCount; }
+  // The capture thread's own, for a test that is the capture.
+  int32_t micBytesInBlock() const { return m_micRing.bytesInBlock(); }
+  int32_t micEffectBlockCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_micEffectRing.lock());
+    return m_micEffectRing.blocks();
+  }
   int32_t firstMicDataOffset() const { return m_nFirstMicDataOffsetByte; }
   int32_t musicReadIndex() {
-    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-    return m_nMusicBufferReadIndex;
+    std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+    return m_musicRing.readIndex();
   }
   // Messages the mixing thread has handled.
   uint64_t remixHandled() const { return m_nRemixHandled; }
   uintptr_t remixMark() const { return m_nRemixMark; }
-  int32_t musicWriteTotal() {
-    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-    return m_nMusicWriteTotal;
+  int64_t musicWriteTotal() {
+    std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+    return m_musicRing.bytesWritten();
   }
 
   // What the engine holds, for its owner's checks.
@@ -282,34 +287,48 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   void stopShortSound();
   int enumDevices(_tAvDeviceList& kept, _tAvDeviceList** out, bool output);
 
-  IPlayer* m_pIBGPlayer = nullptr;
-  _tAvDeviceList m_outputDeviceList;
-  _tAvDeviceList m_inputDeviceList;
-  unsigned char m_byVolumeSpectrum[16] = {};
+  // Who writes what. The threads: the caller (the program's thread that calls the
+  // operations above), the capture (the microphone graph's thread, in saveMicData and
+  // saveMicEffectData), the player (the accompaniment's render thread, in playerFill and
+  // playEnd), the mixing thread (remixDataThread), the grading thread (gradedThread) and
+  // the short sound's. finishSong runs on the caller or, at the song's natural end, on
+  // the player. A field without a lock named is written while the threads that read it
+  // are not running, or is atomic.
+
+  IPlayer* m_pIBGPlayer = nullptr;            // caller
+  _tAvDeviceList m_outputDeviceList;          // caller (the enumerations); read under m_csDevice
+  _tAvDeviceList m_inputDeviceList;           // caller (the enumerations); read under m_csDevice
+  unsigned char m_byVolumeSpectrum[16] = {};  // mixing thread, under m_csSpectrum
   std::recursive_mutex m_csSpectrum;
-  CMyMicEffectDll m_MyMicEffectDll{"voicefx.dll", "CreateMicEffectObject"};
-  std::atomic<IMicEffect*> m_pIMicEffect{nullptr};
-  int32_t m_hrGraph = -1;
-  CMixerVolume m_mixer;
-  std::atomic<float> m_fMicMixFactor{0.5f};
-  CMyVideoSettingDll* m_pMyVideoSettingDll = nullptr;
-  IVideoSetting* m_pIVideoSetting = nullptr;
-  std::atomic<IPlayer*> m_pIPlayer{nullptr};
-  CMyGradeDll* m_pMyGradeDll = nullptr;
-  std::atomic<IGrade*> m_pIGrade{nullptr};
-  std::atomic<IAvGradeListener*> m_pGradeListener{nullptr};
-  _tSongInfo m_songInfo{};
-  unsigned char m_lyricStruct[kLyricStructBytes] = {};
+  CMyMicEffectDll m_MyMicEffectDll{"voicefx.dll", "CreateMicEffectObject"};  // caller
+  std::atomic<IMicEffect*> m_pIMicEffect{nullptr};                           // caller (init, release)
+  int32_t m_hrGraph = -1;                                                    // caller
+  CMixerVolume m_mixer;                                                      // caller
+  std::atomic<float> m_fMicMixFactor{0.5f};                                  // caller; read by the mixing thread
+  CMyVideoSettingDll* m_pMyVideoSettingDll = nullptr;                        // caller
+  IVideoSetting* m_pIVideoSetting = nullptr;                                 // caller
+  std::atomic<IPlayer*> m_pIPlayer{nullptr};                                 // caller (init, release)
+  CMyGradeDll* m_pMyGradeDll = nullptr;                                      // caller
+  std::atomic<IGrade*> m_pIGrade{nullptr};                   // caller; used by the grading thread and finishSong
+  std::atomic<IAvGradeListener*> m_pGradeListener{nullptr};  // caller
+  _tSongInfo m_songInfo{};                                   // caller (loadLyricAndFto)
+  unsigned char m_lyricStruct[kLyricStructBytes] = {};       // caller (loadLyricAndFto)
+  // Pushed by the grading thread, taken by the mixing thread, emptied by finishSong;
+  // under m_csGradeList.
   std::list<_tAvGradeRecord> m_gradeList;
-  std::atomic<unsigned> m_nGradeInterval{1};
-  CMyAVModuleDll* m_pMyAVModuleDll = nullptr;
-  std::atomic<IStreamHub*> m_pIStreamHub{nullptr};
-  std::atomic<IAvStatusListener*> m_pStatusListener{nullptr};
+  std::atomic<unsigned> m_nGradeInterval{1};                   // caller; read by the grading thread
+  CMyAVModuleDll* m_pMyAVModuleDll = nullptr;                  // caller
+  std::atomic<IStreamHub*> m_pIStreamHub{nullptr};             // caller, under m_csHub when taken away
+  std::atomic<IAvStatusListener*> m_pStatusListener{nullptr};  // caller
+  // The workers and their queues: started and joined by the caller; the queues take
+  // posts from any thread (the capture posts the blocks to grade and to mix).
   std::thread m_hGradedThread;
   std::unique_ptr<Os::CMsgQueue> m_gradedQueue;
   std::thread m_hRemixThread;
   std::unique_ptr<Os::CMsgQueue> m_remixQueue;
-  std::string m_szDatPath;
+  std::string m_szDatPath;  // caller (loadLyricAndFto)
+  // Atomic flags, set by the caller; finishSong also clears m_bSongPrepared, m_bLoadDat
+  // and sets m_bSingerStop; the capture, mixing and grading threads read them.
   std::atomic<bool> m_bSoftwareMix{true};
   std::atomic<bool> m_bSongPrepared{false};
   std::atomic<bool> m_bLoadDat{false};
@@ -319,41 +338,59 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   std::atomic<bool> m_bSingerStop{true};
   std::atomic<bool> m_bVoiceStop{true};
   std::atomic<bool> m_bInRoom{false};
-  std::unique_ptr<Os::CEvent> m_hStartEvent;
-  WAVEFORMATEX m_waveFormat{};
-  std::recursive_mutex m_csRoom, m_csGradeList, m_csMicCount, m_csDevice, m_csMusicBuffer;
+  std::unique_ptr<Os::CEvent> m_hStartEvent;  // made by the caller; set by each worker at its start
+  WAVEFORMATEX m_waveFormat{};                // caller (init), before the capture runs
+  // m_csRoom: the caller's room entry and exit; m_csGradeList: m_gradeList; m_csDevice:
+  // the caller's device choice.
+  std::recursive_mutex m_csRoom, m_csGradeList, m_csDevice;
   // Held while the mixing thread hands a block to the transport and while the
   // transport is taken away.
   std::recursive_mutex m_csHub;
-  unsigned char m_musicBuffer[kMusicRingBytes] = {};
-  unsigned char m_micBuffer[kMicRingBytes] = {};
-  unsigned char m_micEffectBuffer[kMicRingBytes] = {};
-  // Positions and counters of the data path.
-  int32_t m_nMixBaseTime = 0, m_nFirstMicTime = 0, m_nFirstMicDataOffsetByte = 0, m_nGradeReadIndex = 0,
-          m_nMicBufferReadIndex = 0, m_nMusicBufferReadIndex = 0, m_nMusicReadTotal = 0, m_nMicBufferWriteIndex = 0,
-          m_nMicEffectBufferWriteIndex = 0, m_nMusicBufferWriteIndex = 0, m_nMusicWriteTotal = 0,
-          m_nMicBytesInBlock = 0, m_nMicEffectBytesInBlock = 0, m_nMicBlockCount = 0, m_nMicEffectBlockCount = 0,
-          m_nMixBlockCount = 0, m_nGradeBlockCount = 0;
+  // The player's music: written by the player, read by the mixing thread, its reading
+  // restarted by the capture at the first kept block and cleared by the caller; all
+  // under its lock.
+  using MusicRing = Ring<kMusicRingBytes, kBlockBytes>;
+  MusicRing m_musicRing;
+  // The microphone, plain and through the effect: written by the capture, read by the
+  // mixing thread at the plain ring's read index (its own), the plain ring also by the
+  // grading thread at m_nGradeReadIndex. Each ring's block count is shared under its
+  // lock; the write index and the block being filled are the capture's own. The caller
+  // clears both under their locks (resetMicState) before the capture starts.
+  using MicRing = Ring<kMicRingBytes, kBlockBytes>;
+  MicRing m_micRing;
+  MicRing m_micEffectRing;
+  // The first kept microphone block's play time and music offset: the capture; zeroed
+  // under the plain ring's lock.
+  int32_t m_nFirstMicTime = 0, m_nFirstMicDataOffsetByte = 0;
+  // The mixing thread's: the play time of its first block and the blocks mixed.
+  int32_t m_nMixBaseTime = 0, m_nMixBlockCount = 0;
+  // The grading thread's: its read index into the plain ring and the blocks graded.
+  int32_t m_nGradeReadIndex = 0, m_nGradeBlockCount = 0;
+  // Written by the caller, copied into each header by the mixing thread; under
+  // m_csUserData.
   unsigned char m_userData[kUserDataBytes] = {};
-  int32_t m_nVoiceTrackMode = 0;
-  std::atomic<bool> m_bVoiceTrackEnable{false};
-  std::atomic<int32_t> m_nEnglishTrack{0}, m_nChineseTrack{0};
-  std::atomic<bool> m_bSongPaused{false};  // paused by pauseSong, not yet finished
+  std::mutex m_csUserData;
+  int32_t m_nVoiceTrackMode = 0;                                // caller
+  std::atomic<bool> m_bVoiceTrackEnable{false};                 // caller
+  std::atomic<int32_t> m_nEnglishTrack{0}, m_nChineseTrack{0};  // caller
+  std::atomic<bool> m_bSongPaused{false};  // paused by pauseSong, not yet finished: caller, finishSong
   std::atomic<bool> m_bSongActive{false};  // played and not finished: finishSong runs once
-  std::thread m_sndThread;                 // the short sound of sndPlaySound
-  std::atomic<bool> m_sndStop{false}, m_sndDone{true};
-  std::atomic<int> m_nCaptureMode{0};
-  std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};
-  // m_waveMic, m_waveMicEffect, m_waveMusic, m_waveMix, m_waveDebug and their paths.
+  std::thread m_sndThread;                 // the short sound of sndPlaySound: started, joined by the caller
+  std::atomic<bool> m_sndStop{false}, m_sndDone{true};           // caller; the short sound's thread sets m_sndDone
+  std::atomic<int> m_nCaptureMode{0};                            // caller; read by the capture
+  std::atomic<IMicValueListener*> m_pMicValueListener{nullptr};  // caller; called by the mixing thread
+  // m_waveMic, m_waveMicEffect, m_waveMusic, m_waveMix, m_waveDebug and their paths:
+  // opened by the caller, closed by finishSong, appended to by the capture, the player
+  // and the mixing thread, each under its own lock; the paths are the caller's.
   CWavWriter m_recordings[kRecordingCount];
   std::string m_recordingPath[kRecordingCount];
-  std::atomic<int32_t> m_nNextSequence{0};
-  std::function<void()> m_workerStartHook;
-  PlayClock m_playClock;
-  std::atomic<uint64_t> m_nRemixHandled{0};
-  std::atomic<uintptr_t> m_nRemixMark{0};
-  uint32_t m_threadStartMs = kThreadStartMs;
-  std::atomic<int> m_startTimeouts{0};
+  std::atomic<int32_t> m_nNextSequence{0};    // mixing thread
+  std::function<void()> m_workerStartHook;    // tests, before init
+  PlayClock m_playClock;                      // tests, before the song
+  std::atomic<uint64_t> m_nRemixHandled{0};   // mixing thread
+  std::atomic<uintptr_t> m_nRemixMark{0};     // mixing thread
+  uint32_t m_threadStartMs = kThreadStartMs;  // tests, before init
+  std::atomic<int> m_startTimeouts{0};        // caller
 };
 
 // The one engine object, for the player callbacks.

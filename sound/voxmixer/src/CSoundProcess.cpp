@@ -382,6 +382,7 @@ int CSoundProcess::enableSoftwareMix(bool on) {
   return 0;
 }
 int CSoundProcess::setUserData(int, const void* data, int length) {
+  std::lock_guard<std::mutex> lock(m_csUserData);
   std::memset(m_userData, 0, sizeof m_userData);
   if (!data || length < 0 || length > kUserDataBytes) return -1;
   std::memcpy(m_userData, data, static_cast<size_t>(length));

@@ -42,12 +42,17 @@ double CSoundProcess::playerPosition() {
 
 void CSoundProcess::playerFill(double sampleTime, const unsigned char* data, const uint32_t* bytes) {
   const int n = bytes ? static_cast<int>(*bytes) : 0;
+  int writeIndex;
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+    writeIndex = m_musicRing.writeIndex();
+  }
   Os::trace("vox:播放器填充数据回调函数m_nMusicBufferWriteIndex=%d, dbSampleTime=%f, lBufferSize=%d, tickcount=%d\n",
-            m_nMusicBufferWriteIndex, sampleTime, n, static_cast<int>(Os::tickCount()));
+            writeIndex, sampleTime, n, static_cast<int>(Os::tickCount()));
   if (!data || n <= 0) return;
   {
-    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-    if (ringWrite(m_musicBuffer, kMusicRingBytes, &m_nMusicBufferWriteIndex, data, n) == 0) m_nMusicWriteTotal += n;
+    std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+    m_musicRing.write(data, n);
   }
   appendTo(m_recordings[kRecMusic], data, n);
 }
@@ -61,14 +66,6 @@ void CSoundProcess::updateVolumeSpectrum(const int16_t* samples, int sampleCount
   }
 }
 
-// Counts the bytes of a ring's block; true when a block was completed.
-static bool countBlock(int& bytesInBlock, int n) {
-  bytesInBlock += n;
-  if (bytesInBlock < kBlockBytes) return false;
-  bytesInBlock -= kBlockBytes;
-  return true;
-}
-
 void CSoundProcess::saveMicData(const char* data, int length) {
   IPlayer* player = m_pIPlayer;
   switch (m_nCaptureMode) {
@@ -80,8 +77,8 @@ void CSoundProcess::saveMicData(const char* data, int length) {
       }
       int blocks;
       {
-        std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-        blocks = m_nMicBlockCount;
+        std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+        blocks = m_micRing.blocks();
       }
       if (blocks == 0) {
         m_nFirstMicTime = static_cast<int32_t>(p * 1000);
@@ -91,15 +88,14 @@ void CSoundProcess::saveMicData(const char* data, int length) {
         {
           // A resumed song starts far into the music: the offset wraps into the ring,
           // and the music consumed before the pause no longer counts.
-          std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-          m_nMusicBufferReadIndex = m_nFirstMicDataOffsetByte % kMusicRingBytes;
-          m_nMusicReadTotal = 0;
+          std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+          m_musicRing.readFrom(m_nFirstMicDataOffsetByte % kMusicRingBytes);
         }
         Os::trace("vox:m_nFirstMicDataOffsetByte offset = %d\n", m_nFirstMicDataOffsetByte);
       }
       if (data && length > 0 && player) {
-        ringWrite(m_micBuffer, kMicRingBytes, &m_nMicBufferWriteIndex, data, length);
-        if (countBlock(m_nMicBytesInBlock, length)) {
+        m_micRing.write(data, length);
+        if (m_micRing.fillBlock(length)) {
           if (m_bLoadDat && m_bGradeModuleInit && m_pIGrade.load()) {
             // The queue outlives a stopped grading thread, so a late post is harmless.
             if (m_gradedQueue)
@@ -108,8 +104,8 @@ void CSoundProcess::saveMicData(const char* data, int length) {
           } else if (m_bGradeModuleInit && !m_bLoadDat) {
             Os::trace("vox:m_bLoadDat is false, 不触发评分\n");
           }
-          std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-          ++m_nMicBlockCount;
+          std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+          m_micRing.countBlock();
         }
       }
       if (data && length > 0) appendTo(m_recordings[kRecMic], data, length);
@@ -117,10 +113,10 @@ void CSoundProcess::saveMicData(const char* data, int length) {
     }
     case 1:
       if (data && length > 0 && player) {
-        ringWrite(m_micBuffer, kMicRingBytes, &m_nMicBufferWriteIndex, data, length);
-        if (countBlock(m_nMicBytesInBlock, length)) {
-          std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-          ++m_nMicBlockCount;
+        m_micRing.write(data, length);
+        if (m_micRing.fillBlock(length)) {
+          std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+          m_micRing.countBlock();
         }
       }
       if (data && length > 0) appendTo(m_recordings[kRecMic], data, length);
@@ -145,27 +141,29 @@ void CSoundProcess::saveMicEffectData(const char* data, int length) {
   IPlayer* player = m_pIPlayer;
   switch (m_nCaptureMode) {
     case 0:
-      if (m_nMicEffectBlockCount == 0) {
-        std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-        if (m_nMicBlockCount <= 0) return;
+      if (m_micEffectRing.blocks() == 0) {
+        std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+        if (m_micRing.blocks() <= 0) return;
       }
       if (data && length > 0 && player) {
-        ringWrite(m_micEffectBuffer, kMicRingBytes, &m_nMicEffectBufferWriteIndex, data, length);
-        if (countBlock(m_nMicEffectBytesInBlock, length)) {
+        m_micEffectRing.write(data, length);
+        if (m_micEffectRing.fillBlock(length)) {
           // Mixing runs six blocks behind the capture.
-          if (m_nMicEffectBlockCount > 5)
+          if (m_micEffectRing.blocks() > 5)
             postToRemixThread(WM_SOUND_MIX_SEND, static_cast<uintptr_t>(m_nFirstMicDataOffsetByte), m_nFirstMicTime);
-          ++m_nMicEffectBlockCount;
+          std::lock_guard<std::recursive_mutex> lock(m_micEffectRing.lock());
+          m_micEffectRing.countBlock();
         }
       }
       if (data && length > 0) appendTo(m_recordings[kRecMicEffect], data, length);
       break;
     case 1:
       if (data && length > 0 && player) {
-        ringWrite(m_micEffectBuffer, kMicRingBytes, &m_nMicEffectBufferWriteIndex, data, length);
-        if (countBlock(m_nMicEffectBytesInBlock, length)) {
+        m_micEffectRing.write(data, length);
+        if (m_micEffectRing.fillBlock(length)) {
           postToRemixThread(WM_SOUND_SEND_INPUT, 0, 0);
-          ++m_nMicEffectBlockCount;
+          std::lock_guard<std::recursive_mutex> lock(m_micEffectRing.lock());
+          m_micEffectRing.countBlock();
         }
       }
       if (data && length > 0) appendTo(m_recordings[kRecMicEffect], data, length);
@@ -175,9 +173,11 @@ void CSoundProcess::saveMicEffectData(const char* data, int length) {
 }
 
 void CSoundProcess::readMicBlock(int16_t* block) {
-  const unsigned char* ring = isMicEffectEnable() ? m_micEffectBuffer : m_micBuffer;
-  if (ringRead(ring, kMicRingBytes, &m_nMicBufferReadIndex, block, kBlockBytes) != 0)
-    std::memset(block, 0, kBlockBytes);
+  // Either ring is read at the one read index, the plain ring's.
+  const MicRing& ring = isMicEffectEnable() ? m_micEffectRing : m_micRing;
+  int index = m_micRing.readIndex();
+  if (!ring.copyOut(index, block, kBlockBytes)) std::memset(block, 0, kBlockBytes);
+  m_micRing.setReadIndex(index);
 }
 
 void CSoundProcess::sendBlock(const int16_t* block, _tAvAudioHeader& header) {
@@ -196,6 +196,7 @@ void CSoundProcess::startHeader(_tAvAudioHeader& header) {
   std::memset(&header, 0, sizeof header);
   header.sequence = m_nNextSequence++;
   header.minusOne = -1.0f;
+  std::lock_guard<std::mutex> lock(m_csUserData);
   std::memcpy(header.userData, m_userData, sizeof header.userData);
 }
 
@@ -218,29 +219,31 @@ void CSoundProcess::mixAndSend(CPcmProcessor& pcm, uintptr_t wParam, intptr_t lP
   alignas(8) int16_t music[kBlockSamples];
   readMicBlock(mic);
   const int16_t* block = mic;
+  int musicIndex;
   if (m_bSoftwareMix) {
     bool late;
     {
-      std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-      late = int64_t(m_nMusicReadTotal) + int64_t(wParam) + kBlockBytes > int64_t(m_nMusicWriteTotal);
+      std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+      late = m_musicRing.bytesRead() + int64_t(wParam) + kBlockBytes > m_musicRing.bytesWritten();
     }
     if (late) {
       Os::trace("vox:混音同步处理，Sleep(200)\n");
       std::this_thread::sleep_for(std::chrono::milliseconds(kLateMusicMs));
     }
     {
-      std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-      if (ringRead(m_musicBuffer, kMusicRingBytes, &m_nMusicBufferReadIndex, music, kBlockBytes) != 0)
-        std::memset(music, 0, sizeof music);
-      m_nMusicReadTotal += kBlockBytes;
+      std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+      if (!m_musicRing.read(music, kBlockBytes)) std::memset(music, 0, sizeof music);
+      m_musicRing.consumed(kBlockBytes);
+      musicIndex = m_musicRing.readIndex();
     }
     appendTo(m_recordings[kRecDebug], music, kBlockBytes);
     const float f = m_fMicMixFactor;
     pcm.mixWeighted(music, 1.0f - f, mic, f, kBlockSamples, kMixStep);
     block = music;
   } else {
-    std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-    m_nMusicReadTotal += kBlockBytes;
+    std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+    m_musicRing.consumed(kBlockBytes);
+    musicIndex = m_musicRing.readIndex();
   }
 
   _tAvAudioHeader header;
@@ -256,11 +259,11 @@ void CSoundProcess::mixAndSend(CPcmProcessor& pcm, uintptr_t wParam, intptr_t lP
       Os::trace(
           "vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n"
           "实时评分时间%d,sentence_index:%d,realtime_score:%f，句评分sentence_index:%d,sentence_score:%f\n",
-          m_nMusicBufferReadIndex, now, t, now - t, r.gradedTime, r.sentenceIndex, r.realTimeScore, r.sentencePartIndex,
+          musicIndex, now, t, now - t, r.gradedTime, r.sentenceIndex, r.realTimeScore, r.sentencePartIndex,
           r.sentenceScore);
     } else {
       Os::trace("vox:混合传输 m_nMusicBufferReadIndex=%d。当前播放器时间%d，通过计算得出的时间%d，差值%d\n无评分数据\n",
-                m_nMusicBufferReadIndex, now, t, now - t);
+                musicIndex, now, t, now - t);
     }
   }
   header.playTime = t;
@@ -310,13 +313,13 @@ bool CSoundProcess::gradeStep(CPcmProcessor& pcm, _tAvGradeRecord& rec, int32_t 
   IGrade* grade = m_pIGrade;
   if (m_bSingerStop || !m_bLoadDat || !m_bGradeModuleInit || !grade) return true;
   alignas(8) int16_t frames[kGradeFrames * 2];
-  std::memcpy(frames, m_micBuffer + m_nGradeReadIndex + kGradeSkipBytes, sizeof frames);
+  std::memcpy(frames, m_micRing.bytes() + m_nGradeReadIndex + kGradeSkipBytes, sizeof frames);
   m_nGradeReadIndex = (m_nGradeReadIndex + kBlockBytes) % kMicRingBytes;
   const unsigned c = static_cast<unsigned>(m_nGradeBlockCount++);
   int written;
   {
-    std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
-    written = m_nMicBlockCount;
+    std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+    written = m_micRing.blocks();
   }
   // The ring holds 50 blocks: once 49 later ones are complete the capture may be
   // writing over this one, so it is not graded.

@@ -75,20 +75,17 @@ void findVoiceTracks(const std::string& names, int32_t& english, int32_t& chines
 }
 
 void CSoundProcess::resetMicState() {
-  std::memset(m_micBuffer, 0, sizeof m_micBuffer);
-  std::memset(m_micEffectBuffer, 0, sizeof m_micEffectBuffer);
-  std::lock_guard<std::recursive_mutex> lock(m_csMicCount);
+  std::lock_guard<std::recursive_mutex> lock(m_micRing.lock());
+  std::lock_guard<std::recursive_mutex> effectLock(m_micEffectRing.lock());
+  m_micRing.clear();
+  m_micEffectRing.clear();
   m_nMixBaseTime = m_nFirstMicTime = m_nFirstMicDataOffsetByte = m_nGradeReadIndex = 0;
-  m_nMicBufferReadIndex = m_nMicBufferWriteIndex = m_nMicEffectBufferWriteIndex = 0;
-  m_nMicBytesInBlock = m_nMicEffectBytesInBlock = m_nMicBlockCount = m_nMicEffectBlockCount = 0;
   m_nMixBlockCount = m_nGradeBlockCount = 0;
 }
 
 void CSoundProcess::resetMusicState() {
-  std::lock_guard<std::recursive_mutex> lock(m_csMusicBuffer);
-  std::memset(m_musicBuffer, 0, sizeof m_musicBuffer);
-  m_nMusicBufferReadIndex = m_nMusicBufferWriteIndex = 0;
-  m_nMusicReadTotal = m_nMusicWriteTotal = 0;
+  std::lock_guard<std::recursive_mutex> lock(m_musicRing.lock());
+  m_musicRing.clear();
 }
 
 int CSoundProcess::preparePlaySong(const char* file, int mode, bool flag, float start, float length) {
@@ -147,7 +144,10 @@ int CSoundProcess::playSong() {
       grade->setSentenceInfo(m_lyricStruct);
     }
   }
-  std::memset(m_userData, 0, sizeof m_userData);
+  {
+    std::lock_guard<std::mutex> lock(m_csUserData);
+    std::memset(m_userData, 0, sizeof m_userData);
+  }
   postToRemixThread(WM_SOUND_SET_SEQUENCE, 0);
   m_bSongActive = true;
   m_bSongPaused = false;
@@ -230,7 +230,10 @@ int CSoundProcess::startSendVoice() {
     return -1;
   }
   if (songRunning()) stopSong();
-  std::memset(m_userData, 0, sizeof m_userData);
+  {
+    std::lock_guard<std::mutex> lock(m_csUserData);
+    std::memset(m_userData, 0, sizeof m_userData);
+  }
   postToRemixThread(WM_SOUND_SET_SEQUENCE, 0);
   m_nCaptureMode = 1;
   m_bVoiceStop = false;

@@ -37,19 +37,18 @@ class AlsaConfiguration : public ::testing::Environment {
  public:
   void SetUp() override {
     folder().write("take.raw", "");
-    const std::string rc = folder().write("asoundrc",
-                                          "pcm_type.velaclock { lib \"" VOX_ALSA_TEST_CLOCK
-                                          "\" }\n"
-                                          "pcm.velatake {\n"
-                                          "  type file\n"
-                                          "  slave.pcm { type velaclock }\n"
-                                          "  file \"/dev/null\"\n"
-                                          "  infile \"" +
-                                              takePath() +
-                                              "\"\n"
-                                              "  format \"raw\"\n"
-                                              "  hint { show on description \"Vela Take\" }\n"
-                                              "}\n");
+    const std::string rc = folder().write("asoundrc", "pcm_type.velaclock { lib \"" VOX_ALSA_TEST_CLOCK
+                                                      "\" }\n"
+                                                      "pcm.velatake {\n"
+                                                      "  type file\n"
+                                                      "  slave.pcm { type velaclock }\n"
+                                                      "  file \"/dev/null\"\n"
+                                                      "  infile \"" +
+                                                          takePath() +
+                                                          "\"\n"
+                                                          "  format \"raw\"\n"
+                                                          "  hint { show on description \"Vela Take\" }\n"
+                                                          "}\n");
     ::setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + rc).c_str(), 1);
   }
 };
