@@ -43,6 +43,8 @@ TEST(Ring, WritesReadsAndBlocksMoveTheIndicesAndCounters) {
       {"cleared", kClear, 0, true, 0, 0, 0, 0, 0, 0},
       {"a write after the clear", kWrite, 5, true, 5, 0, 5, 0, 0, 0},
       {"reads it back", kRead, 5, true, 5, 5, 5, 5, 0, 0},
+      {"a write of one byte", kWrite, 1, true, 6, 5, 6, 5, 0, 0},
+      {"an empty write", kWrite, 0, true, 6, 5, 6, 5, 0, 0},
   };
   Small ring;
   std::vector<unsigned char> model(Small::kBytes, 0);
