@@ -362,9 +362,10 @@ class CSoundProcess : public IAvSound, public IMicEffectSaveData {
   // The first kept microphone block's play time and music offset: the capture; zeroed
   // under the plain ring's lock.
   int32_t m_nFirstMicTime = 0, m_nFirstMicDataOffsetByte = 0;
-  // The mixing thread's: the play time of its first block and the blocks mixed.
+  // The mixing thread's: the play time of its first block and the blocks mixed; and the
+  // grading thread's: its read index into the plain ring and the blocks graded. All four
+  // zeroed with the rings by resetMicState.
   int32_t m_nMixBaseTime = 0, m_nMixBlockCount = 0;
-  // The grading thread's: its read index into the plain ring and the blocks graded.
   int32_t m_nGradeReadIndex = 0, m_nGradeBlockCount = 0;
   // Written by the caller, copied into each header by the mixing thread; under
   // m_csUserData.
