@@ -36,7 +36,7 @@ const std::string kGui = VELA_BENCH_ENGINE_GUI;
 const int kRoomView = 2;     // the public (room) chat view
 const int kViewLimit = 300;  // the rows the room's chat view keeps
 const double kMiB = 1048576.0;
-const double kGoalMiB = 20.0;
+const double kGoalMiB = 0.5;
 // Heap figures of the long and the limit runs may differ by the allocator's own slack.
 const double kSlackMiB = 0.5;
 
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   const double difference = (longLines - shortLines) / kMiB;
   std::printf("room chat view, lines from a member through the chat reader (heap held):\n");
   std::printf("  100 lines of 20 characters:     %8.2f MiB\n", shortLines / kMiB);
-  std::printf("  100 lines of 15000 characters:  %8.2f MiB   difference %.2f MiB (goal < %.0f)\n", longLines / kMiB,
+  std::printf("  100 lines of 15000 characters:  %8.2f MiB   difference %.2f MiB (goal < %.1f)\n", longLines / kMiB,
               difference, kGoalMiB);
   std::printf("  %d lines (the view's limit):    %8.2f MiB\n", kViewLimit, atLimit / kMiB);
   std::printf("  1000 lines:                     %8.2f MiB   (goal <= the limit's + %.1f)\n", thousand / kMiB,

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "MedianRatio.h"
 #include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 #include "support/TempDir.h"
@@ -104,4 +105,6 @@ BENCHMARK(BM_OnTheMainThread)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_ThroughTheLoader_median", "BM_OnTheMainThread_median", 8.0}});
+}

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "MedianRatio.h"
 #include "common/Unzipper.h"
 #include "support/TempDir.h"
 
@@ -104,4 +105,8 @@ BENCHMARK(BM_ReadLoop32MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_Unzip2000Small_median", "BM_ReadLoop2000Small_median", 30.0},
+                                    {"BM_Unzip32MiB_median", "BM_ReadLoop32MiB_median", 6.0}});
+}

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "MedianRatio.h"
 #include "vela_forms/core/ListCtrl.h"
 
 namespace {
@@ -49,4 +50,8 @@ BENCHMARK(BM_StdSort)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The control compares every pair and moves its key index on each swap (its sort is
+// quadratic by design), so the ratio is large; the goal keeps it from growing.
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_ListSortByNumber_median", "BM_StdSort_median", 30000.0}});
+}

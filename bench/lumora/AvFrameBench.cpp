@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianRatio.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CGameInfo.h"
 #include "support/GlEngine.h"
@@ -78,4 +79,6 @@ BENCHMARK(BM_PlainBlit);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_ListenerHostFrame_median", "BM_PlainBlit_median", 2.0}});
+}

@@ -44,5 +44,5 @@ BENCHMARK(BM_DirectVirtualCalls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The guard checks the machine's state and runs no transition: a few times a plain call.
-  return benchratio::RunAndCompare(argc, argv, {{"BM_GuardedEvents", "BM_DirectVirtualCalls", 10.0}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_GuardedEvents", "BM_DirectVirtualCalls", 3.5}});
 }

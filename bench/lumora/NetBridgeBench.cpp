@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 
+#include "MedianRatio.h"
 #include "lumora/main/ClientMachine.h"
 #include "lumora/net/CNetMgr.h"
 
@@ -141,4 +142,6 @@ BENCHMARK(BM_BridgeOverDeque)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_BridgeQueue_median", "BM_MutexDeque_median", 3.0}});
+}

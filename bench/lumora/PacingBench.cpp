@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "MedianRatio.h"
 #include "basekit/CTimerEx.h"
 #include "lumora/main/CFrameApp.h"
 
@@ -41,4 +42,13 @@ void BM_FramePacing(benchmark::State& state) {
 // 30 is the default limit; 0 and 1000 both give the 1 ms period.
 BENCHMARK(BM_FramePacing)->Arg(30)->Arg(60)->Arg(0)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
-BENCHMARK_MAIN();
+// The limit is kept: within a tenth below it and never above what its whole-millisecond
+// period gives (60 a second: 16 ms, 62.5 frames); the 1 ms period at least half of
+// its 1000 (a loaded machine's scheduler wakes the loop late) and never more.
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {}, {}, 3, {},
+                                   {{"BM_FramePacing/30/iterations:1_median", "frames_per_s", 27, 30.5},
+                                    {"BM_FramePacing/60/iterations:1_median", "frames_per_s", 54, 62.6},
+                                    {"BM_FramePacing/0/iterations:1_median", "frames_per_s", 500, 1000.5},
+                                    {"BM_FramePacing/1000/iterations:1_median", "frames_per_s", 500, 1000.5}});
+}

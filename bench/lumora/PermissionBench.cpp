@@ -72,5 +72,5 @@ BENCHMARK(BM_PlainBitTest)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // A check maps four codes to positions and looks the actor up: some ten plain tests.
-  return benchratio::RunAndCompare(argc, argv, {{"BM_CheckPermission", "BM_PlainBitTest", 40.0}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_CheckPermission", "BM_PlainBitTest", 35.0}});
 }

@@ -73,5 +73,5 @@ BENCHMARK(BM_PlainMap)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The store keeps an index and a visible set and tells its view: a few times the map.
-  return benchratio::RunAndCompare(argc, argv, {{"BM_RoomUserStore", "BM_PlainMap", 8.0}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_RoomUserStore", "BM_PlainMap", 3.0}});
 }

@@ -140,5 +140,5 @@ int main(int argc, char** argv) {
   // database about 2.6 times the bare inserts, with 2,000 changed about 45 times the
   // 2,000 bare updates (a sanitizer build on a loaded machine).
   return benchratio::RunAndCompare(
-      argc, argv, {{"BM_ListIntoEmpty", "BM_BareInserts", 4.0}, {"BM_ListChanged", "BM_BareUpdates", 60.0}});
+      argc, argv, {{"BM_ListIntoEmpty", "BM_BareInserts", 4.0}, {"BM_ListChanged", "BM_BareUpdates", 20.0}});
 }

@@ -124,5 +124,5 @@ int main(int argc, char** argv) {
   // table about 3 times the bare inserts, with 500 changed about 40 times the 500 bare
   // updates (a sanitizer build).
   return benchratio::RunAndCompare(
-      argc, argv, {{"BM_ImportIntoEmpty", "BM_BareInserts", 5.0}, {"BM_ImportChanged", "BM_BareUpdates", 60.0}});
+      argc, argv, {{"BM_ImportIntoEmpty", "BM_BareInserts", 5.0}, {"BM_ImportChanged", "BM_BareUpdates", 22.0}});
 }

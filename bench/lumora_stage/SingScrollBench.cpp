@@ -125,5 +125,5 @@ int main(int argc, char** argv) {
   // Late in the song the walks cover nearly the whole lists, and the update does the
   // display's calls besides; early in it they stop after a tenth.
   return benchratio::RunAndCompare(
-      argc, argv, {{"BM_ScrollUpdateLate", "BM_FullPass", 3.0}, {"BM_ScrollUpdateEarly", "BM_FullPass", 1.0}});
+      argc, argv, {{"BM_ScrollUpdateLate", "BM_FullPass", 2.2}, {"BM_ScrollUpdateEarly", "BM_FullPass", 1.0}});
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "MedianRatio.h"
 #include "roomlink/frame/LogicThread.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingQueue.h"
@@ -91,4 +92,7 @@ BENCHMARK(BM_PlainHandOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_ParkAndResume/real_time_median", "BM_PlainHandOff/real_time_median", 4.5}});
+}

@@ -6,8 +6,6 @@
 // wait id costs.
 #include <benchmark/benchmark.h>
 
-#include <limits>
-
 #include "MedianRatio.h"
 #include "ResponseBase.h"
 #include "roomlink/data/MngData.h"
@@ -114,9 +112,9 @@ BENCHMARK(BM_ResultsOnTheirOwnIds)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No goal: the ratio is the cost of one wait id shared by every room. The
-  // reporter keeps the medians under their aggregate names.
-  return benchratio::RunAndCompare(
-      argc, argv,
-      {{"BM_RoomInfosOnOneWaitId_median", "BM_ResultsOnTheirOwnIds_median", std::numeric_limits<double>::infinity()}});
+  // The ratio is the cost of one wait id shared by every room (every reply resumes
+  // every parked room); the goal keeps it from growing. The reporter keeps the
+  // medians under their aggregate names.
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_RoomInfosOnOneWaitId_median", "BM_ResultsOnTheirOwnIds_median", 180.0}});
 }

@@ -23,6 +23,7 @@
 #include <OgreViewport.h>
 
 #include "GuiTestEnv.h"
+#include "MedianRatio.h"
 #include "oskit/Spawn.h"
 #include "stagecore/CoreApp.h"
 #include "support/TempDir.h"
@@ -134,7 +135,7 @@ bool runChild(const char* side, const std::string& out, double& cold, double& wa
 }
 
 // Rounds of both sides, each round the other side first; medians and their ratios.
-int startupRatios(int rounds, double goal) {
+int startupRatios(int rounds, double coldGoal, double warmGoal) {
   testsupport::TempDir dir("stagecore-startup");
   std::vector<double> coreCold, coreWarm, bareCold, bareWarm;
   for (int round = 0; round < rounds; ++round) {
@@ -153,15 +154,16 @@ int startupRatios(int rounds, double goal) {
   int failed = 0;
   const struct {
     const char* name;
-    double core, bare;
-  } rows[] = {{"cold", median(coreCold), median(bareCold)}, {"warm", median(coreWarm), median(bareWarm)}};
+    double core, bare, goal;
+  } rows[] = {{"cold", median(coreCold), median(bareCold), coldGoal},
+              {"warm", median(coreWarm), median(bareWarm), warmGoal}};
   for (const auto& row : rows) {
     const double ratio = row.bare > 0 ? row.core / row.bare : 0.0;
-    const bool ok = ratio <= goal;
+    const bool ok = ratio <= row.goal;
     failed += !ok;
     std::printf("start-up %s: engine %.1f ms, bare OGRE + CEGUI %.1f ms (medians of %d processes each)\n", row.name,
                 row.core, row.bare, rounds);
-    std::printf("ratio start-up %s engine / bare = %.2f (goal <= %.2f) %s\n", row.name, ratio, goal,
+    std::printf("ratio start-up %s engine / bare = %.2f (goal <= %.2f) %s\n", row.name, ratio, row.goal,
                 ok ? "ok" : "OVER");
   }
   return failed ? 1 : 0;
@@ -196,9 +198,9 @@ int main(int argc, char** argv) {
     std::printf("stagecore_app_bench: no display (VELA_TEST_DISPLAY or DISPLAY); skipped\n");
     return 0;
   }
-  const int rc = startupRatios(5, 1.3);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return rc;
+  const int started = startupRatios(5, 1.0, 0.8);
+  const int framed = benchratio::RunAndCompare(argc, argv,
+                                               {{"BM_EmptySceneFrame<CoreEngine>/min_time:1.000_median",
+                                                 "BM_EmptySceneFrame<BareEngine>/min_time:1.000_median", 3.0}});
+  return started || framed ? 1 : 0;
 }

@@ -132,5 +132,6 @@ BENCHMARK(BM_BareOgreCrossFade);
 
 int main(int argc, char** argv) {
   return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_UpdateAvatarCrossFade_median", "BM_BareOgreCrossFade_median", 2.0}});
+                                   {{"BM_UpdateAvatarCrossFade_median", "BM_BareOgreCrossFade_median", 2.0},
+                                    {"BM_DressAvatars_median", "BM_CreateEntitiesDirect_median", 7.5}});
 }

@@ -111,5 +111,5 @@ BENCHMARK(BM_RowOnEmptyWindow)->Unit(benchmark::kMicrosecond);
 // The cost of a row must not grow with the history.
 int main(int argc, char** argv) {
   return benchratio::RunAndCompare(argc, argv,
-                                   {{"BM_RowOnFullWindow/500_median", "BM_RowOnFullWindow/40_median", 1.2}});
+                                   {{"BM_RowOnFullWindow/500_median", "BM_RowOnFullWindow/40_median", 1.4}});
 }

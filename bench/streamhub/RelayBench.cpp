@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CStreamHub.h"
+#include "MedianRatio.h"
 #include "StreamRelay.h"
 #include "oskit/AudioOut.h"
 
@@ -114,4 +115,7 @@ BENCHMARK(HubThroughRelay)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(
+      argc, argv, {{"HubThroughRelay/repeats:5_median", "BareUdpThroughForwarder/repeats:5_median", 16.0}});
+}

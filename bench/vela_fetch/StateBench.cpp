@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "HttpDownloader.h"
+#include "MedianRatio.h"
 #include "http/ScriptedHttpPeer.h"
 #include "support/TempDir.h"
 
@@ -90,4 +91,6 @@ BENCHMARK(BM_MutexMapLookup);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"BM_GetTaskState_median", "BM_MutexMapLookup_median", 2.0}});
+}

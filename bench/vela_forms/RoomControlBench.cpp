@@ -7,7 +7,6 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,8 +126,8 @@ BENCHMARK(BM_BareRoomLists)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The ratio is reported; no bound is set on it.
+// The panel places every row by its id and renumbers the queue on each entry; the
+// goal keeps that cost from growing.
 int main(int argc, char** argv) {
-  return benchratio::RunAndCompare(
-      argc, argv, {{"BM_RoomControlFill", "BM_BareRoomLists", std::numeric_limits<double>::infinity()}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_RoomControlFill", "BM_BareRoomLists", 650.0}});
 }

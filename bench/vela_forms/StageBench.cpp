@@ -62,5 +62,5 @@ BENCHMARK(BM_StageBusyFrames)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchratio::RunAndCompare(argc, argv, {{"BM_StageIdleFrames", "BM_StageBusyFrames", 0.5}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_StageIdleFrames", "BM_StageBusyFrames", 0.06}});
 }

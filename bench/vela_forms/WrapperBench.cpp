@@ -7,6 +7,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "MedianRatio.h"
 #include "stagecore/CeguiCompat.h"
 #include "support/NullGui.h"
 #include "support/TempDir.h"
@@ -111,4 +112,10 @@ BENCHMARK(BM_PruneForm);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_WrapperLookedUp_median", "BM_CachedPointers_median", 6.0},
+                                    {"BM_PruneForm_median", "BM_LoadForm_median", 6.5},
+                                    {"BM_WaveWindowBarMode_median", "BM_PlainQuadsLikeWave/1000_median", 2.5},
+                                    {"BM_ParticleFrame_median", "BM_PlainQuadsLikeParticles_median", 2.5}});
+}

@@ -98,5 +98,5 @@ BENCHMARK(BM_AvatarSystemDirect);
 
 int main(int argc, char** argv) {
   // The scene adds its controller and flag checks to the avatar system's own work.
-  return benchratio::RunAndCompare(argc, argv, {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 3.0}});
+  return benchratio::RunAndCompare(argc, argv, {{"BM_SceneFrame_median", "BM_AvatarSystemDirect_median", 2.4}});
 }

@@ -10,6 +10,7 @@
 
 #include "CReverb.h"
 #include "CVocalTransform.h"
+#include "MedianRatio.h"
 
 namespace {
 
@@ -74,4 +75,6 @@ BENCHMARK(PlainCopy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv, {{"EffectChain_median", "PlainCopy_median", 4000.0}});
+}

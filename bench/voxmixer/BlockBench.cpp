@@ -17,6 +17,7 @@
 #include "CPcmProcessor.h"
 #include "CSoundProcess.h"
 #include "IGrade.h"
+#include "MedianRatio.h"
 #include "StreamHub.h"
 #include "TuneJudge.h"
 #include "oskit/Path.h"
@@ -170,4 +171,8 @@ BENCHMARK(BM_GradingStep);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::RunAndCompare(argc, argv,
+                                   {{"BM_MixingStep_median", "BM_CopyBlock_median", 80.0},
+                                    {"BM_GradingStep_median", "BM_ResampleOnly_median", 2.0}});
+}
