@@ -107,11 +107,11 @@ TEST(PitchPath, PreFilterMatchesThePlainFilter) {
 TEST(PitchPath, StepByStepMatchesThePlainTracker) {
   const std::vector<float>& x = recording().samples;
   ASSERT_GT(x.size(), 2000u);
-  // With four-float vectors, and with eight where the processor has them.
-  for (const bool wide : {false, true}) {
-    if (wide && !tj::CPitchTracker::hasWideVectors()) continue;
-    SCOPED_TRACE(wide ? "eight floats a vector" : "four floats a vector");
-    tj::CPitchTracker fast(wide);
+  // With four-float vectors, and with eight and sixteen where the processor has them.
+  for (const int lanes : {4, 8, 16}) {
+    if (!tj::CPitchTracker::hasVectors(lanes)) continue;
+    SCOPED_TRACE(std::to_string(lanes) + " floats a vector");
+    tj::CPitchTracker fast(lanes);
     plainpitch::Tracker plain;
     // Single steps, then the rest in one call, so its blocks start off their usual places.
     std::vector<float> values(x.size());
