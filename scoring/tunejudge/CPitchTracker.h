@@ -56,8 +56,8 @@ class CPitchTracker {
  private:
   // Lags of a difference row: up to W - 1, in whole vectors of the widest kind.
   static constexpr int kRow = 208;
-  // Rows of d in their samples' order, for the difference update and the block's transposition.
-  static constexpr int kRows = 2 * kBlock;
+  // Rows of d in their samples' order, back to the centre's.
+  static constexpr int kRows = 128;
   // Blocks of transposed functions kept: back to the centre, S / 2 samples before the newest.
   static constexpr int kBlocks = 8;
   static constexpr int kSlots = kBlocks * kBlock;
@@ -66,10 +66,7 @@ class CPitchTracker {
   static constexpr int kHistory = 1024;
 
   float* row(long sample) { return &m_rows[static_cast<std::size_t>(sample % kRows) * kRow]; }
-  // The transposed functions of the sample's block, at its lane: entry tau at [tau * kBlock].
-  const float* columnD(long sample) const {
-    return &m_dT[static_cast<std::size_t>((sample / kBlock) % kBlocks) * kColumns + sample % kBlock];
-  }
+  // The transposed dn of the sample's block, at its lane: entry tau at [tau * kBlock].
   const float* columnDn(long sample) const {
     return &m_dnT[static_cast<std::size_t>((sample / kBlock) % kBlocks) * kColumns + sample % kBlock];
   }
@@ -81,12 +78,13 @@ class CPitchTracker {
   // The lag search between the window's states and the local estimate; returns the centre's value.
   float step();
 
-  // The ring of 2W samples, stored twice so every window of it is contiguous, and padded.
+  // The ring of the last kRing samples, stored twice so every window of it is contiguous, and
+  // padded for the last vector of a row.
+  static constexpr int kRing = 4 * W;
   std::vector<float> m_ring;
   int m_write = 0;
   std::vector<float> m_rows;
   std::vector<float> m_zeroRow;
-  std::vector<float> m_dT;
   std::vector<float> m_dnT;
   // Per block as the transposed functions: the minima under the threshold, word w of lane j
   // at [w * kBlock + j].

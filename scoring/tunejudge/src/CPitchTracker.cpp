@@ -18,7 +18,7 @@ struct Sse {
   using M = __m128;
   using I = __m128i;
   static I zeros() { return _mm_setzero_si128(); }
-  static I orBit(I bits, M m, int bit) { return _mm_or_si128(bits, _mm_and_si128(_mm_castps_si128(m), _mm_set1_epi32(1 << bit))); }
+  static I orBit(I bits, M m, uint32_t bit) { return _mm_or_si128(bits, _mm_and_si128(_mm_castps_si128(m), _mm_set1_epi32(static_cast<int>(bit)))); }
   static void store(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static F load(const float* p) { return _mm_loadu_ps(p); }
   static void store(float* p, F v) { _mm_storeu_ps(p, v); }
@@ -32,6 +32,7 @@ struct Sse {
   static M lt(F a, F b) { return _mm_cmplt_ps(a, b); }
   static M eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
   static M andm(M a, M b) { return _mm_and_ps(a, b); }
+  static M orm(M a, M b) { return _mm_or_ps(a, b); }
   static F select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
   static unsigned bits(M m) { return static_cast<unsigned>(_mm_movemask_ps(m)); }
   static float lowest(F v) {
@@ -61,7 +62,7 @@ struct Avx2 {
   using M = __m256;
   using I = __m256i;
   static I zeros() { return _mm256_setzero_si256(); }
-  static I orBit(I bits, M m, int bit) { return _mm256_or_si256(bits, _mm256_and_si256(_mm256_castps_si256(m), _mm256_set1_epi32(1 << bit))); }
+  static I orBit(I bits, M m, uint32_t bit) { return _mm256_or_si256(bits, _mm256_and_si256(_mm256_castps_si256(m), _mm256_set1_epi32(static_cast<int>(bit)))); }
   static void store(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static F load(const float* p) { return _mm256_loadu_ps(p); }
   static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
@@ -75,6 +76,7 @@ struct Avx2 {
   static M lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
   static M eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
   static M andm(M a, M b) { return _mm256_and_ps(a, b); }
+  static M orm(M a, M b) { return _mm256_or_ps(a, b); }
   static F select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
   static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
   static float lowest(F v) { return Sse::lowest(_mm_min_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1))); }
@@ -121,7 +123,7 @@ struct Avx512 {
   using M = __mmask16;
   using I = __m512i;
   static I zeros() { return _mm512_setzero_si512(); }
-  static I orBit(I bits, M m, int bit) { return _mm512_mask_or_epi32(bits, m, bits, _mm512_set1_epi32(1 << bit)); }
+  static I orBit(I bits, M m, uint32_t bit) { return _mm512_mask_or_epi32(bits, m, bits, _mm512_set1_epi32(static_cast<int>(bit))); }
   static void store(uint32_t* p, I v) { _mm512_storeu_si512(p, v); }
   static F load(const float* p) { return _mm512_loadu_ps(p); }
   static void store(float* p, F v) { _mm512_storeu_ps(p, v); }
@@ -135,6 +137,7 @@ struct Avx512 {
   static M lt(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static M eq(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_EQ_OQ); }
   static M andm(M a, M b) { return static_cast<M>(a & b); }
+  static M orm(M a, M b) { return static_cast<M>(a | b); }
   static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
   static unsigned bits(M m) { return m; }
   static float lowest(F v) {
@@ -220,10 +223,9 @@ int CPitchTracker::widestVectors() {
 bool CPitchTracker::hasVectors(int lanes) { return lanes == 4 || (lanes <= widestVectors() && (lanes == 8 || lanes == 16)); }
 
 CPitchTracker::CPitchTracker(int lanes)
-    : m_ring(4 * W + 16, 0.0f),
+    : m_ring(2 * kRing + 16, 0.0f),
       m_rows(static_cast<size_t>(kRows) * kRow, 0.0f),
       m_zeroRow(kRow, 0.0f),
-      m_dT(kBlocks * kColumns, 0.0f),
       m_dnT(kBlocks * kColumns, 0.0f),
       m_under(static_cast<size_t>(kBlocks) * kUnderWords * kBlock, 0),
       m_block(),
@@ -256,7 +258,7 @@ float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOu
   const float value = step();
   const long centre = m_done - 1 - S / 2;
   const int lag = m_bestLag[m_at - 1 - S / 2];
-  if (dOut) *dOut = centre < 0 ? 0.0f : columnD(centre)[lag * kBlock];
+  if (dOut) *dOut = centre < 0 ? 0.0f : row(centre)[lag];
   if (dnOut) *dnOut = centre < 0 ? 1.0f : columnDn(centre)[lag * kBlock];
   if (lagOut) *lagOut = lag;
   if (valueOut) *valueOut = value;
@@ -273,32 +275,36 @@ void CPitchTracker::processSamples(const float* x, int n, float* values) {
 }
 
 void CPitchTracker::advance(const float* x, int count) {
+  // The block's new samples first, then their rows: the ring holds 4W samples, so the ones
+  // 2W back that the rows read are still there.
+  for (int j = 0; j < count; ++j) {
+    m_ring[m_write + j] = x[j];
+    m_ring[m_write + j + kRing] = x[j];
+  }
   for (int j = 0; j < count; ++j) {
     const long s = m_next + j;
-    const float old = m_ring[m_write];
-    m_ring[m_write] = x[j];
-    m_ring[m_write + 2 * W] = x[j];
-    m_write = (m_write + 1) % (2 * W);
     // newest[-j] is the sample j positions back from the newest one.
-    const float* newest = &m_ring[m_write + 2 * W - 1];
+    const float* newest = &m_ring[m_write + j + kRing];
     const float* pd = s == 0 ? m_zeroRow.data() : row(s - 1);
     switch (m_lanes) {
-      case 16: avx512::difference(newest, newest[-W], old, pd, row(s)); break;
-      case 8: avx2::difference(newest, newest[-W], old, pd, row(s)); break;
-      default: sse::difference(newest, newest[-W], old, pd, row(s)); break;
+      case 16: avx512::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
+      case 8: avx2::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
+      default: sse::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
     }
   }
+  m_write = (m_write + count) % kRing;
   // The whole block from its rows: lanes not reached yet are worked out again later.
   const long first = m_next - m_next % kBlock;
   m_next += count;
   const float* rows[kBlock];
+  // Rows reach back to the centre's for processSample's outputs.
   for (int j = 0; j < kBlock; ++j) rows[j] = row(first + j);
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
   switch (m_lanes) {
-    case 16: avx512::block(rows, &m_dT[at], &m_dnT[at], under, &m_block); break;
-    case 8: avx2::block(rows, &m_dT[at], &m_dnT[at], under, &m_block); break;
-    default: sse::block(rows, &m_dT[at], &m_dnT[at], under, &m_block); break;
+    case 16: avx512::block(rows, &m_dnT[at], under, &m_block); break;
+    case 8: avx2::block(rows, &m_dnT[at], under, &m_block); break;
+    default: sse::block(rows, &m_dnT[at], under, &m_block); break;
   }
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {

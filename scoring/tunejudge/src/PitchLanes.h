@@ -25,28 +25,25 @@ inline void difference(const float* newest, float a, float old, const float* pd,
   }
 }
 
-// One block's functions, rows[j] the d row of lane j: the transposed d and dn (entry tau of
-// lane j at [tau * kBlock + j]), each lane's smallest minimum and its minima under the
-// threshold (bit k % 32 of underT[k / 32 * kBlock + j] for lag k).
-inline void block(const float* const* rows, float* dT, float* dnT, uint32_t* underT, CPitchTracker::BlockLags* out) {
+// One block's functions, rows[j] the d row of lane j: the transposed dn (entry tau of lane j
+// at [tau * kBlock + j]), each lane's smallest minimum and its minima under the threshold
+// (bit k % 32 of underT[k / 32 * kBlock + j] for lag k).
+inline void block(const float* const* rows, float* dnT, uint32_t* underT, CPitchTracker::BlockLags* out) {
+  // Lags as floats, and the bit of a lag in its word.
+  static const struct Tables {
+    float lag[W + 1];
+    uint32_t bit[W + 1];
+    Tables() {
+      for (int k = 0; k <= W; ++k) {
+        lag[k] = static_cast<float>(k);
+        bit[k] = 1u << (k % 32);
+      }
+    }
+  } tables;
   const F threshold = V::set1(CPitchTracker::kThreshold);
   for (int lane = 0; lane < kBlock; lane += L) {
-    F sum = V::set1(1.0f), best = V::set1(10000.0f), bestLag = V::set1(0.0f);
-    F before = V::set1(0.0f), here = V::set1(0.0f);  // dn at k - 1 and k
-    I under = V::zeros();                              // bits of the lags of this word
-    // Lag k is a minimum when dn[k - 1] >= dn[k] < dn[k + 1]: the smallest (the first of
-    // them) and, bit by bit, those under the threshold.
-    auto minimum = [&](int k, F after) {
-      const M isMin = V::andm(V::ge(before, here), V::lt(here, after));
-      const M smaller = V::andm(isMin, V::lt(here, best));
-      best = V::select(smaller, here, best);
-      bestLag = V::select(smaller, V::set1(static_cast<float>(k)), bestLag);
-      under = V::orBit(under, V::andm(isMin, V::lt(here, threshold)), k % 32);
-      if (k % 32 == 31 || k == W - 1) {
-        V::store(&underT[k / 32 * kBlock + lane], under);
-        under = V::zeros();
-      }
-    };
+    // The running sum over the lags, lane by lane.
+    F sum = V::set1(1.0f);
     for (int tau0 = 1; tau0 < W; tau0 += L) {
       F c[L];
       for (int j = 0; j < L; ++j) c[j] = V::load(rows[lane + j] + tau0);
@@ -54,19 +51,54 @@ inline void block(const float* const* rows, float* dT, float* dnT, uint32_t* und
       for (int i = 0; i < L && tau0 + i < W; ++i) {
         const int tau = tau0 + i;
         sum = V::add(sum, c[i]);
-        const F dn = V::div(V::mul(c[i], V::set1(static_cast<float>(tau))), sum);
-        V::store(dT + tau * kBlock + lane, c[i]);
-        V::store(dnT + tau * kBlock + lane, dn);
-        if (tau >= 3) minimum(tau - 1, dn);
-        before = here;
-        here = dn;
+        V::store(dnT + tau * kBlock + lane, V::div(V::mul(c[i], V::set1(tables.lag[tau])), sum));
       }
     }
-    // The last lag against the sentinel.
-    minimum(W - 1, V::set1(-1.0f));
+    // Lag k is a minimum when dn[k - 1] >= dn[k] < dn[k + 1] (dn[W] is the sentinel): the
+    // smallest, the first of them, kept in four parts by k % 4 so that no part waits on the
+    // last lag's; and, bit by bit, those under the threshold.
+    const float* dn = dnT + lane;
+    F best[4], bestLag[4];
+    for (int j = 0; j < 4; ++j) {
+      best[j] = V::set1(10000.0f);
+      bestLag[j] = V::set1(0.0f);
+    }
+    I under = V::zeros();
+    auto minimum = [&](int k, int part) {
+      const F here = V::load(dn + k * kBlock);
+      const M isMin = V::andm(V::ge(V::load(dn + (k - 1) * kBlock), here), V::lt(here, V::load(dn + (k + 1) * kBlock)));
+      const M smaller = V::andm(isMin, V::lt(here, best[part]));
+      best[part] = V::select(smaller, here, best[part]);
+      bestLag[part] = V::select(smaller, V::set1(tables.lag[k]), bestLag[part]);
+      under = V::orBit(under, V::andm(isMin, V::lt(here, threshold)), tables.bit[k]);
+    };
+    for (int w = 0; w < CPitchTracker::kUnderWords; ++w) {
+      int k = 32 * w;
+      const int end = std::min(k + 32, W);
+      if (w == 0) {
+        minimum(2, 2);
+        minimum(3, 3);
+        k = 4;
+      }
+      for (; k < end; k += 4) {
+        minimum(k, 0);
+        minimum(k + 1, 1);
+        minimum(k + 2, 2);
+        minimum(k + 3, 3);
+      }
+      V::store(&underT[w * kBlock + lane], under);
+      under = V::zeros();
+    }
+    // The smallest of the parts, the earliest lag of equal ones.
+    F value = best[0], lag = bestLag[0];
+    for (int j = 1; j < 4; ++j) {
+      const M take = V::orm(V::lt(best[j], value), V::andm(V::eq(best[j], value), V::lt(bestLag[j], lag)));
+      value = V::select(take, best[j], value);
+      lag = V::select(take, bestLag[j], lag);
+    }
     float lags[L];
-    V::store(lags, bestLag);
-    V::store(&out->dn[lane], best);
+    V::store(lags, lag);
+    V::store(&out->dn[lane], value);
     for (int j = 0; j < L; ++j) out->lag[lane + j] = static_cast<int>(lags[j]);
   }
 }
