@@ -96,6 +96,8 @@ class CPitchTracker {
   // the S - 1 samples before the first are states without a lag.
   std::vector<int> m_bestLag;
   std::vector<float> m_bestDn;
+  // The smallest bestDn of each group of kBlock samples, huge for groups not reached yet.
+  std::vector<float> m_groupDn;
   int m_at = 0;
   int m_lanes = 4;
 };

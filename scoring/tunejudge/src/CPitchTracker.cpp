@@ -231,6 +231,7 @@ CPitchTracker::CPitchTracker(int lanes)
       m_block(),
       m_bestLag(S - 1 + kHistory, 0),
       m_bestDn(S - 1 + kHistory, kNone),
+      m_groupDn((S - 1 + kHistory) / kBlock + 2 * kBlock, kNone),
       m_lanes(hasVectors(lanes) ? lanes : 4) {
   // dn[0] and the sentinel dn[W] are never written again.
   for (int b = 0; b < kBlocks; ++b)
@@ -250,6 +251,7 @@ void CPitchTracker::reset() {
   m_done = 0;
   std::fill(m_bestLag.begin(), m_bestLag.begin() + (S - 1), 0);
   std::fill(m_bestDn.begin(), m_bestDn.begin() + (S - 1), kNone);
+  std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
   m_at = S - 1;
 }
 
@@ -321,12 +323,15 @@ float CPitchTracker::step() {
     std::copy(m_bestLag.end() - (S - 1), m_bestLag.end(), m_bestLag.begin());
     std::copy(m_bestDn.end() - (S - 1), m_bestDn.end(), m_bestDn.begin());
     m_at = S - 1;
+    std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
+    for (int i = 0; i < m_at; ++i) m_groupDn[i / kBlock] = std::min(m_groupDn[i / kBlock], m_bestDn[i]);
   }
   const long s = m_done;
   const int lane = static_cast<int>(s % kBlock);
   const int lag = m_block.lag[lane];
   m_bestLag[m_at] = lag;
-  m_bestDn[m_at] = lag != 0 ? m_block.dn[lane] : kNone;
+  const float newest = lag != 0 ? m_block.dn[lane] : kNone;
+  m_bestDn[m_at] = newest;
 
   // The centre is S / 2 samples older than the newest; the window holds the S newest.
   const long centre = s - S / 2;
@@ -340,12 +345,15 @@ float CPitchTracker::step() {
   if (under && centreLag != 0 && m_bestDn[c] < kThreshold) {
     const float v = m_bestDn[c];
     const float* window = &m_bestDn[m_at - (S - 1)];
+    const float* groups = &m_groupDn[(m_at - (S - 1)) / kBlock + 1];
     float smallest = 0.0f;
     switch (m_lanes) {
-      case 16: smallest = avx512::windowMin(window); break;
-      case 8: smallest = avx2::windowMin(window); break;
-      default: smallest = sse::windowMin(window); break;
+      case 16: smallest = avx512::windowMin(window, groups); break;
+      case 8: smallest = avx2::windowMin(window, groups); break;
+      default: smallest = sse::windowMin(window, groups); break;
     }
+    // The newest sample's group holds the samples of the group before it.
+    smallest = std::min(smallest, newest);
     // The first of the smallest in the window's order wins, when it is below the centre's.
     if (smallest < v) {
       int first = 0;
@@ -362,10 +370,13 @@ float CPitchTracker::step() {
           centreLag = r;
           m_bestLag[c] = r;
           m_bestDn[c] = dn;
+          m_groupDn[c / kBlock] = std::min(m_groupDn[c / kBlock], dn);
         }
       }
     }
   }
+  float& group = m_groupDn[m_at / kBlock];
+  group = m_at % kBlock == 0 ? newest : std::min(group, newest);
   ++m_at;
   ++m_done;
   return centreLag != 0 ? refine(columnDn(centre), kBlock, centreLag) : 0.0f;

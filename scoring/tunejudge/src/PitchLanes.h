@@ -103,10 +103,13 @@ inline void block(const float* const* rows, float* dnT, uint32_t* underT, CPitch
   }
 }
 
-// The smallest of the S values (the last vector overlaps the ones before).
-inline float windowMin(const float* x) {
-  F m = V::load(x + S - L);
-  for (int i = 0; i + L <= S; i += L) m = V::min(m, V::load(x + i));
+// The smallest of the S values of the window x but its newest, given the smallest of each
+// whole group of kBlock values after its first group: its first and last kBlock values and
+// those groups'.
+inline float windowMin(const float* x, const float* groups) {
+  F m = V::load(x);
+  for (int i = 0; i < kBlock; i += L)
+    m = V::min(V::min(m, V::load(x + i)), V::min(V::load(x + S - 1 - kBlock + i), V::load(groups + i)));
   return V::lowest(m);
 }
 
