@@ -18,7 +18,9 @@ struct Sse {
   using M = __m128;
   using I = __m128i;
   static I zeros() { return _mm_setzero_si128(); }
-  static I orBit(I bits, M m, uint32_t bit) { return _mm_or_si128(bits, _mm_and_si128(_mm_castps_si128(m), _mm_set1_epi32(static_cast<int>(bit)))); }
+  static I orBit(I bits, M m, uint32_t bit) {
+    return _mm_or_si128(bits, _mm_and_si128(_mm_castps_si128(m), _mm_set1_epi32(static_cast<int>(bit))));
+  }
   static void store(uint32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static F load(const float* p) { return _mm_loadu_ps(p); }
   static void store(float* p, F v) { _mm_storeu_ps(p, v); }
@@ -62,7 +64,9 @@ struct Avx2 {
   using M = __m256;
   using I = __m256i;
   static I zeros() { return _mm256_setzero_si256(); }
-  static I orBit(I bits, M m, uint32_t bit) { return _mm256_or_si256(bits, _mm256_and_si256(_mm256_castps_si256(m), _mm256_set1_epi32(static_cast<int>(bit)))); }
+  static I orBit(I bits, M m, uint32_t bit) {
+    return _mm256_or_si256(bits, _mm256_and_si256(_mm256_castps_si256(m), _mm256_set1_epi32(static_cast<int>(bit))));
+  }
   static void store(uint32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static F load(const float* p) { return _mm256_loadu_ps(p); }
   static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
@@ -123,7 +127,9 @@ struct Avx512 {
   using M = __mmask16;
   using I = __m512i;
   static I zeros() { return _mm512_setzero_si512(); }
-  static I orBit(I bits, M m, uint32_t bit) { return _mm512_mask_or_epi32(bits, m, bits, _mm512_set1_epi32(static_cast<int>(bit))); }
+  static I orBit(I bits, M m, uint32_t bit) {
+    return _mm512_mask_or_epi32(bits, m, bits, _mm512_set1_epi32(static_cast<int>(bit)));
+  }
   static void store(uint32_t* p, I v) { _mm512_storeu_si512(p, v); }
   static F load(const float* p) { return _mm512_loadu_ps(p); }
   static void store(float* p, F v) { _mm512_storeu_ps(p, v); }
@@ -141,7 +147,8 @@ struct Avx512 {
   static F select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
   static unsigned bits(M m) { return m; }
   static float lowest(F v) {
-    const __m256 h = _mm256_min_ps(_mm512_castps512_ps256(v), _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
+    const __m256 h =
+        _mm256_min_ps(_mm512_castps512_ps256(v), _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1)));
     return Avx2::lowest(h);
   }
   static void transpose(F* r) {
@@ -220,10 +227,12 @@ int CPitchTracker::widestVectors() {
   return lanes;
 }
 
-bool CPitchTracker::hasVectors(int lanes) { return lanes == 4 || (lanes <= widestVectors() && (lanes == 8 || lanes == 16)); }
+bool CPitchTracker::hasVectors(int lanes) {
+  return lanes == 4 || (lanes <= widestVectors() && (lanes == 8 || lanes == 16));
+}
 
 CPitchTracker::CPitchTracker(int lanes)
-    : m_ring(2 * kRing + 16, 0.0f),
+    : m_ring(2 * kRing + 2 * kBlock, 0.0f),
       m_rows(static_cast<size_t>(kRows) * kRow, 0.0f),
       m_zeroRow(kRow, 0.0f),
       m_dnT(kBlocks * kColumns, 0.0f),
@@ -283,30 +292,21 @@ void CPitchTracker::advance(const float* x, int count) {
     m_ring[m_write + j] = x[j];
     m_ring[m_write + j + kRing] = x[j];
   }
-  for (int j = 0; j < count; ++j) {
-    const long s = m_next + j;
-    // newest[-j] is the sample j positions back from the newest one.
-    const float* newest = &m_ring[m_write + j + kRing];
-    const float* pd = s == 0 ? m_zeroRow.data() : row(s - 1);
-    switch (m_lanes) {
-      case 16: avx512::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
-      case 8: avx2::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
-      default: sse::difference(newest, newest[-W], newest[-2 * W], pd, row(s)); break;
-    }
-  }
+  const int write = m_write;
   m_write = (m_write + count) % kRing;
-  // The whole block from its rows: lanes not reached yet are worked out again later.
+  // The whole block: lanes not reached yet are worked out again later.
   const long first = m_next - m_next % kBlock;
+  const float* newest = &m_ring[write - m_next % kBlock + kRing];
+  const float* pd = first == 0 ? m_zeroRow.data() : row(first - 1);
   m_next += count;
-  const float* rows[kBlock];
-  // Rows reach back to the centre's for processSample's outputs.
+  float* rows[kBlock];
   for (int j = 0; j < kBlock; ++j) rows[j] = row(first + j);
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
   switch (m_lanes) {
-    case 16: avx512::block(rows, &m_dnT[at], under, &m_block); break;
-    case 8: avx2::block(rows, &m_dnT[at], under, &m_block); break;
-    default: sse::block(rows, &m_dnT[at], under, &m_block); break;
+    case 16: avx512::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
+    case 8: avx2::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
+    default: sse::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
   }
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {

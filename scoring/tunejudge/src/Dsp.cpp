@@ -32,7 +32,8 @@ size_t firWide(const double* taps, size_t m, const double* in, size_t count, flo
   for (; k + 8 <= count; k += 8) {
     __m512d a = _mm512_setzero_pd();
     const double* at = in + k + m - 1;
-    for (size_t j = 0; j < m; ++j) a = _mm512_add_pd(a, _mm512_mul_pd(_mm512_set1_pd(taps[j]), _mm512_loadu_pd(at - j)));
+    for (size_t j = 0; j < m; ++j)
+      a = _mm512_add_pd(a, _mm512_mul_pd(_mm512_set1_pd(taps[j]), _mm512_loadu_pd(at - j)));
     _mm256_storeu_ps(out + k, _mm512_cvtpd_ps(a));
   }
   return k;

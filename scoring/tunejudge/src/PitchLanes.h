@@ -1,7 +1,7 @@
 // The pitch tracker's vector loops, written once for a vector kind V (V::L floats) and
 // included once per instruction set, each time into its own namespace TJ_LANES. Every loop
 // does, lane by lane, the float operations of the plain form in their order.
-// NOLINT(build/header_guard): included once per instruction set on purpose.
+// No include guard: it is meant to be included more than once.
 
 namespace TJ_LANES {
 
@@ -13,22 +13,13 @@ constexpr int W = CPitchTracker::W;
 constexpr int S = CPitchTracker::S;
 constexpr int kBlock = CPitchTracker::kBlock;
 
-// d[tau] = pd[tau] + (a - newest[tau - W])^2 - (old - newest[tau - 2W])^2 for tau 1 to W - 1
-// and on to the end of the last vector.
-inline void difference(const float* newest, float a, float old, const float* pd, float* d) {
-  const F va = V::set1(a), vo = V::set1(old);
-  for (int tau = 1; tau < W; tau += L) {
-    const F e1 = V::sub(va, V::load(newest - (W - tau)));
-    const F e2 = V::sub(vo, V::load(newest - (2 * W - tau)));
-    const F v = V::add(V::load(pd + tau), V::mul(e1, e1));
-    V::store(d + tau, V::sub(v, V::mul(e2, e2)));
-  }
-}
-
-// One block's functions, rows[j] the d row of lane j: the transposed dn (entry tau of lane j
-// at [tau * kBlock + j]), each lane's smallest minimum and its minima under the threshold
-// (bit k % 32 of underT[k / 32 * kBlock + j] for lag k).
-inline void block(const float* const* rows, float* dnT, uint32_t* underT, CPitchTracker::BlockLags* out) {
+// One block's functions. newest[j] is lane j's newest sample in the ring, newest[j - i] the
+// one i samples before it; pd the row of the sample before the block. Out: the rows of d
+// (rows[j] of lane j), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
+// lane's smallest minimum and its minima under the threshold (bit k % 32 of
+// underT[k / 32 * kBlock + j] for lag k).
+inline void block(const float* newest, const float* pd, float* const* rows, float* dnT, uint32_t* underT,
+                  CPitchTracker::BlockLags* out) {
   // Lags as floats, and the bit of a lag in its word.
   static const struct Tables {
     float lag[W + 1];
@@ -45,8 +36,19 @@ inline void block(const float* const* rows, float* dnT, uint32_t* underT, CPitch
     // The running sum over the lags, lane by lane.
     F sum = V::set1(1.0f);
     for (int tau0 = 1; tau0 < W; tau0 += L) {
+      // d[tau] = d before + (a - x[tau - W])^2 - (old - x[tau - 2W])^2, a sample after another,
+      // with a = x[-W] and old = x[-2W] counted back from the lane's newest sample x[0]; lags
+      // on to the end of the last vector.
       F c[L];
-      for (int j = 0; j < L; ++j) c[j] = V::load(rows[lane + j] + tau0);
+      F before = V::load((lane == 0 ? pd : rows[lane - 1]) + tau0);
+      for (int j = 0; j < L; ++j) {
+        const float* x = newest + lane + j;
+        const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
+        const F e2 = V::sub(V::set1(x[-2 * W]), V::load(x - (2 * W - tau0)));
+        c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(e2, e2));
+        V::store(rows[lane + j] + tau0, c[j]);
+        before = c[j];
+      }
       V::transpose(c);
       for (int i = 0; i < L && tau0 + i < W; ++i) {
         const int tau = tau0 + i;

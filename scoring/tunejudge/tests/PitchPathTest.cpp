@@ -151,6 +151,8 @@ TEST(PitchPath, FramesGiveThePlainPitchesExactly) {
   struct Case {
     std::string name;
     std::vector<float> frame;
+    std::vector<float> plainValues = {};
+    float plainPitch = 0.0f;
   };
   std::vector<Case> cases = {
       {"220 Hz", sine(220.0, 50.0, 551)},
@@ -163,6 +165,11 @@ TEST(PitchPath, FramesGiveThePlainPitchesExactly) {
   for (size_t k = 0; k + sungvoice::kFrame <= sung.size(); k += sungvoice::kFrame)
     cases.push_back({"sung frame " + std::to_string(k / sungvoice::kFrame),
                      std::vector<float>(sung.begin() + k, sung.begin() + k + sungvoice::kFrame)});
+  for (Case& c : cases) {
+    plainpitch::Tracker plain;
+    for (const float x : c.frame) c.plainValues.push_back(plain.processSample(x).value);
+    c.plainPitch = plainpitch::trackPitch(c.frame.data(), static_cast<int>(c.frame.size()), 11025);
+  }
   for (const int lanes : {4, 8, 16}) {
     if (!tj::CPitchTracker::hasVectors(lanes)) continue;
     SCOPED_TRACE(std::to_string(lanes) + " floats a vector");
@@ -172,20 +179,14 @@ TEST(PitchPath, FramesGiveThePlainPitchesExactly) {
       std::vector<float> values(c.frame.size());
       fast.reset();
       fast.processSamples(c.frame.data(), n, values.data());
-      plainpitch::Tracker plain;
-      size_t differ = 0;
-      for (int i = 0; i < n; ++i) differ += values[i] != plain.processSample(c.frame[i]).value;
-      EXPECT_EQ(differ, 0u) << c.name;
+      EXPECT_EQ(values, c.plainValues) << c.name;
       std::sort(values.begin(), values.end());
-      const float pitch = std::max(1.0f, 11025.0f * values[n / 2]);
-      EXPECT_EQ(pitch, plainpitch::trackPitch(c.frame.data(), n, 11025)) << c.name;
+      EXPECT_EQ(std::max(1.0f, 11025.0f * values[n / 2]), c.plainPitch) << c.name;
     }
   }
   initEngine();
-  for (const Case& c : cases) {
-    const int n = static_cast<int>(c.frame.size());
-    EXPECT_EQ(TJE_frTrackPitch(c.frame.data(), n, 11025, 2), plainpitch::trackPitch(c.frame.data(), n, 11025)) << c.name;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(TJE_frTrackPitch(c.frame.data(), static_cast<int>(c.frame.size()), 11025, 2), c.plainPitch) << c.name;
 }
 
 }  // namespace
