@@ -24,7 +24,7 @@ using sungvoice::kRate;
 
 constexpr double kFrameSeconds = 0.05;
 constexpr double kRatioGoal = 1.5;
-constexpr double kRealTimeGoal = 250.0;
+constexpr double kRealTimeGoal = 650.0;
 
 const sungvoice::Recording& fixture() {
   static const sungvoice::Recording r = [] {

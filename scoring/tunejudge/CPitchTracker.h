@@ -64,6 +64,7 @@ class CPitchTracker {
   static constexpr std::size_t kColumns = static_cast<std::size_t>(W + 1) * kBlock;
   // Samples of bestLag and bestDn kept before they shift back by one window.
   static constexpr int kHistory = 1024;
+  static_assert(kHistory % kBlock == 0, "the history shifts by whole groups");
 
   float* row(long sample) { return &m_rows[static_cast<std::size_t>(sample % kRows) * kRow]; }
   // The transposed dn of the sample's block, at its lane: entry tau at [tau * kBlock].

@@ -322,9 +322,11 @@ float CPitchTracker::step() {
   if (m_at == static_cast<int>(m_bestLag.size())) {
     std::copy(m_bestLag.end() - (S - 1), m_bestLag.end(), m_bestLag.begin());
     std::copy(m_bestDn.end() - (S - 1), m_bestDn.end(), m_bestDn.begin());
+    // kHistory is whole groups: the groups move with their samples, those after are not reached.
+    const int moved = (S - 1 + kBlock - 1) / kBlock;
+    std::copy(m_groupDn.begin() + kHistory / kBlock, m_groupDn.begin() + kHistory / kBlock + moved, m_groupDn.begin());
+    std::fill(m_groupDn.begin() + moved, m_groupDn.end(), kNone);
     m_at = S - 1;
-    std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
-    for (int i = 0; i < m_at; ++i) m_groupDn[i / kBlock] = std::min(m_groupDn[i / kBlock], m_bestDn[i]);
   }
   const long s = m_done;
   const int lane = static_cast<int>(s % kBlock);
