@@ -1,8 +1,6 @@
 // Band-pass pre-filter, voice detection, the two pitch trackers and post-processing.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "tunejudge/CPitchTracker.h"
@@ -76,43 +74,16 @@ float autocorrelationPitch(const float* x, int n, int rate) {
   return pitch;
 }
 
-// The value of rank k (from 0) in ascending order, as sorting would place it: a radix
-// selection on the floats' bits taken as ordered keys, eight bits a pass.
-float rankValue(const float* values, int n, int k, std::vector<uint32_t>& keys) {
-  keys.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    uint32_t u;
-    std::memcpy(&u, &values[i], sizeof u);
-    keys[i] = (u >> 31) ? ~u : (u | 0x80000000u);
-  }
-  size_t count = static_cast<size_t>(n);
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    uint32_t histogram[256] = {};
-    for (size_t i = 0; i < count; ++i) ++histogram[(keys[i] >> shift) & 0xFF];
-    uint32_t digit = 0;
-    while (static_cast<int>(histogram[digit]) <= k) k -= static_cast<int>(histogram[digit++]);
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i)
-      if (((keys[i] >> shift) & 0xFF) == digit) keys[kept++] = keys[i];
-    count = kept;
-  }
-  const uint32_t key = keys[0];
-  const uint32_t u = (key >> 31) ? (key & 0x7FFFFFFFu) : ~key;
-  float v;
-  std::memcpy(&v, &u, sizeof v);
-  return v;
-}
-
 float yinPitch(const float* x, int n, int rate) {
   if (n <= 0) return 1.0f;
   // One tracker for every frame, reset to the state of a fresh one.
   static CPitchTracker tracker;
   static std::vector<float> values;
-  static std::vector<uint32_t> keys;
   tracker.reset();
   if (values.size() < static_cast<size_t>(n)) values.resize(static_cast<size_t>(n));
   tracker.processSamples(x, n, values.data());
-  float pitch = static_cast<float>(rate) * rankValue(values.data(), n, n / 2, keys);
+  std::nth_element(values.begin(), values.begin() + n / 2, values.begin() + n);
+  float pitch = static_cast<float>(rate) * values[n / 2];
   if (pitch < 1.0f) pitch = 1.0f;
   engine().vSongSingRealTimePitch.push_back(pitch);
   return pitch;
