@@ -60,7 +60,6 @@ class CPitchTracker {
   static constexpr int kRows = 128;
   // Blocks of transposed functions kept: back to the centre, S / 2 samples before the newest.
   static constexpr int kBlocks = 8;
-  static constexpr int kSlots = kBlocks * kBlock;
   static constexpr std::size_t kColumns = static_cast<std::size_t>(W + 1) * kBlock;
   // Samples of bestLag and bestDn kept before they shift back by one window.
   static constexpr int kHistory = 1024;
