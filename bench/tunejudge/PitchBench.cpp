@@ -24,7 +24,7 @@ using sungvoice::kRate;
 
 constexpr double kFrameSeconds = 0.05;
 constexpr double kRatioGoal = 1.5;
-constexpr double kRealTimeGoal = 250.0;
+constexpr double kRealTimeGoal = 650.0;
 
 const sungvoice::Recording& fixture() {
   static const sungvoice::Recording r = [] {
@@ -186,6 +186,9 @@ int main(int argc, char** argv) {
   const double ratio = ours->second / aubio->second;
   const double realTime = frameCount() * kFrameSeconds / (ours->second * 1e-9);
   const bool ratioOk = ratio <= kRatioGoal, rateOk = realTime >= kRealTimeGoal;
+  const double frames = static_cast<double>(frameCount());
+  std::printf("pitch time per frame of %d samples: tunejudge %.1f us, aubio yin (buffer = hop = %d) %.1f us\n", kFrame,
+              ours->second * 1e-3 / frames, kFrame, aubio->second * 1e-3 / frames);
   std::printf("ratio BM_TunejudgeRealTimePath / BM_AubioYin = %.2f (goal <= %.2f) %s\n", ratio, kRatioGoal,
               ratioOk ? "ok" : "OVER");
   std::printf("rate BM_TunejudgeRealTimePath = %.0fx real time (goal >= %.0fx) %s\n", realTime, kRealTimeGoal,

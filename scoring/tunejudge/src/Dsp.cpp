@@ -1,12 +1,42 @@
 #include "tunejudge/Dsp.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 
 namespace tj {
+namespace {
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// GCC 12 takes the undefined first value inside some AVX-512 intrinsics for an uninitialised one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Outputs k from 0 to count - 1 in groups of 64, each the sum over j of taps[j] in[k + m - 1 - j]
+// in the order of j. The last group reads up to 64 inputs past the last one (in must hold
+// them) and keeps only the outputs asked for.
+void firWide(const double* taps, size_t m, const double* in, size_t count, float* out) {
+  for (size_t k = 0; k < count; k += 64) {
+    __m512d a[8];
+    for (__m512d& v : a) v = _mm512_setzero_pd();
+    const double* at = in + k + m - 1;
+    for (size_t j = 0; j < m; ++j) {
+      const __m512d t = _mm512_set1_pd(taps[j]);
+      for (int q = 0; q < 8; ++q) a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(t, _mm512_loadu_pd(at - j + 8 * q)));
+    }
+    float last[64];
+    float* to = k + 64 <= count ? out + k : last;
+    for (int q = 0; q < 8; ++q) _mm256_storeu_ps(to + 8 * q, _mm512_cvtpd_ps(a[q]));
+    if (to == last) std::copy(last, last + (count - k), out + k);
+  }
+}
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+
+}  // namespace
 
 double mean(const float* x, size_t n) {
   if (n == 0) return 0.0;
@@ -87,12 +117,20 @@ void firFilter(const std::vector<double>& taps, float* x, size_t n) {
   // those are still unfiltered. Inputs before the first count as 0: their terms come last
   // and add a zero to a sum that started at +0, which changes nothing.
   constexpr size_t kOut = 256;
-  double in[kOut + kMaxFirTaps];
+  constexpr size_t kPast = 64;
+  double in[kOut + kMaxFirTaps + kPast];
   for (size_t end = n; end > 0;) {
     const size_t begin = end > kOut ? end - kOut : 0;
     // in[i] is the input at begin - (m - 1) + i.
     const size_t count = end - begin + m - 1;
     for (size_t i = 0; i < count; ++i) in[i] = begin + i >= m - 1 ? static_cast<double>(x[begin + i - (m - 1)]) : 0.0;
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    if (wide) {
+      std::fill(in + count, in + count + kPast, 0.0);
+      firWide(taps.data(), m, in, end - begin, x + begin);
+      end = begin;
+      continue;
+    }
     size_t k = 0;
     for (; k + 8 <= end - begin; k += 8) {
       __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();

@@ -2,6 +2,7 @@
 // within a cent, on sung recordings and on frames of other lengths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,11 +108,11 @@ TEST(PitchPath, PreFilterMatchesThePlainFilter) {
 TEST(PitchPath, StepByStepMatchesThePlainTracker) {
   const std::vector<float>& x = recording().samples;
   ASSERT_GT(x.size(), 2000u);
-  // With four-float vectors, and with eight where the processor has them.
-  for (const bool wide : {false, true}) {
-    if (wide && !tj::CPitchTracker::hasWideVectors()) continue;
-    SCOPED_TRACE(wide ? "eight floats a vector" : "four floats a vector");
-    tj::CPitchTracker fast(wide);
+  // With four-float vectors, and with eight and sixteen where the processor has them.
+  for (const int lanes : {4, 8, 16}) {
+    if (!tj::CPitchTracker::hasVectors(lanes)) continue;
+    SCOPED_TRACE(std::to_string(lanes) + " floats a vector");
+    tj::CPitchTracker fast(lanes);
     plainpitch::Tracker plain;
     // Single steps, then the rest in one call, so its blocks start off their usual places.
     std::vector<float> values(x.size());
@@ -123,14 +124,13 @@ TEST(PitchPath, StepByStepMatchesThePlainTracker) {
       const plainpitch::Step p = plain.processSample(x[i]);
       ASSERT_EQ(lag, p.lag) << "sample " << i;
       ASSERT_EQ(v, value);
-      ASSERT_NEAR(value, p.value, std::fabs(p.value) * 6e-4) << "sample " << i;
-      ASSERT_NEAR(dn, p.dn, std::fabs(p.dn) * 1e-5 + 1e-9) << "sample " << i;
-      ASSERT_NEAR(d, p.d, std::fabs(p.d) * 1e-5 + 1e-6) << "sample " << i;
+      ASSERT_EQ(value, p.value) << "sample " << i;
+      ASSERT_EQ(dn, p.dn) << "sample " << i;
+      ASSERT_EQ(d, p.d) << "sample " << i;
     }
     fast.processSamples(&x[i], static_cast<int>(x.size() - i), &values[i]);
     for (; i < x.size(); ++i) {
-      const float p = plain.processSample(x[i]).value;
-      ASSERT_NEAR(values[i], p, std::fabs(p) * 6e-4) << "sample " << i;
+      ASSERT_EQ(values[i], plain.processSample(x[i]).value) << "sample " << i;
     }
     // After a reset nothing of the run before is left.
     fast.reset();
@@ -138,10 +138,55 @@ TEST(PitchPath, StepByStepMatchesThePlainTracker) {
     const size_t from = x.size() / 2;
     fast.processSamples(&x[from], 600, values.data());
     for (size_t j = 0; j < 600; ++j) {
-      const float p = fresh.processSample(x[from + j]).value;
-      ASSERT_NEAR(values[j], p, std::fabs(p) * 6e-4) << "sample " << j << " after the reset";
+      ASSERT_EQ(values[j], fresh.processSample(x[from + j]).value) << "sample " << j << " after the reset";
     }
   }
+}
+
+// Frame by frame as the engine tracks them, with every vector width: each frame's values and
+// its pitch are the plain tracker's to the bit.
+TEST(PitchPath, FramesGiveThePlainPitchesExactly) {
+  const std::vector<float>& sung = recording().samples;
+  ASSERT_GT(sung.size(), 4000u);
+  struct Case {
+    std::string name;
+    std::vector<float> frame;
+    std::vector<float> plainValues = {};
+    float plainPitch = 0.0f;
+  };
+  std::vector<Case> cases = {
+      {"220 Hz", sine(220.0, 50.0, 551)},
+      {"zeros", std::vector<float>(551, 0.0f)},
+      {"noise", noise(40.0, 551, 11)},
+      {"a loud low tone", sine(90.0, 120.0, 551)},
+      {"a short frame", sine(330.0, 50.0, 120)},
+      {"a long sung stretch", std::vector<float>(sung.begin() + 800, sung.begin() + 3800)},
+  };
+  for (size_t k = 0; k + sungvoice::kFrame <= sung.size(); k += sungvoice::kFrame)
+    cases.push_back({"sung frame " + std::to_string(k / sungvoice::kFrame),
+                     std::vector<float>(sung.begin() + k, sung.begin() + k + sungvoice::kFrame)});
+  for (Case& c : cases) {
+    plainpitch::Tracker plain;
+    for (const float x : c.frame) c.plainValues.push_back(plain.processSample(x).value);
+    c.plainPitch = plainpitch::trackPitch(c.frame.data(), static_cast<int>(c.frame.size()), 11025);
+  }
+  for (const int lanes : {4, 8, 16}) {
+    if (!tj::CPitchTracker::hasVectors(lanes)) continue;
+    SCOPED_TRACE(std::to_string(lanes) + " floats a vector");
+    tj::CPitchTracker fast(lanes);
+    for (const Case& c : cases) {
+      const int n = static_cast<int>(c.frame.size());
+      std::vector<float> values(c.frame.size());
+      fast.reset();
+      fast.processSamples(c.frame.data(), n, values.data());
+      EXPECT_EQ(values, c.plainValues) << c.name;
+      std::sort(values.begin(), values.end());
+      EXPECT_EQ(std::max(1.0f, 11025.0f * values[n / 2]), c.plainPitch) << c.name;
+    }
+  }
+  initEngine();
+  for (const Case& c : cases)
+    EXPECT_EQ(TJE_frTrackPitch(c.frame.data(), static_cast<int>(c.frame.size()), 11025, 2), c.plainPitch) << c.name;
 }
 
 }  // namespace
