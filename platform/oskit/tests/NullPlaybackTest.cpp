@@ -1,6 +1,7 @@
 // What the null playback device plays, recorded into the WAV file it is given.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ToneSupport.h"
@@ -16,11 +17,16 @@ class NullPlayback : public ::testing::Test {
     Os::setNullPlaybackWav("");
     Os::setNullAudioMode(Os::NullAudio::Auto);
   }
-  // Plays the samples in blocks of `block` frames, then closes the output.
+  // Plays the samples in blocks of `block` frames, then closes the output. With `start`,
+  // the output is opened first and played once every player has opened its own.
   static void play(const std::string& device, unsigned rate, unsigned channels, const std::vector<int16_t>& samples,
-                   size_t block) {
+                   size_t block, std::atomic<int>* start = nullptr) {
     auto out = Os::CAudioOutput::open(device, rate, channels);
     ASSERT_NE(out, nullptr);
+    if (start) {
+      start->fetch_sub(1);
+      while (start->load() > 0) std::this_thread::yield();
+    }
     for (size_t at = 0; at < samples.size(); at += block * channels)
       ASSERT_TRUE(out->write(samples.data() + at, std::min(block, (samples.size() - at) / channels)));
     out->drain();
@@ -35,8 +41,9 @@ TEST_F(NullPlayback, RecordsEveryOutputMixedAtTheTimeItPlays) {
   // hears the singer over the transport beside his own player.
   const auto voice = tones::sine(440, 16000, 1, 1.0);
   const auto music = tones::sine(660, 44100, 2, 1.0);
-  std::thread a([&] { play(Os::kNullOutputName, 16000, 1, voice, 320); });
-  std::thread b([&] { play(Os::kDefaultOutputName, 44100, 2, music, 882); });
+  std::atomic<int> start{2};
+  std::thread a([&] { play(Os::kNullOutputName, 16000, 1, voice, 320, &start); });
+  std::thread b([&] { play(Os::kDefaultOutputName, 44100, 2, music, 882, &start); });
   a.join();
   b.join();
 
