@@ -84,11 +84,12 @@ int32_t WorldFixture::authenticate(const std::string& account, const std::string
   return result;
 }
 
-void WorldFixture::lobbyLogin(LobbySession& s, const std::string& account, const std::string& password,
-                              uint32_t lobby) {
+void WorldFixture::lobbyLogin(LobbySession& s, const std::string& account, const std::string& password, uint32_t lobby,
+                              Request* kept) {
   std::string token;
   ASSERT_EQ(authenticate(account, password, &token), 0);
-  Request reply;
+  Request own;
+  Request& reply = kept ? *kept : own;
   ASSERT_TRUE(tokenLogin(s.link, world->lobbyPort(lobby), 1, nextSequence(), ac::FrameSource::kLobby, token, reply));
   ASSERT_EQ(reply.command, 1);
   ASSERT_EQ(u32At(reply.fields, 0), 0u);

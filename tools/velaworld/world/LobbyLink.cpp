@@ -13,6 +13,8 @@ namespace {
 
 // The most user records one request may ask for.
 constexpr uint32_t kMaxUserInfo = 1000;
+// The most rooms one information request may name.
+constexpr uint32_t kMaxRoomInfo = 1000;
 
 }  // namespace
 
@@ -44,7 +46,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
     PutU32(fields, room.id);
     PutText(fields, m_config.host);
     PutU16(fields, m_roomPort);
-    PutU32(fields, kRoomLinkKind);
+    PutU32(fields, room.kind);
     PutText(fields, m_config.host);
   }
   PutU16(fields, 0);
@@ -117,8 +119,13 @@ bool World::onOnlineTime(Connection& c, const Request& r) {
   return true;
 }
 
+// The list form and the counts the client keeps its practice rooms by (each room it
+// names there it holds as a practice room); the multi-user rooms come with their names,
+// switches and counts in the simple list.
 bool World::onRoomListEx(Connection& c, const Request& r) {
-  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kPracticeRoom; }),
+              rooms.end());
   Bytes fields;
   PutU32(fields, uint32_t(rooms.size()));
   for (const Room& room : rooms) putListedRoom(fields, room, m_config.host, m_roomPort);
@@ -126,17 +133,32 @@ bool World::onRoomListEx(Connection& c, const Request& r) {
   return true;
 }
 
-// The full room-address list would hold its rooms as another kind of room link: it is
-// answered empty, and the counts come with the short list.
 bool World::onRoomSimple(Connection& c, const Request& r) {
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kMultiUserRoom; }),
+              rooms.end());
   Bytes fields;
-  PutU16(fields, 0);
+  PutU16(fields, uint16_t(rooms.size()));
+  for (const Room& room : rooms) {
+    PutU32(fields, room.id);
+    PutText(fields, room.name.substr(0, 50));
+    PutU8(fields, room.hasPassword ? 1 : 0);
+    PutU16(fields, uint16_t(std::min<size_t>(roomMembers(room.id).size(), 0xFFFF)));
+    PutU16(fields, 0);
+    PutU16(fields, 0);
+    PutU32(fields, room.settings.maxUsers);
+    PutU32(fields, 0);  // the network the room's address is taken for: the first
+    PutU32(fields, room.settings.denyUsers);
+    PutU32(fields, room.settings.closed);
+  }
   send(c, r.command, r.sequence, fields);
   return true;
 }
 
 bool World::onRoomSimpleEx(Connection& c, const Request& r) {
-  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kPracticeRoom; }),
+              rooms.end());
   Bytes fields;
   PutU16(fields, uint16_t(rooms.size()));
   for (const Room& room : rooms) {
@@ -146,6 +168,55 @@ bool World::onRoomSimpleEx(Connection& c, const Request& r) {
     PutU8(fields, 0);
   }
   send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+// One reply a room asked for; a room the world does not hold is logged and not answered.
+bool World::onRoomInfo(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t count = 0;
+  if (!f.u32(count)) return false;
+  if (count > kMaxRoomInfo) {
+    m_log.line(
+        format("room information for %u rooms from %s: over %u, refused", count, c.address.c_str(), kMaxRoomInfo));
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t id = 0;
+    if (!f.u32(id)) return false;
+    const std::optional<Room> room = m_store->room(id);
+    if (!room) {
+      m_log.line(format("lobby %u: information of room %u asked by %d: no such room", c.lobby, id, c.idx));
+      continue;
+    }
+    const RoomSettings& s = room->settings;
+    Bytes fields;
+    PutU32(fields, room->id);
+    PutU32(fields, room->lobby);
+    PutText(fields, room->name.substr(0, 49));
+    PutU8(fields, room->hasPassword ? 1 : 0);
+    PutU32(fields, room->kind);
+    PutU32(fields, 0);  // the network of the room's address: the first
+    PutU32(fields, uint32_t(room->owner));
+    PutText(fields, "");  // created
+    PutText(fields, "");  // sort flag
+    PutU32(fields, s.maxUsers);
+    PutText(fields, "");   // deadline
+    PutText(fields, "0");  // no audit of the password
+    PutText(fields, s.salutatory.substr(0, 511));
+    PutText(fields, m_config.host);
+    PutU16(fields, m_roomPort);
+    PutText(fields, s.affiche.substr(0, 1023));
+    PutText(fields, "");  // updated
+    PutText(fields, s.logo.substr(0, 127));
+    PutU32(fields, s.allChat);
+    PutU32(fields, s.inOut);
+    PutU32(fields, s.denyUsers);
+    PutU32(fields, s.closed);
+    PutU32(fields, s.maxUsers);
+    PutText(fields, m_config.host);
+    send(c, r.command, r.sequence, fields);
+  }
   return true;
 }
 

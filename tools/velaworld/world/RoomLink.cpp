@@ -20,6 +20,8 @@ constexpr uint8_t kNoSuchRoom = 10;
 constexpr uint32_t kChatSaid = 1;
 constexpr uint32_t kChatBanned = 0;
 constexpr uint32_t kChatClosed = uint32_t(-1);
+// The most managers a room state lists.
+constexpr size_t kMaxListedManagers = 500;
 
 }  // namespace
 
@@ -93,25 +95,57 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   return true;
 }
 
-// The panel and the room state in the short forms of the world's room links.
+// The panel and the room state: a practice room's link reads their short forms, a
+// multi-user room's the long ones with the switches, the texts, the host microphone and the
+// room's managers.
 bool World::onRoomPanel(Connection& c, const Request& r) {
   const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
   Bytes fields;
   PutU32(fields, 0);
   PutU8(fields, room && room->hasPassword ? 1 : 0);
-  for (int i = 0; i < 3; ++i) PutU8(fields, 0);
-  PutText(fields, room ? room->name : std::string());
-  PutText(fields, "");  // the password never leaves the world
+  if (room && room->kind == kMultiUserRoom) {
+    const RoomSettings& s = room->settings;
+    PutU8(fields, s.closed);
+    PutU8(fields, s.denyUsers);
+    PutU8(fields, s.inOut);
+    PutU8(fields, s.getMic);
+    PutText(fields, room->name.substr(0, 50));
+    PutText(fields, s.affiche.substr(0, 512));
+    PutU8(fields, s.allChat);
+    PutText(fields, s.salutatory.substr(0, 256));
+    PutText(fields, s.logo.substr(0, 256));
+    PutText(fields, "");  // the password never leaves the world
+    PutU8(fields, s.onMic);
+  } else {
+    for (int i = 0; i < 3; ++i) PutU8(fields, 0);
+    PutText(fields, room ? room->name : std::string());
+    PutText(fields, "");
+  }
   send(c, r.command, r.sequence, fields);
   return true;
 }
 
 bool World::onRoomAllInfo(Connection& c, const Request& r) {
+  const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
+  const bool multiUser = room && room->kind == kMultiUserRoom;
   const std::vector<Connection*> members = roomMembers(c.room);
   Bytes fields;
   PutU16(fields, uint16_t(members.size()));
   for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
-  putStage(fields, c.room);
+  putStage(fields, c.room, multiUser);
+  if (multiUser) {
+    // The owner and the members holding a manager's role.
+    std::vector<std::pair<int32_t, int32_t>> managers = {{room->owner, kRoleOwner}};
+    for (const auto& member : m_store->members(c.room, kMaxListedManagers))
+      if (member.second == kRoleDeputy || member.second == kRoleHost || member.second == kRoleHostAssistant)
+        managers.push_back(member);
+    PutU16(fields, uint16_t(managers.size()));
+    for (const auto& manager : managers) {
+      PutU32(fields, uint32_t(manager.first));
+      PutU8(fields, uint8_t(manager.second));
+    }
+    PutText(fields, "");
+  }
   // The relay, for both networks.
   PutText(fields, m_config.host);
   PutU16(fields, m_relayPort);

@@ -244,6 +244,8 @@ class World {
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
   bool onRoomOfList(Connection& c, const Request& r);
+  // The information of rooms by id, the multi-user room's list form.
+  bool onRoomInfo(Connection& c, const Request& r);
   // The shop: purchases, presents and the bag.
   bool onBuy(Connection& c, const Request& r);
   bool onPresent(Connection& c, const Request& r);
@@ -343,14 +345,20 @@ class World {
   bool onFireworks(Connection& c, const Request& r);
   bool onGiftTotals(Connection& c, const Request& r);
   bool onGiftRanking(Connection& c, const Request& r);
+  // The income share of a multi-user room, its owner's: the income waiting, the
+  // collections made, and a collection.
+  bool onRoomIncome(Connection& c, const Request& r);
+  bool onRoomCollections(Connection& c, const Request& r);
+  bool onCollectIncome(Connection& c, const Request& r);
   // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
   void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
   const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after,
                       Account* receiverAfter = nullptr);
   bool stagesWaiting() const;
-  // The queue and the singer as the room state reply carries them.
-  void putStage(Bytes& fields, uint32_t room);
+  // The queue and the singer as the room state reply carries them; withHost: the host
+  // microphone's holder between them (the multi-user room's long form).
+  void putStage(Bytes& fields, uint32_t room, bool withHost);
 
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
