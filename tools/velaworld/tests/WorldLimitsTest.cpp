@@ -48,6 +48,32 @@ TEST_F(WorldLimitsTest, TwentyWrongPasswordsDoNotHoldARoomCreation) {
   EXPECT_GE(elapsedMs(asked), 50);
 }
 
+TEST_F(WorldLimitsTest, TwentyWrongRoomPasswordsDoNotHoldARoomCreation) {
+  LobbySession owner, guest;
+  lobbyLogin(owner, "singer1", "pw-one");
+  lobbyLogin(guest, "singer2", "pw-two");
+  // A room password kept with the full work of a real one.
+  const uint32_t locked = multiUserRoom(1003, "Locked", "");
+  velaworld::Store(dir.path()).setRoomPassword(locked, "abc");
+  std::vector<std::unique_ptr<RoomSession>> guessers;
+  for (int i = 0; i < 20; ++i) {
+    guessers.push_back(std::make_unique<RoomSession>());
+    roomLogin(*guessers.back(), tokens["singer2"]);
+    Bytes entry;
+    PutU32(entry, locked);
+    PutText(entry, "guess-" + std::to_string(i));
+    ASSERT_TRUE(guessers.back()->link.sendKeyed(kRoomTag, 1002, nextSequence(), entry, guessers.back()->key));
+  }
+  const Clock::time_point asked = Clock::now();
+  EXPECT_NE(createRoom(owner, "Busy", ""), 0u);
+  EXPECT_LT(elapsedMs(asked), 1000) << "the room creation waited on the room password checks";
+  Request reply;
+  ASSERT_TRUE(guessers[0]->link.receiveCommand(ac::FrameSource::kRoom, &guessers[0]->key, 1002, reply, 20000));
+  EXPECT_EQ(reply.fields, (Bytes{6})) << "a wrong password: code 3007";
+  EXPECT_GE(elapsedMs(asked), 50);
+  EXPECT_TRUE(logHas("wrong password from 1002"));
+}
+
 TEST_F(WorldLimitsTest, SixtyFourIdleLinksAreClosedAfterTheLoginLimitAndANewClientLogsIn) {
   world.reset();
   config.loginLimitMs = 300;

@@ -52,10 +52,15 @@ void World::answerAuth(Connection& c, uint16_t command, uint32_t sequence, const
 
 void World::checkPassword(Connection& c, int32_t idx, const std::string& password,
                           std::function<void(Connection&, bool)> then) {
+  checkSecret(c, m_store->storedPassword(idx), password, std::move(then));
+}
+
+void World::checkSecret(Connection& c, const StoredPassword& stored, const std::string& password,
+                        std::function<void(Connection&, bool)> then) {
   const uint64_t id = m_nextCheck++;
   m_pendingChecks[id] = {c.fd, c.serial, std::move(then)};
   c.waiting = true;
-  m_passwordChecks->submit({id, m_store->storedPassword(idx), password, false});
+  m_passwordChecks->submit({id, stored, password, false});
 }
 
 void World::finishChecks() {

@@ -958,16 +958,10 @@ int64_t Store::collectRoomIncome(uint32_t room, int32_t owner, Account& after) {
   return amount;
 }
 
-bool Store::checkRoomPassword(uint32_t id, const std::string& password) {
-  std::string hash;
-  {
-    Sql::Transaction t(*m_db, "read");
-    const Sql::Result r = t.prepared("roomPass").bind(int64_t(id)).exec();
-    if (r.empty()) return false;
-    hash = r[0][0].bytes();
-  }
-  if (hash.empty()) return true;
-  return velaworld::checkPassword(hash, password);
+std::string Store::roomPasswordHash(uint32_t id) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("roomPass").bind(int64_t(id)).exec();
+  return r.empty() ? std::string() : r[0][0].bytes();
 }
 
 }  // namespace velaworld

@@ -196,7 +196,8 @@ class Store {
   // (idx, role) of the members.
   std::vector<std::pair<int32_t, int32_t>> members(uint32_t room, size_t limit);
   std::vector<int32_t> applications(uint32_t room, size_t limit);
-  bool checkRoomPassword(uint32_t id, const std::string& password);
+  // The hash of the room's password (empty: none, or no such room); checked off the loop.
+  std::string roomPasswordHash(uint32_t id);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);
   void setRoomSwitch(uint32_t id, RoomSwitch which, uint8_t value);

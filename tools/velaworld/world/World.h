@@ -216,6 +216,9 @@ class World {
   // while the link is still open. The link takes nothing else meanwhile.
   void checkPassword(Connection& c, int32_t idx, const std::string& password,
                      std::function<void(Connection&, bool)> then);
+  // The same for a password kept by other hashes (a room's).
+  void checkSecret(Connection& c, const StoredPassword& stored, const std::string& password,
+                   std::function<void(Connection&, bool)> then);
   // The checks done: each answered on its link.
   void finishChecks();
   bool onChannelList(Connection& c, const Request& r);
@@ -267,6 +270,11 @@ class World {
   // Room.
   bool onConfirmToken(Connection& c, const Request& r);
   bool onEnterRoom(Connection& c, const Request& r);
+  // Why c may not enter the room (logged), whatever its password; the entry result byte
+  // (1: it may).
+  uint8_t entryRefusal(const Connection& c, const Room& room);
+  // The entry decided and answered; passwordMatched: the password sent opens the room.
+  void enter(Connection& c, uint32_t id, uint32_t sequence, bool passwordMatched);
   bool onRoomAllInfo(Connection& c, const Request& r);
   bool onRoomPanel(Connection& c, const Request& r);
   bool onLeaveRoom(Connection& c, const Request& r);
