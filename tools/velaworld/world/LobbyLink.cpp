@@ -351,8 +351,9 @@ bool World::onChatToLobby(Connection& c, const Request& r) {
   Bytes fields;
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);
-  for (Connection* other : lobbyMembers(c.lobby))
-    if (other != &c) send(*other, r.command, 0, fields);
+  std::vector<Connection*> others = lobbyMembers(c.lobby);
+  others.erase(std::remove(others.begin(), others.end(), &c), others.end());
+  sendAll(others.data(), others.size(), r.command, 0, fields);
   return true;
 }
 

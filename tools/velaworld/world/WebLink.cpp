@@ -120,8 +120,8 @@ const std::map<std::string, std::string>& shippedPaths() {
 void World::answerHttp(Connection& c, int status, const std::string& body, const char* type) {
   std::string head = format("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                             status, statusText(status), type, body.size());
-  c.out.insert(c.out.end(), head.begin(), head.end());
-  c.out.insert(c.out.end(), body.begin(), body.end());
+  c.out.append(head);
+  c.out.append(body);
   c.closing = true;
   c.in.clear();
 }

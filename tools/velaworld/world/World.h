@@ -16,6 +16,7 @@
 #include "velaworld/relay/RelayRooms.h"
 #include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
+#include "velaworld/world/OutputQueue.h"
 #include "velaworld/world/PasswordChecks.h"
 #include "velaworld/world/Store.h"
 #include "velaworld/world/WorldLog.h"
@@ -148,7 +149,8 @@ class World {
     Link link = Link::kAuth;
     uint32_t lobby = 0;
     std::string address;
-    Bytes in, out;
+    Bytes in;
+    OutputQueue out;
     bool keyed = false;
     ac::CipherKey key;
     int32_t idx = 0;  // the account, once known
