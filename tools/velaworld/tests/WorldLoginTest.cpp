@@ -74,12 +74,14 @@ TEST_F(WorldLoginTest, ChannelListNamesEachLobbyWithItsPort) {
   const Bytes& f = reply.fields;
   ASSERT_EQ((f[4] << 8) | f[5], 2);
   size_t at = 6;
+  // The seeded section and lobbies are named in Chinese, as a Chinese server's are.
+  const char* const names[] = {"欢乐大厅", "金曲大厅"};
   for (uint32_t lobby : {1u, 2u}) {
     at += 4;
-    textAt(f, at, &at);
+    EXPECT_EQ(textAt(f, at, &at), "本地一区");
     EXPECT_EQ(u32At(f, at), lobby);
     at += 4;
-    textAt(f, at, &at);
+    EXPECT_EQ(textAt(f, at, &at), names[lobby - 1]);
     EXPECT_EQ(textAt(f, at, &at), "127.0.0.1");
     EXPECT_EQ((f[at] << 8) | f[at + 1], world->lobbyPort(lobby));
     at += 2;
