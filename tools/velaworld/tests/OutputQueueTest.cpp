@@ -1,8 +1,8 @@
 // A link's output queue: its own bytes and frames shared with other queues leave in the
 // order queued, through partial writes; a shared frame is held, not copied, until every
 // queue has written it, and counts in each queue's size.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

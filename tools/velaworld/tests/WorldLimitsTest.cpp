@@ -74,6 +74,35 @@ TEST_F(WorldLimitsTest, TwentyWrongRoomPasswordsDoNotHoldARoomCreation) {
   EXPECT_TRUE(logHas("wrong password from 1002"));
 }
 
+TEST_F(WorldLimitsTest, RoomPasswordsAreHashedOffTheLoop) {
+  // New passwords hashed with the full work of real ones.
+  world.reset();
+  config.lightHashes = false;
+  startWorld();
+  LobbySession owner, bystander;
+  lobbyLogin(owner, "singer1", "pw-one");
+  lobbyLogin(bystander, "singer3", "pw-three");
+  for (int i = 0; i < 10; ++i) {
+    Bytes fields;
+    PutText(fields, "Locked" + std::to_string(i));
+    for (int j = 0; j < 4; ++j) PutU8(fields, 0);
+    PutText(fields, "abc");
+    ASSERT_TRUE(owner.link.sendKeyed(kLobbyTag, 65, nextSequence(), fields, owner.key));
+  }
+  const Clock::time_point asked = Clock::now();
+  Request reply;
+  ASSERT_TRUE(lobbyCall(bystander, 75, {0, 0, 3, 0xEB}, reply));
+  EXPECT_LT(elapsedMs(asked), 1000) << "another client waited on the hashing";
+  ASSERT_TRUE(owner.link.receiveCommand(ac::FrameSource::kLobby, &owner.key, 65, reply, 20000));
+  ASSERT_EQ(u32At(reply.fields, 0), 0u);
+  const uint32_t room = u32At(reply.fields, 8);
+  RoomSession guest;
+  roomLogin(guest, tokens["singer3"]);
+  EXPECT_EQ(enterRoom(guest, room, "abd"), 6);
+  roomLogin(guest, tokens["singer3"]);
+  EXPECT_EQ(enterRoom(guest, room, "abc"), 1) << "the hash kept opens the room";
+}
+
 TEST_F(WorldLimitsTest, SixtyFourIdleLinksAreClosedAfterTheLoginLimitAndANewClientLogsIn) {
   world.reset();
   config.loginLimitMs = 300;

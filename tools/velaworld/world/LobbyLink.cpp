@@ -296,16 +296,42 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
   settings.scoreFlag = options[0] ? 1 : 0;
   settings.voteFlag = options[1] ? 1 : 0;
   settings.maxUsers = options[2] == 0 ? kRoomMax : options[2];
-  const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password, settings);
+  if (password.empty()) {
+    createRoom(c, r.sequence, name, settings, std::string());
+    return true;
+  }
+  // A password is hashed off the loop, as it is checked.
+  const uint32_t sequence = r.sequence;
+  hashSecret(c, password, [this, sequence, name, settings](Connection& link, const std::string& hash) {
+    if (hash.empty()) {
+      m_log.line(format("lobby %u: room creation by %d failed: the password was not hashed", link.lobby, link.idx));
+      Bytes refused;
+      PutU32(refused, uint32_t(-1));
+      send(link, 65, sequence, refused);
+      return;
+    }
+    createRoom(link, sequence, name, settings, hash);
+  });
+  return true;
+}
+
+void World::createRoom(Connection& c, uint32_t sequence, const std::string& name, const RoomSettings& settings,
+                       const std::string& passwordHash) {
+  const uint32_t id = m_store->createHashedRoom(c.lobby, c.idx, name, passwordHash, settings);
   const std::optional<Room> room = m_store->room(id);
-  if (!room) return false;
+  Bytes fields;
+  if (!room) {
+    PutU32(fields, uint32_t(-1));
+    send(c, 65, sequence, fields);
+    return;
+  }
   PutU32(fields, 0);
   putCreatedRoom(fields, *room, m_config.host, m_roomPort);
-  send(c, r.command, r.sequence, fields);
-  for (Connection* other : lobbyMembers(c.lobby))
-    if (other != &c) send(*other, 82, 0, fields);
+  send(c, 65, sequence, fields);
+  std::vector<Connection*> others = lobbyMembers(c.lobby);
+  others.erase(std::remove(others.begin(), others.end(), &c), others.end());
+  sendAll(others.data(), others.size(), 82, 0, fields);
   m_log.line(format("lobby %u: room %u created by %d", c.lobby, id, c.idx));
-  return true;
 }
 
 // One room as the creation notice carries it, for a room the client holds without its

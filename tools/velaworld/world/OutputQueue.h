@@ -43,9 +43,9 @@ class OutputQueue {
 
  private:
   struct Segment {
-    Shared shared;          // a frame of several links
-    worldwire::Bytes own;   // else bytes of this link
-    size_t from = 0;        // written already
+    Shared shared;         // a frame of several links
+    worldwire::Bytes own;  // else bytes of this link
+    size_t from = 0;       // written already
     const uint8_t* data() const { return (shared ? shared->data() : own.data()) + from; }
     size_t left() const { return (shared ? shared->size() : own.size()) - from; }
   };

@@ -549,7 +549,12 @@ size_t Store::removePracticeRooms() {
 
 uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
                            const RoomSettings& settings, uint32_t kind) {
-  const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
+  return createHashedRoom(lobby, owner, name, password.empty() ? std::string() : hashPassword(password, m_lightHashes),
+                          settings, kind);
+}
+
+uint32_t Store::createHashedRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& hash,
+                                 const RoomSettings& settings, uint32_t kind) {
   Sql::Transaction t(*m_db, "room");
   t.prepared("addRoom").bind(int64_t(lobby)).bind(owner).bind(name).bind(hash).exec();
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
@@ -565,7 +570,10 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
 }
 
 void Store::setRoomPassword(uint32_t id, const std::string& password) {
-  const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
+  setRoomPasswordHash(id, password.empty() ? std::string() : hashPassword(password, m_lightHashes));
+}
+
+void Store::setRoomPasswordHash(uint32_t id, const std::string& hash) {
   Sql::Transaction t(*m_db, "room");
   t.prepared("setRoomPass").bind(int64_t(id)).bind(hash).exec();
   t.commit();

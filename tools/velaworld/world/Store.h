@@ -178,6 +178,9 @@ class Store {
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
                       const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
+  // The same with the password's hash made already (empty: no password).
+  uint32_t createHashedRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& passwordHash,
+                            const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
   // A practice room taken away with its settings and lists; false for a multi-user room
   // or none.
   bool removePracticeRoom(uint32_t id);
@@ -200,6 +203,7 @@ class Store {
   std::string roomPasswordHash(uint32_t id);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);
+  void setRoomPasswordHash(uint32_t id, const std::string& hash);
   void setRoomSwitch(uint32_t id, RoomSwitch which, uint8_t value);
   void setRoomText(uint32_t id, RoomText which, const std::string& text);
 

@@ -154,7 +154,7 @@ bool World::start() {
       });
   m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  m_passwordChecks = std::make_unique<PasswordChecks>(m_wake[1], 2);
+  m_passwordChecks = std::make_unique<PasswordChecks>(m_wake[1], 2, m_config.lightHashes);
   m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
   if (m_epoll < 0) return false;
   watch(m_wake[0], EPOLLIN, EPOLL_CTL_ADD);

@@ -221,6 +221,9 @@ class World {
   // The same for a password kept by other hashes (a room's).
   void checkSecret(Connection& c, const StoredPassword& stored, const std::string& password,
                    std::function<void(Connection&, bool)> then);
+  // A new password hashed off the loop; `then` gets the hash (empty: it failed).
+  void hashSecret(Connection& c, const std::string& password,
+                  std::function<void(Connection&, const std::string&)> then);
   // The checks done: each answered on its link.
   void finishChecks();
   bool onChannelList(Connection& c, const Request& r);
@@ -264,6 +267,9 @@ class World {
   bool onMissionGift(Connection& c, const Request& r);
   uint32_t missionGiftGoods() const;
   bool onCreateRoom(Connection& c, const Request& r);
+  // The room made with its password's hash (empty: none) and answered.
+  void createRoom(Connection& c, uint32_t sequence, const std::string& name, const RoomSettings& settings,
+                  const std::string& passwordHash);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
   bool onSystemBroad(Connection& c, const Request& r);
@@ -293,6 +299,7 @@ class World {
   // Room settings: the password, the switches and the texts, answered to the owner and
   // told to the room.
   bool onSetRoomPassword(Connection& c, const Request& r);
+  void setRoomPassword(Connection& c, uint16_t command, uint32_t sequence, bool set, const std::string& hash);
   bool onRoomSwitch(Connection& c, const Request& r);
   bool onRoomText(Connection& c, const Request& r);
 
@@ -421,6 +428,7 @@ class World {
     int fd = -1;
     uint64_t serial = 0;
     std::function<void(Connection&, bool)> then;
+    std::function<void(Connection&, const std::string&)> hashed;
   };
   std::unique_ptr<PasswordChecks> m_passwordChecks;
   std::map<uint64_t, PendingCheck> m_pendingChecks;
