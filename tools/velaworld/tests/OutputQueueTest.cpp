@@ -33,10 +33,10 @@ class OutputQueueTest : public ::testing::Test {
   Bytes drain(OutputQueue& q) {
     Bytes got;
     uint8_t buf[1000];
-    while (!q.empty()) {
+    for (int round = 0; !q.empty() && round < 100000; ++round) {
       const ssize_t sent = q.sendTo(ends[0]);
       EXPECT_TRUE(sent > 0 || errno == EAGAIN);
-      const ssize_t n = ::read(ends[1], buf, sizeof buf);
+      const ssize_t n = ::recv(ends[1], buf, sizeof buf, MSG_DONTWAIT);
       if (n > 0) got.insert(got.end(), buf, buf + n);
     }
     for (ssize_t n; (n = ::recv(ends[1], buf, sizeof buf, MSG_DONTWAIT)) > 0;) got.insert(got.end(), buf, buf + n);

@@ -27,7 +27,6 @@ void WorldFixture::startWorld() {
   config.channelPort = 0;
   config.webPort = 0;
   config.quiet = getenv("WORLD_LOUD") == nullptr;
-  config.lightHashes = true;
   config.seedAccounts = {{"singer1", "pw-one"}, {"singer2", "pw-two"}, {"singer3", "pw-three"}};
   config.observer = [this](const std::string& line) {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -28,6 +28,8 @@ struct RoomSession {
 
 class WorldFixture : public ::testing::Test {
  protected:
+  // Passwords hashed with the least work unless a test says otherwise.
+  WorldFixture() { config.lightHashes = true; }
   void SetUp() override { startWorld(); }
   void TearDown() override { world.reset(); }
 

@@ -3,6 +3,7 @@
 // are rows of the bad-input table).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "velaworld/world/Secrets.h"
 
 namespace worldtest {
 namespace {
@@ -59,10 +61,13 @@ TEST_F(WorldLimitsTest, TwentyWrongRoomPasswordsDoNotHoldARoomCreation) {
   for (int i = 0; i < 20; ++i) {
     guessers.push_back(std::make_unique<RoomSession>());
     roomLogin(*guessers.back(), tokens["singer2"]);
+  }
+  // All the guesses at once.
+  for (int i = 0; i < 20; ++i) {
     Bytes entry;
     PutU32(entry, locked);
     PutText(entry, "guess-" + std::to_string(i));
-    ASSERT_TRUE(guessers.back()->link.sendKeyed(kRoomTag, 1002, nextSequence(), entry, guessers.back()->key));
+    ASSERT_TRUE(guessers[size_t(i)]->link.sendKeyed(kRoomTag, 1002, nextSequence(), entry, guessers[size_t(i)]->key));
   }
   const Clock::time_point asked = Clock::now();
   EXPECT_NE(createRoom(owner, "Busy", ""), 0u);
@@ -82,7 +87,12 @@ TEST_F(WorldLimitsTest, RoomPasswordsAreHashedOffTheLoop) {
   LobbySession owner, bystander;
   lobbyLogin(owner, "singer1", "pw-one");
   lobbyLogin(bystander, "singer3", "pw-three");
-  for (int i = 0; i < 10; ++i) {
+  // Enough creations that hashing them one after the other takes some 4 s here.
+  const Clock::time_point timed = Clock::now();
+  velaworld::hashPassword("abc");
+  const int64_t oneHashMs = std::max<int64_t>(1, elapsedMs(timed));
+  const int creations = int(std::min<int64_t>(100, std::max<int64_t>(10, 4000 / oneHashMs)));
+  for (int i = 0; i < creations; ++i) {
     Bytes fields;
     PutText(fields, "Locked" + std::to_string(i));
     for (int j = 0; j < 4; ++j) PutU8(fields, 0);
@@ -92,7 +102,8 @@ TEST_F(WorldLimitsTest, RoomPasswordsAreHashedOffTheLoop) {
   const Clock::time_point asked = Clock::now();
   Request reply;
   ASSERT_TRUE(lobbyCall(bystander, 75, {0, 0, 3, 0xEB}, reply));
-  EXPECT_LT(elapsedMs(asked), 1000) << "another client waited on the hashing";
+  EXPECT_LT(elapsedMs(asked), 1000) << "another client waited on the hashing of " << creations << " passwords of "
+                                    << oneHashMs << " ms each";
   ASSERT_TRUE(owner.link.receiveCommand(ac::FrameSource::kLobby, &owner.key, 65, reply, 20000));
   ASSERT_EQ(u32At(reply.fields, 0), 0u);
   const uint32_t room = u32At(reply.fields, 8);
