@@ -4,7 +4,10 @@
 // clock is ticked by hand; each case runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PluginKit.h"
@@ -22,6 +25,34 @@ namespace worldtest {
 namespace {
 
 using namespace worldwire;
+
+// The recording listener that also keeps the kind and the name each room was last
+// reported with.
+class RoomKindListener : public rlkit::RecordingListener {
+ public:
+  void addRoomListItem(const Net::_tNetRoomInfo& room) override {
+    keep(room);
+    RecordingListener::addRoomListItem(room);
+  }
+  void updateRoomListItem(const Net::_tNetRoomInfo& room) override {
+    keep(room);
+    RecordingListener::updateRoomListItem(room);
+  }
+  // (kind, name) of the room; kind -1 when it was never reported.
+  std::pair<int, std::string> room(int id) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_rooms.find(id);
+    return found == m_rooms.end() ? std::make_pair(-1, std::string()) : found->second;
+  }
+
+ private:
+  void keep(const Net::_tNetRoomInfo& room) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_rooms[room.roomId] = {int(room.roomKind), room.name};
+  }
+  mutable std::mutex m_lock;
+  std::map<int, std::pair<int, std::string>> m_rooms;
+};
 
 class PluginLoginTest : public WorldFixture {
  protected:
@@ -69,7 +100,7 @@ class PluginLoginTest : public WorldFixture {
   }
 
   rlkit::ClientFolder folder;
-  rlkit::RecordingListener listener;
+  RoomKindListener listener;
   Net::INet* net = nullptr;
 };
 
@@ -130,6 +161,42 @@ TEST_F(PluginLoginTest, LoginLobbyRoomAndChatWithAnotherAccount) {
   Request left;
   ASSERT_TRUE(other.link.receiveCommand(ac::FrameSource::kRoom, &other.key, 1006, left));
   EXPECT_EQ(u32At(left.fields, 0), 1001u);
+}
+
+// A new world's multi-user room as its owner sees it: listed as a multi-user room with its
+// name, entered on the multi-user room's link, and the room manager's member,
+// application and income pages filled from the world.
+TEST_F(PluginLoginTest, TheOwnerEntersASeededMultiUserRoomAndOpensItsManager) {
+  accountLogin();
+  net->loginLobby(0, 0, 1);
+  ASSERT_TRUE(listener.waitCall("onLoginLobby", 1, 15000));
+  ASSERT_EQ(argsOf("onLoginLobby")[0], "0");
+  ASSERT_TRUE(listener.waitCall("addRoomListItem", 3));
+  ASSERT_TRUE(rlkit::waitUntil([&] { return listener.room(1) == std::make_pair(0, std::string("星光歌友会")); }))
+      << listener.room(1).first << " " << listener.room(1).second;
+  EXPECT_EQ(listener.room(2), std::make_pair(0, std::string("月光音乐厅")));
+  EXPECT_EQ(listener.room(3), std::make_pair(0, std::string("晨风练歌房")));
+
+  net->loginRoom("", 0, 1, "");
+  ASSERT_TRUE(listener.waitCall("onLoginRoom", 1, 15000));
+  ASSERT_EQ(argsOf("onLoginRoom")[0], "0") << argsOf("onLoginRoom")[2];
+  EXPECT_EQ(argsOf("onLoginRoom")[3], "room:1");
+  EXPECT_TRUE(logHas("room 1: 1001 entered"));
+
+  // The pages the room manager asks for when its owner opens it.
+  net->getRoomMemberList();
+  net->getRoomApplyList();
+  net->showRoomIncome();
+  ASSERT_TRUE(listener.waitCall("onGetRoomMemberList", 1, 15000));
+  EXPECT_EQ(argsOf("onGetRoomMemberList")[0], "0") << argsOf("onGetRoomMemberList")[1];
+  ASSERT_TRUE(listener.waitCall("addRoomMemberListItem", 2));
+  EXPECT_EQ(argsOf("addRoomMemberListItem", 1)[0], "member:1002");
+  EXPECT_EQ(argsOf("addRoomMemberListItem", 2)[0], "member:1003");
+  ASSERT_TRUE(listener.waitCall("onGetRoomMemberApplyList", 1, 15000));
+  EXPECT_EQ(argsOf("onGetRoomMemberApplyList")[0], "0");
+  EXPECT_EQ(listener.count("addRoomMemberApplyListItem"), 0);
+  ASSERT_TRUE(listener.waitCall("onReceiveRoomShareLog", 1, 15000));
+  EXPECT_EQ(argsOf("onReceiveRoomShareLog")[0], "0") << argsOf("onReceiveRoomShareLog")[1];
 }
 
 TEST_F(PluginLoginTest, WrongPasswordFailsTheAccountLogin) {

@@ -273,6 +273,35 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
          EXPECT_TRUE(sleeper.link.closedByPeer(5000));
        },
        "bytes of output not read, over the cap of 524288"},
+      {"a room member that never reads the room's lines",
+       [&] {
+         // Each line goes out as one compressed frame shared by the members' queues; the
+         // sleeper's queue counts it all the same.
+         LobbySession speakerLobby, sleeperLobby;
+         lobbyLogin(speakerLobby, "singer1", "pw-one", 2);
+         lobbyLogin(sleeperLobby, "singer2", "pw-two", 2);
+         const uint32_t room = createRoom(speakerLobby, "Loud", "");
+         RoomSession speaker, sleeper;
+         sleeper.link.limitReceiveBuffer(4096);
+         roomLogin(speaker, tokens["singer1"]);
+         ASSERT_EQ(enterRoom(speaker, room, ""), 1);
+         roomLogin(sleeper, tokens["singer2"]);
+         ASSERT_EQ(enterRoom(sleeper, room, ""), 1);
+         const int capped = logCount("over the cap");
+         std::mt19937 noise(11);
+         std::string line(20000, ' ');
+         for (int i = 0; i < 200 && logCount("over the cap") == capped; ++i) {
+           for (char& ch : line) ch = char(noise());
+           Bytes fields;
+           PutText(fields, line);
+           Request echo;
+           ASSERT_TRUE(speaker.link.sendKeyed(kRoomTag, 1037, nextSequence(), fields, speaker.key));
+           ASSERT_TRUE(speaker.link.receiveCommand(ac::FrameSource::kRoom, &speaker.key, 1037, echo)) << "line " << i;
+         }
+         EXPECT_EQ(logCount("over the cap"), capped + 1) << "the sleeper's link, once";
+         EXPECT_TRUE(sleeper.link.closedByPeer(5000));
+       },
+       "chat of 20000 bytes from 1001 to 2 members"},
       {"a web body of 300 KB dribbled a byte at a time",
        [&] {
          WireClient web;

@@ -27,7 +27,6 @@ void WorldFixture::startWorld() {
   config.channelPort = 0;
   config.webPort = 0;
   config.quiet = getenv("WORLD_LOUD") == nullptr;
-  config.lightHashes = true;
   config.seedAccounts = {{"singer1", "pw-one"}, {"singer2", "pw-two"}, {"singer3", "pw-three"}};
   config.observer = [this](const std::string& line) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -84,11 +83,12 @@ int32_t WorldFixture::authenticate(const std::string& account, const std::string
   return result;
 }
 
-void WorldFixture::lobbyLogin(LobbySession& s, const std::string& account, const std::string& password,
-                              uint32_t lobby) {
+void WorldFixture::lobbyLogin(LobbySession& s, const std::string& account, const std::string& password, uint32_t lobby,
+                              Request* kept) {
   std::string token;
   ASSERT_EQ(authenticate(account, password, &token), 0);
-  Request reply;
+  Request own;
+  Request& reply = kept ? *kept : own;
   ASSERT_TRUE(tokenLogin(s.link, world->lobbyPort(lobby), 1, nextSequence(), ac::FrameSource::kLobby, token, reply));
   ASSERT_EQ(reply.command, 1);
   ASSERT_EQ(u32At(reply.fields, 0), 0u);

@@ -28,6 +28,8 @@ struct RoomSession {
 
 class WorldFixture : public ::testing::Test {
  protected:
+  // Passwords hashed with the least work unless a test says otherwise.
+  WorldFixture() { config.lightHashes = true; }
   void SetUp() override { startWorld(); }
   void TearDown() override { world.reset(); }
 
@@ -42,8 +44,9 @@ class WorldFixture : public ::testing::Test {
   uint32_t nextSequence() { return m_sequence++; }
   // IdPassAuth on a fresh link; the reply's result and token.
   int32_t authenticate(const std::string& account, const std::string& password, std::string* token = nullptr);
-  // Auth, then the lobby login of `lobby`.
-  void lobbyLogin(LobbySession& s, const std::string& account, const std::string& password, uint32_t lobby = 1);
+  // Auth, then the lobby login of `lobby` (its reply kept in `reply` when given).
+  void lobbyLogin(LobbySession& s, const std::string& account, const std::string& password, uint32_t lobby = 1,
+                  Request* reply = nullptr);
   // A keyed lobby request and its reply of the same command.
   bool lobbyCall(LobbySession& s, uint16_t command, const Bytes& fields, Request& reply);
   uint32_t createRoom(LobbySession& s, const std::string& name, const std::string& password);

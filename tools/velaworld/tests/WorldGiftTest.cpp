@@ -72,6 +72,51 @@ class WorldGiftTest : public WorldFixture {
   uint32_t roomId = 0;
 };
 
+TEST_F(WorldGiftTest, AMultiUserRoomsShareOfItsGiftsIsCollectedByItsOwnerOnly) {
+  meet();
+  // A practice room's gifts give no share.
+  Member practice;
+  lobbyLogin(practice.lobby, "singer3", "pw-three");
+  const uint32_t practiceRoom = createRoom(practice.lobby, "Practice", "");
+  roomLogin(practice.room, tokens["singer3"]);
+  ASSERT_EQ(enterRoom(practice.room, practiceRoom, ""), 1);
+  Request reply;
+  ASSERT_TRUE(roomCall(practice, 1104, u32s({kHeart, 5}), reply));
+  ASSERT_EQ(u32At(reply.fields, 8), 0u) << "the fireworks are paid";
+  ASSERT_TRUE(roomCall(practice, 1110, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0}));
+
+  // Three roses (30 gold) to the owner, two hearts (200 silver) to the room: a tenth each.
+  ASSERT_TRUE(roomCall(two, 1049, u32s({1001, kRose, 3}), reply));
+  ASSERT_EQ(words(reply.fields)[3], 1u);
+  ASSERT_TRUE(roomCall(two, 1104, u32s({kHeart, 2}), reply));
+  ASSERT_EQ(u32At(reply.fields, 8), 0u);
+  ASSERT_TRUE(roomCall(two, 1110, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0})) << "only the owner sees it";
+  ASSERT_TRUE(roomCall(two, 1112, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1)})) << "only the owner collects it";
+  ASSERT_TRUE(roomCall(one, 1110, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{3 + 20}));
+  ASSERT_TRUE(roomCall(one, 1111, {}, reply));
+  EXPECT_EQ(reply.fields, (Bytes{0, 0})) << "nothing collected yet";
+
+  const int32_t silver = velaworld::Store(dir.path()).accountByIdx(1001)->silver;
+  ASSERT_TRUE(roomCall(one, 1112, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0}));
+  Request coins;
+  ASSERT_TRUE(one.room.link.receiveCommand(ac::FrameSource::kRoom, &one.room.key, 1099, coins));
+  EXPECT_EQ(u32At(coins.fields, 4), uint32_t(silver + 23)) << "credited in silver";
+  EXPECT_EQ(velaworld::Store(dir.path()).accountByIdx(1001)->silver, silver + 23);
+  ASSERT_TRUE(roomCall(one, 1110, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0}));
+  ASSERT_TRUE(roomCall(one, 1111, {}, reply));
+  ASSERT_EQ(size_t(reply.fields[0] << 8 | reply.fields[1]), 1u);
+  EXPECT_EQ(u32At(reply.fields, 2), 23u);
+  EXPECT_EQ(textAt(reply.fields, 6).size(), 19u) << "the date, YYYY-MM-DD HH:MM:SS";
+  ASSERT_TRUE(roomCall(one, 1112, {}, reply));
+  EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1)})) << "nothing left to collect";
+}
+
 TEST_F(WorldGiftTest, TheCatalogueGivesEachGiftItsPriceAndSkipsBadItems) {
   std::map<uint32_t, velaworld::GiftPrice> prices;
   std::string error;
@@ -152,7 +197,7 @@ TEST_F(WorldGiftTest, TheGiftRankingListsTheMostGiftsReceivedFirst) {
     uint32_t goods, idx;
     const char* nick;
     uint32_t count;
-  } rows[] = {{kRose, 1002, "Singer Two", 5}, {kHeart, 1001, "Singer One", 3}, {kRose, 1001, "Singer One", 1}};
+  } rows[] = {{kRose, 1002, "月下清音", 5}, {kHeart, 1001, "星光小歌手", 3}, {kRose, 1001, "星光小歌手", 1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.count);
     EXPECT_EQ(u32At(reply.fields, at), row.goods);

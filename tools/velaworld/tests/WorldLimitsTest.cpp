@@ -3,6 +3,7 @@
 // are rows of the bad-input table).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "velaworld/world/Secrets.h"
 
 namespace worldtest {
 namespace {
@@ -46,6 +48,70 @@ TEST_F(WorldLimitsTest, TwentyWrongPasswordsDoNotHoldARoomCreation) {
   ASSERT_TRUE(guessers[0]->receive(ac::FrameSource::kAuth, nullptr, reply, 20000));
   EXPECT_EQ(int32_t(u32At(reply.fields, 0)), -1);
   EXPECT_GE(elapsedMs(asked), 50);
+}
+
+TEST_F(WorldLimitsTest, TwentyWrongRoomPasswordsDoNotHoldARoomCreation) {
+  LobbySession owner, guest;
+  lobbyLogin(owner, "singer1", "pw-one");
+  lobbyLogin(guest, "singer2", "pw-two");
+  // A room password kept with the full work of a real one.
+  const uint32_t locked = multiUserRoom(1003, "Locked", "");
+  velaworld::Store(dir.path()).setRoomPassword(locked, "abc");
+  std::vector<std::unique_ptr<RoomSession>> guessers;
+  for (int i = 0; i < 20; ++i) {
+    guessers.push_back(std::make_unique<RoomSession>());
+    roomLogin(*guessers.back(), tokens["singer2"]);
+  }
+  // All the guesses at once.
+  for (int i = 0; i < 20; ++i) {
+    Bytes entry;
+    PutU32(entry, locked);
+    PutText(entry, "guess-" + std::to_string(i));
+    ASSERT_TRUE(guessers[size_t(i)]->link.sendKeyed(kRoomTag, 1002, nextSequence(), entry, guessers[size_t(i)]->key));
+  }
+  const Clock::time_point asked = Clock::now();
+  EXPECT_NE(createRoom(owner, "Busy", ""), 0u);
+  EXPECT_LT(elapsedMs(asked), 1000) << "the room creation waited on the room password checks";
+  Request reply;
+  ASSERT_TRUE(guessers[0]->link.receiveCommand(ac::FrameSource::kRoom, &guessers[0]->key, 1002, reply, 20000));
+  EXPECT_EQ(reply.fields, (Bytes{6})) << "a wrong password: code 3007";
+  EXPECT_GE(elapsedMs(asked), 50);
+  EXPECT_TRUE(logHas("wrong password from 1002"));
+}
+
+TEST_F(WorldLimitsTest, RoomPasswordsAreHashedOffTheLoop) {
+  // New passwords hashed with the full work of real ones.
+  world.reset();
+  config.lightHashes = false;
+  startWorld();
+  LobbySession owner, bystander;
+  lobbyLogin(owner, "singer1", "pw-one");
+  lobbyLogin(bystander, "singer3", "pw-three");
+  // Enough creations that hashing them one after the other takes some 4 s here.
+  const Clock::time_point timed = Clock::now();
+  velaworld::hashPassword("abc");
+  const int64_t oneHashMs = std::max<int64_t>(1, elapsedMs(timed));
+  const int creations = int(std::min<int64_t>(100, std::max<int64_t>(10, 4000 / oneHashMs)));
+  for (int i = 0; i < creations; ++i) {
+    Bytes fields;
+    PutText(fields, "Locked" + std::to_string(i));
+    for (int j = 0; j < 4; ++j) PutU8(fields, 0);
+    PutText(fields, "abc");
+    ASSERT_TRUE(owner.link.sendKeyed(kLobbyTag, 65, nextSequence(), fields, owner.key));
+  }
+  const Clock::time_point asked = Clock::now();
+  Request reply;
+  ASSERT_TRUE(lobbyCall(bystander, 75, {0, 0, 3, 0xEB}, reply));
+  EXPECT_LT(elapsedMs(asked), 1000) << "another client waited on the hashing of " << creations << " passwords of "
+                                    << oneHashMs << " ms each";
+  ASSERT_TRUE(owner.link.receiveCommand(ac::FrameSource::kLobby, &owner.key, 65, reply, 20000));
+  ASSERT_EQ(u32At(reply.fields, 0), 0u);
+  const uint32_t room = u32At(reply.fields, 8);
+  RoomSession guest;
+  roomLogin(guest, tokens["singer3"]);
+  EXPECT_EQ(enterRoom(guest, room, "abd"), 6);
+  roomLogin(guest, tokens["singer3"]);
+  EXPECT_EQ(enterRoom(guest, room, "abc"), 1) << "the hash kept opens the room";
 }
 
 TEST_F(WorldLimitsTest, SixtyFourIdleLinksAreClosedAfterTheLoginLimitAndANewClientLogsIn) {

@@ -74,12 +74,14 @@ TEST_F(WorldLoginTest, ChannelListNamesEachLobbyWithItsPort) {
   const Bytes& f = reply.fields;
   ASSERT_EQ((f[4] << 8) | f[5], 2);
   size_t at = 6;
+  // The seeded section and lobbies are named in Chinese, as a Chinese server's are.
+  const char* const names[] = {"欢乐大厅", "金曲大厅"};
   for (uint32_t lobby : {1u, 2u}) {
     at += 4;
-    textAt(f, at, &at);
+    EXPECT_EQ(textAt(f, at, &at), "本地一区");
     EXPECT_EQ(u32At(f, at), lobby);
     at += 4;
-    textAt(f, at, &at);
+    EXPECT_EQ(textAt(f, at, &at), names[lobby - 1]);
     EXPECT_EQ(textAt(f, at, &at), "127.0.0.1");
     EXPECT_EQ((f[at] << 8) | f[at + 1], world->lobbyPort(lobby));
     at += 2;
@@ -175,12 +177,18 @@ TEST_F(WorldLoginTest, RestartKeepsAccountsAndMultiUserRoomsAndNoEmptyPracticeRo
   lobbyLogin(two, "singer2", "pw-two");
   Request list;
   ASSERT_TRUE(lobbyCall(two, 68, {0, 0, 0, 2}, list));
-  ASSERT_EQ(u32At(list.fields, 0), 1u) << "only the multi-user room";
-  EXPECT_EQ(u32At(list.fields, 4), room);
-  size_t at = 9;
-  textAt(list.fields, at, &at);
-  at += 2;
-  EXPECT_EQ(textAt(list.fields, at, &at), "Kept");
+  EXPECT_EQ(u32At(list.fields, 0), 0u) << "no practice room";
+  // The multi-user rooms: the three seeded ones and the one kept.
+  ASSERT_TRUE(lobbyCall(two, 52, {}, list));
+  ASSERT_EQ(size_t(list.fields[0] << 8 | list.fields[1]), 4u);
+  size_t at = 2;
+  for (int i = 0; i < 3; ++i) {
+    at += 4;
+    textAt(list.fields, at, &at);
+    at += 1 + 6 + 16;
+  }
+  EXPECT_EQ(u32At(list.fields, at), room);
+  EXPECT_EQ(textAt(list.fields, at + 4, &at), "Kept");
   EXPECT_EQ(list.fields[at], 1) << "the password flag";
 
   RoomSession r;

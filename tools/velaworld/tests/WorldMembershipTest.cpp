@@ -66,7 +66,7 @@ TEST_F(WorldMembershipTest, AnApplicationAcceptedMakesAMemberWhoGetsARoleAndIsRe
   ASSERT_TRUE(call(owner, 1085, {}, reply));
   ASSERT_EQ(u32At(reply.fields, 0), 1u);
   EXPECT_EQ(u32At(reply.fields, 4), 1002u);
-  EXPECT_EQ(textAt(reply.fields, 16), "Singer Two");
+  EXPECT_EQ(textAt(reply.fields, 16), "月下清音");
   EXPECT_TRUE(members().empty());
 
   ASSERT_TRUE(call(guest, 1056, u32s({1002, 1}), reply));

@@ -58,7 +58,7 @@ TEST_F(WorldWebTest, TheShopLoginGivesATokenForTheUserInformation) {
   tWebUserInfo info;
   ASSERT_EQ(one->getUserInfo("1002", info), CWebApiClient::kOk);
   EXPECT_EQ(info.id, "1002");
-  EXPECT_EQ(info.name, "Singer Two");
+  EXPECT_EQ(info.name, "月下清音");
   EXPECT_EQ(info.goldCoins, 1000);
   EXPECT_EQ(info.silverCoins, 5000);
   EXPECT_EQ(one->getUserInfo("999999", info), CWebApiClient::kMalformed) << "no such user";

@@ -52,10 +52,23 @@ void World::answerAuth(Connection& c, uint16_t command, uint32_t sequence, const
 
 void World::checkPassword(Connection& c, int32_t idx, const std::string& password,
                           std::function<void(Connection&, bool)> then) {
+  checkSecret(c, m_store->storedPassword(idx), password, std::move(then));
+}
+
+void World::checkSecret(Connection& c, const StoredPassword& stored, const std::string& password,
+                        std::function<void(Connection&, bool)> then) {
   const uint64_t id = m_nextCheck++;
-  m_pendingChecks[id] = {c.fd, c.serial, std::move(then)};
+  m_pendingChecks[id] = {c.fd, c.serial, std::move(then), nullptr};
   c.waiting = true;
-  m_passwordChecks->submit({id, m_store->storedPassword(idx), password, false});
+  m_passwordChecks->submit({id, stored, password, false, false, std::string()});
+}
+
+void World::hashSecret(Connection& c, const std::string& password,
+                       std::function<void(Connection&, const std::string&)> then) {
+  const uint64_t id = m_nextCheck++;
+  m_pendingChecks[id] = {c.fd, c.serial, nullptr, std::move(then)};
+  c.waiting = true;
+  m_passwordChecks->submit({id, StoredPassword(), password, false, true, std::string()});
 }
 
 void World::finishChecks() {
@@ -71,7 +84,10 @@ void World::finishChecks() {
     c.waiting = false;
     if (c.closing) continue;
     try {
-      answer.then(c, check.matches);
+      if (answer.hashed)
+        answer.hashed(c, check.hashed);
+      else
+        answer.then(c, check.matches);
     } catch (const std::exception& e) {
       m_log.line(format("%s password check failed: %s", linkName(c.link), e.what()));
     }

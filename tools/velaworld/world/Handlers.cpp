@@ -25,7 +25,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {15, &World::onDelBlack},      {59, &World::onBuy},         {63, &World::onPresent},
       {62, &World::onDropPack},      {73, &World::onUsePack},     {78, &World::onMissionStep},
       {79, &World::onFinishMission}, {80, &World::onMissionGift}, {46, &World::onFriendLocation},
-      {82, &World::onRoomOfList},    {74, &World::onGiftRanking},
+      {82, &World::onRoomOfList},    {74, &World::onGiftRanking}, {36, &World::onRoomInfo},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},
@@ -54,6 +54,8 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {1061, &World::onSetRole},         {1063, &World::onSetRole},
       {1065, &World::onSetRole},         {1093, &World::onSetRole},
       {1091, &World::onExitMember},      {1118, &World::onMachineFigures},
+      {1110, &World::onRoomIncome},      {1111, &World::onRoomCollections},
+      {1112, &World::onCollectIncome},
   };
   switch (link) {
     case Link::kAuth: return kAuth;

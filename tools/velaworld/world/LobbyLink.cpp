@@ -13,6 +13,8 @@ namespace {
 
 // The most user records one request may ask for.
 constexpr uint32_t kMaxUserInfo = 1000;
+// The most rooms one information request may name.
+constexpr uint32_t kMaxRoomInfo = 1000;
 
 }  // namespace
 
@@ -44,7 +46,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
     PutU32(fields, room.id);
     PutText(fields, m_config.host);
     PutU16(fields, m_roomPort);
-    PutU32(fields, kRoomLinkKind);
+    PutU32(fields, room.kind);
     PutText(fields, m_config.host);
   }
   PutU16(fields, 0);
@@ -117,8 +119,13 @@ bool World::onOnlineTime(Connection& c, const Request& r) {
   return true;
 }
 
+// The list form and the counts the client keeps its practice rooms by (each room it
+// names there it holds as a practice room); the multi-user rooms come with their names,
+// switches and counts in the simple list.
 bool World::onRoomListEx(Connection& c, const Request& r) {
-  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kPracticeRoom; }),
+              rooms.end());
   Bytes fields;
   PutU32(fields, uint32_t(rooms.size()));
   for (const Room& room : rooms) putListedRoom(fields, room, m_config.host, m_roomPort);
@@ -126,17 +133,32 @@ bool World::onRoomListEx(Connection& c, const Request& r) {
   return true;
 }
 
-// The full room-address list would hold its rooms as another kind of room link: it is
-// answered empty, and the counts come with the short list.
 bool World::onRoomSimple(Connection& c, const Request& r) {
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kMultiUserRoom; }),
+              rooms.end());
   Bytes fields;
-  PutU16(fields, 0);
+  PutU16(fields, uint16_t(rooms.size()));
+  for (const Room& room : rooms) {
+    PutU32(fields, room.id);
+    PutText(fields, room.name.substr(0, 50));
+    PutU8(fields, room.hasPassword ? 1 : 0);
+    PutU16(fields, uint16_t(std::min<size_t>(roomMembers(room.id).size(), 0xFFFF)));
+    PutU16(fields, 0);
+    PutU16(fields, 0);
+    PutU32(fields, room.settings.maxUsers);
+    PutU32(fields, 0);  // the network the room's address is taken for: the first
+    PutU32(fields, room.settings.denyUsers);
+    PutU32(fields, room.settings.closed);
+  }
   send(c, r.command, r.sequence, fields);
   return true;
 }
 
 bool World::onRoomSimpleEx(Connection& c, const Request& r) {
-  const std::vector<Room> rooms = m_store->rooms(c.lobby);
+  std::vector<Room> rooms = m_store->rooms(c.lobby);
+  rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [](const Room& room) { return room.kind != kPracticeRoom; }),
+              rooms.end());
   Bytes fields;
   PutU16(fields, uint16_t(rooms.size()));
   for (const Room& room : rooms) {
@@ -146,6 +168,55 @@ bool World::onRoomSimpleEx(Connection& c, const Request& r) {
     PutU8(fields, 0);
   }
   send(c, r.command, r.sequence, fields);
+  return true;
+}
+
+// One reply a room asked for; a room the world does not hold is logged and not answered.
+bool World::onRoomInfo(Connection& c, const Request& r) {
+  FieldReader f(r.fields);
+  uint32_t count = 0;
+  if (!f.u32(count)) return false;
+  if (count > kMaxRoomInfo) {
+    m_log.line(
+        format("room information for %u rooms from %s: over %u, refused", count, c.address.c_str(), kMaxRoomInfo));
+    return false;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t id = 0;
+    if (!f.u32(id)) return false;
+    const std::optional<Room> room = m_store->room(id);
+    if (!room) {
+      m_log.line(format("lobby %u: information of room %u asked by %d: no such room", c.lobby, id, c.idx));
+      continue;
+    }
+    const RoomSettings& s = room->settings;
+    Bytes fields;
+    PutU32(fields, room->id);
+    PutU32(fields, room->lobby);
+    PutText(fields, room->name.substr(0, 49));
+    PutU8(fields, room->hasPassword ? 1 : 0);
+    PutU32(fields, room->kind);
+    PutU32(fields, 0);  // the network of the room's address: the first
+    PutU32(fields, uint32_t(room->owner));
+    PutText(fields, "");  // created
+    PutText(fields, "");  // sort flag
+    PutU32(fields, s.maxUsers);
+    PutText(fields, "");   // deadline
+    PutText(fields, "0");  // no audit of the password
+    PutText(fields, s.salutatory.substr(0, 511));
+    PutText(fields, m_config.host);
+    PutU16(fields, m_roomPort);
+    PutText(fields, s.affiche.substr(0, 1023));
+    PutText(fields, "");  // updated
+    PutText(fields, s.logo.substr(0, 127));
+    PutU32(fields, s.allChat);
+    PutU32(fields, s.inOut);
+    PutU32(fields, s.denyUsers);
+    PutU32(fields, s.closed);
+    PutU32(fields, s.maxUsers);
+    PutText(fields, m_config.host);
+    send(c, r.command, r.sequence, fields);
+  }
   return true;
 }
 
@@ -225,16 +296,42 @@ bool World::onCreateRoom(Connection& c, const Request& r) {
   settings.scoreFlag = options[0] ? 1 : 0;
   settings.voteFlag = options[1] ? 1 : 0;
   settings.maxUsers = options[2] == 0 ? kRoomMax : options[2];
-  const uint32_t id = m_store->createRoom(c.lobby, c.idx, name, password, settings);
+  if (password.empty()) {
+    createRoom(c, r.sequence, name, settings, std::string());
+    return true;
+  }
+  // A password is hashed off the loop, as it is checked.
+  const uint32_t sequence = r.sequence;
+  hashSecret(c, password, [this, sequence, name, settings](Connection& link, const std::string& hash) {
+    if (hash.empty()) {
+      m_log.line(format("lobby %u: room creation by %d failed: the password was not hashed", link.lobby, link.idx));
+      Bytes refused;
+      PutU32(refused, uint32_t(-1));
+      send(link, 65, sequence, refused);
+      return;
+    }
+    createRoom(link, sequence, name, settings, hash);
+  });
+  return true;
+}
+
+void World::createRoom(Connection& c, uint32_t sequence, const std::string& name, const RoomSettings& settings,
+                       const std::string& passwordHash) {
+  const uint32_t id = m_store->createHashedRoom(c.lobby, c.idx, name, passwordHash, settings);
   const std::optional<Room> room = m_store->room(id);
-  if (!room) return false;
+  Bytes fields;
+  if (!room) {
+    PutU32(fields, uint32_t(-1));
+    send(c, 65, sequence, fields);
+    return;
+  }
   PutU32(fields, 0);
   putCreatedRoom(fields, *room, m_config.host, m_roomPort);
-  send(c, r.command, r.sequence, fields);
-  for (Connection* other : lobbyMembers(c.lobby))
-    if (other != &c) send(*other, 82, 0, fields);
+  send(c, 65, sequence, fields);
+  std::vector<Connection*> others = lobbyMembers(c.lobby);
+  others.erase(std::remove(others.begin(), others.end(), &c), others.end());
+  sendAll(others.data(), others.size(), 82, 0, fields);
   m_log.line(format("lobby %u: room %u created by %d", c.lobby, id, c.idx));
-  return true;
 }
 
 // One room as the creation notice carries it, for a room the client holds without its
@@ -280,8 +377,9 @@ bool World::onChatToLobby(Connection& c, const Request& r) {
   Bytes fields;
   PutU32(fields, uint32_t(c.idx));
   PutText(fields, message);
-  for (Connection* other : lobbyMembers(c.lobby))
-    if (other != &c) send(*other, r.command, 0, fields);
+  std::vector<Connection*> others = lobbyMembers(c.lobby);
+  others.erase(std::remove(others.begin(), others.end(), &c), others.end());
+  sendAll(others.data(), others.size(), r.command, 0, fields);
   return true;
 }
 

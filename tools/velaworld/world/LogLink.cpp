@@ -74,7 +74,7 @@ void World::takeLog(Connection& c, const Bytes& frame) {
     c.logBytes.clear();
   }
   const Bytes reply = LogReply(packet.state);
-  c.out.insert(c.out.end(), reply.begin(), reply.end());
+  c.out.append(reply);
 }
 
 }  // namespace velaworld

@@ -14,7 +14,8 @@ bool passwordMatches(const StoredPassword& stored, const std::string& password) 
   return checkPassword(stored.passHash, password);
 }
 
-PasswordChecks::PasswordChecks(int wakeFd, size_t threads) : m_wakeFd(wakeFd) {
+PasswordChecks::PasswordChecks(int wakeFd, size_t threads, bool lightHashes)
+    : m_wakeFd(wakeFd), m_lightHashes(lightHashes) {
   for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
 }
 
@@ -52,7 +53,10 @@ void PasswordChecks::work() {
       check = std::move(m_waiting.front());
       m_waiting.pop_front();
     }
-    check.matches = passwordMatches(check.stored, check.password);
+    if (check.hash)
+      check.hashed = hashPassword(check.password, m_lightHashes);
+    else
+      check.matches = passwordMatches(check.stored, check.password);
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_done.push_back(std::move(check));

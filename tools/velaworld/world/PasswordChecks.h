@@ -2,7 +2,7 @@
 // Password checks on threads of their own, so that the cost of a check (a wrong guess
 // included) falls on the link that asked, not on the loop that serves everyone: the loop
 // hands over the stored hashes with the password sent, and takes the answers back once
-// the wake descriptor says some are done.
+// the wake descriptor says some are done. A new password is hashed there the same way.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,13 @@ class PasswordChecks {
     StoredPassword stored;
     std::string password;
     bool matches = false;
+    // Hash the password (into `hashed`) instead of checking it.
+    bool hash = false;
+    std::string hashed;
   };
-  // wakeFd: written a byte whenever a check is done.
-  PasswordChecks(int wakeFd, size_t threads);
+  // wakeFd: written a byte whenever a check is done; lightHashes: new hashes with the
+  // least work (tests).
+  PasswordChecks(int wakeFd, size_t threads, bool lightHashes = false);
   ~PasswordChecks();
   PasswordChecks(const PasswordChecks&) = delete;
   PasswordChecks& operator=(const PasswordChecks&) = delete;
@@ -47,6 +51,7 @@ class PasswordChecks {
   void work();
 
   int m_wakeFd;
+  bool m_lightHashes;
   std::mutex m_lock;
   std::condition_variable m_ready;
   std::deque<Check> m_waiting;

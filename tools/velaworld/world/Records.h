@@ -30,11 +30,5 @@ constexpr uint8_t kRoleMember = 6;
 constexpr uint8_t kRoleDeputy = 8;
 // The most players of a room whose creator named none.
 constexpr uint8_t kRoomMax = 50;
-// The kind of room link every room of the world is held as: the client reads the room
-// state and panel replies in their short forms on it. The room lists it takes its rooms
-// from (login, creation, the extended list, the counts) all give it this kind, so the
-// world answers in those forms; the full room-address list, which would make it another
-// kind, is answered empty.
-constexpr uint32_t kRoomLinkKind = 2;
 
 }  // namespace velaworld

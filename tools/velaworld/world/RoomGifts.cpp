@@ -39,7 +39,7 @@ const char* World::payGift(Connection& c, int32_t receiver, uint32_t goods, uint
     why = "a gift to oneself";
   else if (receiver != 0 && !roomMember(c.room, receiver))
     why = "the receiver is not in the room";
-  if (!why && !m_store->sendGift(c.idx, receiver, goods, count, price->second, after, receiverAfter))
+  if (!why && !m_store->sendGift(c.idx, receiver, goods, count, price->second, after, receiverAfter, c.room))
     why = "not enough coins";
   if (why)
     m_log.line(format("room %u: gift %u x %u from %d to %d refused: %s", c.room, goods, count, c.idx, receiver, why));

@@ -20,6 +20,8 @@ constexpr uint8_t kNoSuchRoom = 10;
 constexpr uint32_t kChatSaid = 1;
 constexpr uint32_t kChatBanned = 0;
 constexpr uint32_t kChatClosed = uint32_t(-1);
+// The most managers a room state lists.
+constexpr size_t kMaxListedManagers = 500;
 
 }  // namespace
 
@@ -50,38 +52,57 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   // The password travels up to its terminator.
   password = password.substr(0, password.find('\0'));
   const std::optional<Room> room = m_store->room(id);
-  uint8_t result = kEntered;
-  const bool owner = room && room->owner == c.idx;
+  if (room && room->hasPassword && room->owner != c.idx && entryRefusal(c, *room) == kEntered) {
+    // Checked off the loop like an account's password; the entry is decided again with
+    // the answer.
+    const uint32_t sequence = r.sequence;
+    checkSecret(c, StoredPassword{std::string(), m_store->roomPasswordHash(id)}, password,
+                [this, id, sequence](Connection& link, bool matches) { enter(link, id, sequence, matches); });
+    return true;
+  }
+  enter(c, id, r.sequence, false);
+  return true;
+}
+
+uint8_t World::entryRefusal(const Connection& c, const Room& room) {
+  if (room.owner == c.idx) return kEntered;
   size_t others = 0;
-  for (const Connection* member : room ? roomMembers(id) : std::vector<Connection*>())
+  for (const Connection* member : roomMembers(room.id))
     if (member->idx != c.idx) ++others;
-  if (!room) {
-    result = kNoSuchRoom;
-  } else if (!owner && m_store->inRoomBlack(id, c.idx)) {
-    m_log.line(format("room %u: %d refused: on the room's black list", id, c.idx));
-    result = kInBlackList;
-  } else if (!owner && room->settings.closed) {
-    m_log.line(format("room %u: %d refused: the room is closed", id, c.idx));
-    result = kRoomClosed;
-  } else if (!owner && others >= room->settings.maxUsers) {
-    m_log.line(format("room %u: %d refused: the room is full", id, c.idx));
-    result = kRoomFull;
-  } else if (room->hasPassword && room->owner != c.idx && !m_store->checkRoomPassword(id, password)) {
+  if (m_store->inRoomBlack(room.id, c.idx)) {
+    m_log.line(format("room %u: %d refused: on the room's black list", room.id, c.idx));
+    return kInBlackList;
+  }
+  if (room.settings.closed) {
+    m_log.line(format("room %u: %d refused: the room is closed", room.id, c.idx));
+    return kRoomClosed;
+  }
+  if (others >= room.settings.maxUsers) {
+    m_log.line(format("room %u: %d refused: the room is full", room.id, c.idx));
+    return kRoomFull;
+  }
+  return kEntered;
+}
+
+void World::enter(Connection& c, uint32_t id, uint32_t sequence, bool passwordMatched) {
+  const std::optional<Room> room = m_store->room(id);
+  uint8_t result = room ? entryRefusal(c, *room) : kNoSuchRoom;
+  if (result == kEntered && room->hasPassword && room->owner != c.idx && !passwordMatched) {
     m_log.line(format("room %u: wrong password from %d at %s", id, c.idx, c.address.c_str()));
     result = kWrongPassword;
   }
   Bytes fields;
   PutU8(fields, result);
   if (result != kEntered) {
-    send(c, r.command, r.sequence, fields);
+    send(c, 1002, sequence, fields);
     // The client drops its room key after a refused entry.
     c.keyed = false;
-    return true;
+    return;
   }
   if (c.room && c.room != id) leaveRoom(c);
   const uint8_t role = roomRole(*room, c.idx);
   PutU8(fields, role);
-  send(c, r.command, r.sequence, fields);
+  send(c, 1002, sequence, fields);
   Bytes entered;
   PutU32(entered, uint32_t(c.idx));
   PutU8(entered, role);
@@ -90,28 +111,59 @@ bool World::onEnterRoom(Connection& c, const Request& r) {
   c.room = id;
   if (const Connection* lobby = lobbySessionOf(c.idx)) m_store->setSession(c.idx, lobby->serial, lobby->lobby, id);
   m_log.line(format("room %u: %d entered", id, c.idx));
-  return true;
 }
 
-// The panel and the room state in the short forms of the world's room links.
+// The panel and the room state: a practice room's link reads their short forms, a
+// multi-user room's the long ones with the switches, the texts, the host microphone and the
+// room's managers.
 bool World::onRoomPanel(Connection& c, const Request& r) {
   const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
   Bytes fields;
   PutU32(fields, 0);
   PutU8(fields, room && room->hasPassword ? 1 : 0);
-  for (int i = 0; i < 3; ++i) PutU8(fields, 0);
-  PutText(fields, room ? room->name : std::string());
-  PutText(fields, "");  // the password never leaves the world
+  if (room && room->kind == kMultiUserRoom) {
+    const RoomSettings& s = room->settings;
+    PutU8(fields, s.closed);
+    PutU8(fields, s.denyUsers);
+    PutU8(fields, s.inOut);
+    PutU8(fields, s.getMic);
+    PutText(fields, room->name.substr(0, 50));
+    PutText(fields, s.affiche.substr(0, 512));
+    PutU8(fields, s.allChat);
+    PutText(fields, s.salutatory.substr(0, 256));
+    PutText(fields, s.logo.substr(0, 256));
+    PutText(fields, "");  // the password never leaves the world
+    PutU8(fields, s.onMic);
+  } else {
+    for (int i = 0; i < 3; ++i) PutU8(fields, 0);
+    PutText(fields, room ? room->name : std::string());
+    PutText(fields, "");
+  }
   send(c, r.command, r.sequence, fields);
   return true;
 }
 
 bool World::onRoomAllInfo(Connection& c, const Request& r) {
+  const std::optional<Room> room = c.room ? m_store->room(c.room) : std::nullopt;
+  const bool multiUser = room && room->kind == kMultiUserRoom;
   const std::vector<Connection*> members = roomMembers(c.room);
   Bytes fields;
   PutU16(fields, uint16_t(members.size()));
   for (const Connection* member : members) PutU32(fields, uint32_t(member->idx));
-  putStage(fields, c.room);
+  putStage(fields, c.room, multiUser);
+  if (multiUser) {
+    // The owner and the members holding a manager's role.
+    std::vector<std::pair<int32_t, int32_t>> managers = {{room->owner, kRoleOwner}};
+    for (const auto& member : m_store->members(c.room, kMaxListedManagers))
+      if (member.second == kRoleDeputy || member.second == kRoleHost || member.second == kRoleHostAssistant)
+        managers.push_back(member);
+    PutU16(fields, uint16_t(managers.size()));
+    for (const auto& manager : managers) {
+      PutU32(fields, uint32_t(manager.first));
+      PutU8(fields, uint8_t(manager.second));
+    }
+    PutText(fields, "");
+  }
   // The relay, for both networks.
   PutText(fields, m_config.host);
   PutU16(fields, m_relayPort);

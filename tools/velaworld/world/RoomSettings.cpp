@@ -63,17 +63,42 @@ bool World::onSetRoomPassword(Connection& c, const Request& r) {
     result = kNotPermitted;
   else if (password.size() > kMaxPassword)
     result = kBadPassword;
-  PutU32(fields, result);
-  send(c, r.command, r.sequence, fields);
-  if (result != kSet) return true;
-  m_store->setRoomPassword(c.room, password);
-  m_log.line(format("room %u: %s by %d", c.room, password.empty() ? "password taken away" : "password set", c.idx));
+  if (result != kSet) {
+    PutU32(fields, result);
+    send(c, r.command, r.sequence, fields);
+    return true;
+  }
+  if (password.empty()) {
+    setRoomPassword(c, r.command, r.sequence, false, std::string());
+    return true;
+  }
+  // Hashed off the loop, as it is checked.
+  const uint16_t command = r.command;
+  const uint32_t sequence = r.sequence;
+  hashSecret(c, password, [this, command, sequence](Connection& link, const std::string& hash) {
+    if (hash.empty()) {
+      m_log.line(format("room %u: password change by %d failed: the password was not hashed", link.room, link.idx));
+      Bytes refused;
+      PutU32(refused, kBadPassword);
+      send(link, command, sequence, refused);
+      return;
+    }
+    setRoomPassword(link, command, sequence, true, hash);
+  });
+  return true;
+}
+
+void World::setRoomPassword(Connection& c, uint16_t command, uint32_t sequence, bool set, const std::string& hash) {
+  Bytes fields;
+  PutU32(fields, kSet);
+  send(c, command, sequence, fields);
+  m_store->setRoomPasswordHash(c.room, hash);
+  m_log.line(format("room %u: %s by %d", c.room, set ? "password set" : "password taken away", c.idx));
   Bytes notice;
   PutU32(notice, 0);
   PutU32(notice, uint32_t(c.idx));
-  PutU8(notice, password.empty() ? 0 : 1);
-  broadcast(c.room, uint16_t(r.command + 1), notice);
-  return true;
+  PutU8(notice, set ? 1 : 0);
+  broadcast(c.room, uint16_t(command + 1), notice);
 }
 
 bool World::onRoomSwitch(Connection& c, const Request& r) {

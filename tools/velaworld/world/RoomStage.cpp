@@ -62,7 +62,7 @@ std::vector<World::MicEntry>* World::changeableEntry(const Connection& c, int32_
   return &queue;
 }
 
-void World::putStage(Bytes& fields, uint32_t room) {
+void World::putStage(Bytes& fields, uint32_t room, bool withHost) {
   const auto found = m_stages.find(room);
   const Stage empty;
   const Stage& stage = found == m_stages.end() ? empty : found->second;
@@ -72,6 +72,7 @@ void World::putStage(Bytes& fields, uint32_t room) {
     putPartner(fields, e);
     PutU8(fields, e.level);
   }
+  if (withHost) PutU32(fields, uint32_t(stage.host));
   putEntry(fields, stage.singer);
   PutU8(fields, stage.singer.idx == 0 ? 0 : stage.singing ? kSinging : kPreparing);
   putPartner(fields, stage.singer);

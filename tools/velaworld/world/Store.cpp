@@ -60,6 +60,12 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS room_members(room INTEGER NOT NULL, idx INTEGER NOT NULL, role INTEGER NOT NULL,"
     " PRIMARY KEY(room, idx))",
     "CREATE TABLE IF NOT EXISTS room_applications(room INTEGER NOT NULL, idx INTEGER NOT NULL, PRIMARY KEY(room, idx))",
+    // A multi-user room's share of the gifts sent in it, waiting for its owner to collect
+    // it, and the collections made.
+    "CREATE TABLE IF NOT EXISTS room_income(room INTEGER PRIMARY KEY, waiting INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS room_collections(id INTEGER PRIMARY KEY, room INTEGER NOT NULL, amount INTEGER NOT "
+    "NULL,"
+    " created TEXT NOT NULL)",
 };
 
 // A room with its settings; rooms made before the settings table have its defaults.
@@ -177,6 +183,12 @@ const char* const kStatements[][2] = {
     {"credit", "UPDATE accounts SET silver = MIN(silver + $1, 2147483647) WHERE idx = $2"},
     {"addGift",
      "INSERT INTO gifts(sender, receiver, goods, count, gold, silver, created) VALUES($1, $2, $3, $4, $5, $6, $7)"},
+    {"addIncome", "INSERT OR IGNORE INTO room_income(room, waiting) SELECT id, 0 FROM multi_rooms WHERE id = $1"},
+    {"raiseIncome", "UPDATE room_income SET waiting = MIN(waiting + $2, 2147483647) WHERE room = $1"},
+    {"income", "SELECT waiting FROM room_income WHERE room = $1"},
+    {"clearIncome", "UPDATE room_income SET waiting = 0 WHERE room = $1"},
+    {"addCollection", "INSERT INTO room_collections(room, amount, created) VALUES($1, $2, $3)"},
+    {"collections", "SELECT amount, created FROM room_collections WHERE room = $1 ORDER BY id DESC LIMIT $2"},
     {"giftRanking",
      "SELECT receiver, goods, SUM(count) AS total FROM gifts WHERE receiver <> 0 GROUP BY receiver, goods"
      " ORDER BY total DESC, receiver, goods LIMIT $1"},
@@ -189,7 +201,17 @@ const char* const kStatements[][2] = {
 };
 
 const char* const kSeedNames[] = {"singer1", "singer2", "singer3"};
-const char* const kSeedNicks[] = {"Singer One", "Singer Two", "Singer Three"};
+const char* const kSeedNicks[] = {"星光小歌手", "月下清音", "晨风"};
+// The lobbies with their section (the channel list's server), and the multi-user room
+// each seeded account owns in the first lobby; the next account manages it (deputy
+// owner), the one after is a member.
+const char* const kSeedSection = "本地一区";
+const char* const kSeedLobbies[] = {"欢乐大厅", "金曲大厅"};
+const char* const kSeedRooms[] = {"星光歌友会", "月光音乐厅", "晨风练歌房"};
+constexpr int32_t kSeedManagerRole = 8;
+// A multi-user room's share of a gift sent in it: this part of its price.
+constexpr int64_t kRoomSharePart = 10;
+constexpr int32_t kSeedMemberRole = 6;
 
 Account accountOf(const Sql::Row& row) {
   Account a;
@@ -274,8 +296,16 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
         .bind(hashPassword(passwordDigest(password), m_lightHashes))
         .exec();
   }
-  t.prepared("addLobby").bind(int32_t(1)).bind(int32_t(1)).bind("Local").bind("Lobby One").exec();
-  t.prepared("addLobby").bind(int32_t(2)).bind(int32_t(1)).bind("Local").bind("Lobby Two").exec();
+  for (int i = 0; i < 2; ++i)
+    t.prepared("addLobby").bind(int32_t(i + 1)).bind(int32_t(1)).bind(kSeedSection).bind(kSeedLobbies[i]).exec();
+  for (int i = 0; i < 3; ++i) {
+    t.prepared("addRoom").bind(int64_t(1)).bind(int32_t(1001 + i)).bind(kSeedRooms[i]).bind("").exec();
+    const int64_t id = t.prepared("lastId").exec()[0][0].integer();
+    t.prepared("addMultiRoom").bind(id).exec();
+    t.prepared("addRoomSettings").bind(id).bind(int32_t(0)).bind(int32_t(0)).bind(int32_t(50)).exec();
+    t.prepared("setMember").bind(id).bind(int32_t(1001 + (i + 1) % 3)).bind(kSeedManagerRole).exec();
+    t.prepared("setMember").bind(id).bind(int32_t(1001 + (i + 2) % 3)).bind(kSeedMemberRole).exec();
+  }
   t.commit();
   if (listing.empty()) return;
   const std::string path = folder + "/seeded-accounts.txt";
@@ -519,7 +549,12 @@ size_t Store::removePracticeRooms() {
 
 uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
                            const RoomSettings& settings, uint32_t kind) {
-  const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
+  return createHashedRoom(lobby, owner, name, password.empty() ? std::string() : hashPassword(password, m_lightHashes),
+                          settings, kind);
+}
+
+uint32_t Store::createHashedRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& hash,
+                                 const RoomSettings& settings, uint32_t kind) {
   Sql::Transaction t(*m_db, "room");
   t.prepared("addRoom").bind(int64_t(lobby)).bind(owner).bind(name).bind(hash).exec();
   const uint32_t id = uint32_t(t.prepared("lastId").exec()[0][0].integer());
@@ -535,7 +570,10 @@ uint32_t Store::createRoom(uint32_t lobby, int32_t owner, const std::string& nam
 }
 
 void Store::setRoomPassword(uint32_t id, const std::string& password) {
-  const std::string hash = password.empty() ? std::string() : hashPassword(password, m_lightHashes);
+  setRoomPasswordHash(id, password.empty() ? std::string() : hashPassword(password, m_lightHashes));
+}
+
+void Store::setRoomPasswordHash(uint32_t id, const std::string& hash) {
   Sql::Transaction t(*m_db, "room");
   t.prepared("setRoomPass").bind(int64_t(id)).bind(hash).exec();
   t.commit();
@@ -836,7 +874,7 @@ bool Store::deleteMail(int32_t idx, int64_t id) {
 }
 
 bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
-                     Account& after, Account* receiverAfter) {
+                     Account& after, Account* receiverAfter, uint32_t room) {
   const int64_t cost = int64_t(price.value) * int64_t(count);
   const int64_t gold = price.silver ? 0 : cost;
   const int64_t silver = price.silver ? cost : 0;
@@ -847,6 +885,10 @@ bool Store::sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t 
     return false;
   }
   if (receiver != 0) t.prepared("credit").bind(cost).bind(receiver).exec();
+  if (room != 0 && cost / kRoomSharePart > 0) {
+    t.prepared("addIncome").bind(int64_t(room)).exec();
+    t.prepared("raiseIncome").bind(int64_t(room)).bind(cost / kRoomSharePart).exec();
+  }
   t.prepared("addGift")
       .bind(sender)
       .bind(receiver)
@@ -887,16 +929,47 @@ std::vector<GiftTotal> Store::giftRanking(size_t limit) {
   return out;
 }
 
-bool Store::checkRoomPassword(uint32_t id, const std::string& password) {
-  std::string hash;
-  {
-    Sql::Transaction t(*m_db, "read");
-    const Sql::Result r = t.prepared("roomPass").bind(int64_t(id)).exec();
-    if (r.empty()) return false;
-    hash = r[0][0].bytes();
+int64_t Store::roomIncome(uint32_t room) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("income").bind(int64_t(room)).exec();
+  return r.empty() ? 0 : r[0][0].integer();
+}
+
+std::vector<RoomCollection> Store::roomCollections(uint32_t room, size_t limit) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("collections").bind(int64_t(room)).bind(int64_t(limit)).exec();
+  std::vector<RoomCollection> out;
+  for (size_t i = 0; i < r.size(); ++i) out.push_back({r[i][0].integer(), r[i][1].bytes()});
+  return out;
+}
+
+int64_t Store::collectRoomIncome(uint32_t room, int32_t owner, Account& after) {
+  char created[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &local);
+  Sql::Transaction t(*m_db, "income");
+  const Sql::Result r = t.prepared("income").bind(int64_t(room)).exec();
+  const int64_t amount = r.empty() ? 0 : r[0][0].integer();
+  if (amount <= 0) return 0;
+  t.prepared("clearIncome").bind(int64_t(room)).exec();
+  t.prepared("credit").bind(amount).bind(owner).exec();
+  t.prepared("addCollection").bind(int64_t(room)).bind(amount).bind(std::string(created)).exec();
+  const Sql::Result account = t.prepared("accountByIdx").bind(owner).exec();
+  if (account.empty()) {
+    t.abort();
+    return 0;
   }
-  if (hash.empty()) return true;
-  return velaworld::checkPassword(hash, password);
+  after = accountOf(account[0]);
+  t.commit();
+  return amount;
+}
+
+std::string Store::roomPasswordHash(uint32_t id) {
+  Sql::Transaction t(*m_db, "read");
+  const Sql::Result r = t.prepared("roomPass").bind(int64_t(id)).exec();
+  return r.empty() ? std::string() : r[0][0].bytes();
 }
 
 }  // namespace velaworld

@@ -116,6 +116,12 @@ struct GiftTotal {
   int64_t count = 0;
 };
 
+// A collection of a room's income: the amount and when ("YYYY-MM-DD HH:MM:SS").
+struct RoomCollection {
+  int64_t amount = 0;
+  std::string created;
+};
+
 // A mail between two accounts; title and content as the client sent them.
 struct Mail {
   int64_t id = 0;
@@ -129,7 +135,8 @@ struct Mail {
 
 class Store {
  public:
-  // Opens or creates the database; seeds three accounts and two lobbies into a new one.
+  // Opens or creates the database; seeds three accounts, two lobbies and a multi-user room
+  // of each account (with a manager and a member) into a new one.
   // seeds: (account, password) pairs; missing passwords are generated and written to
   // "seeded-accounts.txt" (mode 0600).
   // lightHashes: passwords hashed with the least work (tests).
@@ -171,6 +178,9 @@ class Store {
   // A new room; its id.
   uint32_t createRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& password,
                       const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
+  // The same with the password's hash made already (empty: no password).
+  uint32_t createHashedRoom(uint32_t lobby, int32_t owner, const std::string& name, const std::string& passwordHash,
+                            const RoomSettings& settings = {}, uint32_t kind = kPracticeRoom);
   // A practice room taken away with its settings and lists; false for a multi-user room
   // or none.
   bool removePracticeRoom(uint32_t id);
@@ -189,9 +199,11 @@ class Store {
   // (idx, role) of the members.
   std::vector<std::pair<int32_t, int32_t>> members(uint32_t room, size_t limit);
   std::vector<int32_t> applications(uint32_t room, size_t limit);
-  bool checkRoomPassword(uint32_t id, const std::string& password);
+  // The hash of the room's password (empty: none, or no such room); checked off the loop.
+  std::string roomPasswordHash(uint32_t id);
   // An empty password takes the room's away.
   void setRoomPassword(uint32_t id, const std::string& password);
+  void setRoomPasswordHash(uint32_t id, const std::string& hash);
   void setRoomSwitch(uint32_t id, RoomSwitch which, uint8_t value);
   void setRoomText(uint32_t id, RoomText which, const std::string& text);
 
@@ -257,12 +269,22 @@ class Store {
   // A gift paid by the sender, credited to the receiver (0: the room) in silver at its
   // price and written to the gift log in one transaction; false (and nothing changed) when
   // the sender's coins do not cover it. The balances after it come back in the accounts.
+  // Sent in a multi-user room (`room`), a tenth of the price goes to the room's income.
   bool sendGift(int32_t sender, int32_t receiver, uint32_t goods, uint32_t count, const GiftPrice& price,
-                Account& after, Account* receiverAfter = nullptr);
+                Account& after, Account* receiverAfter = nullptr, uint32_t room = 0);
   // The gifts an account sent (or received), summed by the other account and the goods.
   std::vector<GiftTotal> giftTotals(int32_t idx, bool sent, size_t limit);
   // The most gifts received, by receiver and goods, most first (`other` the receiver).
   std::vector<GiftTotal> giftRanking(size_t limit);
+
+  // A multi-user room's income from its gifts, waiting to be collected; the collections
+  // made, newest first.
+  int64_t roomIncome(uint32_t room);
+  std::vector<RoomCollection> roomCollections(uint32_t room, size_t limit);
+  // The waiting income credited to the owner in silver and noted as a collection in one
+  // transaction; the amount (0: nothing waited, nothing changed), the owner's balances
+  // after it in `after`.
+  int64_t collectRoomIncome(uint32_t room, int32_t owner, Account& after);
 
  private:
   void seed(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& seeds);

@@ -69,7 +69,7 @@ void World::answerDownload(Connection& c, const std::string& target, int64_t fro
         "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */%lld\r\n"
         "Content-Length: 0\r\nConnection: close\r\n\r\n",
         static_cast<long long>(size));
-    c.out.insert(c.out.end(), head.begin(), head.end());
+    c.out.append(head);
     c.closing = true;
     c.in.clear();
     return;
@@ -96,8 +96,8 @@ void World::answerDownload(Connection& c, const std::string& target, int64_t fro
       "HTTP/1.1 206 Partial Content\r\nContent-Type: application/octet-stream\r\nContent-Range: bytes "
       "%lld-%lld/%lld\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
       static_cast<long long>(from), static_cast<long long>(size - 1), static_cast<long long>(size), bytes.size());
-  c.out.insert(c.out.end(), head.begin(), head.end());
-  c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+  c.out.append(head);
+  c.out.append(bytes);
   c.closing = true;
   c.in.clear();
 }

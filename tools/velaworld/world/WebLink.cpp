@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "oskit/Text.h"
 #include "velaworld/world/World.h"
 
 namespace velaworld {
@@ -119,8 +120,8 @@ const std::map<std::string, std::string>& shippedPaths() {
 void World::answerHttp(Connection& c, int status, const std::string& body, const char* type) {
   std::string head = format("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: close\r\n\r\n",
                             status, statusText(status), type, body.size());
-  c.out.insert(c.out.end(), head.begin(), head.end());
-  c.out.insert(c.out.end(), body.begin(), body.end());
+  c.out.append(head);
+  c.out.append(body);
   c.closing = true;
   c.in.clear();
 }
@@ -312,7 +313,8 @@ std::string World::webUserInfo(int32_t, const FormFields& form) {
                                              ? m_store->accountByIdx(int32_t(idx))
                                              : std::nullopt;
   if (!account) return "-2";
-  return "{\"Id\":" + json(std::to_string(account->idx)) + ",\"Name\":" + json(account->nick) +
+  // The service's texts are UTF-8; the world keeps the game's GBK.
+  return "{\"Id\":" + json(std::to_string(account->idx)) + ",\"Name\":" + json(Os::gbkToUtf8(account->nick)) +
          ",\"GoldCoin\":" + std::to_string(account->gold) + ",\"SilverCoin\":" + std::to_string(account->silver) + "}";
 }
 

@@ -154,7 +154,7 @@ bool World::start() {
       });
   m_log.line(format("relay on %s:%u", m_config.host.c_str(), unsigned(m_relayPort)));
   if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  m_passwordChecks = std::make_unique<PasswordChecks>(m_wake[1], 2);
+  m_passwordChecks = std::make_unique<PasswordChecks>(m_wake[1], 2, m_config.lightHashes);
   m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
   if (m_epoll < 0) return false;
   watch(m_wake[0], EPOLLIN, EPOLL_CTL_ADD);
@@ -358,14 +358,13 @@ void World::takeReceived(Connection& c) {
 
 void World::writeTo(Connection& c) {
   while (!c.out.empty()) {
-    const ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
+    const ssize_t n = c.out.sendTo(c.fd);
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) return;
       c.out.clear();
       c.closing = true;
       return;
     }
-    c.out.erase(c.out.begin(), c.out.begin() + n);
   }
 }
 
@@ -380,7 +379,7 @@ void World::checkQueued(Connection& c) {
   closeConnection(c,
                   format("%zu bytes of output not read, over the cap of %zu", c.out.size(), m_config.maxQueuedOutput));
   c.dropped = true;
-  Bytes().swap(c.out);
+  c.out.clear();
 }
 
 void World::closeIdle() {
@@ -400,7 +399,7 @@ void World::closeIdle() {
     else
       continue;
     c.dropped = true;
-    Bytes().swap(c.out);
+    c.out.clear();
   }
 }
 
@@ -465,7 +464,7 @@ void World::notServed(const Connection& c, const Request& r) {
 void World::sendAuth(Connection& c, uint16_t command, uint32_t sequence, const Bytes& fields) {
   if (c.dropped) return;
   const Bytes frame = worldwire::PlainAuth(command, sequence, fields);
-  c.out.insert(c.out.end(), frame.begin(), frame.end());
+  c.out.append(frame);
   checkQueued(c);
 }
 
@@ -473,7 +472,7 @@ void World::sendFixed(Connection& c, uint16_t command, uint32_t sequence, const 
                       const ac::CipherKey& key) {
   if (c.dropped) return;
   const Bytes frame = worldwire::SealFixed(worldwire::PlainTyped(command, sequence, fields), key);
-  c.out.insert(c.out.end(), frame.begin(), frame.end());
+  c.out.append(frame);
   checkQueued(c);
 }
 
@@ -488,14 +487,19 @@ void World::sendAll(Connection* const* to, size_t count, uint16_t command, uint3
   // each link's own key.
   const Bytes plain = worldwire::PlainTyped(command, sequence, fields);
   const bool small = plain.size() < ac::kCompressThreshold;
-  const Bytes shared = small ? Bytes() : worldwire::SealCompressed(plain);
+  // The compressed frame is one buffer every link's queue holds.
+  std::shared_ptr<const Bytes> shared;
+  if (!small) {
+    Bytes sealed = worldwire::SealCompressed(plain);
+    if (!sealed.empty()) shared = std::make_shared<const Bytes>(std::move(sealed));
+  }
   for (size_t i = 0; i < count; ++i) {
     Connection& c = *to[i];
     if (c.dropped) continue;
     if (small) {
-      worldwire::SealSessionInto(plain, c.key, c.out);
-    } else if (!shared.empty()) {
-      c.out.insert(c.out.end(), shared.begin(), shared.end());
+      c.out.appendWith([&](Bytes& tail) { return worldwire::SealSessionInto(plain, c.key, tail); });
+    } else if (shared) {
+      c.out.appendShared(shared);
     } else {
       m_log.line(format("reply %u of %zu bytes cannot be sealed", unsigned(command), plain.size()));
       return;

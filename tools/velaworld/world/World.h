@@ -16,6 +16,7 @@
 #include "velaworld/relay/RelayRooms.h"
 #include "velaworld/wire/WebForms.h"
 #include "velaworld/world/Intake.h"
+#include "velaworld/world/OutputQueue.h"
 #include "velaworld/world/PasswordChecks.h"
 #include "velaworld/world/Store.h"
 #include "velaworld/world/WorldLog.h"
@@ -148,7 +149,8 @@ class World {
     Link link = Link::kAuth;
     uint32_t lobby = 0;
     std::string address;
-    Bytes in, out;
+    Bytes in;
+    OutputQueue out;
     bool keyed = false;
     ac::CipherKey key;
     int32_t idx = 0;  // the account, once known
@@ -216,6 +218,12 @@ class World {
   // while the link is still open. The link takes nothing else meanwhile.
   void checkPassword(Connection& c, int32_t idx, const std::string& password,
                      std::function<void(Connection&, bool)> then);
+  // The same for a password kept by other hashes (a room's).
+  void checkSecret(Connection& c, const StoredPassword& stored, const std::string& password,
+                   std::function<void(Connection&, bool)> then);
+  // A new password hashed off the loop; `then` gets the hash (empty: it failed).
+  void hashSecret(Connection& c, const std::string& password,
+                  std::function<void(Connection&, const std::string&)> then);
   // The checks done: each answered on its link.
   void finishChecks();
   bool onChannelList(Connection& c, const Request& r);
@@ -244,6 +252,8 @@ class World {
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
   bool onRoomOfList(Connection& c, const Request& r);
+  // The information of rooms by id, the multi-user room's list form.
+  bool onRoomInfo(Connection& c, const Request& r);
   // The shop: purchases, presents and the bag.
   bool onBuy(Connection& c, const Request& r);
   bool onPresent(Connection& c, const Request& r);
@@ -257,6 +267,9 @@ class World {
   bool onMissionGift(Connection& c, const Request& r);
   uint32_t missionGiftGoods() const;
   bool onCreateRoom(Connection& c, const Request& r);
+  // The room made with its password's hash (empty: none) and answered.
+  void createRoom(Connection& c, uint32_t sequence, const std::string& name, const RoomSettings& settings,
+                  const std::string& passwordHash);
   bool onOnlineTime(Connection& c, const Request& r);
   bool onGiftInfo(Connection& c, const Request& r);
   bool onSystemBroad(Connection& c, const Request& r);
@@ -265,6 +278,11 @@ class World {
   // Room.
   bool onConfirmToken(Connection& c, const Request& r);
   bool onEnterRoom(Connection& c, const Request& r);
+  // Why c may not enter the room (logged), whatever its password; the entry result byte
+  // (1: it may).
+  uint8_t entryRefusal(const Connection& c, const Room& room);
+  // The entry decided and answered; passwordMatched: the password sent opens the room.
+  void enter(Connection& c, uint32_t id, uint32_t sequence, bool passwordMatched);
   bool onRoomAllInfo(Connection& c, const Request& r);
   bool onRoomPanel(Connection& c, const Request& r);
   bool onLeaveRoom(Connection& c, const Request& r);
@@ -281,6 +299,7 @@ class World {
   // Room settings: the password, the switches and the texts, answered to the owner and
   // told to the room.
   bool onSetRoomPassword(Connection& c, const Request& r);
+  void setRoomPassword(Connection& c, uint16_t command, uint32_t sequence, bool set, const std::string& hash);
   bool onRoomSwitch(Connection& c, const Request& r);
   bool onRoomText(Connection& c, const Request& r);
 
@@ -343,14 +362,20 @@ class World {
   bool onFireworks(Connection& c, const Request& r);
   bool onGiftTotals(Connection& c, const Request& r);
   bool onGiftRanking(Connection& c, const Request& r);
+  // The income share of a multi-user room, its owner's: the income waiting, the
+  // collections made, and a collection.
+  bool onRoomIncome(Connection& c, const Request& r);
+  bool onRoomCollections(Connection& c, const Request& r);
+  bool onCollectIncome(Connection& c, const Request& r);
   // A gift's answer: the fields it echoes, the result and, when it was paid, the balances.
   void answerGift(Connection& c, const Request& r, Bytes fields, uint32_t result, const Account* after);
   // The gift paid; 0 when it was, else why not (logged).
   const char* payGift(Connection& c, int32_t receiver, uint32_t goods, uint32_t count, Account& after,
                       Account* receiverAfter = nullptr);
   bool stagesWaiting() const;
-  // The queue and the singer as the room state reply carries them.
-  void putStage(Bytes& fields, uint32_t room);
+  // The queue and the singer as the room state reply carries them; withHost: the host
+  // microphone's holder between them (the multi-user room's long form).
+  void putStage(Bytes& fields, uint32_t room, bool withHost);
 
   const std::map<uint16_t, Handler>& handlers(Link link) const;
 
@@ -403,6 +428,7 @@ class World {
     int fd = -1;
     uint64_t serial = 0;
     std::function<void(Connection&, bool)> then;
+    std::function<void(Connection&, const std::string&)> hashed;
   };
   std::unique_ptr<PasswordChecks> m_passwordChecks;
   std::map<uint64_t, PendingCheck> m_pendingChecks;
