@@ -16,6 +16,7 @@
 
 #include "GuiTestEnv.h"
 #include "bundlezip/PkgWriter.h"
+#include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/InputMgr.h"
 #include "stagecore/UiMgr.h"
@@ -135,6 +136,18 @@ TEST_F(CoreAppGl, RendersCeguiIntoTheHostWindow) {
   renderFrames(1);
   EXPECT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05);
   EXPECT_THROW(app.getUiMgr()->freeFontData("nosuchfont"), CEGUI::UnknownObjectException);
+}
+
+// The window's viewport is cleared on every frame: a window hidden leaves no pixels behind.
+TEST_F(CoreAppGl, HiddenWindowLeavesNoPixelsBehind) {
+  createEngine("clear");
+  renderFrames(3);
+  ASSERT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05) << "the frame is blank";
+  CEGUI::Window* probe = Ci::CeguiCompat::findWindow("Root/Probe");
+  ASSERT_NE(probe, nullptr);
+  probe->hide();
+  renderFrames(3);
+  EXPECT_LT(GuiTest::litShare(app.getRenderWnd()), 0.01);
 }
 
 TEST_F(CoreAppGl, SecondCreateReplacesTheFirstEngine) {
