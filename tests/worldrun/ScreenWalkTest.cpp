@@ -9,8 +9,8 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <dirent.h>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -284,8 +284,8 @@ TEST_F(ScreenWalk, EachScreenShowsItsOwnWindowsApartAndCaptioned) {
   std::string logs = m_program.output();
   for (const char* file : {"info.log", "error.log", "cegui.log", "ogre.log"})
     logs += readFile(m_dir.file(std::string("user/log/") + file));
-  for (const char* missing : {"Image not defined", "Cannot locate resource", "Can't assign material",
-                              "no GUI window", "Error loading texture"})
+  for (const char* missing : {"Image not defined", "Cannot locate resource", "Can't assign material", "no GUI window",
+                              "Error loading texture"})
     EXPECT_FALSE(contains(logs, missing)) << missing;
   EXPECT_TRUE(m_program.running()) << m_program.output();
 }
