@@ -131,6 +131,15 @@ class Client:
                        check=False)
         return self.windows()
 
+    def wait_shown(self, window, seconds):
+        """Waits until the program shows the top-level window of that name."""
+        end = time.time() + seconds
+        while time.time() < end:
+            if any(name == window for name, _ in self.windows()):
+                return True
+            time.sleep(0.3)
+        return False
+
     def windows(self):
         """The visible top-level windows: (name, (left, top, right, bottom)) in drawing order."""
         shown = []
@@ -262,9 +271,9 @@ def main():
             shot(c, c.name + "-02-lobbylist.png", "the lobby list after the login")
             c.click(lay.centre("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"))
             c.click(lay.centre("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"))
-            if not c.wait_for("CStateLobby - entry()", 60):
+            if not c.wait_for("CStateLobby - entry()", 60) or not c.wait_shown("FormLobbyControlPanel", 60):
                 sys.exit("screens: %s never reached the lobby" % c.name)
-            time.sleep(4)
+            time.sleep(2)
             shot(c, c.name + "-03-lobby.png", "the lobby with its room list")
         for n, what in ((2, "the lobby's practice rooms"), (3, "the lobby's ranking")):
             one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
@@ -339,7 +348,8 @@ def main():
                 shot(one, "one-12-score.png", "the final score after the song")
                 shot(two, "two-12-score.png", "the final score on the other client")
         one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button5"))
-        time.sleep(2)
+        one.wait_shown("MsgBoxGetBack_FormMsgTipsPanel", 10)
+        time.sleep(1)
         shot(one, "one-13-leave.png", "the question when leaving the room")
         world.terminate()
         world.wait(20)
