@@ -86,7 +86,10 @@ class Client:
                 number += chunk
             os.close(fd_r)
             self.display = ":" + number.decode().strip()
-        env = dict(os.environ, DISPLAY=self.display, LUMORA_USER_DATA=user, VELA_NULL_AUDIO="1")
+        # The program writes what it shows into this file on each GUI tick.
+        self.shown = os.path.join(out, name + "-shown.txt")
+        env = dict(os.environ, DISPLAY=self.display, LUMORA_USER_DATA=user, VELA_NULL_AUDIO="1",
+                   VELA_SHOWN_WINDOWS=self.shown)
         self.program = subprocess.Popen([os.path.join(stage, "bin/release/lumora"), "-console"],
                                         cwd=os.path.join(stage, "bin/release"), env=env,
                                         stdout=open(self.log, "wb"), stderr=subprocess.STDOUT)
@@ -126,6 +129,29 @@ class Client:
     def shot(self, file):
         subprocess.run(["import", "-display", self.display, "-window", "root", os.path.join(self.out, file)],
                        check=False)
+        return self.windows()
+
+    def wait_shown(self, window, seconds):
+        """Waits until the program shows the top-level window of that name."""
+        end = time.time() + seconds
+        while time.time() < end:
+            if any(name == window for name, _ in self.windows()):
+                return True
+            time.sleep(0.3)
+        return False
+
+    def windows(self):
+        """The visible top-level windows: (name, (left, top, right, bottom)) in drawing order."""
+        shown = []
+        try:
+            with open(self.shown, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) == 6 and parts[0] == "W":
+                        shown.append((parts[1], tuple(float(v) for v in parts[2:])))
+        except OSError:
+            pass
+        return shown
 
     def stop(self):
         if self.program.poll() is None:
@@ -225,8 +251,7 @@ def main():
         one, two = clients
 
         def shot(client, file, what):
-            client.shot(file)
-            shots.append((file, client.name, what))
+            shots.append((file, client.name, what, client.shot(file)))
 
         for c, account, idx in ((one, "singer1", "1001"), (two, "singer2", "1002")):
             if not c.wait_for("CStateLogin - entry()", 240):
@@ -246,9 +271,9 @@ def main():
             shot(c, c.name + "-02-lobbylist.png", "the lobby list after the login")
             c.click(lay.centre("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"))
             c.click(lay.centre("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"))
-            if not c.wait_for("CStateLobby - entry()", 60):
+            if not c.wait_for("CStateLobby - entry()", 60) or not c.wait_shown("FormLobbyControlPanel", 60):
                 sys.exit("screens: %s never reached the lobby" % c.name)
-            time.sleep(4)
+            time.sleep(2)
             shot(c, c.name + "-03-lobby.png", "the lobby with its room list")
         for n, what in ((2, "the lobby's practice rooms"), (3, "the lobby's ranking")):
             one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
@@ -323,7 +348,8 @@ def main():
                 shot(one, "one-12-score.png", "the final score after the song")
                 shot(two, "two-12-score.png", "the final score on the other client")
         one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button5"))
-        time.sleep(2)
+        one.wait_shown("MsgBoxGetBack_FormMsgTipsPanel", 10)
+        time.sleep(1)
         shot(one, "one-13-leave.png", "the question when leaving the room")
         world.terminate()
         world.wait(20)
@@ -336,8 +362,14 @@ def main():
             world.terminate()
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as page:
         page.write("<!doctype html><meta charset=utf-8><title>Screens</title><h1>Screens</h1>\n")
-        for file, client, what in shots:
+        page.write("<style>td,th{padding:0 8px;text-align:right}td:first-child{text-align:left}</style>\n")
+        for file, client, what, windows in shots:
             page.write("<h2>%s: %s</h2><img src=\"%s\" width=%d>\n" % (client, html.escape(what), file, WIDTH))
+            page.write("<table><tr><th>visible top-level window</th><th>left</th><th>top</th><th>right</th>"
+                       "<th>bottom</th></tr>\n")
+            for name, rect in windows:
+                page.write("<tr><td>%s</td>%s</tr>\n" % (html.escape(name), "".join("<td>%g</td>" % v for v in rect)))
+            page.write("</table>\n")
     print("screens: %d pictures in %s" % (len(shots), out))
 
 

@@ -24,6 +24,7 @@
 #include "vela_forms/core/Names.h"
 #include "vela_forms/core/Prune.h"
 #include "vela_forms/core/Root.h"
+#include "vela_forms/core/ShownWindows.h"
 #include "vela_forms/core/System.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormCreateGreenRoom.h"
@@ -661,6 +662,9 @@ void CGuiFormMgr::update(float elapsed) {
   if (gTickElapsed < 0.2f) return;
   const float t = gTickElapsed;
   if (m_root) m_root->updateAll(t);
+  // The screens' walks read what is shown from the file VELA_SHOWN_WINDOWS names.
+  static const char* const shownFile = std::getenv("VELA_SHOWN_WINDOWS");
+  if (shownFile && *shownFile) Gui::Core::writeShownWindows(shownFile);
   auto timer = [this, t](GuiWindowId id) {
     Window* w = window(id);
     if (!w) return;

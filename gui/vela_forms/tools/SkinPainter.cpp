@@ -191,7 +191,339 @@ void stagePreview(cairo_t* cr, const Area& a, int n) {
   }
 }
 
-void paint(cairo_t* cr, const Area& a, const std::string& name) {
+bool ends(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+void rgba(cairo_t* cr, unsigned c, double alpha = 1) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+}
+
+// A round-cornered button face shaded by its state (the name's ending).
+void buttonFace(cairo_t* cr, const Area& a, const std::string& name) {
+  unsigned top = 0x4A6A98, bottom = 0x1C2C48;
+  if (ends(name, "Hover")) top = 0x6A92C8, bottom = 0x2C4470;
+  if (ends(name, "Pushed")) top = 0x18243A, bottom = 0x3A5480;
+  if (ends(name, "Disabled")) top = 0x505050, bottom = 0x303030;
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, a.y, 0, a.y + a.h);
+  cairo_pattern_add_color_stop_rgb(p, 0, ((top >> 16) & 0xFF) / 255.0, ((top >> 8) & 0xFF) / 255.0,
+                                   (top & 0xFF) / 255.0);
+  cairo_pattern_add_color_stop_rgb(p, 1, ((bottom >> 16) & 0xFF) / 255.0, ((bottom >> 8) & 0xFF) / 255.0,
+                                   (bottom & 0xFF) / 255.0);
+  roundedRect(cr, a.x + 0.5, a.y + 0.5, a.w - 1, a.h - 1, std::min(a.w, a.h) / 5);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  rgba(cr, ends(name, "Disabled") ? 0x808080 : 0xA8C8F0);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// The glyph's colour: pale, grey when disabled.
+void glyphColour(cairo_t* cr, const std::string& name) { rgba(cr, ends(name, "Disabled") ? 0x9A9A9A : 0xF4F8FF); }
+
+void strikeThrough(cairo_t* cr, const Area& a) {
+  cairo_set_source_rgba(cr, 1, 0.3, 0.25, 1);
+  cairo_set_line_width(cr, std::max(1.5, a.w / 12));
+  cairo_move_to(cr, a.x + a.w * 0.2, a.y + a.h * 0.8);
+  cairo_line_to(cr, a.x + a.w * 0.8, a.y + a.h * 0.2);
+  cairo_stroke(cr);
+}
+
+void microphone(cairo_t* cr, const Area& a) {
+  const double cx = a.x + a.w / 2;
+  roundedRect(cr, cx - a.w * 0.12, a.y + a.h * 0.18, a.w * 0.24, a.h * 0.4, a.w * 0.12);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, std::max(1.0, a.w / 16));
+  cairo_arc(cr, cx, a.y + a.h * 0.42, a.w * 0.22, 0, M_PI);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx, a.y + a.h * 0.64);
+  cairo_line_to(cr, cx, a.y + a.h * 0.8);
+  cairo_move_to(cr, cx - a.w * 0.14, a.y + a.h * 0.8);
+  cairo_line_to(cr, cx + a.w * 0.14, a.y + a.h * 0.8);
+  cairo_stroke(cr);
+}
+
+void loudspeaker(cairo_t* cr, const Area& a, bool waves) {
+  const double cy = a.y + a.h / 2;
+  cairo_move_to(cr, a.x + a.w * 0.18, cy - a.h * 0.12);
+  cairo_line_to(cr, a.x + a.w * 0.32, cy - a.h * 0.12);
+  cairo_line_to(cr, a.x + a.w * 0.5, cy - a.h * 0.28);
+  cairo_line_to(cr, a.x + a.w * 0.5, cy + a.h * 0.28);
+  cairo_line_to(cr, a.x + a.w * 0.32, cy + a.h * 0.12);
+  cairo_line_to(cr, a.x + a.w * 0.18, cy + a.h * 0.12);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  if (!waves) return;
+  cairo_set_line_width(cr, std::max(1.0, a.w / 16));
+  for (double r : {0.16, 0.28}) {
+    cairo_arc(cr, a.x + a.w * 0.5, cy, a.w * r, -M_PI / 4, M_PI / 4);
+    cairo_stroke(cr);
+  }
+}
+
+void note(cairo_t* cr, const Area& a) {
+  cairo_set_line_width(cr, std::max(1.0, a.w / 14));
+  cairo_move_to(cr, a.x + a.w * 0.42, a.y + a.h * 0.72);
+  cairo_line_to(cr, a.x + a.w * 0.42, a.y + a.h * 0.22);
+  cairo_line_to(cr, a.x + a.w * 0.72, a.y + a.h * 0.3);
+  cairo_line_to(cr, a.x + a.w * 0.72, a.y + a.h * 0.62);
+  cairo_stroke(cr);
+  for (double x : {0.34, 0.64}) {
+    cairo_arc(cr, a.x + a.w * x, a.y + a.h * (x < 0.5 ? 0.72 : 0.62), a.w * 0.1, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
+void camera(cairo_t* cr, const Area& a) {
+  cairo_rectangle(cr, a.x + a.w * 0.15, a.y + a.h * 0.32, a.w * 0.46, a.h * 0.36);
+  cairo_fill(cr);
+  cairo_move_to(cr, a.x + a.w * 0.62, a.y + a.h * 0.5);
+  cairo_line_to(cr, a.x + a.w * 0.86, a.y + a.h * 0.32);
+  cairo_line_to(cr, a.x + a.w * 0.86, a.y + a.h * 0.68);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void magnifier(cairo_t* cr, const Area& a) {
+  cairo_set_line_width(cr, std::max(1.5, a.w / 10));
+  cairo_arc(cr, a.x + a.w * 0.44, a.y + a.h * 0.44, a.w * 0.2, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_move_to(cr, a.x + a.w * 0.59, a.y + a.h * 0.59);
+  cairo_line_to(cr, a.x + a.w * 0.8, a.y + a.h * 0.8);
+  cairo_stroke(cr);
+}
+
+void cross(cairo_t* cr, const Area& a, double inset) {
+  cairo_set_line_width(cr, std::max(1.5, a.w / 10));
+  cairo_move_to(cr, a.x + a.w * inset, a.y + a.h * inset);
+  cairo_line_to(cr, a.x + a.w * (1 - inset), a.y + a.h * (1 - inset));
+  cairo_move_to(cr, a.x + a.w * (1 - inset), a.y + a.h * inset);
+  cairo_line_to(cr, a.x + a.w * inset, a.y + a.h * (1 - inset));
+  cairo_stroke(cr);
+}
+
+// An emoticon: a yellow face whose eyes and mouth vary with its number.
+void face(cairo_t* cr, const Area& a, int n) {
+  const double cx = a.x + a.w / 2, cy = a.y + a.h / 2, r = std::min(a.w, a.h) / 2 - 1;
+  static const unsigned kSkins[] = {0xFFD23C, 0xFFB347, 0xFF8C94, 0x9BE08C, 0x8CC8FF, 0xD0A0FF};
+  rgba(cr, kSkins[n % 6]);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_fill_preserve(cr);
+  rgba(cr, 0x7A4A00);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  rgba(cr, 0x3A2000);
+  for (int side : {-1, 1}) {
+    cairo_arc(cr, cx + side * r * 0.35, cy - r * 0.25, r * (n % 3 == 0 ? 0.16 : 0.1), 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+  cairo_set_line_width(cr, std::max(1.0, r / 6));
+  const int mouth = n % 4;
+  if (mouth == 0) {
+    cairo_arc(cr, cx, cy + r * 0.05, r * 0.5, M_PI * 0.15, M_PI * 0.85);  // smile
+  } else if (mouth == 1) {
+    cairo_arc_negative(cr, cx, cy + r * 0.75, r * 0.4, -M_PI * 0.2, -M_PI * 0.8);  // frown
+  } else if (mouth == 2) {
+    cairo_arc(cr, cx, cy + r * 0.35, r * 0.18, 0, 2 * M_PI);  // surprise
+  } else {
+    cairo_move_to(cr, cx - r * 0.35, cy + r * 0.4);  // straight
+    cairo_line_to(cr, cx + r * 0.35, cy + r * 0.4);
+  }
+  cairo_stroke(cr);
+  if (n > 12) {
+    // The second dozen blushes.
+    cairo_set_source_rgba(cr, 1, 0.35, 0.4, 0.6);
+    for (int side : {-1, 1}) {
+      cairo_arc(cr, cx + side * r * 0.6, cy + r * 0.2, r * 0.15, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+  }
+}
+
+// An avatar part of the given kind in colour variant n.
+void avatarPart(cairo_t* cr, const Area& a, const std::string& kind, int n) {
+  static const unsigned kColours[] = {0x3A5FCD, 0xB03A48, 0x3A9A5A, 0x8A6A2A};
+  cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+  rgba(cr, 0x20283A);
+  cairo_fill(cr);
+  rgba(cr, kind == "hair" ? (n == 1 ? 0x2A1A10 : n == 2 ? 0x8A5A20 : 0xC8A050) : kColours[n % 4]);
+  const double x = a.x, y = a.y, w = a.w, h = a.h;
+  if (kind == "hair") {
+    cairo_arc(cr, x + w / 2, y + h * 0.55, w * 0.32, M_PI, 2 * M_PI);
+    cairo_rectangle(cr, x + w * 0.18, y + h * 0.55, w * 0.1, h * 0.25);
+    cairo_rectangle(cr, x + w * 0.72, y + h * 0.55, w * 0.1, h * 0.25);
+  } else if (kind == "coat") {
+    cairo_move_to(cr, x + w * 0.3, y + h * 0.2);
+    cairo_line_to(cr, x + w * 0.7, y + h * 0.2);
+    cairo_line_to(cr, x + w * 0.9, y + h * 0.45);
+    cairo_line_to(cr, x + w * 0.75, y + h * 0.5);
+    cairo_line_to(cr, x + w * 0.75, y + h * 0.85);
+    cairo_line_to(cr, x + w * 0.25, y + h * 0.85);
+    cairo_line_to(cr, x + w * 0.25, y + h * 0.5);
+    cairo_line_to(cr, x + w * 0.1, y + h * 0.45);
+    cairo_close_path(cr);
+  } else if (kind == "pants") {
+    cairo_move_to(cr, x + w * 0.3, y + h * 0.15);
+    cairo_line_to(cr, x + w * 0.7, y + h * 0.15);
+    cairo_line_to(cr, x + w * 0.72, y + h * 0.88);
+    cairo_line_to(cr, x + w * 0.54, y + h * 0.88);
+    cairo_line_to(cr, x + w * 0.5, y + h * 0.4);
+    cairo_line_to(cr, x + w * 0.46, y + h * 0.88);
+    cairo_line_to(cr, x + w * 0.28, y + h * 0.88);
+    cairo_close_path(cr);
+  } else {
+    for (double left : {0.12, 0.54}) roundedRect(cr, x + w * left, y + h * 0.55, w * 0.34, h * 0.2, h * 0.08);
+  }
+  cairo_fill(cr);
+}
+
+// Pictures of buttons, marks and parts; false for a name it has no look for.
+bool paintIcon(cairo_t* cr, const Area& a, const std::string& name) {
+  struct ButtonGlyph {
+    const char* prefix;
+    void (*draw)(cairo_t*, const Area&);
+  };
+  static const ButtonGlyph kButtons[] = {
+      {"BtnGetMic", [](cairo_t* c, const Area& g) { microphone(c, g); }},
+      {"BtnOffMic",
+       [](cairo_t* c, const Area& g) {
+         microphone(c, g);
+         strikeThrough(c, g);
+       }},
+      {"BtnSmallSound", [](cairo_t* c, const Area& g) { loudspeaker(c, g, true); }},
+      {"BtnSmallMute",
+       [](cairo_t* c, const Area& g) {
+         loudspeaker(c, g, false);
+         strikeThrough(c, g);
+       }},
+      {"BtnSound", [](cairo_t* c, const Area& g) { loudspeaker(c, g, true); }},
+      {"BtnMute",
+       [](cairo_t* c, const Area& g) {
+         loudspeaker(c, g, false);
+         strikeThrough(c, g);
+       }},
+      {"BtnMusic", [](cairo_t* c, const Area& g) { note(c, g); }},
+      {"BtnVoiceTrack",
+       [](cairo_t* c, const Area& g) {
+         note(c, g);
+         strikeThrough(c, g);
+       }},
+      {"BtnSearch", [](cairo_t* c, const Area& g) { magnifier(c, g); }},
+      {"BtnClear", [](cairo_t* c, const Area& g) { cross(c, g, 0.3); }},
+      {"ImageOpenVideo", [](cairo_t* c, const Area& g) { camera(c, g); }},
+      {"ImageCloseVideo",
+       [](cairo_t* c, const Area& g) {
+         camera(c, g);
+         strikeThrough(c, g);
+       }},
+  };
+  for (const ButtonGlyph& b : kButtons) {
+    if (!starts(name, b.prefix)) continue;
+    buttonFace(cr, a, name);
+    glyphColour(cr, name);
+    b.draw(cr, a);
+    return true;
+  }
+  const double cx = a.x + a.w / 2, cy = a.y + a.h / 2;
+  if (starts(name, "Face")) {
+    face(cr, a, std::atoi(name.c_str() + 4));
+  } else if (name == "ImageRoomStatePassword") {
+    // A padlock.
+    rgba(cr, 0xF0C040);
+    cairo_rectangle(cr, a.x + a.w * 0.2, a.y + a.h * 0.45, a.w * 0.6, a.h * 0.45);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, std::max(1.5, a.w / 8));
+    cairo_arc(cr, cx, a.y + a.h * 0.45, a.w * 0.2, M_PI, 2 * M_PI);
+    cairo_stroke(cr);
+  } else if (name == "ImageRoomStateClose") {
+    rgba(cr, 0xE04040);
+    cairo_arc(cr, cx, cy, a.w / 2 - 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    rgba(cr, 0xFFFFFF);
+    cross(cr, a, 0.3);
+  } else if (name == "ImageRoomStateVIP") {
+    roundedRect(cr, a.x + 0.5, a.y + 2.5, a.w - 1, a.h - 5, 2);
+    rgba(cr, 0xE0A020);
+    cairo_fill(cr);
+    label(cr, Area{a.x + 1, a.y + 3, a.w - 2, a.h - 6}, "V", 1, 1, 1);
+  } else if (name == "ImageWoman" || name == "ImageMan") {
+    // The gender signs: a circle with a cross below or an arrow up and right.
+    const bool woman = name == "ImageWoman";
+    rgba(cr, woman ? 0xFF6EB4 : 0x4AA0FF);
+    cairo_set_line_width(cr, std::max(1.5, a.w / 9));
+    const double r = a.w * 0.22, ox = woman ? cx : a.x + a.w * 0.42, oy = woman ? a.y + a.h * 0.38 : a.y + a.h * 0.58;
+    cairo_arc(cr, ox, oy, r, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    if (woman) {
+      cairo_move_to(cr, cx, oy + r);
+      cairo_line_to(cr, cx, a.y + a.h - 1);
+      cairo_move_to(cr, cx - r * 0.8, a.y + a.h * 0.8);
+      cairo_line_to(cr, cx + r * 0.8, a.y + a.h * 0.8);
+    } else {
+      cairo_move_to(cr, ox + r * 0.7, oy - r * 0.7);
+      cairo_line_to(cr, a.x + a.w - 2, a.y + 2);
+      cairo_move_to(cr, a.x + a.w * 0.62, a.y + 2);
+      cairo_line_to(cr, a.x + a.w - 2, a.y + 2);
+      cairo_line_to(cr, a.x + a.w - 2, a.y + a.h * 0.38);
+    }
+    cairo_stroke(cr);
+  } else if (starts(name, "Message")) {
+    // A letter; the second one opened.
+    rgba(cr, name == "Message2" ? 0xFFE080 : 0xE8ECF4);
+    cairo_rectangle(cr, a.x + a.w * 0.1, a.y + a.h * 0.25, a.w * 0.8, a.h * 0.5);
+    cairo_fill(cr);
+    rgba(cr, 0x506080);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, a.x + a.w * 0.1, a.y + a.h * 0.25);
+    cairo_line_to(cr, cx, cy + a.h * 0.05);
+    cairo_line_to(cr, a.x + a.w * 0.9, a.y + a.h * 0.25);
+    cairo_stroke(cr);
+  } else if (name == "ICursor2") {
+    // The caret: a thin upright bar.
+    cairo_rectangle(cr, cx - 0.5, a.y, 1, a.h);
+    rgba(cr, 0xFFFFFF);
+    cairo_fill(cr);
+  } else if (name == "Vela1") {
+    label(cr, a, "Vela", 0.55, 0.8, 1);
+  } else if (name == "FriendList-ButtonHover") {
+    // The hovered row: a soft light band.
+    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    rgba(cr, 0x6A9AE0, 0.45);
+    cairo_fill(cr);
+  } else if (starts(name, "MsgTipsArrow")) {
+    // A corner triangle: 1 bottom-left, 2 top-left, 3 bottom-right, 4 top-right.
+    const int n = name.back() - '0';
+    const double x = (n <= 2) ? a.x : a.x + a.w, y = (n % 2) ? a.y + a.h : a.y;
+    const double dx = (n <= 2) ? a.w : -a.w, dy = (n % 2) ? -a.h : a.h;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + dx, y);
+    cairo_line_to(cr, x, y + dy);
+    cairo_close_path(cr);
+    rgba(cr, 0x1A2A48, 0.95);
+    cairo_fill(cr);
+  } else if (name == "MsgTipsBack") {
+    // The tip's back: dark blue, stretched over the panel.
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, a.y, 0, a.y + a.h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.14, 0.22, 0.38, 0.96);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.06, 0.1, 0.2, 0.96);
+    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  } else if (starts(name, "hair") || starts(name, "coat") || starts(name, "pants") || starts(name, "shoes")) {
+    const size_t digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos) return false;
+    avatarPart(cr, a, name.substr(0, digits), std::atoi(name.c_str() + digits));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// False for a name without a look of its own.
+bool paint(cairo_t* cr, const Area& a, const std::string& name) {
   cairo_save(cr);
   cairo_rectangle(cr, a.x, a.y, a.w, a.h);
   cairo_clip(cr);
@@ -305,12 +637,17 @@ void paint(cairo_t* cr, const Area& a, const std::string& name) {
     cairo_close_path(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-  } else {
+  } else if (name == "ImageSelectionBrush") {
+    // A white brush: the lists tint it with their selection colour.
     cairo_rectangle(cr, a.x, a.y, a.w, a.h);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
+  } else if (!paintIcon(cr, a, name)) {
+    cairo_restore(cr);
+    return false;
   }
   cairo_restore(cr);
+  return true;
 }
 
 }  // namespace
@@ -342,6 +679,8 @@ int main(int argc, char** argv) {
   while (th < height) th *= 2;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
   cairo_t* cr = cairo_create(surface);
+  // Every image gets a look of its own: a plain white square reads as a missing picture.
+  bool unknown = false;
   for (TiXmlElement* e = doc.RootElement()->FirstChildElement("Image"); e; e = e->NextSiblingElement("Image")) {
     int x = 0, y = 0, w = 0, h = 0;
     e->QueryIntAttribute("xPos", &x);
@@ -349,14 +688,17 @@ int main(int argc, char** argv) {
     e->QueryIntAttribute("width", &w);
     e->QueryIntAttribute("height", &h);
     const char* name = e->Attribute("name");
-    if (name && w > 0 && h > 0) paint(cr, Area{double(x), double(y), double(w), double(h)}, name);
+    if (name && w > 0 && h > 0 && !paint(cr, Area{double(x), double(y), double(w), double(h)}, name)) {
+      std::fprintf(stderr, "%s: no look for the image %s of %s\n", argv[0], name, argv[1]);
+      unknown = true;
+    }
   }
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, argv[2]);
+  const cairo_status_t status = unknown ? CAIRO_STATUS_SUCCESS : cairo_surface_write_to_png(surface, argv[2]);
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], argv[2], cairo_status_to_string(status));
     return 1;
   }
-  return 0;
+  return unknown ? 1 : 0;
 }

@@ -192,6 +192,7 @@ void CStageRenderTarget::bind(const std::string& name) {
   }
   m_bound = true;
   m_window = window;
+  m_windowName = name;
   m_camera = camera;
   window->hide();
   camera->setAspectRatio(width / height);
@@ -219,6 +220,12 @@ void CStageRenderTarget::unbind() {
     // the window's own viewport is current again.
     Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem();
     if (system && !system->_getViewport() && app->getViewport()) system->_setViewport(app->getViewport());
+  }
+  // The window's black picture covers the stage's place again (looked up by name: the
+  // window may have gone with its frame).
+  if (CEGUI::System::getSingletonPtr()) {
+    CEGUI::Window* window = Ci::CeguiCompat::findWindow(CEGUI::String(m_windowName));
+    if (window && window == m_window) window->show();
   }
   m_camera = nullptr;
   m_window = nullptr;

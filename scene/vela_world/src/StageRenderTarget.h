@@ -111,5 +111,6 @@ class CStageRenderTarget : public Ogre::RenderTargetListener {
   bool m_bound;
   Ogre::Camera* m_camera;
   CEGUI::Window* m_window;
+  std::string m_windowName;  // the window is shown again by this name when the stage leaves
   CStagePostEffects* m_postEffects;
 };

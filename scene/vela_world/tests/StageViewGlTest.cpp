@@ -256,6 +256,24 @@ TEST_F(StageViewGl, TheGuiDrawsAfterTheStageLeavesWithinAFrame) {
   render(1);
 }
 
+// The stage's window hides while the stage draws over its place and shows again when the
+// stage leaves: its black picture covers what the stage drew last.
+TEST_F(StageViewGl, TheWindowCoversThePlaceAgainWhenTheStageLeaves) {
+  sing();
+  ASSERT_TRUE(target().isBound());
+  EXPECT_FALSE(m_window->isVisible());
+  render(1);
+  scene->leaveStage();
+  EXPECT_TRUE(m_window->isVisible());
+  // A window gone with its frame is not touched.
+  sing();
+  ASSERT_TRUE(target().isBound());
+  ASSERT_TRUE(Ci::CeguiCompat::renameWindow(m_window, "SomethingElse"));
+  scene->leaveStage();
+  EXPECT_FALSE(m_window->isVisible());
+  render(1);
+}
+
 TEST_F(StageViewGl, AnUnknownWindowIsLoggedAndLeavesTheTargetUnbound) {
   ASSERT_TRUE(Ci::CeguiCompat::renameWindow(m_window, "SomethingElse"));
   EXPECT_NO_THROW(sing());

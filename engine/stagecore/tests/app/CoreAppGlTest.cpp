@@ -9,13 +9,19 @@
 #include <vector>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreHardwarePixelBuffer.h>
 #include <OgreLogManager.h>
+#include <OgreRenderTexture.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreTextureManager.h>
+#include <OgreViewport.h>
 
 #include "GuiTestEnv.h"
 #include "bundlezip/PkgWriter.h"
+#include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/InputMgr.h"
 #include "stagecore/UiMgr.h"
@@ -136,6 +142,41 @@ TEST_F(CoreAppGl, RendersCeguiIntoTheHostWindow) {
   EXPECT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05);
   EXPECT_THROW(app.getUiMgr()->freeFontData("nosuchfont"), CEGUI::UnknownObjectException);
 }
+
+// The window's viewport is cleared on every frame, with or without a camera of a scene on
+// it: a window hidden leaves no pixels behind.
+// 0: the GUI alone; 1: a scene's camera on the window's viewport; 2: and a texture drawn
+// by a camera of its own before the window.
+class CoreAppGlClear : public CoreAppGl, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CoreAppGlClear, HiddenWindowLeavesNoPixelsBehind) {
+  createEngine("clear");
+  if (GetParam() > 0) {
+    Ogre::SceneManager* scene = app.getOgreRoot()->createSceneManager();
+    Ogre::Camera* camera = scene->createCamera("clear_camera");
+    scene->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+    app.getViewport()->setCamera(camera);
+    if (GetParam() > 1) {
+      Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
+          "clear_texture", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, 128, 128, 0,
+          Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
+      Ogre::Camera* other = scene->createCamera("clear_texture_camera");
+      scene->getRootSceneNode()->createChildSceneNode()->attachObject(other);
+      Ogre::Viewport* viewport = texture->getBuffer()->getRenderTarget()->addViewport(other, 0);
+      viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+      viewport->setBackgroundColour(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1));
+    }
+  }
+  renderFrames(3);
+  ASSERT_GT(GuiTest::litShare(app.getRenderWnd()), 0.05) << "the frame is blank";
+  CEGUI::Window* probe = Ci::CeguiCompat::findWindow("Root/Probe");
+  ASSERT_NE(probe, nullptr);
+  probe->hide();
+  renderFrames(3);
+  EXPECT_LT(GuiTest::litShare(app.getRenderWnd()), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CoreAppGlClear, ::testing::Values(0, 1, 2));
 
 TEST_F(CoreAppGl, SecondCreateReplacesTheFirstEngine) {
   createEngine("first");

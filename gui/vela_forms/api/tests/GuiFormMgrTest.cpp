@@ -23,6 +23,7 @@
 #include "vela_forms/core/GuiWndNotice.h"
 #include "vela_forms/core/Names.h"
 #include "vela_forms/core/Root.h"
+#include "vela_forms/core/ShownWindows.h"
 #include "vela_forms/core/System.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
@@ -720,18 +721,11 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class GuiMgrScreen : public GuiMgr, public ::testing::WithParamInterface<ScreenCase> {};
 
-// The visible windows of the screen: the root's children and, for the current frame, its
-// children.
-std::map<std::string, CEGUI::Rectf> visibleWindows(CEGUI::Window* root, CEGUI::Window* frame) {
+// The visible windows of the screen, as the program lists them for the screens' walks.
+std::map<std::string, CEGUI::Rectf> visibleWindows() {
   std::map<std::string, CEGUI::Rectf> shown;
-  for (CEGUI::Window* parent : {root, frame}) {
-    for (size_t i = 0; i < parent->getChildCount(); ++i) {
-      CEGUI::Window* child = parent->getChildAtIdx(i);
-      // The frame's black backdrop lies under everything.
-      if (child == frame || !child->isEffectiveVisible() || child->getName().find("Backdrop") == 0) continue;
-      shown[Compat::windowName(child).c_str()] = rectOf(child);
-    }
-  }
+  for (const Gui::Core::ShownWindow& w : Gui::Core::shownWindows())
+    shown[w.name] = CEGUI::Rectf(w.left, w.top, w.right, w.bottom);
   return shown;
 }
 
@@ -750,7 +744,7 @@ TEST_P(GuiMgrScreen, EveryWindowInsideTheScreenAndNoneOverAnother) {
   // The frame layouts' own windows (the render targets).
   if (std::string(c.frame) == "FrameLobby") expected.insert("AvatarRenderTarget");
   if (std::string(c.frame) == "FrameRoom") expected.insert({"StageRenderTarget", "FormFriendMenuPanel"});
-  const std::map<std::string, CEGUI::Rectf> shown = visibleWindows(cegui("UIRoot"), frameWindow(c.frame));
+  const std::map<std::string, CEGUI::Rectf> shown = visibleWindows();
   std::set<std::string> names;
   for (const auto& entry : shown) names.insert(entry.first);
   EXPECT_EQ(names, expected);
