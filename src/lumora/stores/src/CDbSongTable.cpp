@@ -5,6 +5,7 @@
 #include "StoreRun.h"
 #include "basekit/CUtility.h"
 #include "lumora/stores/SongFiles.h"
+#include "lumora/stores/SongSearchIndex.h"
 
 namespace {
 
@@ -256,6 +257,23 @@ const char kJoined[] = " FROM song, songEx WHERE song.song_id=songEx.song_id";
 
 std::string like(const std::wstring& text) { return "%" + wideToStored(text) + "%"; }
 
+// With the search index, the rows the index finds for the texts of three characters or
+// more; the contains tests below then read only those. False when the index is not asked.
+bool addSearchIndex(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category) {
+  std::string match;
+  const std::string storedTitle = wideToStored(title), storedSinger = wideToStored(singer);
+  if (!title.empty() && songsearch::indexable(storedTitle))
+    match = songsearch::match("sSongTitle", "sPYTitle", storedTitle);
+  if (!singer.empty() && category != 7 && songsearch::indexable(storedSinger))
+    match += (match.empty() ? "" : " AND ") + songsearch::match("sSinger", "sPYSinger", storedSinger);
+  if (match.empty()) return false;
+  s.add(std::string(" AND song.song_id IN (SELECT rowid FROM ") + songsearch::kTable + " WHERE " + songsearch::kTable +
+            " MATCH ",
+        store::Bound::of(match));
+  s.text += ")";
+  return true;
+}
+
 // The title, singer and category conditions.
 void addConditions(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category,
                    int singerType, int langType, int subType) {
@@ -278,12 +296,14 @@ void addConditions(store::Statement& s, const std::wstring& title, const std::ws
   if (category == 6 && subType >= 0) s.add(" AND subType=", store::Bound::of(subType));
 }
 
-// False for a set that matches nothing.
-bool addSet(store::Statement& s, int set, int downloaded, int all) {
+// False for a set that matches nothing. After the search index the state index is kept
+// out of the plan ("+State"), so the rows come from the index's few matches.
+bool addSet(store::Statement& s, int set, int downloaded, int all, bool indexed = false) {
+  const char* state = indexed ? " AND +State" : " AND State";
   if (set == downloaded)
-    s.text += " AND State=1000";
+    s.text += std::string(state) + "=1000";
   else if (set == all)
-    s.text += " AND State>=0";
+    s.text += std::string(state) + ">=0";
   else
     return false;
   return true;
@@ -340,8 +360,9 @@ int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, c
       store::attempt(m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
                      "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
                        store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
+                       const bool indexed = m_searchIndex && addSearchIndex(s, title, singer, category);
                        addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1)) return;
+                       if (!addSet(s, set, 0, 1, indexed)) return;
                        if (category == 1) s.text += " AND Recommend=1";
                        const sqlite3xx::result r = s.exec(*m_connection, tx);
                        if (r.size() > 0) counted = r[0].as_int(0);
@@ -359,8 +380,9 @@ int CDbSongTable::querySong(int first, int end, int total, int set, const std::w
       store::attempt(m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
                      "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
                        store::Statement s{std::string("SELECT *") + kJoined, {}};
+                       const bool indexed = m_searchIndex && addSearchIndex(s, title, singer, category);
                        addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1)) return;
+                       if (!addSet(s, set, 0, 1, indexed)) return;
                        if (category == 1) s.text += " AND Recommend=1";
                        s.text += songOrder(category, !title.empty() || !singer.empty());
                        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
