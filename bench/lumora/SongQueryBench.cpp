@@ -123,7 +123,7 @@ void BM_BareSearch(benchmark::State& state) {
   const Query& q = kQueries[state.range(0)];
   sqlite3xx::connection& c = *catalogue().db->getConnection();
   const bool title = !q.title.empty();
-  const std::string match = std::string(title ? "{sSongTitle sPYTitle}" : "{sSinger sPYSinger}") + " : \"" +
+  const std::string match = std::string(title ? "{title pinyinTitle}" : "{singer pinyinSinger}") + " : \"" +
                             wideToStored(title ? q.title : q.singer) + "\"";
   const std::string from =
       " FROM song_search JOIN song ON song.song_id=song_search.rowid JOIN songEx ON songEx.song_id=song.song_id"

@@ -257,21 +257,27 @@ const char kJoined[] = " FROM song, songEx WHERE song.song_id=songEx.song_id";
 
 std::string like(const std::wstring& text) { return "%" + wideToStored(text) + "%"; }
 
-// With the search index, the rows the index finds for the texts of three characters or
-// more; the contains tests below then read only those. False when the index is not asked.
-bool addSearchIndex(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category) {
+// The search index's MATCH text for the texts of three characters or more; empty when no
+// text can ask the index.
+std::string searchMatch(const std::wstring& title, const std::wstring& singer, int category) {
   std::string match;
   const std::string storedTitle = wideToStored(title), storedSinger = wideToStored(singer);
-  if (!title.empty() && songsearch::indexable(storedTitle))
-    match = songsearch::match("sSongTitle", "sPYTitle", storedTitle);
-  if (!singer.empty() && category != 7 && songsearch::indexable(storedSinger))
-    match += (match.empty() ? "" : " AND ") + songsearch::match("sSinger", "sPYSinger", storedSinger);
-  if (match.empty()) return false;
-  s.add(std::string(" AND song.song_id IN (SELECT rowid FROM ") + songsearch::kTable + " WHERE " + songsearch::kTable +
-            " MATCH ",
-        store::Bound::of(match));
-  s.text += ")";
-  return true;
+  if (!title.empty() && songSearchIndexable(storedTitle)) match = songSearchMatch(storedTitle, false);
+  if (!singer.empty() && category != 7 && songSearchIndexable(storedSinger))
+    match += (match.empty() ? "" : " AND ") + songSearchMatch(storedSinger, true);
+  return match;
+}
+
+// The selection from the joined tables; with a MATCH text the index's rows come first and
+// each is joined to its song and statistics, so the contains tests read those rows alone.
+store::Statement joined(const char* columns, const std::string& match) {
+  if (match.empty()) return store::Statement{std::string("SELECT ") + columns + kJoined, {}};
+  store::Statement s{std::string("SELECT ") + (std::string(columns) == "*" ? "song.*, songEx.*" : columns) + " FROM " +
+                         kSongSearchTable + " CROSS JOIN song CROSS JOIN songEx WHERE song.song_id=" +
+                         kSongSearchTable + ".rowid AND song.song_id=songEx.song_id",
+                     {}};
+  s.add(std::string(" AND ") + kSongSearchTable + " MATCH ", store::Bound::of(match));
+  return s;
 }
 
 // The title, singer and category conditions.
@@ -296,14 +302,12 @@ void addConditions(store::Statement& s, const std::wstring& title, const std::ws
   if (category == 6 && subType >= 0) s.add(" AND subType=", store::Bound::of(subType));
 }
 
-// False for a set that matches nothing. After the search index the state index is kept
-// out of the plan ("+State"), so the rows come from the index's few matches.
-bool addSet(store::Statement& s, int set, int downloaded, int all, bool indexed = false) {
-  const char* state = indexed ? " AND +State" : " AND State";
+// False for a set that matches nothing.
+bool addSet(store::Statement& s, int set, int downloaded, int all) {
   if (set == downloaded)
-    s.text += std::string(state) + "=1000";
+    s.text += " AND State=1000";
   else if (set == all)
-    s.text += std::string(state) + ">=0";
+    s.text += " AND State>=0";
   else
     return false;
   return true;
@@ -356,17 +360,16 @@ int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, c
                                  int singerType, int langType, int subType, int& count) {
   count = 0;
   int counted = 0;
-  const store::Outcome o =
-      store::attempt(m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
-                     "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
-                       store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
-                       const bool indexed = m_searchIndex && addSearchIndex(s, title, singer, category);
-                       addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1, indexed)) return;
-                       if (category == 1) s.text += " AND Recommend=1";
-                       const sqlite3xx::result r = s.exec(*m_connection, tx);
-                       if (r.size() > 0) counted = r[0].as_int(0);
-                     });
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
+      "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s = joined("COUNT(*)", m_searchIndex ? searchMatch(title, singer, category) : std::string());
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) counted = r[0].as_int(0);
+      });
   if (o != store::Committed) return -1;
   count = category == 5 && counted > 100 ? 100 : counted;
   return 0;
@@ -376,23 +379,22 @@ int CDbSongTable::querySong(int first, int end, int total, int set, const std::w
                             const std::wstring& singer, int category, int singerType, int langType, int subType,
                             Gui::_tUISongInfoList& songs) {
   songs.clear();
-  const store::Outcome o =
-      store::attempt(m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
-                     "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
-                       store::Statement s{std::string("SELECT *") + kJoined, {}};
-                       const bool indexed = m_searchIndex && addSearchIndex(s, title, singer, category);
-                       addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1, indexed)) return;
-                       if (category == 1) s.text += " AND Recommend=1";
-                       s.text += songOrder(category, !title.empty() || !singer.empty());
-                       addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
-                       const sqlite3xx::result r = s.exec(*m_connection, tx);
-                       for (size_t i = 0; i < r.size(); ++i) {
-                         Gui::_tUISongInfo row;
-                         readUISong(r, i, row);
-                         songs.insert(row);
-                       }
-                     });
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
+      "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s = joined("*", m_searchIndex ? searchMatch(title, singer, category) : std::string());
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        s.text += songOrder(category, !title.empty() || !singer.empty());
+        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        for (size_t i = 0; i < r.size(); ++i) {
+          Gui::_tUISongInfo row;
+          readUISong(r, i, row);
+          songs.insert(row);
+        }
+      });
   return o == store::Committed ? 0 : -1;
 }
 

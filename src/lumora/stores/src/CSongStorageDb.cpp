@@ -109,7 +109,7 @@ int CSongStorageDb::open() {
     tx.exec("CREATE INDEX IF NOT EXISTS song_stateTexts ON song(State, sSongTitle, sPYTitle, sSinger, sPYSinger)");
     return 0;
   });
-  m_song.setSearchIndex(songsearch::ensure(*m_connection));
+  m_song.setSearchIndex(ensureSongSearchIndex(*m_connection));
   m_song.setSQLPrepareOperate();
   m_songEx.setSQLPrepareOperate();
   return 0;

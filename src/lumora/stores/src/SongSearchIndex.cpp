@@ -4,11 +4,10 @@
 #include "lumora/stores/StorageCommon.h"
 #include "sqlkit/sqlite3xx.h"
 
-namespace songsearch {
-
 namespace {
 
-const char kColumns[] = "sSongTitle, sPYTitle, sSinger, sPYSinger";
+const char kColumns[] = "title, pinyinTitle, singer, pinyinSinger";
+const char kSongColumns[] = "sSongTitle, sPYTitle, sSinger, sPYSinger";
 const char kNewRow[] = "new.song_id, new.sSongTitle, new.sPYTitle, new.sSinger, new.sPYSinger";
 
 // The index table and its triggers: an insert adds the row, a delete removes it, a change
@@ -27,7 +26,7 @@ std::string creation(int object) {
     case 1: return "CREATE TRIGGER IF NOT EXISTS song_search_insert AFTER INSERT ON song BEGIN " + insert + " END";
     case 2: return "CREATE TRIGGER IF NOT EXISTS song_search_delete AFTER DELETE ON song BEGIN " + remove + " END";
     default:
-      return "CREATE TRIGGER IF NOT EXISTS song_search_update AFTER UPDATE OF song_id, " + std::string(kColumns) +
+      return "CREATE TRIGGER IF NOT EXISTS song_search_update AFTER UPDATE OF song_id, " + std::string(kSongColumns) +
              " ON song BEGIN " + remove + " " + insert + " END";
   }
 }
@@ -48,7 +47,7 @@ int present(sqlite3xx::connection& c, sqlite3xx::transaction& tx) {
 
 }  // namespace
 
-bool ensure(sqlite3xx::connection& c) {
+bool ensureSongSearchIndex(sqlite3xx::connection& c) {
   int found = 0;
   if (store::run(&c, "querySearchIndex", "CSongStorageDb::createSearchIndex error ", [&](sqlite3xx::transaction& tx) {
         found = present(c, tx);
@@ -61,7 +60,7 @@ bool ensure(sqlite3xx::connection& c) {
         // Whatever was missing, the index is made anew from the songs as they are.
         tx.exec("DROP TABLE IF EXISTS song_search");
         for (int i = 0; i < kObjectCount; ++i) tx.exec(creation(i));
-        tx.exec(std::string("INSERT INTO song_search(rowid, ") + kColumns + ") SELECT song_id, " + kColumns +
+        tx.exec(std::string("INSERT INTO song_search(rowid, ") + kColumns + ") SELECT song_id, " + kSongColumns +
                 " FROM song");
         return 0;
       });
@@ -75,7 +74,7 @@ bool ensure(sqlite3xx::connection& c) {
   return found == kObjectCount;
 }
 
-bool indexable(const std::string& stored) {
+bool songSearchIndexable(const std::string& stored) {
   int characters = 0;
   for (const char c : stored) {
     if (c == '%' || c == '_') return false;
@@ -84,10 +83,8 @@ bool indexable(const std::string& stored) {
   return characters >= 3;
 }
 
-std::string match(const char* column, const char* otherColumn, const std::string& stored) {
+std::string songSearchMatch(const std::string& stored, bool singers) {
   std::string phrase = "\"";
   for (const char c : stored) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return std::string("{") + column + " " + otherColumn + "} : " + phrase + "\"";
+  return std::string(singers ? "{singer pinyinSinger}" : "{title pinyinTitle}") + " : " + phrase + "\"";
 }
-
-}  // namespace songsearch

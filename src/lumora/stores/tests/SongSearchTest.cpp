@@ -353,14 +353,15 @@ TEST_F(SongSearchTest, OlderFilesGetTheIndexOnOpening) {
 }
 
 TEST(SongSearchIndex, IndexableTextsAndMatches) {
-  EXPECT_FALSE(songsearch::indexable(""));
-  EXPECT_FALSE(songsearch::indexable("ab"));
-  EXPECT_FALSE(songsearch::indexable("\xe6\x98\x9f\xe6\x98\x9f"));  // two characters, six bytes
-  EXPECT_TRUE(songsearch::indexable("abc"));
+  EXPECT_FALSE(songSearchIndexable(""));
+  EXPECT_FALSE(songSearchIndexable("ab"));
+  EXPECT_FALSE(songSearchIndexable("\xe6\x98\x9f\xe6\x98\x9f"));  // two characters, six bytes
+  EXPECT_TRUE(songSearchIndexable("abc"));
   EXPECT_TRUE(
-      songsearch::indexable("a\xe6\x98\x9f"
-                            "b"));
-  EXPECT_FALSE(songsearch::indexable("ab%c"));
-  EXPECT_FALSE(songsearch::indexable("abc_"));
-  EXPECT_EQ(songsearch::match("a", "b", "say \"hi\""), "{a b} : \"say \"\"hi\"\"\"");
+      songSearchIndexable("a\xe6\x98\x9f"
+                          "b"));
+  EXPECT_FALSE(songSearchIndexable("ab%c"));
+  EXPECT_FALSE(songSearchIndexable("abc_"));
+  EXPECT_EQ(songSearchMatch("say \"hi\"", false), "{title pinyinTitle} : \"say \"\"hi\"\"\"");
+  EXPECT_EQ(songSearchMatch("abc", true), "{singer pinyinSinger} : \"abc\"");
 }
