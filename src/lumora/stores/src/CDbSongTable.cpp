@@ -255,7 +255,12 @@ namespace {
 
 const char kJoined[] = " FROM song, songEx WHERE song.song_id=songEx.song_id";
 
-std::string like(const std::wstring& text) { return "%" + wideToStored(text) + "%"; }
+// The contains test of two columns: the text, bound once, between literal wildcards (a
+// pattern that is a bare parameter has SQLite prepare the statement anew at each binding).
+void addContains(store::Statement& s, const char* column, const char* otherColumn, const std::wstring& text) {
+  s.add(std::string(" AND (") + column + " LIKE '%' || ", store::Bound::of(wideToStored(text)));
+  s.text += std::string(" || '%' OR ") + otherColumn + " LIKE '%' || $" + std::to_string(s.params.size()) + " || '%')";
+}
 
 // The search index's MATCH text for the texts of three characters or more; empty when no
 // text can ask the index.
@@ -283,19 +288,12 @@ store::Statement joined(const char* columns, const std::string& match) {
 // The title, singer and category conditions.
 void addConditions(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category,
                    int singerType, int langType, int subType) {
-  if (!title.empty()) {
-    s.add(" AND (sSongTitle LIKE ", store::Bound::of(like(title)));
-    s.add(" OR sPYTitle LIKE ", store::Bound::of(like(title)));
-    s.text += ")";
-  }
+  if (!title.empty()) addContains(s, "sSongTitle", "sPYTitle", title);
   if (!singer.empty()) {
-    if (category == 7) {
+    if (category == 7)
       s.add(" AND sSinger=", store::Bound::of(wideToStored(singer)));
-    } else {
-      s.add(" AND (sSinger LIKE ", store::Bound::of(like(singer)));
-      s.add(" OR sPYSinger LIKE ", store::Bound::of(like(singer)));
-      s.text += ")";
-    }
+    else
+      addContains(s, "sSinger", "sPYSinger", singer);
   }
   if (category == 2 && langType >= 0) s.add(" AND LType=", store::Bound::of(langType));
   if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
