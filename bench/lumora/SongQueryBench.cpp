@@ -3,8 +3,8 @@
 // read, each as the song library's worker runs it (the count, then the page). Beside
 // them: the same count and page as bare FTS5 statements over the trigram index, prepared
 // once (for the texts of three characters or more, which the library answers through
-// that index), and today's unindexed statements, prepared once (the peer of the short
-// text and the page, which still scan). The ratios and the searches per second count;
+// that index), and the unindexed statements, prepared once (the peer of the short text
+// and the page, which still scan). The ratios and the searches per second count;
 // the absolute times are printed beside them.
 #include <memory>
 #include <string>
@@ -143,7 +143,11 @@ BENCHMARK(BM_BareSearch)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Measured in a RelWithDebInfo build on one pinned core of a loaded machine: FIGURES.
+  // Measured in a RelWithDebInfo build pinned to one core of a loaded machine, three runs,
+  // CPU time of count and page: the three-character searches 0.85 to 1.05 ms, 1.10 to 1.35
+  // times the bare FTS5 statements (0.70 to 0.95 ms) and some 25 times faster than the
+  // unindexed scan (22 to 32 ms); the longer texts 0.65 to 1.33 times theirs; the
+  // two-character search and the page 0.80 to 1.41 and 0.89 to 0.97 times the scan.
   catalogue();
   std::vector<benchratio::Ratio> ratios;
   for (int i = 0; i < kQueryCount; ++i)
