@@ -59,6 +59,10 @@ class CDbSongTable {
   const std::string& statement(int i) const { return m_statements[i]; }
   // 0, or -1 at the first statement that cannot be prepared.
   int setSQLPrepareOperate();
+  // Whether the song searches may ask the trigram index of the texts first (the database
+  // sets it once the index is there); without it every text search scans.
+  void setSearchIndex(bool ready) { m_searchIndex = ready; }
+  bool searchIndex() const { return m_searchIndex; }
 
   // Writes in the caller's transaction: 0, or -1 (a database error aborts it).
   int insertRow(sqlite3xx::transaction& tx, const tSongInfo& song);
@@ -97,4 +101,5 @@ class CDbSongTable {
   std::vector<_tDbColumn> m_columns;
   std::string m_statements[5];
   const CFrameMedia* m_media = nullptr;
+  bool m_searchIndex = false;
 };

@@ -5,6 +5,7 @@
 #include "StoreRun.h"
 #include "basekit/CUtility.h"
 #include "lumora/stores/SongFiles.h"
+#include "lumora/stores/SongSearchIndex.h"
 
 namespace {
 
@@ -254,24 +255,45 @@ namespace {
 
 const char kJoined[] = " FROM song, songEx WHERE song.song_id=songEx.song_id";
 
-std::string like(const std::wstring& text) { return "%" + wideToStored(text) + "%"; }
+// The contains test of two columns: the text, bound once, between literal wildcards (a
+// pattern that is a bare parameter has SQLite prepare the statement anew at each binding).
+void addContains(store::Statement& s, const char* column, const char* otherColumn, const std::wstring& text) {
+  s.add(std::string(" AND (") + column + " LIKE '%' || ", store::Bound::of(wideToStored(text)));
+  s.text += std::string(" || '%' OR ") + otherColumn + " LIKE '%' || $" + std::to_string(s.params.size()) + " || '%')";
+}
+
+// The search index's MATCH text for the texts of three characters or more; empty when no
+// text can ask the index.
+std::string searchMatch(const std::wstring& title, const std::wstring& singer, int category) {
+  std::string match;
+  const std::string storedTitle = wideToStored(title), storedSinger = wideToStored(singer);
+  if (!title.empty() && songSearchIndexable(storedTitle)) match = songSearchMatch(storedTitle, false);
+  if (!singer.empty() && category != 7 && songSearchIndexable(storedSinger))
+    match += (match.empty() ? "" : " AND ") + songSearchMatch(storedSinger, true);
+  return match;
+}
+
+// The selection from the joined tables; with a MATCH text the index's rows come first and
+// each is joined to its song and statistics, so the contains tests read those rows alone.
+store::Statement joined(const char* columns, const std::string& match) {
+  if (match.empty()) return store::Statement{std::string("SELECT ") + columns + kJoined, {}};
+  store::Statement s{std::string("SELECT ") + (std::string(columns) == "*" ? "song.*, songEx.*" : columns) + " FROM " +
+                         kSongSearchTable + " CROSS JOIN song CROSS JOIN songEx WHERE song.song_id=" +
+                         kSongSearchTable + ".rowid AND song.song_id=songEx.song_id",
+                     {}};
+  s.add(std::string(" AND ") + kSongSearchTable + " MATCH ", store::Bound::of(match));
+  return s;
+}
 
 // The title, singer and category conditions.
 void addConditions(store::Statement& s, const std::wstring& title, const std::wstring& singer, int category,
                    int singerType, int langType, int subType) {
-  if (!title.empty()) {
-    s.add(" AND (sSongTitle LIKE ", store::Bound::of(like(title)));
-    s.add(" OR sPYTitle LIKE ", store::Bound::of(like(title)));
-    s.text += ")";
-  }
+  if (!title.empty()) addContains(s, "sSongTitle", "sPYTitle", title);
   if (!singer.empty()) {
-    if (category == 7) {
+    if (category == 7)
       s.add(" AND sSinger=", store::Bound::of(wideToStored(singer)));
-    } else {
-      s.add(" AND (sSinger LIKE ", store::Bound::of(like(singer)));
-      s.add(" OR sPYSinger LIKE ", store::Bound::of(like(singer)));
-      s.text += ")";
-    }
+    else
+      addContains(s, "sSinger", "sPYSinger", singer);
   }
   if (category == 2 && langType >= 0) s.add(" AND LType=", store::Bound::of(langType));
   if (category == 3 && singerType >= 0) s.add(" AND singertype=", store::Bound::of(singerType));
@@ -336,16 +358,16 @@ int CDbSongTable::querySongCount(int, int, int set, const std::wstring& title, c
                                  int singerType, int langType, int subType, int& count) {
   count = 0;
   int counted = 0;
-  const store::Outcome o =
-      store::attempt(m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
-                     "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
-                       store::Statement s{std::string("SELECT COUNT(*)") + kJoined, {}};
-                       addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1)) return;
-                       if (category == 1) s.text += " AND Recommend=1";
-                       const sqlite3xx::result r = s.exec(*m_connection, tx);
-                       if (r.size() > 0) counted = r[0].as_int(0);
-                     });
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongCountByCondition", "CDbSongTable::querySongCount error ",
+      "CDbSongTable::querySongCount error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s = joined("COUNT(*)", m_searchIndex ? searchMatch(title, singer, category) : std::string());
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        if (r.size() > 0) counted = r[0].as_int(0);
+      });
   if (o != store::Committed) return -1;
   count = category == 5 && counted > 100 ? 100 : counted;
   return 0;
@@ -355,22 +377,22 @@ int CDbSongTable::querySong(int first, int end, int total, int set, const std::w
                             const std::wstring& singer, int category, int singerType, int langType, int subType,
                             Gui::_tUISongInfoList& songs) {
   songs.clear();
-  const store::Outcome o =
-      store::attempt(m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
-                     "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
-                       store::Statement s{std::string("SELECT *") + kJoined, {}};
-                       addConditions(s, title, singer, category, singerType, langType, subType);
-                       if (!addSet(s, set, 0, 1)) return;
-                       if (category == 1) s.text += " AND Recommend=1";
-                       s.text += songOrder(category, !title.empty() || !singer.empty());
-                       addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
-                       const sqlite3xx::result r = s.exec(*m_connection, tx);
-                       for (size_t i = 0; i < r.size(); ++i) {
-                         Gui::_tUISongInfo row;
-                         readUISong(r, i, row);
-                         songs.insert(row);
-                       }
-                     });
+  const store::Outcome o = store::attempt(
+      m_connection.get(), "querySongByCondition", "CDbSongTable::querySong error ",
+      "CDbSongTable::querySong error: boost format error.", [&](sqlite3xx::transaction& tx) {
+        store::Statement s = joined("*", m_searchIndex ? searchMatch(title, singer, category) : std::string());
+        addConditions(s, title, singer, category, singerType, langType, subType);
+        if (!addSet(s, set, 0, 1)) return;
+        if (category == 1) s.text += " AND Recommend=1";
+        s.text += songOrder(category, !title.empty() || !singer.empty());
+        addRange(s, first, end, category == 4 || category == 5 ? 100 : total);
+        const sqlite3xx::result r = s.exec(*m_connection, tx);
+        for (size_t i = 0; i < r.size(); ++i) {
+          Gui::_tUISongInfo row;
+          readUISong(r, i, row);
+          songs.insert(row);
+        }
+      });
   return o == store::Committed ? 0 : -1;
 }
 

@@ -13,6 +13,7 @@
 #include "basekit/XmlText.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/IStoreHost.h"
+#include "lumora/stores/SongSearchIndex.h"
 #include "oskit/Text.h"
 
 namespace {
@@ -108,6 +109,7 @@ int CSongStorageDb::open() {
     tx.exec("CREATE INDEX IF NOT EXISTS song_stateTexts ON song(State, sSongTitle, sPYTitle, sSinger, sPYSinger)");
     return 0;
   });
+  m_song.setSearchIndex(ensureSongSearchIndex(*m_connection));
   m_song.setSQLPrepareOperate();
   m_songEx.setSQLPrepareOperate();
   return 0;
