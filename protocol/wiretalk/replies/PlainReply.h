@@ -92,4 +92,4 @@ bool dispatchPlain(const PlainRow (&rows)[N], Reply& r, int& result) {
 }  // namespace ac::replies
 
 // The report of a plain row: `h` is the handler, `v` what was read.
-#define AC_PLAIN_REPORT(call) [](ResponseBase & h, const ac::replies::PlainValues& v) { (void)v, h.call; }
+#define AC_PLAIN_REPORT(call) [](ResponseBase& h, const ac::replies::PlainValues& v) { (void)v, h.call; }
