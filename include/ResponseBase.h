@@ -377,6 +377,41 @@ struct GiftLogEntry {
 
 // ---------------------------------------------------------------------------
 // The operations in slot order: X(name, (parameters), (arguments)).
+// The codes of the reports (flag -1 with code 9999: a room request that timed out):
+// - RecvIdAuth, RecvIdxAuth: 1000 token delivered; 1001 refused (server -2), 1002 (-1),
+//   1003 any other refusal. RecvNewestToken: 1000 renewed; 1004 refused.
+// - RecvChannellist, RecvLobbyOnlineNum: 2000 list follows; 2001, 2002 refused.
+// - RecvLoginLobby: 2000 and 2004 logged in; 2003 refused.
+// - RecvGetUserInfo: 2000 record follows; 2005 no such user. RecvFriendList, RecvBlackList,
+//   RecvClubList, RecvGetRoomSimpleInfo, RecvGetRoomSimpleInfoEx: 2000 list follows.
+// - RecvAddFriend: 2006 added; 2007 the player refused, 2008 to 2012 (server 1 to 5),
+//   2019 (7), 2017 (-1), 2018 (-2), 2016 (-97), 2015 (-98), 2014 (-99) not added.
+// - RecvDelFriend: 2006 deleted; 2020 not. RecvAddBlack: 2021 added; 2022 (server -99),
+//   2023 (-98), 2024 (-97), 2025 (-1) not. RecvDelBlack: 2021 deleted; 2026 not.
+// - RecvCreateAvatar 2031, RecvChangeAvatar 2032, RecvChangeNickName 2033, RecvDelPack 2041,
+//   RecvUsePack 2042: refused (0 done).
+// - RecvSendSpeakerToAll, RecvSendSpeakerToLobby: 2000 sent; 2030 not sent.
+// - RecvBuyPack: 0 bought; 2035 to 2038 (server -1 to -4), 2034 any other refusal.
+//   RecvGiveBuyPack: 0 given; 2035 to 2039 (server 1 to 5), 2034 any other refusal.
+// - RecvCreateRoom, RecvCreateRoomNotify: 0 created; 3049 refused.
+// - RecvConfirmToken, RecvGetRoomAllInfomation, RecvRoomPanelInfo and the room lists
+//   (RecvRoomMemberList, RecvRoomApplyList, RecvRoomBlackList): 3000.
+// - RecvEnterRoom: 3001 + the server's result (0 to 11); 3002 (result 1) entered.
+// - RecvApplyRoomMember: 3000 applied; 3043, 3040, 3035, 3032, 3031 (server 0 to 4) not.
+// - RecvAuditAddApply: 3000 done; 3031 (server -1), 3032 (-2). RecvInviteJoinRoom: the same.
+// - RecvUnchainMember, RecvExitRoomMember: 3000 done; 3036 not. RecvSetRoomMember: 3000;
+//   3048 not. RecvSetRoomSubHost, RecvSetRoomPeside, RecvSetRoomPesideAssistant: flag 0
+//   with 3000 done, 3037, 3038, 3039 not set.
+// - RecvAddDelBlack: 3000 done; 3033 (server -1), 3034 (-2).
+// - RecvChatToRoom: 3000 text follows; 3042 (server 0), 3041 (-1) not sent.
+// - RecvSendFlower: 3000 sent; 3044, 3045, 3046, 3047 (server 0, 2, 3, 4) not.
+//   RecvSendFireworks: 3000 sent; 3044 (server -1), 3046 (2) not.
+// - The room settings' replies (RecvSetRoomAffiche, RecvSetRoomPassword, RecvModifyRoomName,
+//   RecvSetRoomSalutatory, RecvSetRoomLogo, and with the switch value RecvSetRoomSwitch,
+//   RecvSetRoomPrivate, RecvSetUserInOutSwitch, RecvSetGetMicSwitch, RecvSetOnMicSwitch,
+//   RecvAllowRoomAllChat) pass the server's result as code (flag 0); the *Notify reports
+//   and the lobby's club replies pass its result (ret) as it came.
+// - Other reports carry no code: flag 0, or -1 for a frame that could not be read.
 // OnLog, the last slot, is variadic and declared by hand.
 
 #define RESPONSE_BASE_OPERATIONS(X)                                                                                    \

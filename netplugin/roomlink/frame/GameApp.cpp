@@ -18,6 +18,7 @@
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/NetThings.h"
+#include "wiretalk/request/Client.h"
 
 namespace ac {
 
@@ -54,7 +55,13 @@ CGameApp::CGameApp() {
   GetRequestInstance();
 }
 
-CGameApp::~CGameApp() { stop(); }
+// At unload: stopped as by destroyNetPlugin, then the protocol client's state is
+// released, so a later load starts with an empty one and nothing is left behind (a
+// network thread that outlived its stop wait keeps it).
+CGameApp::~CGameApp() {
+  stop();
+  ReleaseClient();
+}
 
 void CGameApp::setLinkWait(std::function<bool()> linkUp, std::function<void()> pause) {
   m_linkUp = std::move(linkUp);

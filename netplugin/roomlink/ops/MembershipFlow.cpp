@@ -8,6 +8,7 @@
 
 #include "RequestBase.h"
 #include "net/INetListener.h"
+#include "net/RoomRoles.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/Log.h"
@@ -147,13 +148,13 @@ void CMngRequest::setRoomPermission(CStepParams* in) {
   RequestBase& request = GetRequestInstance();
   int sent = 0;
   switch (role) {
-    case 1000:
-    case 1006: setResult(122); return;
-    case 1001: sent = request.SetRoomSubHost(idx, idx); break;
-    case 1002: sent = request.SetRoomPeside(idx, idx); break;
-    case 1003: sent = request.SetRoomPesideAssistant(idx, idx); break;
-    case 1004: sent = request.SetRoomMember(idx, idx); break;
-    case 1005:
+    case Net::kRoleOwner:
+    case Net::kRoleGm: setResult(122); return;
+    case Net::kRoleViceOwner: sent = request.SetRoomSubHost(idx, idx); break;
+    case Net::kRoleHost: sent = request.SetRoomPeside(idx, idx); break;
+    case Net::kRoleHostAssistant: sent = request.SetRoomPesideAssistant(idx, idx); break;
+    case Net::kRoleMember: sent = request.SetRoomMember(idx, idx); break;
+    case Net::kRoleUser:
       sent = static_cast<uint32_t>(idx) == CMngData::instance().ownIdx() ? request.ExitRoomMember()
                                                                          : request.UnchainMember(idx, idx);
       break;
@@ -336,14 +337,22 @@ void CResponse::RecvClubApplyNotify(int idx, int value) {
 }
 
 // 15, 16, 18, 20, 147, 141: the role replies (74).
-void CResponse::RecvUnchainMember(int flag, int code, int idx, int ctx) { postRoleResult(flag, code, idx, ctx, 1005); }
-void CResponse::RecvSetRoomPesideAssistant(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, 1003);
+void CResponse::RecvUnchainMember(int flag, int code, int idx, int ctx) {
+  postRoleResult(flag, code, idx, ctx, Net::kRoleUser);
 }
-void CResponse::RecvSetRoomPeside(int flag, int code, int idx, int ctx) { postRoleResult(flag, code, idx, ctx, 1002); }
-void CResponse::RecvSetRoomSubHost(int flag, int code, int idx, int ctx) { postRoleResult(flag, code, idx, ctx, 1001); }
-void CResponse::RecvSetRoomMember(int flag, int code, int idx, int ctx) { postRoleResult(flag, code, idx, ctx, 1004); }
-void CResponse::RecvExitRoomMember(int flag, int code) { postRoleResult(flag, code, 0, 0, 1005); }
+void CResponse::RecvSetRoomPesideAssistant(int flag, int code, int idx, int ctx) {
+  postRoleResult(flag, code, idx, ctx, Net::kRoleHostAssistant);
+}
+void CResponse::RecvSetRoomPeside(int flag, int code, int idx, int ctx) {
+  postRoleResult(flag, code, idx, ctx, Net::kRoleHost);
+}
+void CResponse::RecvSetRoomSubHost(int flag, int code, int idx, int ctx) {
+  postRoleResult(flag, code, idx, ctx, Net::kRoleViceOwner);
+}
+void CResponse::RecvSetRoomMember(int flag, int code, int idx, int ctx) {
+  postRoleResult(flag, code, idx, ctx, Net::kRoleMember);
+}
+void CResponse::RecvExitRoomMember(int flag, int code) { postRoleResult(flag, code, 0, 0, Net::kRoleUser); }
 
 // 23: the failed answer names its player as well, so that its thing ends.
 void CResponse::RecvAddDelBlack(int flag, int code, int idx, int type) {
@@ -499,11 +508,11 @@ void CNetThings::clubAddNotice(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!accepted) {
     const std::string no = texts.getText(resultPtr()->name, 142);
-    if (l) l->onSetRoomPlayerPermissions(1, std::string(), no, operatorIdx, member, 1004);
+    if (l) l->onSetRoomPlayerPermissions(1, std::string(), no, operatorIdx, member, Net::kRoleMember);
     return;
   }
   const std::string added = texts.getText(resultPtr()->name, 141);
-  if (l) l->onSetRoomPlayerPermissions(0, std::string(), added, operatorIdx, member, 1004);
+  if (l) l->onSetRoomPlayerPermissions(0, std::string(), added, operatorIdx, member, Net::kRoleMember);
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(member), record);
   if (std::atoi(std::string(record.user.textJ, strnlen(record.user.textJ, sizeof record.user.textJ)).c_str()) != 6)
@@ -539,7 +548,7 @@ void CNetThings::clubExitNotice(CStepParams* in) {
   texts.power = 0;
   const std::string out = texts.getText(resultPtr()->name, kicked ? 143 : 144);
   if (Net::INetListener* l = netListener())
-    l->onSetRoomPlayerPermissions(0, std::string(), out, operatorIdx, leaving, 1005);
+    l->onSetRoomPlayerPermissions(0, std::string(), out, operatorIdx, leaving, Net::kRoleUser);
   CRoomInfo::instance().decRoleCount(oldRole);
 }
 

@@ -1,16 +1,24 @@
-// The lobby catalogue: each command's fields in wire order and its report.
+// The lobby catalogue: each command's fields in wire order and its report; the
+// plain replies as rows, the others as functions.
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "wiretalk/replies/PlainReply.h"
 #include "wiretalk/replies/ReplyReading.h"
 
 namespace ac {
 namespace {
 
 using replies::Pending;
+using replies::PlainRow;
 using replies::Reply;
+using replies::STR;
+using replies::TEXT;
+using replies::U16;
+using replies::U32;
+using replies::U8;
 
 constexpr int kUserListCapacity = 76;
 
@@ -124,19 +132,6 @@ int userInfo(Reply& r) {
     user.list = nullptr;
     AC_REPORT(r, RecvGetUserInfo(-1, 2005, &user));
   }
-  return 0;
-}
-
-// Chat-like notices: idx then a whole text.
-int chat(Reply& r) {
-  const uint16_t command = r.command;
-  int idx;
-  std::string text;
-  int len;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.string(text, len, "read message error"));
-  (void)command;
-  AC_REPORT(r, RecvChatToUser(0, idx, text.c_str(), len));
   return 0;
 }
 
@@ -409,16 +404,6 @@ int speakerSent(Reply& r) {
     AC_REPORT(r, RecvSendSpeakerToAll(flag, code, v1, v2));
   else
     AC_REPORT(r, RecvSendSpeakerToLobby(flag, code, v1, v2));
-  return 0;
-}
-
-int systemNotice(Reply& r) {
-  std::vector<char> text;
-  int len, oneShot, interval;
-  AC_READ(r.text(text, 1024, len, "read message error"));
-  AC_READ(r.u32(oneShot, "read oneshot error"));
-  AC_READ(r.u32(interval, "read interval_minuter error"));
-  AC_REPORT(r, RecvSystemNotice(text.data(), len, oneShot == 1 ? 1 : 0, interval));
   return 0;
 }
 
@@ -852,132 +837,6 @@ int clubChat(Reply& r) {
   return chatToClub(r);
 }
 
-int addFriendNotice(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx errer"));
-  AC_REPORT(r, RecvAddFriendNotice(0, idx));
-  return 0;
-}
-
-int applyAddFriend(Reply& r) {
-  if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvApplyAddFriend(idx));
-  return 0;
-}
-
-int loginElsewhere(Reply& r) {
-  AC_REPORT(r, RecvLoginElsewhere());
-  return 0;
-}
-
-int clubApplyNotify(Reply& r) {
-  int idx, value;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u8(value, "read value error"));
-  AC_REPORT(r, RecvClubApplyNotify(idx, value));
-  return 0;
-}
-
-int roomRemoved(Reply& r) {
-  int id;
-  AC_READ(r.u32(id, "read del room id error"));
-  AC_REPORT(r, RecvLeaveRoom(id));
-  return 0;
-}
-
-int levelUp(Reply& r) {
-  int idx, level;
-  AC_READ(r.u32(idx, "read level up idx error"));
-  AC_READ(r.u8(level, "read level error"));
-  AC_REPORT(r, RecvLevelUp(idx, level));
-  return 0;
-}
-
-int vipChange(Reply& r) {
-  int idx, level, isVip;
-  AC_READ(r.u32(idx, "read vip level idx error"));
-  AC_READ(r.u32(level, "read vip level error"));
-  AC_READ(r.u8(isVip, "read is vip error"));
-  AC_REPORT(r, RecvVipChange(idx, level, isVip));
-  return 0;
-}
-
-int levelExp(Reply& r) {
-  int exp, level;
-  AC_READ(r.u32(exp, "read nexp error"));
-  AC_READ(r.u32(level, "read level error"));
-  AC_REPORT(r, RecvLevelExp(exp, level));
-  return 0;
-}
-
-int onlineTime(Reply& r) {
-  int idx, day, online;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u32(day, "read current_day_time error"));
-  AC_READ(r.u32(online, "read current_online_time error"));
-  AC_REPORT(r, RecvGetOnlineTime(idx, day, online));
-  return 0;
-}
-
-int luckMultiple(Reply& r) {
-  int op, room, gift, multiple;
-  AC_READ(r.u32(op, "read optidx error"));
-  AC_READ(r.u32(room, "read roomid error"));
-  AC_READ(r.u32(gift, "read giftid error"));
-  AC_READ(r.u32(multiple, "read luckmultiple error"));
-  AC_REPORT(r, RecvLuckMultiple(room, op, gift, multiple));
-  return 0;
-}
-
-int addFriendRefused(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvAddFriend(-1, 2007, idx));
-  return 0;
-}
-
-int newUserTask(Reply& r) {
-  int step;
-  AC_READ(r.u16(step, "read step error"));
-  AC_REPORT(r, RecvGetNewUserTask(step));
-  return 0;
-}
-
-int systemBroad83(Reply& r) {
-  int len;
-  std::vector<char> text;
-  AC_READ(r.text(text, 256, len, "read message error"));
-  AC_REPORT(r, RecvSystemBroad(2, text.data(), len));
-  return 0;
-}
-
-int packClear(Reply& r) {
-  AC_REPORT(r, RecvPackClear());
-  return 0;
-}
-
-int userSeel(Reply& r) {
-  int user, gift;
-  AC_READ(r.u32(user, "read user idx error"));
-  AC_READ(r.u32(gift, "read gift idx error"));
-  AC_REPORT(r, RecvGetUserSeel(user, gift));
-  return 0;
-}
-
-int userSeelNone(Reply& r) {
-  AC_REPORT(r, RecvGetUserSeel(0, -1));
-  return 0;
-}
-
-int groupVersion(Reply& r) {
-  int version;
-  AC_READ(r.u32(version, "read versionid error"));
-  AC_REPORT(r, RecvGroupVersion(version));
-  return 0;
-}
-
 int renewShop(Reply& r) {
   int len;
   std::string data;
@@ -987,53 +846,40 @@ int renewShop(Reply& r) {
   return 0;
 }
 
-int roomIdNotice(Reply& r) {
-  int id;
-  AC_READ(r.u32(id, r.command == cmd::kLobbyRoomUserCount ? "read id error" : "read room_idx error"));
-  if (r.command == cmd::kLobbyRoomListChange)
-    AC_REPORT(r, RecvRoomListChange(id));
-  else if (r.command == cmd::kLobbyRoomClosed)
-    AC_REPORT(r, RecvLeaveRoom(id));
-  else
-    AC_REPORT(r, RecvRoomUserCount(id));
-  return 0;
-}
-
-int updateMyInfo(Reply& r) {
-  AC_REPORT(r, RecvUpdataMyInfo());
-  return 0;
-}
-
-int goodsChange(Reply& r) {
-  AC_REPORT(r, RecvGoodsChange());
-  return 0;
-}
-
-int userFlagNotify(Reply& r) {
-  int idx, state;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u16(state, "read state error"));
-  AC_REPORT(r, RecvUserFlagNotify(idx, state));
-  return 0;
-}
-
-int roomLogoNotify(Reply& r) {
-  int idx, len;
-  std::vector<char> logo;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.text(logo, 128, len, "read logo error"));
-  AC_REPORT(r, RecvRoomLogoNotify(idx, logo.data(), len));
-  return 0;
-}
-
-int uploadLogServer(Reply& r) {
-  int port, len;
-  std::vector<char> ip;
-  AC_READ(r.text(ip, 20, len, "read server ip error"));
-  AC_READ(r.u16(port, "read server_port error"));
-  AC_REPORT(r, RecvUploadLogServer(ip.data(), port));
-  return 0;
-}
+// clang-format off
+const PlainRow kPlain[] = {
+    // Chat-like notices: idx then a whole text.
+    {cmd::kLobbyChatToUser, {U32("read idx error"), STR("read message error")}, AC_PLAIN_REPORT(RecvChatToUser(0, v[0], v.text(1), v[1]))},
+    {cmd::kLobbyChatToLobby, {U32("read idx error"), STR("read message error")}, AC_PLAIN_REPORT(RecvChatToUser(0, v[0], v.text(1), v[1]))},
+    {cmd::kLobbyChatToAll, {U32("read idx error"), STR("read message error")}, AC_PLAIN_REPORT(RecvChatToUser(0, v[0], v.text(1), v[1]))},
+    {cmd::kLobbyAddFriendNotice, {U32("read idx errer")}, AC_PLAIN_REPORT(RecvAddFriendNotice(0, v[0]))},
+    {cmd::kLobbySystemNotice, {TEXT(1024, "read message error"), U32("read oneshot error"), U32("read interval_minuter error")}, AC_PLAIN_REPORT(RecvSystemNotice(v.text(0), v[0], v[1] == 1 ? 1 : 0, v[2]))},
+    {cmd::kLobbyApplyAddFriend, {U32("read idx error")}, AC_PLAIN_REPORT(RecvApplyAddFriend(v[0])), true},
+    {cmd::kLobbyLoginElsewhere, {}, AC_PLAIN_REPORT(RecvLoginElsewhere())},
+    {cmd::kLobbyClubApplyNotify, {U32("read idx error"), U8("read value error")}, AC_PLAIN_REPORT(RecvClubApplyNotify(v[0], v[1]))},
+    {cmd::kLobbyRoomRemoved, {U32("read del room id error")}, AC_PLAIN_REPORT(RecvLeaveRoom(v[0]))},
+    {cmd::kLobbyLevelUp, {U32("read level up idx error"), U8("read level error")}, AC_PLAIN_REPORT(RecvLevelUp(v[0], v[1]))},
+    {cmd::kLobbyVipChange, {U32("read vip level idx error"), U32("read vip level error"), U8("read is vip error")}, AC_PLAIN_REPORT(RecvVipChange(v[0], v[1], v[2]))},
+    {cmd::kLobbyLevelExp, {U32("read nexp error"), U32("read level error")}, AC_PLAIN_REPORT(RecvLevelExp(v[0], v[1]))},
+    {cmd::kLobbyOnlineTime, {U32("read idx error"), U32("read current_day_time error"), U32("read current_online_time error")}, AC_PLAIN_REPORT(RecvGetOnlineTime(v[0], v[1], v[2]))},
+    {cmd::kLobbyLuckMultiple, {U32("read optidx error"), U32("read roomid error"), U32("read giftid error"), U32("read luckmultiple error")}, AC_PLAIN_REPORT(RecvLuckMultiple(v[1], v[0], v[2], v[3]))},
+    {cmd::kLobbyAddFriendRefused, {U32("read idx error")}, AC_PLAIN_REPORT(RecvAddFriend(-1, 2007, v[0]))},
+    {cmd::kLobbyNewUserTask, {U16("read step error")}, AC_PLAIN_REPORT(RecvGetNewUserTask(v[0]))},
+    {cmd::kLobbySystemBroad, {TEXT(256, "read message error")}, AC_PLAIN_REPORT(RecvSystemBroad(2, v.text(0), v[0]))},
+    {cmd::kLobbyPackClear, {}, AC_PLAIN_REPORT(RecvPackClear())},
+    {cmd::kLobbyUserSeel, {U32("read user idx error"), U32("read gift idx error")}, AC_PLAIN_REPORT(RecvGetUserSeel(v[0], v[1]))},
+    {cmd::kLobbyUserSeelNone, {}, AC_PLAIN_REPORT(RecvGetUserSeel(0, -1))},
+    {cmd::kLobbyGroupVersion, {U32("read versionid error")}, AC_PLAIN_REPORT(RecvGroupVersion(v[0]))},
+    {cmd::kLobbyRoomListChange, {U32("read room_idx error")}, AC_PLAIN_REPORT(RecvRoomListChange(v[0]))},
+    {cmd::kLobbyRoomClosed, {U32("read room_idx error")}, AC_PLAIN_REPORT(RecvLeaveRoom(v[0]))},
+    {cmd::kLobbyUpdateMyInfo, {}, AC_PLAIN_REPORT(RecvUpdataMyInfo())},
+    {cmd::kLobbyRoomUserCount, {U32("read id error")}, AC_PLAIN_REPORT(RecvRoomUserCount(v[0]))},
+    {cmd::kLobbyGoodsChange, {}, AC_PLAIN_REPORT(RecvGoodsChange())},
+    {cmd::kLobbyUserFlagNotify, {U32("read idx error"), U16("read state error")}, AC_PLAIN_REPORT(RecvUserFlagNotify(v[0], v[1]))},
+    {cmd::kLobbyRoomLogoNotify, {U32("read idx error"), TEXT(128, "read logo error")}, AC_PLAIN_REPORT(RecvRoomLogoNotify(v[0], v.text(1), v[1]))},
+    {cmd::kLobbyUploadLogServer, {TEXT(20, "read server ip error"), U16("read server_port error")}, AC_PLAIN_REPORT(RecvUploadLogServer(v.text(0), v[1]))},
+};
+// clang-format on
 
 // clang-format off
 const replies::Route kRoutes[] = {
@@ -1042,12 +888,8 @@ const replies::Route kRoutes[] = {
     {cmd::kLobbyFriendLogout, relation},
     {cmd::kLobbyUserInfo, userInfo},
     {cmd::kLobbyChangeNickName, changeNickName},
-    {cmd::kLobbyChatToUser, chat},
     {cmd::kLobbyChatToClub, clubChat},
-    {cmd::kLobbyChatToLobby, chat},
-    {cmd::kLobbyChatToAll, chat},
     {cmd::kLobbyAddFriend, addFriend},
-    {cmd::kLobbyAddFriendNotice, addFriendNotice},
     {cmd::kLobbyAddBlack, pendingResult},
     {cmd::kLobbyDelFriend, pendingResult},
     {cmd::kLobbyDelBlack, pendingResult},
@@ -1070,22 +912,18 @@ const replies::Route kRoutes[] = {
     {cmd::kLobbyCreateAvatar, pendingResult},
     {cmd::kLobbySpeakerToAllSent, speakerSent},
     {cmd::kLobbySpeakerToLobbySent, speakerSent},
-    {cmd::kLobbySystemNotice, systemNotice},
     {cmd::kLobbyLobbyInfo, lobbyInfo},
     {cmd::kLobbyGiftInfo, giftInfo},
     {cmd::kLobbySpeakerToAll, speaker},
     {cmd::kLobbyFriendLocation, friendLocation},
     {cmd::kLobbyPartInfo, partInfo},
     {cmd::kLobbyRoomList, roomList},
-    {cmd::kLobbyApplyAddFriend, applyAddFriend},
-    {cmd::kLobbyLoginElsewhere, loginElsewhere},
     {cmd::kLobbyRoomSimpleInfo, roomSimple},
     {cmd::kLobbyAddClubMessage, clubNotice},
     {cmd::kLobbyClubNotice, clubNotice},
     {cmd::kLobbySystemSpeaker, speaker},
     {cmd::kLobbySpeakerToLobby, speaker},
     {cmd::kLobbyChangeAvatar, pendingResult},
-    {cmd::kLobbyClubApplyNotify, clubApplyNotify},
     {cmd::kLobbyBuyPack, buyPack},
     {cmd::kLobbyGetPack, getPack},
     {cmd::kLobbyPackTimeout, packTimeout},
@@ -1093,40 +931,19 @@ const replies::Route kRoutes[] = {
     {cmd::kLobbyPresentPack, giveBuyPack},
     {cmd::kLobbyPresentGoods, presentGoods},
     {cmd::kLobbyCreateRoom, createRoom},
-    {cmd::kLobbyRoomRemoved, roomRemoved},
     {cmd::kLobbyRoomListEx, roomListEx},
     {cmd::kLobbyRoomSimpleInfoEx, roomSimpleEx},
-    {cmd::kLobbyLevelUp, levelUp},
-    {cmd::kLobbyVipChange, vipChange},
-    {cmd::kLobbyLevelExp, levelExp},
     {cmd::kLobbyUsePack, pendingResult},
     {cmd::kLobbyGiftTopList, giftTop},
-    {cmd::kLobbyOnlineTime, onlineTime},
-    {cmd::kLobbyLuckMultiple, luckMultiple},
-    {cmd::kLobbyAddFriendRefused, addFriendRefused},
-    {cmd::kLobbyNewUserTask, newUserTask},
     {cmd::kLobbyTaskStep, taskStep},
     {cmd::kLobbyTaskGift, taskGift},
     {cmd::kLobbyGiftInfoReply, giftInfo},
     {cmd::kLobbyTmpRoomInfo, createRoom},
-    {cmd::kLobbySystemBroad, systemBroad83},
     {cmd::kLobbyGetSystemBroad, systemBroad84},
-    {cmd::kLobbyPackClear, packClear},
-    {cmd::kLobbyUserSeel, userSeel},
-    {cmd::kLobbyUserSeelNone, userSeelNone},
-    {cmd::kLobbyGroupVersion, groupVersion},
     {cmd::kLobbyGroupInfo, groupInfo},
     {cmd::kLobbyRoomListInGroup, roomsInGroup},
     {cmd::kLobbyRenewShop, renewShop},
-    {cmd::kLobbyRoomListChange, roomIdNotice},
-    {cmd::kLobbyRoomClosed, roomIdNotice},
-    {cmd::kLobbyUpdateMyInfo, updateMyInfo},
-    {cmd::kLobbyRoomUserCount, roomIdNotice},
-    {cmd::kLobbyGoodsChange, goodsChange},
     {cmd::kLobbyRoomListUpdate, roomListUpdate},
-    {cmd::kLobbyUserFlagNotify, userFlagNotify},
-    {cmd::kLobbyRoomLogoNotify, roomLogoNotify},
-    {cmd::kLobbyUploadLogServer, uploadLogServer},
 };
 // clang-format on
 
@@ -1135,6 +952,8 @@ const replies::Route kRoutes[] = {
 int decodeLobbyCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx) {
   Reply r{sequence, in, ctx, command};
   try {
+    int result = 0;
+    if (replies::dispatchPlain(kPlain, r, result)) return result;
     return replies::dispatch(kRoutes, r);
   } catch (const std::bad_alloc&) {
     ctx.trace("memory error");

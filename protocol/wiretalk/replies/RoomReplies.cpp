@@ -1,17 +1,25 @@
-// The room catalogue: each command's fields in wire order and its report.
+// The room catalogue: each command's fields in wire order and its report; the
+// plain replies as rows, the others as functions.
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "wiretalk/replies/PlainReply.h"
 #include "wiretalk/replies/ReplyReading.h"
 
 namespace ac {
 namespace {
 
 using replies::Pending;
+using replies::PlainRow;
 using replies::Reply;
+using replies::STR;
+using replies::TEXT;
+using replies::U16;
+using replies::U32;
+using replies::U8;
 
 // Pending replies whose sequence is unknown: reject or consume.
 int missingPending(uint16_t command) {
@@ -340,7 +348,7 @@ int giftLog(Reply& r) {
   return 0;
 }
 
-// Notices and replies read field by field.
+// Notices read field by field into their records.
 int userEnter(Reply& r) {
   UserIdentityRecord user{};
   AC_READ(r.u32f(user.idx, "read idx error"));
@@ -369,22 +377,6 @@ int micEntry(Reply& r) {
   return 0;
 }
 
-int cancelWaitMic(Reply& r) {
-  int op, bop;
-  AC_READ(r.u32(op, "read opidx error"));
-  AC_READ(r.u32(bop, "read bopidx error"));
-  AC_REPORT(r, RecvRoomCancleWaitMic(0, op, bop));
-  return 0;
-}
-
-int cancelWaitMicPk(Reply& r) {
-  int bop, idx;
-  AC_READ(r.u32(bop, "read bopidx error"));
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvRoomCancleWaitMicPK(0, idx, bop));
-  return 0;
-}
-
 int micMove(Reply& r) {
   MicMoveRecord move{};
   AC_READ(r.u8f(move.tag, "read tag error"));
@@ -394,32 +386,6 @@ int micMove(Reply& r) {
     AC_REPORT(r, RecvRoomUpWaitMic(0, &move));
   else
     AC_REPORT(r, RecvRoomDownWaitMic(0, &move));
-  return 0;
-}
-
-int micReady(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvRoomOnMicReadyOK(0, idx));
-  return 0;
-}
-
-int score(Reply& r) {
-  if (!r.handler()) return r.fail("ResponseBase is NULL"), -1;
-  int hasPk, idx, len;
-  std::vector<char> text;
-  AC_READ(r.u8(hasPk, "read haspk error"));
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.text(text, 1024, len, "read scoreinfo error"));
-  AC_REPORT(r, RecvRoomScore(idx, 0, text.data(), len));
-  return 0;
-}
-
-int kick(Reply& r) {
-  int idx, value;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u32(value, "read value error"));
-  AC_REPORT(r, RecvRoomKickSomeOne(value, idx));
   return 0;
 }
 
@@ -451,15 +417,6 @@ int addDelBlack(Reply& r) {
   return 0;
 }
 
-int privateChat(Reply& r) {
-  int idx, len;
-  std::string text;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.string(text, len, "read text error"));
-  AC_REPORT(r, RecvChatToUser(0, idx, text.c_str(), len));
-  return 0;
-}
-
 int publicChat(Reply& r) {
   int ret;
   AC_READ(r.u32(ret, "read ret error"));
@@ -477,41 +434,6 @@ int publicChat(Reply& r) {
   return 0;
 }
 
-int vjMic(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  if (r.command == cmd::kRoomOnVjMic)
-    AC_REPORT(r, RecvRoomOnvjMic(0, idx));
-  else if (r.command == cmd::kRoomOffVjMic)
-    AC_REPORT(r, RecvRoomOffvjMic(0, idx));
-  else
-    AC_REPORT(r, RecvRoomGiveOffMic(0, idx));
-  return 0;
-}
-
-int singReward(Reply& r) {
-  int exp, silver;
-  AC_READ(r.u32(exp, "read epchage error"));
-  AC_READ(r.u32(silver, "read silverchange error"));
-  AC_REPORT(r, RecvSingReward(exp, silver));
-  return 0;
-}
-
-int giveOnVjMic(Reply& r) {
-  int idx, value;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u8(value, "read value error"));
-  AC_REPORT(r, RecvGivOnevjMic(idx, value));
-  return 0;
-}
-
-int afficheNotify(Reply& r) {
-  int ret;
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_REPORT(r, RecvSetRoomAfficheNotify(ret));
-  return 0;
-}
-
 int flowerNotify(Reply& r) {
   FlowerRecord gift{};
   AC_READ(r.u32f(gift.sIdx, "read s_idx error"));
@@ -520,235 +442,6 @@ int flowerNotify(Reply& r) {
   AC_READ(r.u32f(gift.number, "read number error"));
   AC_READ(r.u32f(gift.leavings, "read leavings error"));
   AC_REPORT(r, RecvSendFlowerNotify(0, &gift));
-  return 0;
-}
-
-int notice(Reply& r) {
-  int from, len;
-  std::string text;
-  AC_READ(r.u32(from, "read from_idx error"));
-  AC_READ(r.string(text, len, "read content error"));
-  AC_REPORT(r, RecvRoomNotice(0, text.c_str(), len));
-  return 0;
-}
-
-int addClubNotice(Reply& r) {
-  int op, ret;
-  AC_READ(r.u32(op, "read opidx error"));
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_REPORT(r, RecvRoomAddClubNotice(op, ret));
-  return 0;
-}
-
-int reply1058(Reply& r) {
-  int value;
-  AC_READ(r.u32(value, "read value error"));
-  AC_REPORT(r, RecvRoomReply1058(0, value));
-  return 0;
-}
-
-int delClubNotice(Reply& r) {
-  int idx, value;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u32(value, "read value error"));
-  AC_REPORT(r, RecvRoomDelClubNotice(idx, value));
-  return 0;
-}
-
-// Role notices: idx, value and a dropped byte.
-int roleNotify(Reply& r) {
-  int idx, value, dropped;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u32(value, "read value error"));
-  AC_READ(r.u8(dropped, "read flag error"));
-  switch (r.command) {
-    case cmd::kRoomSetPesideAssistantNotify: AC_REPORT(r, RecvSetRoomPesideAssistantNotify(0, idx, value)); break;
-    case cmd::kRoomSetPesideNotify: AC_REPORT(r, RecvSetRoomPesideNotify(0, idx, value)); break;
-    case cmd::kRoomSetSubHostNotify: AC_REPORT(r, RecvSetRoomSubHostNotify(0, idx, value)); break;
-    default: AC_REPORT(r, RecvSetRoomMemberNotify(0, idx, value)); break;
-  }
-  return 0;
-}
-
-// Setting notices: ret, idx and the new flag.
-int settingNotify(Reply& r) {
-  int ret, idx, flag;
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u8(flag, r.command == cmd::kRoomSetPasswordNotify ? "read pwdflag error" : "read flag error"));
-  switch (r.command) {
-    case cmd::kRoomSetPasswordNotify: AC_REPORT(r, RecvSetRoomPasswordNotify(0, idx, flag)); break;
-    case cmd::kRoomSetSwitchNotify: AC_REPORT(r, RecvSetRoomSwitchNotify(ret, idx, flag)); break;
-    case cmd::kRoomSetPrivateNotify: AC_REPORT(r, RecvSetRoomPrivateNotify(ret, idx, flag)); break;
-    case cmd::kRoomSetInOutSwitchNotify: AC_REPORT(r, RecvSetUserInOutSwitchNotify(0, idx, flag)); break;
-    case cmd::kRoomSetGetMicSwitchNotify: AC_REPORT(r, RecvSetGetMicSwitchNotify(ret, idx, flag)); break;
-    case cmd::kRoomAllowAllChatNotify: AC_REPORT(r, RecvAllowRoomAllChatNotify(ret, idx, flag)); break;
-    default: AC_REPORT(r, RecvSetOnMicSwitchNotify(ret, idx, flag)); break;
-  }
-  return 0;
-}
-
-int nameNotify(Reply& r) {
-  int ret, roomId, len;
-  std::vector<char> name;
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_READ(r.u32(roomId, "read roomid error"));
-  AC_READ(r.text(name, 512, len, "read roomname error"));
-  AC_REPORT(r, RecvModifyRoomNameNotify(ret, roomId, name.data(), len));
-  return 0;
-}
-
-int retIdxNotify(Reply& r) {
-  int ret, idx;
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_READ(r.u32(idx, "read idx error"));
-  if (r.command == cmd::kRoomSetSalutatoryNotify)
-    AC_REPORT(r, RecvSetRoomSalutatoryNotify(ret, idx));
-  else
-    AC_REPORT(r, RecvSetRoomLogoNotify(ret, idx));
-  return 0;
-}
-
-int loginElsewhere(Reply& r) {
-  AC_REPORT(r, RecvRoomLoginElsewhere());
-  return 0;
-}
-
-int userInfoNotify(Reply& r) {
-  int value;
-  AC_READ(r.u32(value, "read value error"));
-  AC_REPORT(r, RecvRoomUserInfoNotify(0, value));
-  return 0;
-}
-
-int applyVjMic(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvApplyGetVJmic(idx));
-  return 0;
-}
-
-int levelUp(Reply& r) {
-  int idx, level;
-  AC_READ(r.u32(idx, "read level up idx error"));
-  AC_READ(r.u8(level, "read level error"));
-  AC_REPORT(r, RecvLevelUp(idx, level));
-  return 0;
-}
-
-int vipChange(Reply& r) {
-  int idx, level, isVip;
-  AC_READ(r.u32(idx, "read vip level idx error"));
-  AC_READ(r.u16(level, "read vip level error"));
-  AC_READ(r.u8(isVip, "read is vip error"));
-  AC_REPORT(r, RecvVipChange(idx, level, isVip));
-  return 0;
-}
-
-int coinChange(Reply& r) {
-  int gold, silver;
-  AC_READ(r.u32(gold, "read r_gold error"));
-  AC_READ(r.u32(silver, "read r_silver error"));
-  AC_REPORT(r, RecvCoinChange(gold, silver));
-  return 0;
-}
-
-int roomNotice(Reply& r) {
-  int id;
-  AC_READ(r.u32(id, r.command == cmd::kRoomDelete ? "read player_idx error" : "read room_idx error"));
-  if (r.command == cmd::kRoomLeaveNotice)
-    AC_REPORT(r, RecvLeaveRoom(id));
-  else if (r.command == cmd::kRoomAttrNotify)
-    AC_REPORT(r, RecvRoomAttrNotify(id));
-  else
-    AC_REPORT(r, RecvRoomDelete(id));
-  return 0;
-}
-
-int userCount(Reply& r) {
-  AC_REPORT(r, RecvRoomUserCount(0));
-  return 0;
-}
-
-int playerCategory(Reply& r) {
-  int player, cate, value;
-  AC_READ(r.u32(player, "read player_idx error"));
-  AC_READ(r.u32(cate, "read cate_idx error"));
-  AC_READ(r.u32(value, r.command == cmd::kRoomFireworksNotify ? "read count error" : "read lotte error"));
-  if (r.command == cmd::kRoomFireworksNotify)
-    AC_REPORT(r, RecvFireworksNotify(player, cate, value));
-  else
-    AC_REPORT(r, RecvLucky(player, cate, value));
-  return 0;
-}
-
-int stamp(Reply& r) {
-  int idx, value;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_READ(r.u32(value, "read value error"));
-  if (r.command == cmd::kRoomRemoveStamp)
-    AC_REPORT(r, RecvRemoveStamp(idx, value));
-  else
-    AC_REPORT(r, RecvStampPlayerList(idx, value));
-  return 0;
-}
-
-int showIncome(Reply& r) {
-  int value;
-  AC_READ(r.u32(value, "read income error"));
-  AC_REPORT(r, RecvShowRoomIncome(value));
-  return 0;
-}
-
-int getIncome(Reply& r) {
-  int ret;
-  AC_READ(r.u32(ret, "read ret error"));
-  AC_REPORT(r, RecvGetRoomIncome(ret));
-  return 0;
-}
-
-int giftChange(Reply& r) {
-  AC_REPORT(r, RecvGiftChange());
-  return 0;
-}
-
-int powerChange(Reply& r) {
-  AC_REPORT(r, RecvPowerChange());
-  return 0;
-}
-
-int avIpPort(Reply& r) {
-  int telecomPort, netcomPort, len;
-  std::vector<char> telecom, netcom;
-  AC_READ(r.text(telecom, 20, len, "read ip telcom error"));
-  AC_READ(r.u16(telecomPort, "read port telcom error"));
-  AC_READ(r.text(netcom, 20, len, "read ip netcom error"));
-  AC_READ(r.u16(netcomPort, "read port netcom error"));
-  AC_REPORT(r, RecvAvIpPort(telecom.data(), telecomPort, netcom.data(), netcomPort));
-  return 0;
-}
-
-int managerChange(Reply& r) {
-  int idx, isAdd;
-  AC_READ(r.u32(idx, "read gm idx error"));
-  AC_READ(r.u8(isAdd, "read is add error"));
-  AC_REPORT(r, RecvRoomManagerChange(idx, isAdd));
-  return 0;
-}
-
-int exitClubNotice(Reply& r) {
-  int idx;
-  AC_READ(r.u32(idx, "read idx error"));
-  AC_REPORT(r, RecvRoomExitClubNotice(idx));
-  return 0;
-}
-
-int pcData(Reply& r) {
-  int value, len;
-  std::vector<char> data;
-  AC_READ(r.u32(value, "read value error"));
-  AC_READ(r.text(data, 1024, len, "read data error"));
-  AC_REPORT(r, RecvSendPcData(value, data.data(), len));
   return 0;
 }
 
@@ -765,15 +458,6 @@ int inviteJoin(Reply& r) {
   return 0;
 }
 
-int inviteJoinNotify(Reply& r) {
-  int player, mine, room;
-  AC_READ(r.u32(player, "read player_idx error"));
-  AC_READ(r.u32(mine, "read my_idx error"));
-  AC_READ(r.u32(room, "read room_idx error"));
-  AC_REPORT(r, RecvInviteJoinRoomNotify(player));
-  return 0;
-}
-
 int reply1128(Reply& r) {
   Pending p(r.ctx, r.sequence);  // released when one exists
   int value;
@@ -783,6 +467,66 @@ int reply1128(Reply& r) {
 }
 
 // clang-format off
+const PlainRow kPlain[] = {
+    {cmd::kRoomCancelWaitMic, {U32("read opidx error"), U32("read bopidx error")}, AC_PLAIN_REPORT(RecvRoomCancleWaitMic(0, v[0], v[1]))},
+    {cmd::kRoomCancelWaitMicPk, {U32("read bopidx error"), U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomCancleWaitMicPK(0, v[1], v[0]))},
+    {cmd::kRoomMicReadyOk, {U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomOnMicReadyOK(0, v[0]))},
+    {cmd::kRoomScore, {U8("read haspk error"), U32("read idx error"), TEXT(1024, "read scoreinfo error")}, AC_PLAIN_REPORT(RecvRoomScore(v[1], 0, v.text(2), v[2])), true},
+    {cmd::kRoomKick, {U32("read idx error"), U32("read value error")}, AC_PLAIN_REPORT(RecvRoomKickSomeOne(v[1], v[0]))},
+    {cmd::kRoomPrivateChat, {U32("read idx error"), STR("read text error")}, AC_PLAIN_REPORT(RecvChatToUser(0, v[0], v.text(1), v[1]))},
+    {cmd::kRoomOnVjMic, {U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomOnvjMic(0, v[0]))},
+    {cmd::kRoomOffVjMic, {U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomOffvjMic(0, v[0]))},
+    {cmd::kRoomGiveOffMic, {U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomGiveOffMic(0, v[0]))},
+    {cmd::kRoomSingReward, {U32("read epchage error"), U32("read silverchange error")}, AC_PLAIN_REPORT(RecvSingReward(v[0], v[1]))},
+    {cmd::kRoomGiveOnVjMic, {U32("read idx error"), U8("read value error")}, AC_PLAIN_REPORT(RecvGivOnevjMic(v[0], v[1]))},
+    {cmd::kRoomSetAfficheNotify, {U32("read ret error")}, AC_PLAIN_REPORT(RecvSetRoomAfficheNotify(v[0]))},
+    {cmd::kRoomNotice, {U32("read from_idx error"), STR("read content error")}, AC_PLAIN_REPORT(RecvRoomNotice(0, v.text(1), v[1]))},
+    {cmd::kRoomAddClubNotice, {U32("read opidx error"), U32("read ret error")}, AC_PLAIN_REPORT(RecvRoomAddClubNotice(v[0], v[1]))},
+    {cmd::kRoomReply1058, {U32("read value error")}, AC_PLAIN_REPORT(RecvRoomReply1058(0, v[0]))},
+    {cmd::kRoomDelClubNotice, {U32("read idx error"), U32("read value error")}, AC_PLAIN_REPORT(RecvRoomDelClubNotice(v[0], v[1]))},
+    // Role notices: idx, value and a dropped byte.
+    {cmd::kRoomSetPesideAssistantNotify, {U32("read idx error"), U32("read value error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomPesideAssistantNotify(0, v[0], v[1]))},
+    {cmd::kRoomSetPesideNotify, {U32("read idx error"), U32("read value error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomPesideNotify(0, v[0], v[1]))},
+    {cmd::kRoomSetSubHostNotify, {U32("read idx error"), U32("read value error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomSubHostNotify(0, v[0], v[1]))},
+    {cmd::kRoomSetMemberNotify, {U32("read idx error"), U32("read value error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomMemberNotify(0, v[0], v[1]))},
+    // Setting notices: ret, idx and the new flag.
+    {cmd::kRoomSetPasswordNotify, {U32("read ret error"), U32("read idx error"), U8("read pwdflag error")}, AC_PLAIN_REPORT(RecvSetRoomPasswordNotify(0, v[1], v[2]))},
+    {cmd::kRoomSetSwitchNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomSwitchNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomSetPrivateNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetRoomPrivateNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomSetInOutSwitchNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetUserInOutSwitchNotify(0, v[1], v[2]))},
+    {cmd::kRoomSetGetMicSwitchNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetGetMicSwitchNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomAllowAllChatNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvAllowRoomAllChatNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomSetOnMicSwitchNotify, {U32("read ret error"), U32("read idx error"), U8("read flag error")}, AC_PLAIN_REPORT(RecvSetOnMicSwitchNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomModifyNameNotify, {U32("read ret error"), U32("read roomid error"), TEXT(512, "read roomname error")}, AC_PLAIN_REPORT(RecvModifyRoomNameNotify(v[0], v[1], v.text(2), v[2]))},
+    {cmd::kRoomSetSalutatoryNotify, {U32("read ret error"), U32("read idx error")}, AC_PLAIN_REPORT(RecvSetRoomSalutatoryNotify(v[0], v[1]))},
+    {cmd::kRoomSetLogoNotify, {U32("read ret error"), U32("read idx error")}, AC_PLAIN_REPORT(RecvSetRoomLogoNotify(v[0], v[1]))},
+    {cmd::kRoomLoginElsewhere, {}, AC_PLAIN_REPORT(RecvRoomLoginElsewhere())},
+    {cmd::kRoomUserInfoNotify, {U32("read value error")}, AC_PLAIN_REPORT(RecvRoomUserInfoNotify(0, v[0]))},
+    {cmd::kRoomApplyVjMic, {U32("read idx error")}, AC_PLAIN_REPORT(RecvApplyGetVJmic(v[0]))},
+    {cmd::kRoomLevelUp, {U32("read level up idx error"), U8("read level error")}, AC_PLAIN_REPORT(RecvLevelUp(v[0], v[1]))},
+    {cmd::kRoomVipChange, {U32("read vip level idx error"), U16("read vip level error"), U8("read is vip error")}, AC_PLAIN_REPORT(RecvVipChange(v[0], v[1], v[2]))},
+    {cmd::kRoomCoinChange, {U32("read r_gold error"), U32("read r_silver error")}, AC_PLAIN_REPORT(RecvCoinChange(v[0], v[1]))},
+    {cmd::kRoomLeaveNotice, {U32("read room_idx error")}, AC_PLAIN_REPORT(RecvLeaveRoom(v[0]))},
+    {cmd::kRoomAttrNotify, {U32("read room_idx error")}, AC_PLAIN_REPORT(RecvRoomAttrNotify(v[0]))},
+    {cmd::kRoomUserCount, {}, AC_PLAIN_REPORT(RecvRoomUserCount(0))},
+    {cmd::kRoomDelete, {U32("read player_idx error")}, AC_PLAIN_REPORT(RecvRoomDelete(v[0]))},
+    {cmd::kRoomFireworksNotify, {U32("read player_idx error"), U32("read cate_idx error"), U32("read count error")}, AC_PLAIN_REPORT(RecvFireworksNotify(v[0], v[1], v[2]))},
+    {cmd::kRoomLucky, {U32("read player_idx error"), U32("read cate_idx error"), U32("read lotte error")}, AC_PLAIN_REPORT(RecvLucky(v[0], v[1], v[2]))},
+    {cmd::kRoomRemoveStamp, {U32("read idx error"), U32("read value error")}, AC_PLAIN_REPORT(RecvRemoveStamp(v[0], v[1]))},
+    {cmd::kRoomStampPlayerList, {U32("read idx error"), U32("read value error")}, AC_PLAIN_REPORT(RecvStampPlayerList(v[0], v[1]))},
+    {cmd::kRoomShowIncome, {U32("read income error")}, AC_PLAIN_REPORT(RecvShowRoomIncome(v[0]))},
+    {cmd::kRoomGetIncome, {U32("read ret error")}, AC_PLAIN_REPORT(RecvGetRoomIncome(v[0]))},
+    {cmd::kRoomGiftChange, {}, AC_PLAIN_REPORT(RecvGiftChange())},
+    {cmd::kRoomPowerChange, {}, AC_PLAIN_REPORT(RecvPowerChange())},
+    {cmd::kRoomAvIpPort, {TEXT(20, "read ip telcom error"), U16("read port telcom error"), TEXT(20, "read ip netcom error"), U16("read port netcom error")}, AC_PLAIN_REPORT(RecvAvIpPort(v.text(0), v[1], v.text(2), v[3]))},
+    {cmd::kRoomManagerChange, {U32("read gm idx error"), U8("read is add error")}, AC_PLAIN_REPORT(RecvRoomManagerChange(v[0], v[1]))},
+    {cmd::kRoomExitClubNotice, {U32("read idx error")}, AC_PLAIN_REPORT(RecvRoomExitClubNotice(v[0]))},
+    {cmd::kRoomPcData, {U32("read value error"), TEXT(1024, "read data error")}, AC_PLAIN_REPORT(RecvSendPcData(v[0], v.text(1), v[1]))},
+    {cmd::kRoomInviteJoinNotify, {U32("read player_idx error"), U32("read my_idx error"), U32("read room_idx error")}, AC_PLAIN_REPORT(RecvInviteJoinRoomNotify(v[0]))},
+};
+// clang-format on
+
+// clang-format off
 const replies::Route kRoutes[] = {
     {cmd::kRoomConfirmToken, confirmToken},
     {cmd::kRoomEnter, enterRoom},
@@ -790,98 +534,45 @@ const replies::Route kRoutes[] = {
     {cmd::kRoomUserLeave, userLeave},
     {cmd::kRoomAllInfo, roomAllInfo},
     {cmd::kRoomWaitMic, micEntry},
-    {cmd::kRoomCancelWaitMic, cancelWaitMic},
     {cmd::kRoomWaitMicPk, micEntry},
-    {cmd::kRoomCancelWaitMicPk, cancelWaitMicPk},
     {cmd::kRoomUpWaitMic, micMove},
     {cmd::kRoomDownWaitMic, micMove},
     {cmd::kRoomMicOrderChange, micEntry},
-    {cmd::kRoomMicReadyOk, micReady},
-    {cmd::kRoomScore, score},
-    {cmd::kRoomKick, kick},
     {cmd::kRoomForbid, roomFlag},
     {cmd::kRoomAddDelBlack, addDelBlack},
     {cmd::kRoomReply1032, roomFlag},
     {cmd::kRoomUpdateMgrList, roomFlag},
-    {cmd::kRoomPrivateChat, privateChat},
     {cmd::kRoomPublicChat, publicChat},
-    {cmd::kRoomOnVjMic, vjMic},
-    {cmd::kRoomOffVjMic, vjMic},
-    {cmd::kRoomSingReward, singReward},
-    {cmd::kRoomGiveOnVjMic, giveOnVjMic},
-    {cmd::kRoomGiveOffMic, vjMic},
     {cmd::kRoomSetAffiche, pendingReply},
-    {cmd::kRoomSetAfficheNotify, afficheNotify},
     {cmd::kRoomSendFlower, sendFlower},
     {cmd::kRoomSendFlowerNotify, flowerNotify},
-    {cmd::kRoomNotice, notice},
     {cmd::kRoomApplyMember, pendingReply},
     {cmd::kRoomAuditApply, pendingReply},
-    {cmd::kRoomAddClubNotice, addClubNotice},
-    {cmd::kRoomReply1058, reply1058},
     {cmd::kRoomUnchainMember, pendingReply},
-    {cmd::kRoomDelClubNotice, delClubNotice},
     {cmd::kRoomSetPesideAssistant, pendingReply},
-    {cmd::kRoomSetPesideAssistantNotify, roleNotify},
     {cmd::kRoomSetPeside, pendingReply},
-    {cmd::kRoomSetPesideNotify, roleNotify},
     {cmd::kRoomSetSubHost, pendingReply},
-    {cmd::kRoomSetSubHostNotify, roleNotify},
     {cmd::kRoomSetPassword, pendingReply},
-    {cmd::kRoomSetPasswordNotify, settingNotify},
     {cmd::kRoomSetSwitch, pendingReply},
-    {cmd::kRoomSetSwitchNotify, settingNotify},
     {cmd::kRoomSetPrivate, pendingReply},
-    {cmd::kRoomSetPrivateNotify, settingNotify},
     {cmd::kRoomSetInOutSwitch, pendingReply},
-    {cmd::kRoomSetInOutSwitchNotify, settingNotify},
     {cmd::kRoomSetGetMicSwitch, pendingReply},
-    {cmd::kRoomSetGetMicSwitchNotify, settingNotify},
     {cmd::kRoomModifyName, pendingReply},
-    {cmd::kRoomModifyNameNotify, nameNotify},
     {cmd::kRoomAllowAllChat, pendingReply},
-    {cmd::kRoomAllowAllChatNotify, settingNotify},
     {cmd::kRoomSetSalutatory, pendingReply},
-    {cmd::kRoomSetSalutatoryNotify, retIdxNotify},
     {cmd::kRoomSetLogo, pendingReply},
-    {cmd::kRoomSetLogoNotify, retIdxNotify},
     {cmd::kRoomApplyList, memberList},
     {cmd::kRoomBlackList, idxList},
     {cmd::kRoomMemberList, idxList},
-    {cmd::kRoomLoginElsewhere, loginElsewhere},
     {cmd::kRoomExitMember, pendingReply},
     {cmd::kRoomPanelInfo, roomPanel},
     {cmd::kRoomSetMember, pendingReply},
-    {cmd::kRoomSetMemberNotify, roleNotify},
-    {cmd::kRoomUserInfoNotify, userInfoNotify},
-    {cmd::kRoomApplyVjMic, applyVjMic},
-    {cmd::kRoomLevelUp, levelUp},
-    {cmd::kRoomVipChange, vipChange},
-    {cmd::kRoomCoinChange, coinChange},
-    {cmd::kRoomLeaveNotice, roomNotice},
-    {cmd::kRoomAttrNotify, roomNotice},
-    {cmd::kRoomUserCount, userCount},
-    {cmd::kRoomDelete, roomNotice},
     {cmd::kRoomFireworks, fireworks},
-    {cmd::kRoomFireworksNotify, playerCategory},
-    {cmd::kRoomLucky, playerCategory},
-    {cmd::kRoomRemoveStamp, stamp},
-    {cmd::kRoomStampPlayerList, stamp},
-    {cmd::kRoomShowIncome, showIncome},
     {cmd::kRoomShowGetIncome, income},
-    {cmd::kRoomGetIncome, getIncome},
-    {cmd::kRoomGiftChange, giftChange},
-    {cmd::kRoomPowerChange, powerChange},
-    {cmd::kRoomAvIpPort, avIpPort},
-    {cmd::kRoomManagerChange, managerChange},
-    {cmd::kRoomExitClubNotice, exitClubNotice},
-    {cmd::kRoomPcData, pcData},
     {cmd::kRoomInviteJoin, inviteJoin},
-    {cmd::kRoomInviteJoinNotify, inviteJoinNotify},
     {cmd::kRoomGiftSend, giftLog},
     {cmd::kRoomGiftRecv, giftLog},
     {cmd::kRoomSetOnMicSwitch, pendingReply},
-    {cmd::kRoomSetOnMicSwitchNotify, settingNotify},
     {cmd::kRoomReply1128, reply1128},
 };
 // clang-format on
@@ -891,6 +582,8 @@ const replies::Route kRoutes[] = {
 int decodeRoomCommand(uint16_t command, uint32_t sequence, BinaryReadStream& in, ReplyContext& ctx) {
   Reply r{sequence, in, ctx, command};
   try {
+    int result = 0;
+    if (replies::dispatchPlain(kPlain, r, result)) return result;
     return replies::dispatch(kRoutes, r);
   } catch (const std::bad_alloc&) {
     ctx.trace("memory err");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "wiretalk/codec/Frame.h"
@@ -144,9 +145,27 @@ ClientState::ClientState() {
   app.pending().setReporter([this](const ReserveDataS& record) { ReportExpired(app.responder(), record); });
 }
 
+namespace {
+// Built on first use; released by ReleaseClient (the plug-in's unload), after which
+// the next use builds an empty one as at load.
+ClientState* g_client = nullptr;
+std::mutex g_clientLock;
+}  // namespace
+
 ClientState& Client() {
-  static ClientState* state = new ClientState;  // lives as long as the process
-  return *state;
+  std::lock_guard<std::mutex> hold(g_clientLock);
+  if (!g_client) g_client = new ClientState;
+  return *g_client;
+}
+
+bool ReleaseClient() {
+  std::lock_guard<std::mutex> hold(g_clientLock);
+  if (!g_client) return true;
+  // A network thread that did not end in time still runs on the state: keep it.
+  if (g_client->app.Stop() != 0 || g_client->app.threadAbandoned()) return false;
+  delete g_client;
+  g_client = nullptr;
+  return true;
 }
 
 }  // namespace ac

@@ -85,6 +85,11 @@ struct WIRETALK_API ClientState {
   bool started = false;
 };
 
+// The library's one client state, built on first use.
 WIRETALK_API ClientState& Client();
+// Stops the client and destroys its state (the token, the connections, the pending
+// table, the started flag), so that the next use starts empty as after a load. A
+// network thread that did not end within its stop wait keeps the state: false then.
+WIRETALK_API bool ReleaseClient();
 
 }  // namespace ac

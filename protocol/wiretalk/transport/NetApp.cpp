@@ -178,6 +178,7 @@ int NetApp::Stop() {
   } else {
     NetTrace("network thread did not stop in time");
     thread_.detach();
+    abandoned_.store(true);
   }
   threadId_.store(std::thread::id());
   return ended ? 0 : -1;

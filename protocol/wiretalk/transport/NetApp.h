@@ -76,6 +76,8 @@ class WIRETALK_API NetApp {
   // Stops the loop and waits at most 3000 ms for the thread.
   int Stop();
   bool running() const { return thread_.joinable(); }
+  // A thread that did not end within its stop wait was let go and may still use this object.
+  bool threadAbandoned() const { return abandoned_.load(); }
   bool onNetworkThread() const { return std::this_thread::get_id() == threadId_.load(); }
 
   // Network thread: the token from the authentication server (at most 256 bytes).
@@ -141,6 +143,7 @@ class WIRETALK_API NetApp {
   std::mutex doneLock_;
   std::condition_variable doneCv_;
   bool done_ = false;
+  std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace ac

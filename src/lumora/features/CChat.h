@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/ChatCodes.h"
 #include "lumora/features/CFaces.h"
 #include "lumora/stores/StorePeers.h"
 
@@ -45,7 +46,7 @@ class CChat : public IStoreChat {
   virtual void loadConfig(Ci::CUiMgr* uiMgr, const std::string& dataDir, const std::string& chatFile,
                           const std::string& aniFile, const std::string& userFile);
 
-  // Sends the chat window's input to the record's channel (1 private, 2 club, 3 room) and
+  // Sends the chat window's input to the record's channel (Gui::ChatChannel: 1 private, 2 club, 3 room) and
   // target. True when the line was refused and the input must be kept.
   bool sendChat(const Net::_tNetPlayerInfo& self, const Gui::_tGuiChatInfo& chat);
 
@@ -117,7 +118,7 @@ class CChat : public IStoreChat {
 
   static constexpr int kMaxPromptBytes = 1023;
   static constexpr int kMaxNameBytes = 255;
-  static constexpr int kEveryone = -2;
+  static constexpr int kEveryone = Gui::kChatEveryone;
 
  protected:
   // Shows an already formatted, non-empty prompt.

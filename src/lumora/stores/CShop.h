@@ -279,9 +279,10 @@ class CShop {
   const std::map<std::string, int>& wornDecorations() const { return m_wornDecorations; }
   // Numbers the request, takes it over and queues it; returns its number.
   virtual int post(tShopRequest* request, int type);
+  int post(tShopRequest* request, ShopRequestKind kind) { return post(request, shopType(kind)); }
   // Ends and joins the worker; a class that overrides post calls it in its destructor.
   void stopWorker();
-  // Worker thread: performs the request and gives its result.
+  // Worker thread: performs the request by the table of its kind and gives its result.
   int perform(tShopRequest* request);
   void syncBag(tShopReqSyncBag& request);
   // Whether the text is a date; fills year, month, day.
@@ -299,6 +300,7 @@ class CShop {
 
   void workerThread();
   void fillMailUserInfo(tWebMailPage& page);
+  int performPage(tShopReqQuery& request, bool pack);
   void pollPictureTasks();
   void deliverPictures();
   void applyLoginValues();

@@ -8,6 +8,45 @@
 #include "lumora/stores/DbItem.h"
 #include "lumora/stores/RequestHead.h"
 
+// The kinds of worker request, the head's type (8 and 26 are none: performed as 0).
+enum class ShopRequestKind : int {
+  kLoginShop = 1,
+  kSetToken = 2,
+  kGoods = 3,
+  kGoodsByType = 4,
+  kGoodsPage = 5,
+  kItem = 6,
+  kCart = 7,
+  kPresentItem = 9,
+  kGifts = 10,
+  kGiftStat = 11,
+  kUpdateGoods = 12,
+  kClearBag = 13,
+  kSyncBag = 14,
+  kItemsNeedUse = 15,
+  kSetBagItemUsed = 16,
+  kVipInfo = 17,
+  kPackPage = 18,
+  kInsertBag = 19,
+  kUpdateBagInfo = 20,
+  kDeleteBagRow = 21,
+  kDeleteBagInfo = 22,
+  kBagInfo = 23,
+  kItemType = 24,
+  kPackItemObject = 25,
+  kInbox = 27,  // the mail lists: 26 + the box (1 inbox, 2 sent, 3 system)
+  kSentBox = 28,
+  kSystemBox = 29,
+  kReadMail = 30,
+  kDeleteMail = 31,
+  kSendMail = 32,
+  kMailCount = 33,
+  kGiveGift = 34,
+  kModifyPassword = 35,
+  kLoginPay = 36,
+};
+constexpr int shopType(ShopRequestKind kind) { return static_cast<int>(kind); }
+
 struct tShopRequest : tRequestHead {};
 
 // 2: the token.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/ChatCodes.h"
 #include "gui/IGuiSocialWindows.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/core/Form.h"
@@ -28,8 +29,8 @@ class VELA_FORMS_API CGuiFormChat : public Gui::Core::Form, public IGuiBase, pub
   };
   // The seconds behind the time stamps; the wall clock unless a test sets its own.
   using Clock = std::function<int64_t()>;
-  static constexpr int kEveryone = -2;
-  static constexpr int kNobody = -1;
+  static constexpr int kEveryone = Gui::kChatEveryone;
+  static constexpr int kNobody = Gui::kChatNobody;
 
   CGuiFormChat();
   ~CGuiFormChat() override;

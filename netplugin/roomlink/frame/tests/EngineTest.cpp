@@ -8,6 +8,7 @@
 #include "EngineRig.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/Log.h"
+#include "support/TempDir.h"
 
 using namespace rig;
 using ac::CThingQueue;
@@ -214,9 +215,8 @@ TEST_F(EngineTest, Cases) {
 
 // The time-out line is written only for a thing parked under the timed-out id.
 TEST_F(EngineTest, TimeoutLineOnlyForParkedThings) {
-  const auto folder = std::filesystem::temp_directory_path() / ("roomlink_engine_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  CLog::instance().setFolder(folder.string());
+  testsupport::TempDir folder("roomlink_engine");
+  CLog::instance().setFolder(folder.path());
   auto logText = [&] {
     std::ifstream in(CLog::instance().fileName());
     std::stringstream s;
@@ -231,7 +231,6 @@ TEST_F(EngineTest, TimeoutLineOnlyForParkedThings) {
   EXPECT_NE(logText().find("ERROR: -1 is time out!\r\n"), std::string::npos);
   EXPECT_EQ(CThingQueue::instance().lastTimeoutId(), -1);
   CLog::instance().close();
-  std::filesystem::remove_all(folder);
 }
 
 // A time-out that fired for a thing destroyed since must not resume another

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "roomlink/frame/Log.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +32,8 @@ std::string today() {
 }  // namespace
 
 TEST(LogTest, DailyFileBesideTheClientFolder) {
-  const fs::path root = fs::temp_directory_path() / ("roomlink_log_" + std::to_string(getpid()));
+  testsupport::TempDir dir("roomlink_log");
+  const fs::path root = dir.path();
   fs::create_directories(root / "Game/bin");
   fs::create_directories(root / "Game/UserData/log");
   CLog::instance().open((root / "Game/bin").string().c_str());
@@ -53,15 +53,14 @@ TEST(LogTest, DailyFileBesideTheClientFolder) {
   ASSERT_EQ(after.size(), 4u);
   EXPECT_EQ(after[3].size() - after[3].find('\t') - 1, 1023u);
   CLog::instance().close();
-  fs::remove_all(root);
 }
 
 TEST(LogTest, MissingFolderDropsLines) {
-  const fs::path root = fs::temp_directory_path() / ("roomlink_nolog_" + std::to_string(getpid()));
+  testsupport::TempDir dir("roomlink_nolog");
+  const fs::path root = dir.path();
   fs::create_directories(root / "Game/bin");
   CLog::instance().open((root / "Game/bin").string().c_str());
   logError("dropped");
   EXPECT_FALSE(fs::exists(root / "Game/UserData"));
   CLog::instance().close();
-  fs::remove_all(root);
 }

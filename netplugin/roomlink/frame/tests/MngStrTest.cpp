@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include "EngineRig.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/MngStr.h"
+#include "support/TempDir.h"
 
 using ac::CMngStr;
 
@@ -17,16 +16,11 @@ namespace {
 // A client folder holding an "err_msg.ini" of GBK bytes (the literals are GBK).
 class TextFolder {
  public:
-  explicit TextFolder(const std::string& ini) {
-    m_dir = std::filesystem::temp_directory_path() / ("roomlink_texts_" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_dir);
-    std::ofstream(m_dir / "err_msg.ini", std::ios::binary) << ini;
-  }
-  ~TextFolder() { std::filesystem::remove_all(m_dir); }
-  std::string path() const { return m_dir.string(); }
+  explicit TextFolder(const std::string& ini) { m_dir.write("err_msg.ini", ini); }
+  const std::string& path() const { return m_dir.path(); }
 
  private:
-  std::filesystem::path m_dir;
+  testsupport::TempDir m_dir{"roomlink_texts"};
 };
 
 const char* const kIni =

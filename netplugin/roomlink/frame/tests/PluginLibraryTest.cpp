@@ -62,3 +62,22 @@ TEST(PluginLibrary, UnloadingARunningPluginStopsIt) {
   }
   EXPECT_TRUE(rlkit::waitUntil([&] { return threadCount() <= before; })) << "logic and network threads ended";
 }
+
+// The client loads, unloads and loads the plug-in again (a second login after the
+// first was given up): each load starts from an empty protocol client, and nothing
+// of an unloaded one is left behind (the sanitizers' leak check at exit).
+TEST(PluginLibrary, ALoadAfterAnUnloadStartsAfresh) {
+  rlkit::ClientFolder folder;
+  for (int load = 0; load < 3; ++load) {
+    Os::CLibrary plugin;
+    ASSERT_TRUE(plugin.open(ROOMLINK_DLL)) << plugin.lastError();
+    auto create = plugin.function<Net::CreateNetPluginFn>("createNetPlugin");
+    auto destroy = plugin.function<Net::DestroyNetPluginFn>("destroyNetPlugin");
+    ASSERT_TRUE(create && destroy);
+    rlkit::RecordingListener listener;
+    EXPECT_NE(create(folder.directory().c_str(), &listener), nullptr) << "load " << load;
+    destroy();
+    EXPECT_EQ(create(folder.directory().c_str(), &listener), nullptr) << "the client runs once per load";
+    plugin.close();
+  }
+}

@@ -122,6 +122,35 @@ TEST_F(RequestFlow, IdPassAuthStoresTokenAndReports) {
   ExpectNoSecretsLogged({kPassword, std::string(kPassword, 32), kToken});
 }
 
+// The plug-in's unload releases the client: what a load held is gone and the
+// client may run again, as after a fresh load of the library.
+TEST_F(RequestFlow, AReleasedClientStartsEmpty) {
+  {
+    peer::GameServerPeer server;
+    Open(server, &RequestBase::ConnectAuth, "OnAuthConnected()");
+    ASSERT_EQ(api.IdPassAuth("singer", kPassword), 0);
+    const uint32_t seq = Seq(Receive(server), 6);
+    Bytes fields;
+    peer::PutU32(fields, 0);
+    peer::PutText(fields, kToken);
+    ASSERT_TRUE(server.SendRaw(peer::PlainAuth(2, seq, fields)));
+    ASSERT_FALSE(replies.WaitFor("RecvIdAuth(").empty());
+    ASSERT_EQ(api.GetTokenlen(), 17u);
+    api.StopClient();
+  }
+  EXPECT_EQ(api.StartClient(), -1) << "the client runs once per load";
+  EXPECT_EQ(api.GetTokenlen(), 17u) << "kept while the library is loaded";
+  EXPECT_TRUE(ac::ReleaseClient());
+  EXPECT_EQ(api.GetTokenlen(), 0u);
+  EXPECT_EQ(api.GetNewestToken(), -1);
+  EXPECT_EQ(ac::Client().app.responder(), nullptr) << "no handler";
+  EXPECT_FALSE(api.IsConnectLobby());
+  api.SetResponseHandle(&replies);
+  EXPECT_EQ(api.StartClient(), 0);
+  peer::GameServerPeer again;
+  Open(again, &RequestBase::ConnectAuth, "OnAuthConnected()");
+}
+
 TEST(RequestBlocks, HostTextKeepsNineteenCharacters) {
   ac::ConnectBlock block;
   ac::CopyField(block.host, "1234567890123456789012345");

@@ -9,11 +9,11 @@
 #include "lumora/features/ChatMarkup.h"
 #include "lumora/frame/ChannelLog.h"
 #include "net/INet.h"
+#include "net/RoomRoles.h"
 #include "oskit/Clock.h"
 
 namespace {
 
-enum Channel { kPrivate = 1, kClub = 2, kRoom = 3 };
 const char* const kWhite = "FFFFFFFF";
 const char* const kCrownColour = "FFFF7F00";
 
@@ -68,23 +68,23 @@ bool CChat::sendChat(const Net::_tNetPlayerInfo& self, const Gui::_tGuiChatInfo&
 
   const bool everyone = line.targetId == kEveryone;
   switch (line.channel) {
-    case kRoom:
+    case Gui::kChatRoom:
       if (everyone) {
         if (m_net) m_net->chatToRoom(markup);
       } else if (!_sendToUser(self, line.targetId, line.target, markup)) {
         return true;
       }
       break;
-    case kPrivate:
+    case Gui::kChatPrivate:
       if (everyone) {
         showSystemPrompt(2, "您无法在私聊频道进行公聊，请选择房间公聊频道！");
         return true;
       }
       if (!_sendToUser(self, line.targetId, line.target, markup)) return true;
       break;
-    case kClub: {
+    case Gui::kChatClub: {
       const int roomId = m_gameInfo ? m_gameInfo->getRoomInfo()->roomId : 0;
-      if (int(self.memberRoomId) != roomId || (self.roleCode >= 1005 && self.roleCode != 1006)) {
+      if (int(self.memberRoomId) != roomId || (self.roleCode >= Net::kRoleUser && self.roleCode != Net::kRoleGm)) {
         showSystemPrompt(2, "您没有加入任何俱乐部！");
         return true;
       }
@@ -111,7 +111,7 @@ bool CChat::_sendToUser(const Net::_tNetPlayerInfo& self, int targetId, const st
     return false;
   }
   if (m_net) m_net->chatToUser(targetId, markup);
-  Gui::_tGuiChatInfo echo = chatLine(self.idx, self.nick, targetId, target, markup, kPrivate);
+  Gui::_tGuiChatInfo echo = chatLine(self.idx, self.nick, targetId, target, markup, Gui::kChatPrivate);
   echo.flag = true;
   const auto start = std::chrono::steady_clock::now();
   m_reader->showChatInfo(echo);
@@ -129,7 +129,7 @@ void CChat::showPrivateChat(const Net::_tNetPlayerInfo& self, CChatSet* settings
                             const std::string& sender, const std::string& markup) {
   CChatSet& options = settings ? *settings : defaults();
   if (_isBlack(senderId) || !options.isShowPrivate()) return;
-  const Gui::_tGuiChatInfo line = chatLine(senderId, sender, self.idx, self.nick, markup, kPrivate);
+  const Gui::_tGuiChatInfo line = chatLine(senderId, sender, self.idx, self.nick, markup, Gui::kChatPrivate);
   if (options.isAutoBack()) {
     const std::string reply = options.getAutoBackText();
     if (!reply.empty() && !m_reader->isAutoReply(line)) _sendAutoReply(self, reply, senderId, sender);
@@ -152,17 +152,17 @@ void CChat::_sendAutoReply(const Net::_tNetPlayerInfo& self, std::string text, i
   reply += "<txt type=\"txt\" fontid=\"1\" colour=\"" + colour + "\">" + text + "</txt>";
   endChatMsg(reply);
   if (m_net) m_net->chatToUser(senderId, reply);
-  m_reader->showChatInfo(chatLine(self.idx, self.nick, senderId, sender, reply, kPrivate));
+  m_reader->showChatInfo(chatLine(self.idx, self.nick, senderId, sender, reply, Gui::kChatPrivate));
 }
 
 void CChat::showClubChat(CChatSet* /*settings*/, int senderId, const std::string& sender, const std::string& markup) {
   if (_isBlack(senderId)) return;
-  m_reader->showChatInfo(chatLine(senderId, sender, 0, std::string(), markup, kClub));
+  m_reader->showChatInfo(chatLine(senderId, sender, 0, std::string(), markup, Gui::kChatClub));
 }
 
 void CChat::showRoomChat(int selfId, CChatSet* settings, int senderId, const std::string& sender,
                          const std::string& markup) {
   CChatSet& options = settings ? *settings : defaults();
   if (_isBlack(senderId) || (!options.isShowPublic() && senderId != selfId)) return;
-  m_reader->showChatInfo(chatLine(senderId, sender, 0, std::string(), markup, kRoom));
+  m_reader->showChatInfo(chatLine(senderId, sender, 0, std::string(), markup, Gui::kChatRoom));
 }

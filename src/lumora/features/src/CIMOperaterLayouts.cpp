@@ -1,5 +1,6 @@
 #include <charconv>
 
+#include "gui/ChatCodes.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CIMOperater.h"
 #include "lumora/features/CPlayerMgr.h"
@@ -13,7 +14,14 @@ const char* const kSpeakerSays = "说：";
 const char* const kSystemSpeaker = "系统喇叭：";
 const char* const kImageset = "Skin2";
 
-enum ChatType { kPrivate = 1, kClub = 2, kRoom = 3, kSpeakerAll = 4, kSpeakerLobby = 5, kAlert = 7 };
+enum ChatType {
+  kPrivate = Gui::kChatPrivate,
+  kClub = Gui::kChatClub,
+  kRoom = Gui::kChatRoom,
+  kSpeakerAll = 4,
+  kSpeakerLobby = 5,
+  kAlert = 7
+};
 
 // The sender's VIP image; empty for none.
 std::string vipImage(const Net::_tNetPlayerInfo& info) {

@@ -3,6 +3,7 @@
 // loudspeakers.
 #include <cstdio>
 
+#include "gui/ChatCodes.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CChatSet.h"
 #include "lumora/features/CFaces.h"
@@ -20,7 +21,7 @@
 namespace {
 
 const int kSystemChannel = 2;
-const int kEveryone = -2;
+const int kEveryone = Gui::kChatEveryone;
 
 // The chat input's colour by the own VIP level alone.
 const char* targetColour(uint32_t vipLevel) {

@@ -14,6 +14,7 @@
 #include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
+#include "clientkit/StateHost.h"
 #include "clientkit/StoreDoubles.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -61,19 +62,10 @@ inline const char* permissionTable() {
 }
 
 // The program and the stores' host over one media table.
-class Host : public IStateHost {
+class Host : public kit::StateHost {
  public:
   explicit Host(const std::string& root) : m_media(programFolder(root)), m_stores(*this) {}
   const CFrameMedia& media() const override { return m_media; }
-  void showMainWindow() override {}
-  void close() override {}
-  void setCloseDirectly(bool) override {}
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
   const _tFrameConfig* config() const override { return &frameConfig; }
 
   IStoreHost* stores() { return &m_stores; }

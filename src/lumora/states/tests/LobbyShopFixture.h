@@ -17,6 +17,7 @@
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/MsgRecorder.h"
+#include "clientkit/StateHost.h"
 #include "clientkit/StoreDoubles.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -36,18 +37,9 @@ namespace shoptest {
 
 typedef std::vector<std::string> Lines;
 
-class Host : public IStateHost {
+class Host : public kit::StateHost {
  public:
   const CFrameMedia& media() const override { return *programMedia; }
-  void showMainWindow() override {}
-  void close() override {}
-  void setCloseDirectly(bool) override {}
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
   const _tFrameConfig* config() const override { return &settings.frameConfig; }
 
   kit::SettingsHost settings;

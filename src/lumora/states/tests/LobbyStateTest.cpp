@@ -11,6 +11,7 @@
 #include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
+#include "clientkit/StateHost.h"
 #include "clientkit/StoreDoubles.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -30,18 +31,11 @@ namespace {
 typedef std::vector<std::string> Lines;
 
 // The program: close requests are counted.
-class Host : public IStateHost {
+class Host : public kit::StateHost {
  public:
   const CFrameMedia& media() const override { return m_media; }
-  void showMainWindow() override {}
   void close() override { ++closes; }
   void setCloseDirectly(bool on) override { closeDirectly = on; }
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
 
   int closes = 0;
   bool closeDirectly = false;

@@ -13,6 +13,7 @@
 #include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
+#include "clientkit/StateHost.h"
 #include "clientkit/StoreDoubles.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -35,19 +36,12 @@ namespace roomtest {
 
 typedef std::vector<std::string> Lines;
 
-class RoomHost : public IStateHost {
+class RoomHost : public kit::StateHost {
  public:
   const CFrameMedia& media() const override { return m_media; }
   const _tFrameConfig* config() const override { return &settings.frameConfig; }
-  void showMainWindow() override {}
   void close() override { ++closes; }
   void setCloseDirectly(bool on) override { closeDirectly = on; }
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
 
   int closes = 0;
   bool closeDirectly = false;

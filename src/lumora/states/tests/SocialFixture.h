@@ -12,6 +12,7 @@
 #include "CoreServices.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
+#include "clientkit/StateHost.h"
 #include "clientkit/StoreDoubles.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -36,18 +37,9 @@
 namespace socialtest {
 
 // The program: no window; the engine application a case hands in.
-class Host : public IStateHost {
+class Host : public kit::StateHost {
  public:
   const CFrameMedia& media() const override { return m_media; }
-  void showMainWindow() override {}
-  void close() override {}
-  void setCloseDirectly(bool) override {}
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
   Ci::CCoreApp* coreApp() override { return core; }
 
   Ci::CCoreApp* core = nullptr;

@@ -22,6 +22,7 @@
 #include "clientkit/DragWindows.h"
 #include "clientkit/EventStates.h"
 #include "clientkit/MediaDoubles.h"
+#include "clientkit/StateHost.h"
 #include "http/ScriptedHttpPeer.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
@@ -382,18 +383,10 @@ TEST_F(FramePumpTest, AMissingServiceSkipsItsStepAlone) {
 // ---- Frame statistics -----------------------------------------------------------------------
 
 // A host whose render window has statistics.
-class StatsHost : public IStateHost {
+class StatsHost : public kit::StateHost {
  public:
   explicit StatsHost(const CFrameMedia& media) : m_media(media) {}
   const CFrameMedia& media() const override { return m_media; }
-  void showMainWindow() override {}
-  void close() override {}
-  void setCloseDirectly(bool) override {}
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
   bool frameStats(Gui::_tGuiFrameStats& out) const override {
     out = stats;
     return true;

@@ -146,13 +146,13 @@ size_t CShop::pictureCount() {
 
 // ---- Posting ------------------------------------------------------------------------
 
-int CShop::postLoginShop() { return post(new tShopRequest, 1); }
+int CShop::postLoginShop() { return post(new tShopRequest, ShopRequestKind::kLoginShop); }
 
 int CShop::postSetWebToken(const std::string& token) {
   m_webToken = token;
   tShopReqToken* r = new tShopReqToken;
   r->token = token;
-  return post(r, 2);
+  return post(r, ShopRequestKind::kSetToken);
 }
 
 static tShopReqQuery* queryRecord(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text,
@@ -177,22 +177,23 @@ int CShop::postQueryGoods(int page, int firstMenu, int secondMenu, int sex, int 
   m_lastOrder = order;
   m_lastText = text;
   m_lastExtra = extra;
-  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), 5);
+  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), ShopRequestKind::kGoodsPage);
 }
 
 int CShop::repeatQueryGoods() {
-  return post(queryRecord(m_lastPage, m_lastFirst, m_lastSecond, m_lastSex, m_lastOrder, m_lastText, m_lastExtra), 5);
+  return post(queryRecord(m_lastPage, m_lastFirst, m_lastSecond, m_lastSex, m_lastOrder, m_lastText, m_lastExtra),
+              ShopRequestKind::kGoodsPage);
 }
 
 int CShop::postQueryBag(int page, int firstMenu, int secondMenu, int sex, int order, const std::string& text,
                         int extra) {
-  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), 18);
+  return post(queryRecord(page, firstMenu, secondMenu, sex, order, text, extra), ShopRequestKind::kPackPage);
 }
 
 int CShop::postQueryItem(int itemId) {
   tShopReqItem* r = new tShopReqItem;
   r->itemId = itemId;
-  return post(r, 6);
+  return post(r, ShopRequestKind::kItem);
 }
 
 int CShop::postAddToCart(int itemId, const std::string& name, int price1, int price2, int days, int count,
@@ -205,7 +206,7 @@ int CShop::postAddToCart(int itemId, const std::string& name, int price1, int pr
   r->days = days;
   r->count = count;
   r->validity = validity;
-  return post(r, 7);
+  return post(r, ShopRequestKind::kCart);
 }
 
 static tShopReqValue* valueRecord(int value) {
@@ -214,53 +215,53 @@ static tShopReqValue* valueRecord(int value) {
   return r;
 }
 
-int CShop::postOpenGifts() { return post(valueRecord(1), 10); }
-int CShop::postOpenGiftStat() { return post(new tShopRequest, 11); }
-int CShop::postUpdateGoods() { return post(new tShopRequest, 12); }
-int CShop::postClearBag() { return post(new tShopRequest, 13); }
+int CShop::postOpenGifts() { return post(valueRecord(1), ShopRequestKind::kGifts); }
+int CShop::postOpenGiftStat() { return post(new tShopRequest, ShopRequestKind::kGiftStat); }
+int CShop::postUpdateGoods() { return post(new tShopRequest, ShopRequestKind::kUpdateGoods); }
+int CShop::postClearBag() { return post(new tShopRequest, ShopRequestKind::kClearBag); }
 
 int CShop::postSyncBag(const std::vector<tShopBagEntry>& entries) {
   tShopReqSyncBag* r = new tShopReqSyncBag;
   r->entries = entries;
-  return post(r, 14);
+  return post(r, ShopRequestKind::kSyncBag);
 }
 
-int CShop::postQueryItemsNeedUse() { return post(new tShopReqIds, 15); }
-int CShop::postSetBagItemUsed(int objectId) { return post(valueRecord(objectId), 16); }
-int CShop::postQueryVipInfo() { return post(new tShopReqText, 17); }
+int CShop::postQueryItemsNeedUse() { return post(new tShopReqIds, ShopRequestKind::kItemsNeedUse); }
+int CShop::postSetBagItemUsed(int objectId) { return post(valueRecord(objectId), ShopRequestKind::kSetBagItemUsed); }
+int CShop::postQueryVipInfo() { return post(new tShopReqText, ShopRequestKind::kVipInfo); }
 
 int CShop::postInsertBagItem(const std::vector<tBagInfo>& rows) {
   tShopReqBagRows* r = new tShopReqBagRows;
   r->rows = rows;
-  return post(r, 19);
+  return post(r, ShopRequestKind::kInsertBag);
 }
 
 int CShop::postUpdateBagInfo(const std::vector<tBagInfo>& rows) {
   tShopReqBagRows* r = new tShopReqBagRows;
   r->rows = rows;
-  return post(r, 20);
+  return post(r, ShopRequestKind::kUpdateBagInfo);
 }
 
-int CShop::postDeleteBagItem(int objectId) { return post(valueRecord(objectId), 21); }
+int CShop::postDeleteBagItem(int objectId) { return post(valueRecord(objectId), ShopRequestKind::kDeleteBagRow); }
 
 int CShop::postDeleteBagInfo(const std::vector<int>& ids) {
   tShopReqIds* r = new tShopReqIds;
   r->ids = ids;
-  return post(r, 22);
+  return post(r, ShopRequestKind::kDeleteBagInfo);
 }
 
-int CShop::postGetBagInfo() { return post(new tShopReqBagRows, 23); }
+int CShop::postGetBagInfo() { return post(new tShopReqBagRows, ShopRequestKind::kBagInfo); }
 
 int CShop::postQueryItemType(int itemId) {
   tShopReqItemValue* r = new tShopReqItemValue;
   r->itemId = itemId;
-  return post(r, 24);
+  return post(r, ShopRequestKind::kItemType);
 }
 
 int CShop::postDeletePackItem(int itemId) {
   tShopReqItemValue* r = new tShopReqItemValue;
   r->itemId = itemId;
-  return post(r, 25);
+  return post(r, ShopRequestKind::kPackItemObject);
 }
 
 int CShop::postQueryMailList(int kind, int page, int pageSize) {
@@ -270,13 +271,13 @@ int CShop::postQueryMailList(int kind, int page, int pageSize) {
   if (kind == 3) r->category = "4";
   r->page = std::to_string(page - 1);
   r->pageSize = std::to_string(pageSize);
-  return post(r, 26 + kind);
+  return post(r, shopType(ShopRequestKind::kInbox) - 1 + kind);
 }
 
 int CShop::postReadMail(int mailId) {
   tShopReqReadMail* r = new tShopReqReadMail;
   r->mailId = std::to_string(mailId);
-  return post(r, 30);
+  return post(r, ShopRequestKind::kReadMail);
 }
 
 int CShop::postDeleteMail(int kind, int value, const std::vector<int>& ids) {
@@ -288,7 +289,7 @@ int CShop::postDeleteMail(int kind, int value, const std::vector<int>& ids) {
     r->count = static_cast<int>(ids.size());
     r->mailId = std::to_string(id);
     m_deletingMails.push_back(r->mailId);
-    number = post(r, 31);
+    number = post(r, ShopRequestKind::kDeleteMail);
   }
   return number;
 }
@@ -299,25 +300,25 @@ void CShop::postSendMail(const Gui::_tEmailSend& mail) {
   r->content = mail.content;
   r->receiverId = std::to_string(mail.receiverId);
   r->receiverName = mail.receiverName;
-  post(r, 32);
+  post(r, ShopRequestKind::kSendMail);
 }
 
-int CShop::postQueryMailCount() { return post(new tShopReqMailCount, 33); }
-int CShop::postGiveGift() { return post(valueRecord(1), 34); }
+int CShop::postQueryMailCount() { return post(new tShopReqMailCount, ShopRequestKind::kMailCount); }
+int CShop::postGiveGift() { return post(valueRecord(1), ShopRequestKind::kGiveGift); }
 
 int CShop::postModifyPassword(const std::string& oldPassword, const std::string& newPassword) {
   tShopReqPassword* r = new tShopReqPassword;
   if (m_players) r->name = m_players->getSelfInfo().account;
   r->oldDigest = md5Hex(oldPassword);
   r->newDigest = md5Hex(newPassword);
-  return post(r, 35);
+  return post(r, ShopRequestKind::kModifyPassword);
 }
 
 int CShop::postLoginPay(const std::string& password) {
   tShopReqPassword* r = new tShopReqPassword;
   if (m_players) r->name = m_players->getSelfInfo().account;
   r->oldDigest = md5Hex(password);
-  return post(r, 36);
+  return post(r, ShopRequestKind::kLoginPay);
 }
 
 // ---- Frame thread --------------------------------------------------------------------
@@ -412,170 +413,183 @@ void CShop::fillMailUserInfo(tWebMailPage& page) {
   }
 }
 
+namespace {
+// A database step's result: 1 done, 2 failed.
+int doneOrFailed(int rc) { return rc == 0 ? 1 : 2; }
+}  // namespace
+
 int CShop::perform(tShopRequest* request) {
+  using K = ShopRequestKind;
+  struct Row {
+    K kind;
+    int (*perform)(CShop& shop, tShopRequest* request);
+  };
+  // clang-format off
+  static const Row kRows[] = {
+      {K::kLoginShop, [](CShop& s, tShopRequest*) { return s.m_web->loginShop(); }},
+      {K::kSetToken, [](CShop& s, tShopRequest* q) { return s.m_web->setToken(static_cast<tShopReqToken*>(q)->token); }},
+      {K::kGoods, [](CShop& s, tShopRequest* q) { return s.m_web->getItems(static_cast<tShopReqGoods*>(q)->goods); }},
+      {K::kGoodsByType, [](CShop& s, tShopRequest* q) {
+         tShopReqGoods* r = static_cast<tShopReqGoods*>(q);
+         return s.m_web->getItemsByType(r->goodsType, r->goods);
+       }},
+      {K::kGoodsPage, [](CShop& s, tShopRequest* q) { return s.performPage(*static_cast<tShopReqQuery*>(q), false); }},
+      {K::kPackPage, [](CShop& s, tShopRequest* q) { return s.performPage(*static_cast<tShopReqQuery*>(q), true); }},
+      {K::kItem, [](CShop& s, tShopRequest* q) {
+         tShopReqItem* r = static_cast<tShopReqItem*>(q);
+         if (s.m_db) s.m_db->queryItem(r->itemId, r->item);
+         return 1;
+       }},
+      {K::kCart, [](CShop& s, tShopRequest* q) {
+         tShopReqCart* r = static_cast<tShopReqCart*>(q);
+         CStorageDb* db = s.m_db;
+         if (!db) return 1;
+         db->getBagDetail(r->itemId, r->bagDetail);
+         db->get_bag_item_count(r->bagCount);
+         r->itemType = db->getItemType(r->itemId);
+         if (r->itemType == kLifetimeVipType || r->itemType == kVipType) {
+           r->hasLifetimeVip = db->isExistItemType(kLifetimeVipType, r->lifetimeVipItemId);
+           r->hasVip = db->isExistItemType(kVipType, r->vipItemId);
+         }
+         return 1;
+       }},
+      {K::kPresentItem, [](CShop& s, tShopRequest* q) {
+         tShopReqPresent* r = static_cast<tShopReqPresent*>(q);
+         if (!s.m_db) return 0;
+         return s.m_db->queryItem(r->itemId, r->item) == 0 ? 1 : 2;
+       }},
+      {K::kGifts, [](CShop&, tShopRequest*) { return 1; }},
+      {K::kGiftStat, [](CShop&, tShopRequest*) { return 1; }},
+      {K::kGiveGift, [](CShop&, tShopRequest*) { return 1; }},
+      {K::kUpdateGoods, [](CShop& s, tShopRequest*) { return s.m_db ? doneOrFailed(s.m_db->updateGoods()) : 2; }},
+      {K::kClearBag, [](CShop& s, tShopRequest*) { return s.m_db ? doneOrFailed(s.m_db->clearBag()) : 2; }},
+      {K::kSyncBag, [](CShop& s, tShopRequest* q) {
+         if (!s.m_db) return 2;
+         s.syncBag(*static_cast<tShopReqSyncBag*>(q));
+         return 1;
+       }},
+      {K::kItemsNeedUse, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->getNeedUseObjectIds(static_cast<tShopReqIds*>(q)->ids)) : 2;
+       }},
+      {K::kSetBagItemUsed, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->setBagItemUsed(static_cast<tShopReqValue*>(q)->value)) : 2;
+       }},
+      {K::kVipInfo, [](CShop& s, tShopRequest* q) {
+         CStorageDb* db = s.m_db;
+         if (!db) return 2;
+         tShopReqText* r = static_cast<tShopReqText*>(q);
+         int itemId = 0;
+         if (db->isExistItemType(kLifetimeVipType, itemId)) {
+           r->text = "您是终身VIP";
+         } else if (db->isExistItemType(kVipType, itemId)) {
+           tBagItemInfo detail;
+           db->getBagDetail(itemId, detail);
+           r->text = "VIP到期时间:" + detail.expiry;
+         }
+         return 1;
+       }},
+      {K::kInsertBag, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->insertBag(static_cast<tShopReqBagRows*>(q)->rows)) : 2;
+       }},
+      {K::kUpdateBagInfo, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->updateBagInfo(static_cast<tShopReqBagRows*>(q)->rows)) : 2;
+       }},
+      {K::kDeleteBagRow, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->deleteBagRow(static_cast<tShopReqValue*>(q)->value)) : 2;
+       }},
+      {K::kDeleteBagInfo, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->deleteBagInfo(static_cast<tShopReqIds*>(q)->ids)) : 2;
+       }},
+      {K::kBagInfo, [](CShop& s, tShopRequest* q) {
+         return s.m_db ? doneOrFailed(s.m_db->getBagInfo(static_cast<tShopReqBagRows*>(q)->rows)) : 2;
+       }},
+      {K::kItemType, [](CShop& s, tShopRequest* q) {
+         if (!s.m_db) return 2;
+         tShopReqItemValue* r = static_cast<tShopReqItemValue*>(q);
+         r->output = s.m_db->getItemType(r->itemId);
+         return 1;
+       }},
+      {K::kPackItemObject, [](CShop& s, tShopRequest* q) {
+         if (!s.m_db) return 2;
+         tShopReqItemValue* r = static_cast<tShopReqItemValue*>(q);
+         tBagItemInfo detail;
+         if (s.m_db->getBagDetail(r->itemId, detail) != 0) return 2;
+         r->output = detail.objectId;
+         return 1;
+       }},
+      {K::kInbox, [](CShop& s, tShopRequest* q) {
+         tShopReqMailList* r = static_cast<tShopReqMailList*>(q);
+         const int result = s.m_web->getRcvMsgList(r->category, r->page, r->pageSize, r->out);
+         s.fillMailUserInfo(r->out);
+         s.postQueryMailCount();
+         return result;
+       }},
+      {K::kSentBox, [](CShop& s, tShopRequest* q) {
+         tShopReqMailList* r = static_cast<tShopReqMailList*>(q);
+         const int result = s.m_web->getSendMsgList(r->page, r->pageSize, r->out);
+         s.fillMailUserInfo(r->out);
+         return result;
+       }},
+      {K::kSystemBox, [](CShop& s, tShopRequest* q) {
+         tShopReqMailList* r = static_cast<tShopReqMailList*>(q);
+         return s.m_web->getSysMsgList(r->category, r->page, r->pageSize, r->out);
+       }},
+      {K::kReadMail, [](CShop& s, tShopRequest* q) {
+         tShopReqReadMail* r = static_cast<tShopReqReadMail*>(q);
+         const int result = s.m_web->getMsg(r->mailId, r->mail);
+         s.m_web->getUserInfo(r->mail.sender, r->sender);
+         s.m_web->getUserInfo(r->mail.receiver, r->receiver);
+         return result;
+       }},
+      {K::kDeleteMail, [](CShop& s, tShopRequest* q) {
+         tShopReqDeleteMail* r = static_cast<tShopReqDeleteMail*>(q);
+         return s.m_web->deleteMsg(r->kind, r->mailId);
+       }},
+      {K::kSendMail, [](CShop& s, tShopRequest* q) {
+         tShopReqSendMail* r = static_cast<tShopReqSendMail*>(q);
+         return s.m_web->sendMsg(r->title, r->content, r->receiverId);
+       }},
+      {K::kMailCount, [](CShop& s, tShopRequest* q) {
+         tShopReqMailCount* r = static_cast<tShopReqMailCount*>(q);
+         return s.m_web->getMsgNum(r->total, r->unread);
+       }},
+      {K::kModifyPassword, [](CShop& s, tShopRequest* q) {
+         tShopReqPassword* r = static_cast<tShopReqPassword*>(q);
+         return s.m_web->modifyPassword(r->name, r->oldDigest, r->newDigest);
+       }},
+      {K::kLoginPay, [](CShop& s, tShopRequest* q) {
+         tShopReqPassword* r = static_cast<tShopReqPassword*>(q);
+         return s.m_web->loginPay(r->name, r->oldDigest);
+       }},
+  };
+  // clang-format on
+  for (const Row& row : kRows)
+    if (shopType(row.kind) == request->type) return row.perform(*this, request);
+  return 0;  // 8, 26 and unknown kinds
+}
+
+// The shop's goods page or the pack's page of the bag.
+int CShop::performPage(tShopReqQuery& r, bool pack) {
   CStorageDb* db = m_db;
-  CWebApiClient& web = *m_web;
-  switch (request->type) {
-    case 1: return web.loginShop();
-    case 2: return web.setToken(static_cast<tShopReqToken*>(request)->token);
-    case 3: return web.getItems(static_cast<tShopReqGoods*>(request)->goods);
-    case 4: {
-      tShopReqGoods* r = static_cast<tShopReqGoods*>(request);
-      return web.getItemsByType(r->goodsType, r->goods);
-    }
-    case 5:
-    case 18: {
-      tShopReqQuery* r = static_cast<tShopReqQuery*>(request);
-      if (!db) return 1;
-      std::string first, second, sex;
-      {
-        // The menus may be reloaded by the frame thread meanwhile.
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        first = menuDbId(kMenuFirst, r->firstMenu);
-        second = menuDbId(kMenuSecond, r->secondMenu);
-        sex = menuDbId(kMenuSex, r->sex);
-      }
-      if (first.empty()) first = "-1";
-      if (second.empty()) second = "-1";
-      if (sex.empty()) sex = "-1";
-      int page = r->page;
-      if (request->type == 5)
-        db->getItemDetail(page, first, second, sex, r->order, r->text, r->items, r->total);
-      else
-        db->getBagDetailPage(page, first, second, sex, r->order, r->text, r->bagItems, r->total);
-      r->outPage = page;
-      return 1;
-    }
-    case 6: {
-      tShopReqItem* r = static_cast<tShopReqItem*>(request);
-      if (db) db->queryItem(r->itemId, r->item);
-      return 1;
-    }
-    case 7: {
-      tShopReqCart* r = static_cast<tShopReqCart*>(request);
-      if (!db) return 1;
-      db->getBagDetail(r->itemId, r->bagDetail);
-      db->get_bag_item_count(r->bagCount);
-      r->itemType = db->getItemType(r->itemId);
-      if (r->itemType == kLifetimeVipType || r->itemType == kVipType) {
-        r->hasLifetimeVip = db->isExistItemType(kLifetimeVipType, r->lifetimeVipItemId);
-        r->hasVip = db->isExistItemType(kVipType, r->vipItemId);
-      }
-      return 1;
-    }
-    case 9: {
-      tShopReqPresent* r = static_cast<tShopReqPresent*>(request);
-      if (!db) return 0;
-      return db->queryItem(r->itemId, r->item) == 0 ? 1 : 2;
-    }
-    case 10:
-    case 11:
-    case 34: return 1;
-    case 12:
-      if (!db) return 2;
-      return db->updateGoods() == 0 ? 1 : 2;
-    case 13:
-      if (!db) return 2;
-      return db->clearBag() == 0 ? 1 : 2;
-    case 14:
-      if (!db) return 2;
-      syncBag(*static_cast<tShopReqSyncBag*>(request));
-      return 1;
-    case 15:
-      if (!db) return 2;
-      return db->getNeedUseObjectIds(static_cast<tShopReqIds*>(request)->ids) == 0 ? 1 : 2;
-    case 16:
-      if (!db) return 2;
-      return db->setBagItemUsed(static_cast<tShopReqValue*>(request)->value) == 0 ? 1 : 2;
-    case 17: {
-      if (!db) return 2;
-      tShopReqText* r = static_cast<tShopReqText*>(request);
-      int itemId = 0;
-      if (db->isExistItemType(kLifetimeVipType, itemId)) {
-        r->text = "您是终身VIP";
-      } else if (db->isExistItemType(kVipType, itemId)) {
-        tBagItemInfo detail;
-        db->getBagDetail(itemId, detail);
-        r->text = "VIP到期时间:" + detail.expiry;
-      }
-      return 1;
-    }
-    case 19:
-      if (!db) return 2;
-      return db->insertBag(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
-    case 20:
-      if (!db) return 2;
-      return db->updateBagInfo(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
-    case 21:
-      if (!db) return 2;
-      return db->deleteBagRow(static_cast<tShopReqValue*>(request)->value) == 0 ? 1 : 2;
-    case 22:
-      if (!db) return 2;
-      return db->deleteBagInfo(static_cast<tShopReqIds*>(request)->ids) == 0 ? 1 : 2;
-    case 23:
-      if (!db) return 2;
-      return db->getBagInfo(static_cast<tShopReqBagRows*>(request)->rows) == 0 ? 1 : 2;
-    case 24: {
-      if (!db) return 2;
-      tShopReqItemValue* r = static_cast<tShopReqItemValue*>(request);
-      r->output = db->getItemType(r->itemId);
-      return 1;
-    }
-    case 25: {
-      if (!db) return 2;
-      tShopReqItemValue* r = static_cast<tShopReqItemValue*>(request);
-      tBagItemInfo detail;
-      if (db->getBagDetail(r->itemId, detail) != 0) return 2;
-      r->output = detail.objectId;
-      return 1;
-    }
-    case 27: {
-      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
-      const int result = web.getRcvMsgList(r->category, r->page, r->pageSize, r->out);
-      fillMailUserInfo(r->out);
-      postQueryMailCount();
-      return result;
-    }
-    case 28: {
-      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
-      const int result = web.getSendMsgList(r->page, r->pageSize, r->out);
-      fillMailUserInfo(r->out);
-      return result;
-    }
-    case 29: {
-      tShopReqMailList* r = static_cast<tShopReqMailList*>(request);
-      return web.getSysMsgList(r->category, r->page, r->pageSize, r->out);
-    }
-    case 30: {
-      tShopReqReadMail* r = static_cast<tShopReqReadMail*>(request);
-      const int result = web.getMsg(r->mailId, r->mail);
-      web.getUserInfo(r->mail.sender, r->sender);
-      web.getUserInfo(r->mail.receiver, r->receiver);
-      return result;
-    }
-    case 31: {
-      tShopReqDeleteMail* r = static_cast<tShopReqDeleteMail*>(request);
-      return web.deleteMsg(r->kind, r->mailId);
-    }
-    case 32: {
-      tShopReqSendMail* r = static_cast<tShopReqSendMail*>(request);
-      return web.sendMsg(r->title, r->content, r->receiverId);
-    }
-    case 33: {
-      tShopReqMailCount* r = static_cast<tShopReqMailCount*>(request);
-      return web.getMsgNum(r->total, r->unread);
-    }
-    case 35: {
-      tShopReqPassword* r = static_cast<tShopReqPassword*>(request);
-      return web.modifyPassword(r->name, r->oldDigest, r->newDigest);
-    }
-    case 36: {
-      tShopReqPassword* r = static_cast<tShopReqPassword*>(request);
-      return web.loginPay(r->name, r->oldDigest);
-    }
-    default:  // 8, 26 and unknown types
-      return 0;
+  if (!db) return 1;
+  std::string first, second, sex;
+  {
+    // The menus may be reloaded by the frame thread meanwhile.
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    first = menuDbId(kMenuFirst, r.firstMenu);
+    second = menuDbId(kMenuSecond, r.secondMenu);
+    sex = menuDbId(kMenuSex, r.sex);
   }
+  if (first.empty()) first = "-1";
+  if (second.empty()) second = "-1";
+  if (sex.empty()) sex = "-1";
+  int page = r.page;
+  if (pack)
+    db->getBagDetailPage(page, first, second, sex, r.order, r.text, r.bagItems, r.total);
+  else
+    db->getItemDetail(page, first, second, sex, r.order, r.text, r.items, r.total);
+  r.outPage = page;
+  return 1;
 }
 
 // ---- Bag synchronisation -------------------------------------------------------------

@@ -46,7 +46,7 @@ int CShop::presentGoods(const tShopPresent& present) {
   r->itemId = present.itemId;
   r->value = present.value;
   r->text = present.text;
-  return post(r, 9);
+  return post(r, ShopRequestKind::kPresentItem);
 }
 
 void CShop::checkCartCoins(const std::vector<Gui::_tItemBuyInfo>& cart) {

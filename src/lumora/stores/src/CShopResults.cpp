@@ -44,30 +44,31 @@ std::string assignGiftStatRecord(const Net::_tNetGiftStatItem& entry, Gui::_Gift
 }
 
 const std::vector<CShop::tResultRow>& CShop::resultTable() {
+  using K = ShopRequestKind;
   static const std::vector<tResultRow> table = {
-      {1, kAnyResult, &CShop::onLoginResult},
-      {5, 1, &CShop::onGoodsPage},
-      {6, 1, &CShop::onItemCard},
-      {7, 1, &CShop::onCartFacts},
-      {9, 1, &CShop::onPresentItem},
-      {10, 1, &CShop::onGiftList},
-      {11, 1, &CShop::onGiftPropList},
-      {15, 1, &CShop::onItemsNeedUse},
-      {17, 1, &CShop::onVipInfo},
-      {18, 1, &CShop::onPackPage},
-      {23, 1, &CShop::onBagInfo},
-      {24, 1, &CShop::onItemType},
-      {25, 1, &CShop::onPackItemObject},
-      {27, 1, &CShop::onMailList},
-      {28, 1, &CShop::onMailList},
-      {29, 1, &CShop::onMailList},
-      {30, 1, &CShop::onReadMail},
-      {31, kAnyResult, &CShop::onDeleteMail},
-      {32, kAnyResult, &CShop::onSendMail},
-      {33, 1, &CShop::onMailCount},
-      {34, 1, &CShop::onStampList},
-      {35, kAnyResult, &CShop::onPassword},
-      {36, kAnyResult, &CShop::onPassword},
+      {shopType(K::kLoginShop), kAnyResult, &CShop::onLoginResult},
+      {shopType(K::kGoodsPage), 1, &CShop::onGoodsPage},
+      {shopType(K::kItem), 1, &CShop::onItemCard},
+      {shopType(K::kCart), 1, &CShop::onCartFacts},
+      {shopType(K::kPresentItem), 1, &CShop::onPresentItem},
+      {shopType(K::kGifts), 1, &CShop::onGiftList},
+      {shopType(K::kGiftStat), 1, &CShop::onGiftPropList},
+      {shopType(K::kItemsNeedUse), 1, &CShop::onItemsNeedUse},
+      {shopType(K::kVipInfo), 1, &CShop::onVipInfo},
+      {shopType(K::kPackPage), 1, &CShop::onPackPage},
+      {shopType(K::kBagInfo), 1, &CShop::onBagInfo},
+      {shopType(K::kItemType), 1, &CShop::onItemType},
+      {shopType(K::kPackItemObject), 1, &CShop::onPackItemObject},
+      {shopType(K::kInbox), 1, &CShop::onMailList},
+      {shopType(K::kSentBox), 1, &CShop::onMailList},
+      {shopType(K::kSystemBox), 1, &CShop::onMailList},
+      {shopType(K::kReadMail), 1, &CShop::onReadMail},
+      {shopType(K::kDeleteMail), kAnyResult, &CShop::onDeleteMail},
+      {shopType(K::kSendMail), kAnyResult, &CShop::onSendMail},
+      {shopType(K::kMailCount), 1, &CShop::onMailCount},
+      {shopType(K::kGiveGift), 1, &CShop::onStampList},
+      {shopType(K::kModifyPassword), kAnyResult, &CShop::onPassword},
+      {shopType(K::kLoginPay), kAnyResult, &CShop::onPassword},
   };
   return table;
 }
@@ -317,14 +318,15 @@ void CShop::onMailList(tShopRequest* request) {
     line.id = atoi(mail.id.c_str());
     line.subject = mailTitle(mail.title);
     line.time = mail.createTime;
-    line.correspondent = request->type == 29 ? mail.peer : party(mail.peerInfo.name, mail.peer);
+    line.correspondent =
+        request->type == shopType(ShopRequestKind::kSystemBox) ? mail.peer : party(mail.peerInfo.name, mail.peer);
     line.unread = mail.readTime.empty();
     lines.push_back(line);
   }
   const int page = pages > 0 ? atoi(r->page.c_str()) + 1 : 0;
-  if (request->type == 27)
+  if (request->type == shopType(ShopRequestKind::kInbox))
     GameEvents::raise<GameEvents::eventShopOnMailListInbox>(pages, page, lines);
-  else if (request->type == 28)
+  else if (request->type == shopType(ShopRequestKind::kSentBox))
     GameEvents::raise<GameEvents::eventShopOnMailListSent>(pages, page, lines);
   else
     GameEvents::raise<GameEvents::eventShopOnMailListSystem>(pages, page, lines);
@@ -375,7 +377,7 @@ void CShop::onMailCount(tShopRequest* request) {
 // ---- Password and pay page -----------------------------------------------------------
 
 void CShop::onPassword(tShopRequest* request) {
-  const bool pay = request->type == 36;
+  const bool pay = request->type == shopType(ShopRequestKind::kLoginPay);
   auto tell = [pay](int result, const std::string& text) {
     if (pay)
       GameEvents::raise<GameEvents::eventShopOnLoginPay>(result, text);

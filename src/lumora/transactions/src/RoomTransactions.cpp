@@ -9,6 +9,7 @@
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/GameEventPort.h"
+#include "net/RoomRoles.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string format(const char* pattern, const std::string& nick, int id) {
   return text;
 }
 
-// The counts of roles 1001, 1002 and 1003 of a room-member statistics event; its fourth
+// The counts of the vice owners, hosts and host assistants of a room-member statistics event; its fourth
 // value is not read.
 bool readStatistics(CTransactionEvent& event, int counts[3]) {
   return Tx::readInt(event, counts[0]) && Tx::readInt(event, counts[1]) && Tx::readInt(event, counts[2]);
@@ -106,10 +107,10 @@ void CTransClickBtnRoomBlackAdd::onEvent(CTransactionEvent& event) {
     m_finished = true;  // no box to confirm
     return;
   }
-  const int role = m_gameInfo ? m_gameInfo->getRoleInRoom(currentRoomId(m_gameInfo), target) : 1005;
-  const char* pattern = role == 1006   ? "%s(%d) 是游戏管理员，\n无法添加到黑名单！"
-                        : role == 1005 ? "%s(%d) 是皇冠用户，\n无法添加到黑名单！"
-                                       : "%s(%d) 是本房间会员，\n无法添加到黑名单！";
+  const int role = m_gameInfo ? m_gameInfo->getRoleInRoom(currentRoomId(m_gameInfo), target) : Net::kRoleUser;
+  const char* pattern = role == Net::kRoleGm     ? "%s(%d) 是游戏管理员，\n无法添加到黑名单！"
+                        : role == Net::kRoleUser ? "%s(%d) 是皇冠用户，\n无法添加到黑名单！"
+                                                 : "%s(%d) 是本房间会员，\n无法添加到黑名单！";
   _tip(format(pattern, target.nick, m_playerId));
   m_finished = true;
 }
@@ -154,8 +155,8 @@ void CTransClickBtnSetPermission::_onRecord(CTransactionEvent& event) {
     return;
   }
   m_record = *answer.record;
-  if (m_role == 1004 || m_role == 1005) {
-    if (_allowed(m_role == 1004 ? 21 : 20)) _setRole();
+  if (m_role == Net::kRoleMember || m_role == Net::kRoleUser) {
+    if (_allowed(m_role == Net::kRoleMember ? 21 : 20)) _setRole();
     m_finished = true;
     return;
   }
@@ -170,9 +171,9 @@ void CTransClickBtnSetPermission::_onStatistics(CTransactionEvent& event) {
   int option = 0;
   int holders = 0;
   switch (m_role) {
-    case 1001: option = 24, holders = counts[0]; break;
-    case 1002: option = 23, holders = counts[1]; break;
-    case 1003: option = 22, holders = counts[2]; break;
+    case Net::kRoleViceOwner: option = 24, holders = counts[0]; break;
+    case Net::kRoleHost: option = 23, holders = counts[1]; break;
+    case Net::kRoleHostAssistant: option = 22, holders = counts[2]; break;
     default: return;
   }
   if (CGameInfo::canGrantRole(m_role, holders)) return;
@@ -198,9 +199,9 @@ void CTransClickMemberMgrItem::onEvent(CTransactionEvent& event) {
   m_finished = true;
   auto refused = [this](int option) { return !allowedOn(m_gameInfo, m_permissions, m_targetRole, -1, -1, option); };
   const bool member = refused(21);
-  const bool assistant = CGameInfo::canGrantRole(1003, counts[2]) || refused(22);
-  const bool host = CGameInfo::canGrantRole(1002, counts[1]) || refused(23);
-  const bool viceOwner = CGameInfo::canGrantRole(1001, counts[0]) || refused(24);
+  const bool assistant = CGameInfo::canGrantRole(Net::kRoleHostAssistant, counts[2]) || refused(22);
+  const bool host = CGameInfo::canGrantRole(Net::kRoleHost, counts[1]) || refused(23);
+  const bool viceOwner = CGameInfo::canGrantRole(Net::kRoleViceOwner, counts[0]) || refused(24);
   const bool user = refused(20);
   if (!m_gui) return;
   if (IGuiRoomManager* manager = m_gui->getRoomManager())

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "StageFixture.h"
+#include "clientkit/StateHost.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/FrameHelpers.h"
@@ -20,19 +21,10 @@ using StateMachine::makeAlias;
 
 // The program: the song folder of a client tree and the settings; the display setting
 // written back is recorded.
-class Host : public IStateHost {
+class Host : public kit::StateHost {
  public:
   explicit Host(const std::string& programFolder) : m_media(programFolder) {}
   const CFrameMedia& media() const override { return m_media; }
-  void showMainWindow() override {}
-  void close() override {}
-  void setCloseDirectly(bool) override {}
-  void setServicesCreated(bool) override {}
-  bool isSoundEffectOn() const override { return false; }
-  int frameLimit() const override { return 0; }
-  void setFrameLimit(int) override {}
-  void resetFrameLimit() override {}
-  bool frameStats(Gui::_tGuiFrameStats&) const override { return false; }
   const _tFrameConfig* config() const override { return &settings; }
   void setKtvMode(bool on) override {
     settings.bKtvMode = on;
