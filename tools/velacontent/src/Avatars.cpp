@@ -38,10 +38,14 @@ enum BoneIndex : unsigned short {
   kRCalf
 };
 
-// The binding pose: standing at the origin, 18 units tall, facing +z (the avatar's left
-// at +x), the arms hanging; `shoulder` is the upper arms' distance from the middle.
+// The figures are drawn 18 units tall and made this much smaller: so that the previews'
+// cameras show them whole, head to feet.
+constexpr float kScale = 0.92f;
+
+// The binding pose: standing at the origin, facing +z (the avatar's left at +x), the arms
+// hanging; `shoulder` is the upper arms' distance from the middle.
 std::vector<Bone> bonesOf(float shoulder) {
-  return {
+  std::vector<Bone> bones = {
       {"Bip01", -1, {0, 9, 0}},
       {"Bip01 Spine", kHip, {0, 2.5f, 0}},
       {"Bip01 Head", kSpine, {0, 3.5f, 0}},
@@ -59,6 +63,8 @@ std::vector<Bone> bonesOf(float shoulder) {
       {"Bip01 L Calf", kLThigh, {0, -3.7f, 0}},
       {"Bip01 R Calf", kRThigh, {0, -3.7f, 0}},
   };
+  for (Bone& b : bones) b.offset = {b.offset.x * kScale, b.offset.y * kScale, b.offset.z * kScale};
+  return bones;
 }
 
 std::vector<std::string> boneNames() {
@@ -329,8 +335,8 @@ void hair(const Body& body, const PartKind& p, std::vector<Surface>& out) {
     case Style::Cap: {
       // A cap over short hair of the basic colour, its peak to the front.
       const std::string under = materialName(body, body.own[0].id);
-      out.push_back(hairCap(body, under, 1.08f, 0.12f, 0.95f));
-      out.push_back(hairCap(body, m, 1.16f, 0.45f, 0.2f));
+      out.push_back(hairCap(body, under, 1.07f, -0.1f, 0));
+      out.push_back(hairCap(body, m, 1.17f, 0.2f, 0.3f));
       Loft peak;
       for (float z : {0.9f, 1.7f, 2.5f})
         peak.rings.push_back(Ring{{0, 17.15f - (z - 0.9f) * 0.12f, z},
@@ -546,6 +552,9 @@ MeshShape partShape(const Body& body, const PartKind& p) {
     case kHands: hands(body, p, s.surfaces); break;
     default: break;
   }
+  for (Surface& surface : s.surfaces)
+    for (SurfaceVertex& v : surface.vertices)
+      v.position = {v.position.x * kScale, v.position.y * kScale, v.position.z * kScale};
   return s;
 }
 

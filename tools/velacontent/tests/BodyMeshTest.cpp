@@ -108,18 +108,21 @@ std::string mainBone(const Vertex& v) {
   return best;
 }
 
-// Where a slot's vertices must follow the bones that move that end of a limb.
+// Where a slot's vertices must follow the bones that move that end of a limb: below or
+// above a bone's place in the binding pose by `offset`.
 struct Follow {
   const char* slot;
-  float below, above;  // the heights the rule holds between
+  bool below;
+  const char* bone;
+  float offset;
   std::set<std::string> bones;
 };
 const Follow kFollows[] = {
-    {"hand", -1, 8.9f, {"Bip01 L Hand", "Bip01 R Hand"}},
-    {"shoes", -1, 0.45f, {"Bip01 L Foot", "Bip01 R Foot"}},
-    {"pants", -1, 4.4f, {"Bip01 L Calf", "Bip01 R Calf"}},
-    {"face", 15.6f, 99, {"Bip01 Head"}},
-    {"hair", 15.6f, 99, {"Bip01 Head"}},
+    {"hand", true, "Bip01 L Hand", -0.1f, {"Bip01 L Hand", "Bip01 R Hand"}},
+    {"shoes", true, "Bip01 L Foot", 1.0f, {"Bip01 L Foot", "Bip01 R Foot"}},
+    {"pants", true, "Bip01 L Calf", -0.4f, {"Bip01 L Calf", "Bip01 R Calf"}},
+    {"face", false, "Bip01 Head", 0.6f, {"Bip01 Head"}},
+    {"hair", false, "Bip01 Head", 0.6f, {"Bip01 Head"}},
 };
 
 }  // namespace
@@ -150,8 +153,10 @@ TEST(GeneratedAvatars, EveryPartIsAClosedSmoothSurfaceWeightedToTheBodysBones) {
         }
         badWeights += std::abs(sum - 1) > 1e-3f;
         const std::string slot = velacontent::bodySlots()[size_t(p.slot - 1)];
-        for (const Follow& f : kFollows)
-          if (slot == f.slot && v.position.y > f.below && v.position.y < f.above) stray += !f.bones.count(mainBone(v));
+        for (const Follow& f : kFollows) {
+          const float y = skeleton->getBone(f.bone)->_getDerivedPosition().y + f.offset;
+          if (slot == f.slot && (f.below ? v.position.y < y : v.position.y > y)) stray += !f.bones.count(mainBone(v));
+        }
       }
       EXPECT_EQ(badNormals, 0u);
       EXPECT_EQ(badWeights, 0u);
