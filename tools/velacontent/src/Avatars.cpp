@@ -288,6 +288,19 @@ void face(const Body& body, const PartKind& p, std::vector<Surface>& out) {
   const std::string skin = skinMaterial(body);
   out.push_back(tube(skin, 0, -0.1f, {{14.0f, 0.55f, 0.5f, 0}, {14.6f, 0.47f, 0.45f, 0.5f}, {15.6f, 0.45f, 0.42f, 1}},
                      kSpine, kHead));
+  // The eyes, brows and lips stand out of the face, so that any light shows them.
+  for (float side : {1.0f, -1.0f}) {
+    Loft white = ellipsoid({side * rx * 0.4f, 16.5f, kHeadDepth - 0.2f}, {0.22f, 0.14f, 0.12f}, -1.3f, 1.3f, 5, kHead);
+    Loft pupil = ellipsoid({side * rx * 0.4f, 16.49f, kHeadDepth - 0.1f}, {0.1f, 0.1f, 0.06f}, -1.3f, 1.3f, 4, kHead);
+    Loft brow = ellipsoid({side * rx * 0.4f, 16.82f, kHeadDepth - 0.25f}, {0.26f, 0.05f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+    for (Loft* l : {&white, &pupil, &brow}) l->segments = 10;
+    out.push_back(loftSurface(white, std::string(body.name) + "_eye_white"));
+    out.push_back(loftSurface(pupil, std::string(body.name) + "_eye"));
+    out.push_back(loftSurface(brow, materialName(body, body.own[0].id)));
+  }
+  Loft lips = ellipsoid({0, 15.55f, kHeadDepth - 0.32f}, {0.3f, 0.07f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+  lips.segments = 12;
+  out.push_back(loftSurface(lips, std::string(body.name) + "_lips"));
   // The nose and the ears.
   Loft nose = ellipsoid({0, 16.05f, kHeadDepth - 0.1f}, {0.16f, 0.3f, 0.22f}, -1.3f, 1.3f, 5, kHead);
   nose.segments = 10;
@@ -564,6 +577,9 @@ constexpr float kGlow = 0.4f;
 std::vector<Material> bodyMaterials(const Body& body) {
   std::vector<Material> m;
   m.push_back({skinMaterial(body), body.skin, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_eye_white", 0xF8F8F8, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_eye", body.eyes, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_lips", 0xC04050, "", true, false, kGlow});
   for (const PartKind& p : partsOf(body)) {
     if (p.slot == kFace) {
       // The basic texture a skin replaces.
