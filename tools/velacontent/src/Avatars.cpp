@@ -446,10 +446,10 @@ void pants(const Body& body, const PartKind& p, std::vector<Surface>& out) {
   const Figure& f = body.figure;
   out.push_back(tube(m, 0, 0,
                      {{10.0f, f.waist * 1.02f, 1.02f, 0},
-                      {9.0f, f.hips, 1.15f, 0},
-                      {8.1f, f.hips * 0.95f, 1.1f, 0},
-                      {7.6f, f.hips * 0.75f, 0.95f, 0}},
-                     kHip, kHip, 28, 0.3f));
+                      {9.0f, f.hips, 1.1f, 0},
+                      {8.2f, f.hips * 0.95f, 1.0f, 0},
+                      {7.8f, f.hips * 0.7f, 0.8f, 0}},
+                     kHip, kHip, 28, 0.15f));
   mirrored(
       out,
       [&](float side, unsigned short thigh, unsigned short calf) {
