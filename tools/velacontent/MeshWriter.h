@@ -1,6 +1,8 @@
 #pragma once
-// Meshes made of boxes and flat panels, written with OGRE's mesh serializer: one
-// sub-mesh per material, each box fixed to one bone when the mesh has a skeleton.
+// Meshes made of boxes, flat panels and smooth surfaces, written with OGRE's mesh
+// serializer: one sub-mesh per material; each box fixed to one bone, each surface vertex
+// shared by up to two bones when the mesh has a skeleton.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,27 @@ struct Box {
   unsigned short bone = 0;
 };
 
+struct Weight {
+  unsigned short bone = 0;
+  float weight = 0;
+};
+
+struct SurfaceVertex {
+  Vec3 position, normal;
+  float u, v;
+  Weight weights[2];
+};
+
+// Triangles of one material, counter-clockwise seen from outside.
+struct Surface {
+  std::string material;
+  std::vector<SurfaceVertex> vertices;
+  std::vector<uint16_t> indices;
+};
+
 struct MeshShape {
   std::vector<Box> boxes;
+  std::vector<Surface> surfaces;
   // The bone names of the skeleton file the mesh is on; empty for a rigid mesh.
   std::string skeleton;
   std::vector<std::string> bones;

@@ -1,11 +1,14 @@
 #include "velacontent/Avatars.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "velacontent/Files.h"
 #include "velacontent/Goods.h"
+#include "velacontent/Loft.h"
 #include "velacontent/Materials.h"
 #include "velacontent/MeshWriter.h"
 #include "velacontent/ScenePictures.h"
@@ -28,31 +31,45 @@ enum BoneIndex : unsigned short {
   kLFoot,
   kRThigh,
   kRFoot,
-  kFootMark
+  kFootMark,
+  kLForearm,
+  kRForearm,
+  kLCalf,
+  kRCalf
 };
 
-// The binding pose: standing at the origin, 17 units tall, facing +z (the avatar's left at +x).
-const std::vector<Bone>& bones() {
-  static const std::vector<Bone> b = {
+// The figures are drawn 18 units tall and made this much smaller: so that the previews'
+// cameras show them whole, head to feet.
+constexpr float kScale = 0.92f;
+
+// The binding pose: standing at the origin, facing +z (the avatar's left at +x), the arms
+// hanging; `shoulder` is the upper arms' distance from the middle.
+std::vector<Bone> bonesOf(float shoulder) {
+  std::vector<Bone> bones = {
       {"Bip01", -1, {0, 9, 0}},
       {"Bip01 Spine", kHip, {0, 2.5f, 0}},
       {"Bip01 Head", kSpine, {0, 3.5f, 0}},
-      {"Bip01 L UpperArm", kSpine, {2.4f, 2.6f, 0}},
-      {"Bip01 L Hand", kLArm, {0, -5.1f, 0}},
-      {"Bip01 R UpperArm", kSpine, {-2.4f, 2.6f, 0}},
-      {"Bip01 R Hand", kRArm, {0, -5.1f, 0}},
+      {"Bip01 L UpperArm", kSpine, {shoulder, 2.6f, 0}},
+      {"Bip01 L Hand", kLForearm, {0, -2.5f, 0}},
+      {"Bip01 R UpperArm", kSpine, {-shoulder, 2.6f, 0}},
+      {"Bip01 R Hand", kRForearm, {0, -2.5f, 0}},
       {"Bip01 L Thigh", kHip, {0.95f, -0.4f, 0}},
-      {"Bip01 L Foot", kLThigh, {0, -7.4f, 0}},
+      {"Bip01 L Foot", kLCalf, {0, -3.7f, 0}},
       {"Bip01 R Thigh", kHip, {-0.95f, -0.4f, 0}},
-      {"Bip01 R Foot", kRThigh, {0, -7.4f, 0}},
+      {"Bip01 R Foot", kRCalf, {0, -3.7f, 0}},
       {"dummy_foot", kHip, {0, -9, 0}},
+      {"Bip01 L Forearm", kLArm, {0, -2.6f, 0}},
+      {"Bip01 R Forearm", kRArm, {0, -2.6f, 0}},
+      {"Bip01 L Calf", kLThigh, {0, -3.7f, 0}},
+      {"Bip01 R Calf", kRThigh, {0, -3.7f, 0}},
   };
-  return b;
+  for (Bone& b : bones) b.offset = {b.offset.x * kScale, b.offset.y * kScale, b.offset.z * kScale};
+  return bones;
 }
 
 std::vector<std::string> boneNames() {
   std::vector<std::string> names;
-  for (const Bone& b : bones()) names.push_back(b.name);
+  for (const Bone& b : bonesOf(0)) names.push_back(b.name);
   return names;
 }
 
@@ -65,7 +82,25 @@ const std::pair<const char*, const char*> kLinks[] = {
 enum Slot { kHair = 1, kCoat, kPants, kShoes, kFace, kHands };
 
 // Styles of the parts that no shop item stands for.
-enum class Style { Short, Long, Tail, Shirt, Dress, Trousers, Shorts, Skirt, Shoes, Heels, Face, Round, Bare, Gloves };
+enum class Style {
+  Short,
+  Long,
+  Tail,
+  Cap,
+  SunHat,
+  Tee,
+  Shirt,
+  Dress,
+  Trousers,
+  Shorts,
+  Skirt,
+  Shoes,
+  Heels,
+  Face,
+  Round,
+  Bare,
+  Gloves
+};
 
 struct PartKind {
   uint32_t id;
@@ -74,10 +109,16 @@ struct PartKind {
   uint32_t colour;
 };
 
+// Half widths of the figure across the chest, waist and hips, the upper arms' distance
+// from the middle, the head's half width and how far the chest stands out further.
+struct Figure {
+  float chest, waist, hips, shoulder, head, bust;
+};
+
 struct Body {
   const char* name;
   int sex;
-  float width;  // of the torso, half
+  Figure figure;
   uint32_t skin;
   uint32_t eyes;
   std::vector<PartKind> own;  // the default parts and the extra faces and hands
@@ -87,11 +128,11 @@ struct Body {
 const Body kBodies[] = {
     {"yadang",
      1,
-     2.0f,
+     {1.95f, 1.55f, 1.65f, 2.35f, 1.22f, 0},
      0xE8C0A0,
      0x302018,
      {{5, kHair, Style::Short, 0x302010},
-      {2, kCoat, Style::Shirt, 0x3878C0},
+      {2, kCoat, Style::Tee, 0x3878C0},
       {1, kPants, Style::Trousers, 0x303848},
       {3, kShoes, Style::Shoes, 0x402818},
       {6, kFace, Style::Face, 0},
@@ -99,15 +140,16 @@ const Body kBodies[] = {
       {13, kFace, Style::Round, 0},
       {14, kFace, Style::Face, 0},
       {15, kHands, Style::Gloves, 0xF0F0F0},
-      {16, kHands, Style::Gloves, 0x202020}},
+      {16, kHands, Style::Gloves, 0x202020},
+      {21, kHair, Style::Cap, 0xC83030}},
      201},
     {"xiawa",
      2,
-     1.7f,
+     {1.62f, 1.25f, 1.8f, 2.05f, 1.16f, 0.18f},
      0xF4D0B8,
      0x203050,
      {{11, kHair, Style::Long, 0x603018},
-      {8, kCoat, Style::Shirt, 0xE070A0},
+      {8, kCoat, Style::Tee, 0xE070A0},
       {7, kPants, Style::Skirt, 0x6040A0},
       {9, kShoes, Style::Heels, 0xC02030},
       {12, kFace, Style::Face, 0},
@@ -115,7 +157,8 @@ const Body kBodies[] = {
       {17, kFace, Style::Round, 0},
       {18, kFace, Style::Face, 0},
       {19, kHands, Style::Gloves, 0xF0F0F0},
-      {20, kHands, Style::Gloves, 0xE04080}},
+      {20, kHands, Style::Gloves, 0xE04080},
+      {22, kHair, Style::SunHat, 0xE8D8A0}},
      100},
 };
 
@@ -136,7 +179,7 @@ Style shopStyle(const Good& g) {
   switch (g.shape) {
     case Shape::Hair: return g.id == 1001 ? Style::Short : g.id == 1003 ? Style::Tail : Style::Long;
     case Shape::Dress: return Style::Dress;
-    case Shape::Top: return Style::Shirt;
+    case Shape::Top: return g.id == 1101 ? Style::Tee : Style::Shirt;
     case Shape::Trousers: return g.id == 1202 ? Style::Shorts : Style::Trousers;
     case Shape::Skirt: return Style::Skirt;
     case Shape::Shoes: return g.id == 1303 ? Style::Heels : Style::Shoes;
@@ -173,68 +216,358 @@ std::string meshName(const Body& body, uint32_t id) {
   return std::string(body.name) + "_part_" + std::to_string(id) + ".mesh";
 }
 
-void limbs(std::vector<Box>& b, float x0, float x1, float y0, float y1, float depth, const std::string& m,
-           unsigned short left, unsigned short right) {
-  b.push_back(box(x0, y0, -depth, x1, y1, depth, m, left));
-  b.push_back(box(-x1, y0, -depth, -x0, y1, depth, m, right));
+// ---- the parts' surfaces
+
+// The head: an ellipsoid about this centre with these half heights and depths.
+constexpr float kHeadY = 16.4f, kHeadHeight = 1.5f, kHeadDepth = 1.35f;
+// The legs' distance from the middle.
+constexpr float kLegX = 0.95f;
+constexpr float kPi = 3.14159265f;
+
+// One ring of a vertical chain: its height, half width and half depth, and how much of
+// it the second bone carries.
+struct Station {
+  float y, rx, rz, share;
+};
+
+// A vertical tube through the stations, from bone `a` to bone `b`.
+Surface tube(const std::string& material, float x, float z, std::initializer_list<Station> stations, unsigned short a,
+             unsigned short b, int segments = 16, float caps = 0.15f) {
+  Loft l;
+  for (const Station& s : stations) {
+    Ring r = flatRing({x, s.y, z}, s.rx, s.rz, Weight{a, 1});
+    blend(r, a, b, s.share);
+    l.rings.push_back(r);
+  }
+  l.segments = segments;
+  l.startCap = l.endCap = caps;
+  return loftSurface(l, material);
+}
+
+// An ellipsoid of `rings` rings between the latitudes `low` and `high` (radians), on one bone.
+Loft ellipsoid(Vec3 centre, Vec3 radius, float low, float high, int rings, unsigned short bone) {
+  Loft l;
+  for (int k = 0; k <= rings; ++k) {
+    const float phi = low + (high - low) * float(k) / float(rings);
+    l.rings.push_back(flatRing({centre.x, centre.y + radius.y * std::sin(phi), centre.z}, radius.x * std::cos(phi),
+                               radius.z * std::cos(phi), Weight{bone, 1}));
+  }
+  l.startCap = radius.y * (1 + std::sin(low));
+  l.endCap = radius.y * (1 - std::sin(high));
+  l.segments = 24;
+  return l;
+}
+
+// Both arms or legs: the left one at +x, its mirror at -x on the right bones.
+void mirrored(std::vector<Surface>& out,
+              const std::function<Surface(float side, unsigned short l1, unsigned short l2)>& make,
+              unsigned short left1, unsigned short left2, unsigned short right1, unsigned short right2) {
+  out.push_back(make(1, left1, left2));
+  out.push_back(make(-1, right1, right2));
+}
+
+void face(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const float rx = body.figure.head * (p.style == Style::Round ? 1.12f : 1.0f);
+  Loft head = ellipsoid({0, kHeadY, 0}, {rx, kHeadHeight, kHeadDepth}, -1.35f, 1.4f, 14, kHead);
+  // A narrower jaw below the cheeks.
+  for (Ring& r : head.rings)
+    if (r.centre.y < kHeadY) r.a.x *= 0.82f + 0.18f * (r.centre.y - (kHeadY - kHeadHeight)) / kHeadHeight;
+  // The face texture on the front half, the skin behind.
+  static const FrontProjection kFront{-1.2f, 1.2f, 17.55f, 15.0f};
+  FrontProjection front = kFront;
+  front.left = -rx;
+  front.right = rx;
+  head.projection = &front;
+  head.from = 0;
+  head.to = 0.5f;
+  out.push_back(loftSurface(head, materialName(body, p.id)));
+  head.projection = nullptr;
+  head.from = 0.5f;
+  head.to = 1;
+  out.push_back(loftSurface(head, skinMaterial(body)));
+  const std::string skin = skinMaterial(body);
+  out.push_back(tube(skin, 0, -0.1f, {{14.0f, 0.55f, 0.5f, 0}, {14.6f, 0.47f, 0.45f, 0.5f}, {15.6f, 0.45f, 0.42f, 1}},
+                     kSpine, kHead));
+  // The eyes, brows and lips stand out of the face, so that any light shows them.
+  for (float side : {1.0f, -1.0f}) {
+    Loft white = ellipsoid({side * rx * 0.4f, 16.5f, kHeadDepth - 0.2f}, {0.22f, 0.14f, 0.12f}, -1.3f, 1.3f, 5, kHead);
+    Loft pupil = ellipsoid({side * rx * 0.4f, 16.49f, kHeadDepth - 0.1f}, {0.1f, 0.1f, 0.06f}, -1.3f, 1.3f, 4, kHead);
+    Loft brow = ellipsoid({side * rx * 0.4f, 16.82f, kHeadDepth - 0.25f}, {0.26f, 0.05f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+    for (Loft* l : {&white, &pupil, &brow}) l->segments = 10;
+    out.push_back(loftSurface(white, std::string(body.name) + "_eye_white"));
+    out.push_back(loftSurface(pupil, std::string(body.name) + "_eye"));
+    out.push_back(loftSurface(brow, materialName(body, body.own[0].id)));
+  }
+  Loft lips = ellipsoid({0, 15.55f, kHeadDepth - 0.32f}, {0.3f, 0.07f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+  lips.segments = 12;
+  out.push_back(loftSurface(lips, std::string(body.name) + "_lips"));
+  // The nose and the ears.
+  Loft nose = ellipsoid({0, 16.05f, kHeadDepth - 0.1f}, {0.16f, 0.3f, 0.22f}, -1.3f, 1.3f, 5, kHead);
+  nose.segments = 10;
+  out.push_back(loftSurface(nose, skin));
+  for (float side : {1.0f, -1.0f}) {
+    Loft ear = ellipsoid({side * (rx - 0.05f), 16.3f, -0.1f}, {0.14f, 0.38f, 0.26f}, -1.3f, 1.3f, 5, kHead);
+    ear.segments = 10;
+    out.push_back(loftSurface(ear, skin));
+  }
+}
+
+// The hair's cap over the head, lower behind than in front by `tilt`.
+Surface hairCap(const Body& body, const std::string& material, float scale, float low, float tilt) {
+  Loft cap = ellipsoid({0, kHeadY, -0.05f}, {body.figure.head * scale, kHeadHeight * scale, kHeadDepth * scale}, low,
+                       1.45f, 10, kHead);
+  for (size_t k = 0; k < cap.rings.size(); ++k) cap.rings[k].b.y = tilt * (1 - float(k) / float(cap.rings.size() - 1));
+  cap.startCap = 0.4f;
+  return loftSurface(cap, material);
+}
+
+void hair(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const std::string m = materialName(body, p.id);
+  const float w = body.figure.head;
+  switch (p.style) {
+    case Style::Short: out.push_back(hairCap(body, m, 1.09f, 0.12f, 0.95f)); break;
+    case Style::Long:
+      out.push_back(hairCap(body, m, 1.1f, 0.05f, 1.1f));
+      out.push_back(tube(m, 0, -0.75f,
+                         {{16.9f, w * 1.05f, 0.7f, 0},
+                          {15.6f, w * 1.12f, 0.62f, 0.2f},
+                          {14.2f, w * 1.2f, 0.45f, 0.6f},
+                          {12.9f, w * 1.1f, 0.3f, 1}},
+                         kHead, kSpine, 20, 0.3f));
+      break;
+    case Style::Tail: {
+      out.push_back(hairCap(body, m, 1.09f, 0.12f, 0.95f));
+      Loft tail;
+      const Vec3 points[] = {{0, 17.3f, -1.3f}, {0, 16.6f, -1.75f}, {0, 15.4f, -1.95f}, {0, 14.0f, -1.9f}};
+      const float radius[] = {0.42f, 0.4f, 0.3f, 0.14f};
+      for (int k = 0; k < 4; ++k) tail.rings.push_back(flatRing(points[k], radius[k], radius[k], Weight{kHead, 1}));
+      tail.segments = 12;
+      out.push_back(loftSurface(tail, m));
+      break;
+    }
+    case Style::Cap: {
+      // A cap over short hair of the basic colour, its peak to the front.
+      const std::string under = materialName(body, body.own[0].id);
+      out.push_back(hairCap(body, under, 1.07f, -0.1f, 0));
+      out.push_back(hairCap(body, m, 1.17f, 0.2f, 0.3f));
+      Loft peak;
+      for (float z : {0.9f, 1.7f, 2.5f})
+        peak.rings.push_back(Ring{{0, 17.15f - (z - 0.9f) * 0.12f, z},
+                                  {w * (1.0f - (z - 0.9f) * 0.2f), 0, 0},
+                                  {0, 0.07f, 0},
+                                  {Weight{kHead, 1}, Weight{}}});
+      peak.startCap = 0.05f;
+      peak.endCap = 0.25f;
+      out.push_back(loftSurface(peak, m));
+      break;
+    }
+    case Style::SunHat: {
+      // A wide brim and a round crown over long hair of the basic colour.
+      const std::string under = materialName(body, body.own[0].id);
+      out.push_back(hairCap(body, under, 1.1f, 0.05f, 1.1f));
+      out.push_back(tube(under, 0, -0.75f, {{16.9f, w * 1.05f, 0.7f, 0}, {14.2f, w * 1.2f, 0.45f, 0.6f}}, kHead, kSpine,
+                         20, 0.3f));
+      out.push_back(hairCap(body, m, 1.15f, 0.45f, 0));
+      out.push_back(tube(m, 0, 0, {{17.15f, 2.6f, 2.7f, 0}, {17.25f, 2.65f, 2.75f, 0}, {17.35f, 2.55f, 2.65f, 0}},
+                         kHead, kHead, 32, 0.05f));
+      break;
+    }
+    default: break;
+  }
+}
+
+void coat(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const std::string m = materialName(body, p.id), skin = skinMaterial(body);
+  const Figure& f = body.figure;
+  out.push_back(tube(m, 0, 0,
+                     {{9.4f, f.waist * 1.04f, 1.05f, 0},
+                      {10.3f, f.waist, 1.0f, 0.5f},
+                      {11.2f, (f.waist + f.chest) / 2, 1.05f, 1},
+                      {12.2f, f.chest, 1.12f + f.bust, 1},
+                      {13.2f, f.chest * 1.02f, 1.1f, 1},
+                      {13.9f, f.chest * 1.03f, 0.95f, 1},
+                      {14.4f, f.chest * 0.62f, 0.7f, 1}},
+                     kHip, kSpine, 28, 0.3f));
+  const bool longSleeves = p.style == Style::Shirt;
+  mirrored(
+      out,
+      [&](float side, unsigned short arm, unsigned short forearm) {
+        const float x = side * f.shoulder;
+        if (!longSleeves)
+          return tube(m, x, 0, {{14.5f, 0.62f, 0.6f, 0}, {13.6f, 0.6f, 0.58f, 0}, {12.5f, 0.56f, 0.54f, 0}}, arm,
+                      forearm);
+        return tube(m, x, 0,
+                    {{14.5f, 0.62f, 0.6f, 0},
+                     {13.6f, 0.6f, 0.58f, 0},
+                     {12.3f, 0.54f, 0.52f, 0},
+                     {11.5f, 0.5f, 0.48f, 0.5f},
+                     {10.4f, 0.46f, 0.44f, 1},
+                     {9.2f, 0.42f, 0.4f, 1}},
+                    arm, forearm);
+      },
+      kLArm, kLForearm, kRArm, kRForearm);
+  if (!longSleeves)
+    mirrored(
+        out,
+        [&](float side, unsigned short arm, unsigned short forearm) {
+          return tube(skin, side * f.shoulder, 0, {{12.8f, 0.48f, 0.46f, 0}, {11.5f, 0.43f, 0.41f, 0.5f}}, arm,
+                      forearm);
+        },
+        kLArm, kLForearm, kRArm, kRForearm);
+  if (p.style == Style::Dress)
+    out.push_back(tube(m, 0, 0,
+                       {{9.9f, f.waist * 1.06f, 1.08f, 0},
+                        {8.2f, f.hips * 1.12f, 1.35f, 0},
+                        {6.4f, f.hips * 1.3f, 1.7f, 0},
+                        {4.9f, f.hips * 1.45f, 1.95f, 0}},
+                       kHip, kHip, 28, 0.1f));
+}
+
+// A leg from the hip joint to the ankle in stations a little wider by `grow`.
+Surface leg(const std::string& material, float x, float top, float bottom, float grow, unsigned short thigh,
+            unsigned short calf) {
+  const Station all[] = {{8.8f, 0.9f, 0.85f, 0},     {7.2f, 0.8f, 0.76f, 0}, {5.8f, 0.64f, 0.62f, 0},
+                         {4.9f, 0.56f, 0.56f, 0.5f}, {4.0f, 0.6f, 0.6f, 1},  {2.6f, 0.46f, 0.46f, 1},
+                         {1.3f, 0.36f, 0.36f, 1}};
+  Loft l;
+  for (const Station& s : all) {
+    if (s.y > top + 0.01f || s.y < bottom - 0.01f) continue;
+    Ring r = flatRing({x, s.y, 0}, s.rx + grow, s.rz + grow, Weight{thigh, 1});
+    blend(r, thigh, calf, s.share);
+    l.rings.push_back(r);
+  }
+  l.segments = 16;
+  l.startCap = l.endCap = 0.15f;
+  return loftSurface(l, material);
+}
+
+void pants(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const std::string m = materialName(body, p.id), skin = skinMaterial(body);
+  const Figure& f = body.figure;
+  out.push_back(tube(m, 0, 0,
+                     {{10.0f, f.waist * 1.02f, 1.02f, 0},
+                      {9.0f, f.hips, 1.1f, 0},
+                      {8.2f, f.hips * 0.95f, 1.0f, 0},
+                      {7.8f, f.hips * 0.7f, 0.8f, 0}},
+                     kHip, kHip, 28, 0.15f));
+  mirrored(
+      out,
+      [&](float side, unsigned short thigh, unsigned short calf) {
+        const float x = side * kLegX;
+        switch (p.style) {
+          case Style::Trousers: return leg(m, x, 8.8f, 1.3f, 0.08f, thigh, calf);
+          case Style::Shorts: return leg(m, x, 8.8f, 5.8f, 0.14f, thigh, calf);
+          default: return leg(skin, x, 8.8f, 1.3f, 0, thigh, calf);
+        }
+      },
+      kLThigh, kLCalf, kRThigh, kRCalf);
+  if (p.style == Style::Shorts)
+    mirrored(
+        out,
+        [&](float side, unsigned short thigh, unsigned short calf) {
+          return leg(skin, side * kLegX, 5.8f, 1.3f, 0, thigh, calf);
+        },
+        kLThigh, kLCalf, kRThigh, kRCalf);
+  if (p.style == Style::Skirt)
+    out.push_back(tube(m, 0, 0,
+                       {{10.0f, f.waist * 1.06f, 1.08f, 0},
+                        {8.6f, f.hips * 1.12f, 1.3f, 0},
+                        {6.8f, f.hips * 1.35f, 1.7f, 0},
+                        {5.9f, f.hips * 1.45f, 1.85f, 0}},
+                       kHip, kHip, 28, 0.1f));
+}
+
+void shoes(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const std::string m = materialName(body, p.id);
+  const float heel = p.style == Style::Heels ? 0.45f : 0;
+  mirrored(
+      out,
+      [&](float side, unsigned short foot, unsigned short) {
+        const float x = side * kLegX;
+        Loft l;
+        const float z[] = {-0.55f, 0.0f, 0.7f, 1.4f, 2.0f}, y[] = {0.55f, 0.6f, 0.45f, 0.35f, 0.3f};
+        const float rx[] = {0.36f, 0.45f, 0.5f, 0.5f, 0.38f}, ry[] = {0.45f, 0.6f, 0.42f, 0.33f, 0.27f};
+        for (int k = 0; k < 5; ++k) {
+          const float lift = heel * (1 - float(k) / 4);
+          l.rings.push_back(Ring{{x, y[k] + lift, z[k]}, {rx[k], 0, 0}, {0, ry[k], 0}, {Weight{foot, 1}, Weight{}}});
+        }
+        l.segments = 16;
+        l.startCap = 0.15f;
+        l.endCap = 0.2f;
+        return loftSurface(l, m);
+      },
+      kLFoot, kLFoot, kRFoot, kRFoot);
+  // The collars round the ankles, and the heels' posts.
+  mirrored(
+      out,
+      [&](float side, unsigned short foot, unsigned short calf) {
+        return tube(m, side * kLegX, 0, {{0.5f + heel, 0.44f, 0.46f, 0}, {1.5f, 0.4f, 0.42f, 0.2f}}, foot, calf, 16,
+                    0.1f);
+      },
+      kLFoot, kLCalf, kRFoot, kRCalf);
+  if (heel > 0)
+    mirrored(
+        out,
+        [&](float side, unsigned short foot, unsigned short) {
+          return tube(m, side * kLegX, -0.4f, {{0.6f, 0.13f, 0.13f, 0}, {0.02f, 0.08f, 0.08f, 0}}, foot, foot, 8,
+                      0.02f);
+        },
+        kLFoot, kLFoot, kRFoot, kRFoot);
+}
+
+void hands(const Body& body, const PartKind& p, std::vector<Surface>& out) {
+  const std::string skin = skinMaterial(body);
+  const std::string glove = p.style == Style::Gloves ? materialName(body, p.id) : skin;
+  const float shoulder = body.figure.shoulder;
+  mirrored(
+      out,
+      [&](float side, unsigned short arm, unsigned short forearm) {
+        return tube(
+            skin, side * shoulder, 0,
+            {{12.0f, 0.45f, 0.43f, 0.2f}, {11.0f, 0.42f, 0.4f, 1}, {10.0f, 0.37f, 0.35f, 1}, {9.1f, 0.3f, 0.28f, 1}},
+            arm, forearm);
+      },
+      kLArm, kLForearm, kRArm, kRForearm);
+  mirrored(
+      out,
+      [&](float side, unsigned short forearm, unsigned short hand) {
+        return tube(
+            glove, side * shoulder, 0.05f,
+            {{9.3f, 0.2f, 0.32f, 0.5f}, {8.7f, 0.25f, 0.44f, 1}, {8.1f, 0.22f, 0.4f, 1}, {7.6f, 0.15f, 0.3f, 1}},
+            forearm, hand, 14, 0.25f);
+      },
+      kLForearm, kLHand, kRForearm, kRHand);
+  // The thumbs, forward of the palms.
+  mirrored(
+      out,
+      [&](float side, unsigned short hand, unsigned short) {
+        Loft thumb;
+        for (const Vec3& c : {Vec3{0, 9.0f, 0.3f}, Vec3{0, 8.5f, 0.5f}, Vec3{0, 8.1f, 0.58f}})
+          thumb.rings.push_back(flatRing({side * (shoulder - 0.05f), c.y, c.z}, 0.11f, 0.1f, Weight{hand, 1}));
+        thumb.segments = 8;
+        thumb.startCap = 0.05f;
+        thumb.endCap = 0.1f;
+        return loftSurface(thumb, glove);
+      },
+      kLHand, kLHand, kRHand, kRHand);
 }
 
 MeshShape partShape(const Body& body, const PartKind& p) {
   MeshShape s;
   s.skeleton = std::string(body.name) + ".skeleton";
   s.bones = boneNames();
-  const std::string m = materialName(body, p.id), skin = skinMaterial(body);
-  const float w = body.width;
-  std::vector<Box>& b = s.boxes;
-  switch (p.style) {
-    case Style::Short:
-    case Style::Long:
-    case Style::Tail:
-      b.push_back(box(-1.55f, 16.9f, -1.5f, 1.55f, 18.0f, 1.5f, m, kHead));
-      b.push_back(box(-1.55f, p.style == Style::Long ? 12.8f : 15.4f, -1.6f, 1.55f, 17.0f, -1.1f, m, kHead));
-      if (p.style != Style::Short) {
-        for (float x : {-1.6f, 1.45f}) b.push_back(box(x, 15.2f, -1.1f, x + 0.15f, 17.0f, 0.6f, m, kHead));
-      }
-      if (p.style == Style::Tail) b.push_back(box(-0.45f, 12.6f, -2.3f, 0.45f, 16.8f, -1.6f, m, kHead));
-      break;
-    case Style::Shirt:
-    case Style::Dress:
-      b.push_back(box(-w, 9.6f, -1.05f, w, 14.4f, 1.05f, m, kSpine));
-      limbs(b, w - 0.05f, w + 0.95f, 11.2f, 14.4f, 0.5f, m, kLArm, kRArm);
-      if (p.style == Style::Dress) b.push_back(box(-w - 0.6f, 5.2f, -1.5f, w + 0.6f, 9.8f, 1.5f, m, kHip));
-      break;
-    case Style::Trousers:
-    case Style::Shorts:
-    case Style::Skirt:
-      b.push_back(box(-w + 0.1f, 8.0f, -1.1f, w - 0.1f, 9.8f, 1.1f, p.style == Style::Skirt ? skin : m, kHip));
-      if (p.style == Style::Skirt) b.push_back(box(-w - 0.5f, 5.6f, -1.6f, w + 0.5f, 9.8f, 1.6f, m, kHip));
-      limbs(b, 0.2f, 1.75f, p.style == Style::Trousers ? 1.2f : 5.4f, 8.4f, 0.75f, m, kLThigh, kRThigh);
-      if (p.style != Style::Trousers) limbs(b, 0.3f, 1.65f, 1.2f, 5.5f, 0.65f, skin, kLThigh, kRThigh);
-      break;
-    case Style::Shoes:
-    case Style::Heels: {
-      const float h = p.style == Style::Heels ? 0.5f : 0.0f;
-      limbs(b, 0.15f, 1.8f, h, 1.3f, 0.9f, m, kLFoot, kRFoot);
-      limbs(b, 0.25f, 1.7f, 0.0f, 1.0f, 0.0f, m, kLFoot, kRFoot);
-      // Toes forward of the ankle.
-      b.push_back(box(0.15f, 0, 0.9f, 1.8f, 0.9f, 2.0f, m, kLFoot));
-      b.push_back(box(-1.8f, 0, 0.9f, -0.15f, 0.9f, 2.0f, m, kRFoot));
-      break;
-    }
-    case Style::Face:
-    case Style::Round: {
-      const float half = p.style == Style::Round ? 1.55f : 1.35f;
-      b.push_back(box(-half, 14.6f, -1.3f, half, 17.4f, 1.3f, skin, kHead));
-      b.push_back(box(-0.55f, 14.2f, -0.5f, 0.55f, 14.7f, 0.5f, skin, kHead));
-      b.push_back(box(-half + 0.1f, 14.8f, 1.3f, half - 0.1f, 17.2f, 1.4f, m, kHead));
-      break;
-    }
-    case Style::Bare:
-    case Style::Gloves:
-      limbs(b, w + 0.05f, w + 0.85f, 9.6f, 11.3f, 0.45f, skin, kLArm, kRArm);
-      limbs(b, w - 0.05f, w + 0.95f, 8.1f, 9.6f, 0.55f, p.style == Style::Gloves ? m : skin, kLHand, kRHand);
-      break;
+  switch (p.slot) {
+    case kHair: hair(body, p, s.surfaces); break;
+    case kCoat: coat(body, p, s.surfaces); break;
+    case kPants: pants(body, p, s.surfaces); break;
+    case kShoes: shoes(body, p, s.surfaces); break;
+    case kFace: face(body, p, s.surfaces); break;
+    case kHands: hands(body, p, s.surfaces); break;
+    default: break;
   }
+  for (Surface& surface : s.surfaces)
+    for (SurfaceVertex& v : surface.vertices)
+      v.position = {v.position.x * kScale, v.position.y * kScale, v.position.z * kScale};
   return s;
 }
 
@@ -244,6 +577,9 @@ constexpr float kGlow = 0.4f;
 std::vector<Material> bodyMaterials(const Body& body) {
   std::vector<Material> m;
   m.push_back({skinMaterial(body), body.skin, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_eye_white", 0xF8F8F8, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_eye", body.eyes, "", true, false, kGlow});
+  m.push_back({std::string(body.name) + "_lips", 0xC04050, "", true, false, kGlow});
   for (const PartKind& p : partsOf(body)) {
     if (p.slot == kFace) {
       // The basic texture a skin replaces.
@@ -293,21 +629,25 @@ Motion walk(const char* name) {
   return {name,
           1.0f,
           {swing(kLThigh, kX, 1.0f, {-25, 25, -25}), swing(kRThigh, kX, 1.0f, {25, -25, 25}),
-           swing(kLArm, kX, 1.0f, {20, -20, 20}), swing(kRArm, kX, 1.0f, {-20, 20, -20})}};
+           swing(kLCalf, kX, 1.0f, {10, 40, 5, 10}), swing(kRCalf, kX, 1.0f, {5, 10, 40, 5}),
+           swing(kLArm, kX, 1.0f, {20, -20, 20}), swing(kRArm, kX, 1.0f, {-20, 20, -20}),
+           swing(kLForearm, kX, 1.0f, {-10, -30, -10}), swing(kRForearm, kX, 1.0f, {-30, -10, -30})}};
 }
 
 Motion singHold(const char* name) {
   // The right hand brings the microphone up to the mouth.
   return {name,
           2.0f,
-          {swing(kRArm, kX, 2.0f, {-95, -100, -95}), swing(kRHand, kX, 2.0f, {-40, -45, -40}),
-           swing(kHead, kX, 2.0f, {0, 8, 0}), swing(kLArm, kZ, 2.0f, {10, 30, 10})}};
+          {swing(kRArm, kX, 2.0f, {-50, -55, -50}), swing(kRForearm, kX, 2.0f, {-85, -90, -85}),
+           swing(kRHand, kX, 2.0f, {-10, -15, -10}), swing(kHead, kX, 2.0f, {0, 8, 0}),
+           swing(kLArm, kZ, 2.0f, {10, 30, 10})}};
 }
 
 Motion singOpen(const char* name) {
   return {name,
           2.0f,
-          {swing(kRArm, kX, 2.0f, {-95, -95, -95}), swing(kRHand, kX, 2.0f, {-40, -40, -40}),
+          {swing(kRArm, kX, 2.0f, {-50, -50, -50}), swing(kRForearm, kX, 2.0f, {-85, -85, -85}),
+           swing(kRHand, kX, 2.0f, {-10, -10, -10}), swing(kLForearm, kX, 2.0f, {-20, -50, -20}),
            swing(kLArm, kZ, 2.0f, {20, 80, 20}), swing(kSpine, kZ, 2.0f, {0, -6, 0})}};
 }
 
@@ -316,14 +656,17 @@ Motion dance(const char* name) {
   return {name,
           1.0f,
           {bounce, swing(kLArm, kZ, 1.0f, {20, 120, 20}), swing(kRArm, kZ, 1.0f, {-120, -20, -120}),
+           swing(kLForearm, kZ, 1.0f, {40, 10, 40}), swing(kRForearm, kZ, 1.0f, {-10, -40, -10}),
+           swing(kLCalf, kX, 1.0f, {0, 30, 0, 30, 0}), swing(kRCalf, kX, 1.0f, {0, 30, 0, 30, 0}),
+           swing(kLThigh, kX, 1.0f, {0, -15, 0, -15, 0}), swing(kRThigh, kX, 1.0f, {0, -15, 0, -15, 0}),
            swing(kSpine, kY, 1.0f, {-12, 12, -12})}};
 }
 
 Motion wave(const char* name) {
   return {name,
           2.0f,
-          {swing(kRArm, kZ, 2.0f, {-150, -170, -140, -170, -150}), swing(kHead, kZ, 2.0f, {0, -8, 0}),
-           swing(kLArm, kZ, 2.0f, {5, 5, 5})}};
+          {swing(kRArm, kZ, 2.0f, {-150, -170, -140, -170, -150}), swing(kRForearm, kZ, 2.0f, {0, -25, 0, -25, 0}),
+           swing(kHead, kZ, 2.0f, {0, -8, 0}), swing(kLArm, kZ, 2.0f, {5, 5, 5})}};
 }
 
 Motion bow(const char* name) {
@@ -496,10 +839,11 @@ bool writeAvatars(const std::string& mediaFolder, std::string& error) {
   std::vector<Material> materials;
   for (const Body& body : kBodies) {
     const std::string name = body.name;
-    if (!writeSkeleton(models + name + ".skeleton", bones(), nullptr, error)) return false;
+    const std::vector<Bone> bones = bonesOf(body.figure.shoulder);
+    if (!writeSkeleton(models + name + ".skeleton", bones, nullptr, error)) return false;
     for (const MotionKind& k : kMotions) {
       const Motion motion = k.make(k.name);
-      if (!writeSkeleton(models + animFile(body, k.name), bones(), &motion, error)) return false;
+      if (!writeSkeleton(models + animFile(body, k.name), bones, &motion, error)) return false;
     }
     for (const PartKind& p : partsOf(body))
       if (!writeMesh(models + meshName(body, p.id), partShape(body, p), error)) return false;

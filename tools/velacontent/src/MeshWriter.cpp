@@ -18,7 +18,7 @@ constexpr size_t kFloats = 8;
 struct Faces {
   std::vector<float> vertices;
   std::vector<uint16_t> indices;
-  std::vector<unsigned short> bones;  // per vertex
+  std::vector<std::pair<Weight, Weight>> weights;  // per vertex
 };
 
 // Six faces of four vertices, each face with its own normal; the texture spans each face.
@@ -42,10 +42,20 @@ void appendBox(const Box& b, Faces& f) {
     for (int v = 0; v < 4; ++v) {
       f.vertices.insert(f.vertices.end(), {face.c[v][0], face.c[v][1], face.c[v][2], face.n[0], face.n[1], face.n[2],
                                            uv[v][0], uv[v][1]});
-      f.bones.push_back(b.bone);
+      f.weights.push_back({Weight{b.bone, 1.0f}, Weight{b.bone, 0.0f}});
     }
     for (uint16_t i : {0, 1, 2, 0, 2, 3}) f.indices.push_back(static_cast<uint16_t>(first + i));
   }
+}
+
+void appendSurface(const Surface& s, Faces& f) {
+  const size_t first = f.vertices.size() / kFloats;
+  for (const SurfaceVertex& v : s.vertices) {
+    f.vertices.insert(f.vertices.end(),
+                      {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.u, v.v});
+    f.weights.push_back({v.weights[0], v.weights[1]});
+  }
+  for (uint16_t i : s.indices) f.indices.push_back(static_cast<uint16_t>(first + i));
 }
 
 void fillSubMesh(Ogre::SubMesh* sub, const Faces& f, bool skinned) {
@@ -67,13 +77,15 @@ void fillSubMesh(Ogre::SubMesh* sub, const Faces& f, bool skinned) {
       Ogre::HardwareIndexBuffer::IT_16BIT, f.indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
   sub->indexData->indexBuffer->writeData(0, f.indices.size() * sizeof(uint16_t), f.indices.data(), true);
   if (!skinned) return;
-  for (size_t v = 0; v < f.bones.size(); ++v) {
-    Ogre::VertexBoneAssignment vba;
-    vba.vertexIndex = static_cast<unsigned>(v);
-    vba.boneIndex = f.bones[v];
-    vba.weight = 1.0f;
-    sub->addBoneAssignment(vba);
-  }
+  for (size_t v = 0; v < f.weights.size(); ++v)
+    for (const Weight& w : {f.weights[v].first, f.weights[v].second}) {
+      if (w.weight <= 0) continue;
+      Ogre::VertexBoneAssignment vba;
+      vba.vertexIndex = static_cast<unsigned>(v);
+      vba.boneIndex = w.bone;
+      vba.weight = w.weight;
+      sub->addBoneAssignment(vba);
+    }
 }
 
 }  // namespace
@@ -88,6 +100,16 @@ bool writeMesh(const std::string& path, const MeshShape& shape, std::string& err
     appendBox(b, byMaterial[b.material]);
     bounds.merge(Ogre::Vector3(b.low.x, b.low.y, b.low.z));
     bounds.merge(Ogre::Vector3(b.high.x, b.high.y, b.high.z));
+  }
+  for (const Surface& s : shape.surfaces) {
+    if (!byMaterial.count(s.material)) order.push_back(s.material);
+    Faces& f = byMaterial[s.material];
+    if (f.vertices.size() / kFloats + s.vertices.size() > 0xFFFF) {
+      error = "cannot write the mesh " + path + ": more vertices of " + s.material + " than 16-bit indices reach";
+      return false;
+    }
+    appendSurface(s, f);
+    for (const SurfaceVertex& v : s.vertices) bounds.merge(Ogre::Vector3(v.position.x, v.position.y, v.position.z));
   }
   const std::string name = path.substr(path.find_last_of('/') + 1);
   Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();

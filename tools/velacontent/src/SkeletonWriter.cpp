@@ -13,8 +13,10 @@ bool writeSkeleton(const std::string& path, const std::vector<Bone>& bones, cons
   try {
     Ogre::SkeletonPtr s = skeletons.create(name, OgreSession::kGroup, true);
     s->load();
+    // All bones first: a parent may come after its child.
+    for (size_t i = 0; i < bones.size(); ++i) s->createBone(bones[i].name, static_cast<unsigned short>(i));
     for (size_t i = 0; i < bones.size(); ++i) {
-      Ogre::Bone* bone = s->createBone(bones[i].name, static_cast<unsigned short>(i));
+      Ogre::Bone* bone = s->getBone(static_cast<unsigned short>(i));
       if (bones[i].parent >= 0) s->getBone(static_cast<unsigned short>(bones[i].parent))->addChild(bone);
       bone->setPosition(bones[i].offset.x, bones[i].offset.y, bones[i].offset.z);
     }

@@ -1,9 +1,12 @@
 // The generated scene in the built tree, on a real engine under X, read by the scene
 // library as the program reads it: every stage built with two dressed avatars, a gift
-// effect of every level playing on the singer, and no error in either log.
+// effect of every level playing on the singer, the preview showing each whole body and
+// what it tries on, the hands swinging as the bodies walk and dance, and no error in
+// either log.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "ActorMgr.h"
 #include "CameraPlacement.h"
 #include "PaperDoll.h"
+#include "ResLoader.h"
 #include "Scene.h"
 #include "SceneResource.h"
 #include "Stage.h"
@@ -421,3 +425,159 @@ TEST_F(GeneratedSceneGl, TheAvatarEditorsDollShowsAChangedPart) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kDollWidth = 256, kDollHeight = 512;
+
+// The doll's camera drawn over the top left of the window at the preview's size, its
+// node shown as its render texture shows it: the preview's picture, RGB rows top down.
+Pixels dollPicture(Ci::CCoreApp* app, Ogre::SceneManager* sm, CPaperDoll& doll) {
+  Ogre::RenderWindow* window = app->getRenderWnd();
+  Ogre::Viewport* viewport = window->addViewport(doll.getCamera(), 100, 0, 0, float(kDollWidth) / window->getWidth(),
+                                                 float(kDollHeight) / window->getHeight());
+  viewport->setBackgroundColour(Ogre::ColourValue::Black);
+  viewport->setOverlaysEnabled(false);
+  sm->getSceneNode("paperdoll_me")->setVisible(true, true);
+  window->update();
+  Pixels all(static_cast<size_t>(window->getWidth()) * window->getHeight() * 4);
+  Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGBA, all.data());
+  window->copyContentsToMemory(box, box);
+  window->removeViewport(100);
+  Pixels area;
+  for (int y = 0; y < kDollHeight; ++y)
+    for (int x = 0; x < kDollWidth; ++x)
+      area.insert(area.end(), &all[(static_cast<size_t>(y) * window->getWidth() + x) * 4],
+                  &all[(static_cast<size_t>(y) * window->getWidth() + x) * 4 + 3]);
+  return area;
+}
+
+// The first and the last row holding a pixel other than the black background.
+std::pair<int, int> drawnRows(const Pixels& p) {
+  int first = -1, last = -1;
+  for (int y = 0; y < kDollHeight; ++y)
+    for (int x = 0; x < kDollWidth; ++x) {
+      const unsigned char* c = &p[(static_cast<size_t>(y) * kDollWidth + x) * 3];
+      if (c[0] + c[1] + c[2] > 30) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+  return {first, last};
+}
+
+// The pixels of rows [top, bottom) that differ between two pictures.
+size_t changedIn(const Pixels& a, const Pixels& b, int top, int bottom) {
+  size_t n = 0;
+  for (size_t i = size_t(top) * kDollWidth * 3; i < size_t(bottom) * kDollWidth * 3; i += 3)
+    n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 48;
+  return n;
+}
+
+void savePicture(const Pixels& p, const std::string& name) {
+  Pixels copy = p;
+  Ogre::Image image;
+  image.loadDynamicImage(copy.data(), kDollWidth, kDollHeight, 1, Ogre::PF_BYTE_RGB);
+  try {
+    image.save(testsupport::outputFile(name));
+  } catch (const Ogre::Exception&) {
+  }
+}
+
+// `id` when the avatar has it as a part of `slot`, else 0.
+uint32_t partOf(const velacontent::AvatarFacts& a, int slot, uint32_t id) {
+  for (const velacontent::AvatarPart& p : a.parts)
+    if (p.slot == slot && p.id == id) return p.id;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(GeneratedSceneGl, ThePreviewShowsEachWholeBodyAndWhatItTriesOn) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, kDollWidth), CEGUI::UDim(0, kDollHeight)));
+  m_sheet->addChild(window);
+  // The hat of each body and a top of the shop both may wear.
+  const std::map<std::string, uint32_t> hats = {{"yadang", 21}, {"xiawa", 22}};
+  constexpr uint32_t kTop = 1101;
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    window->setVisible(false);  // the picture alone, no window drawn over it
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    frames(2);
+    const Pixels dressed = dollPicture(app, sm, doll);
+    savePicture(dressed, std::string("preview_") + a.name + ".png");
+    // The head's top in the top fifth, the feet's soles in the bottom fifth, neither cut.
+    const std::pair<int, int> rows = drawnRows(dressed);
+    std::printf("%s: drawn from row %d to row %d of %d\n", a.name, rows.first, rows.second, kDollHeight);
+    EXPECT_GT(rows.first, 0);
+    EXPECT_LT(rows.first, kDollHeight / 5);
+    EXPECT_GT(rows.second, kDollHeight * 4 / 5);
+    EXPECT_LT(rows.second, kDollHeight - 1);
+    const uint32_t hat = partOf(a, 1, hats.at(a.name)), top = partOf(a, 2, kTop);
+    ASSERT_NE(hat, 0u);
+    ASSERT_NE(top, 0u);
+    scene->setPaperDollMePart(hat);
+    frames(2);
+    const Pixels hatted = dollPicture(app, sm, doll);
+    savePicture(hatted, std::string("preview_") + a.name + "_hat.png");
+    scene->setPaperDollMePart(top);
+    frames(2);
+    const Pixels topped = dollPicture(app, sm, doll);
+    savePicture(topped, std::string("preview_") + a.name + "_top.png");
+    // The head region (the top fifth) and the torso (the second and third tenths below it).
+    const size_t head = changedIn(dressed, hatted, 0, kDollHeight / 5);
+    const size_t torso = changedIn(hatted, topped, kDollHeight / 5, kDollHeight * 2 / 5);
+    std::printf("%s: the hat changes %zu pixels of the head, the top %zu of the torso\n", a.name, head, torso);
+    EXPECT_GT(head, 1500u);
+    EXPECT_GT(torso, 3000u);
+    EXPECT_EQ(changedIn(dressed, hatted, kDollHeight / 2, kDollHeight), 0u);
+    scene->hidePaperDollMe();
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
+}
+
+TEST_F(GeneratedSceneGl, WalkingAndDancingSwingTheHands) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, kDollWidth), CEGUI::UDim(0, kDollHeight)));
+  m_sheet->addChild(window);
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    frames(1);
+    Ogre::Entity* skin = static_cast<Ci::CAvatarState*>(doll.getAvatar())->getAvatar()->getSkinSource();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_TRUE(skin->hasSkeleton());
+    const float height = doll.getAvatar()->getWorldAABB().getSize().y;
+    ASSERT_GT(height, 12.0f);
+    for (const char* motion : {"walk", "dance"}) {
+      SCOPED_TRACE(motion);
+      const std::string file = std::string(a.name) + "_" + motion + ".skeleton";
+      CResLoader::loadSkeleton(file);
+      doll.getAvatar()->loadAnimation(motion, file);
+      doll.getAvatar()->play(motion, false, 0);
+      // Each hand's farthest way from where it was at the start, through one cycle.
+      std::map<std::string, Ogre::Vector3> start;
+      std::map<std::string, float> farthest;
+      for (int step = 0; step < 10; ++step) {
+        scene->update(0.1f);
+        skin->getSkeleton()->setAnimationState(*skin->getAllAnimationStates());
+        for (const char* hand : {"Bip01 L Hand", "Bip01 R Hand"}) {
+          const Ogre::Vector3 at = skin->getSkeleton()->getBone(hand)->_getDerivedPosition();
+          if (!start.count(hand)) start[hand] = at;
+          farthest[hand] = std::max(farthest[hand], at.distance(start[hand]));
+        }
+      }
+      const float most = std::max(farthest["Bip01 L Hand"], farthest["Bip01 R Hand"]);
+      std::printf("%s %s: a hand moves %.1f of the body's %.0f\n", a.name, motion, most, height);
+      EXPECT_GT(most, height / 10);
+    }
+    scene->hidePaperDollMe();
+  }
+  EXPECT_EQ(errorLines(), "");
+}
