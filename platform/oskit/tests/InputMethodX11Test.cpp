@@ -237,8 +237,8 @@ TEST(InputMethodX11, TextCommittedByTheServerComesAsGbk) {
   EXPECT_EQ(Os::lastCompositionString(), gbk);
   for (const ImSeen& s : seen) {
     if (s.msg == WM_IME_COMPOSITION) {
-      EXPECT_EQ(s.wParam, (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) |
-                              static_cast<unsigned char>(gbk[1]));
+      EXPECT_EQ(s.wParam,
+                (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) | static_cast<unsigned char>(gbk[1]));
     }
     // The server took the phrase's keys: none of them came as a character.
     if (s.msg == WM_CHAR) ADD_FAILURE() << "a character came past the input method: " << s.wParam;
