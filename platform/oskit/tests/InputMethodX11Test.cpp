@@ -182,7 +182,7 @@ TEST(InputMethodX11, TextCommittedByTheServerComesAsGbk) {
     }
   } closer{peer, lockFd};
 
-  // A user whose environment names no locale, with fcitx as the input method.
+  // A user with fcitx as the input method.
   EnvScope env;
   env.set("LC_ALL", nullptr);
   env.set("LC_CTYPE", nullptr);
@@ -191,60 +191,68 @@ TEST(InputMethodX11, TextCommittedByTheServerComesAsGbk) {
   ImServer server;
   if (!server.start(peer)) GTEST_SKIP() << "the input-method server could not start: " << server.error();
 
-  std::vector<ImSeen> seen;
-  Os::CMainWindow window;
-  window.setHandler([&](uint32_t msg, uintptr_t w, intptr_t) -> intptr_t {
-    seen.push_back({msg, w});
-    return 0;
-  });
-  ASSERT_TRUE(window.create("输入法")) << window.lastError();
-  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "the process keeps its own locale";
-  auto has = [&](uint32_t msg) {
-    for (const ImSeen& s : seen)
-      if (s.msg == msg) return true;
-    return false;
-  };
-  auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < end) window.pumpWait(20);
-    return done();
-  };
-  window.move(0, 0);
-  window.show(SW_SHOW);
-  ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }, 3000));
-  window.activate();
-  ASSERT_TRUE(pumpUntil([&] { return has(WM_SETFOCUS); }, 3000)) << "the window never got the focus";
+  // Environments that name no locale, the C locale, or a Chinese one that may not be
+  // installed (then the window falls back to C.UTF-8).
+  const char* const langs[] = {nullptr, "C", "zh_CN.UTF-8"};
+  for (const char* lang : langs) {
+    SCOPED_TRACE(std::string("LANG ") + (lang ? lang : "unset"));
+    EnvScope caseEnv;
+    caseEnv.set("LANG", lang);
+    std::vector<ImSeen> seen;
+    Os::CMainWindow window;
+    window.setHandler([&](uint32_t msg, uintptr_t w, intptr_t) -> intptr_t {
+      seen.push_back({msg, w});
+      return 0;
+    });
+    ASSERT_TRUE(window.create("输入法")) << window.lastError();
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << "the process keeps its own locale";
+    auto has = [&](uint32_t msg) {
+      for (const ImSeen& s : seen)
+        if (s.msg == msg) return true;
+      return false;
+    };
+    auto pumpUntil = [&](const std::function<bool()>& done, int ms) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (!done() && std::chrono::steady_clock::now() < end) window.pumpWait(20);
+      return done();
+    };
+    window.move(0, 0);
+    window.show(SW_SHOW);
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }, 3000));
+    window.activate();
+    ASSERT_TRUE(pumpUntil([&] { return has(WM_SETFOCUS); }, 3000)) << "the window never got the focus";
 
-  auto key = [&](KeySym ks, bool press) {
-    XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, ks), press, CurrentTime);
-    XFlush(peer);
-    pumpUntil([] { return false; }, 30);
-  };
-  auto tap = [&](KeySym ks) {
-    key(ks, true);
-    key(ks, false);
-  };
-  // The quick-phrase key (Super+`), the phrase's name, Space for its first candidate.
-  key(XK_Super_L, true);
-  tap(XK_grave);
-  key(XK_Super_L, false);
-  for (KeySym ks : {XK_v, XK_e, XK_l, XK_a}) tap(ks);
-  tap(XK_space);
-  ASSERT_TRUE(pumpUntil([&] { return has(WM_IME_COMPOSITION); }, 5000))
-      << "no text came from the input method; the server's log: " << server.log();
+    auto key = [&](KeySym ks, bool press) {
+      XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, ks), press, CurrentTime);
+      XFlush(peer);
+      pumpUntil([] { return false; }, 30);
+    };
+    auto tap = [&](KeySym ks) {
+      key(ks, true);
+      key(ks, false);
+    };
+    // The quick-phrase key (Super+`), the phrase's name, Space for its first candidate.
+    key(XK_Super_L, true);
+    tap(XK_grave);
+    key(XK_Super_L, false);
+    for (KeySym ks : {XK_v, XK_e, XK_l, XK_a}) tap(ks);
+    tap(XK_space);
+    ASSERT_TRUE(pumpUntil([&] { return has(WM_IME_COMPOSITION); }, 5000))
+        << "no text came from the input method; the server's log: " << server.log();
 
-  const std::string gbk = "你好世界";
-  EXPECT_EQ(Os::lastCompositionString(), gbk);
-  for (const ImSeen& s : seen) {
-    if (s.msg == WM_IME_COMPOSITION) {
-      EXPECT_EQ(s.wParam,
-                (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) | static_cast<unsigned char>(gbk[1]));
+    const std::string gbk = "你好世界";
+    EXPECT_EQ(Os::lastCompositionString(), gbk);
+    for (const ImSeen& s : seen) {
+      if (s.msg == WM_IME_COMPOSITION) {
+        EXPECT_EQ(s.wParam, (static_cast<uintptr_t>(static_cast<unsigned char>(gbk[0])) << 8) |
+                                static_cast<unsigned char>(gbk[1]));
+      }
+      // The server took the phrase's keys: none of them came as a character.
+      if (s.msg == WM_CHAR) ADD_FAILURE() << "a character came past the input method: " << s.wParam;
     }
-    // The server took the phrase's keys: none of them came as a character.
-    if (s.msg == WM_CHAR) ADD_FAILURE() << "a character came past the input method: " << s.wParam;
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    window.destroy();
   }
-  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
-  window.destroy();
 }
 
 }  // namespace
