@@ -1,7 +1,10 @@
 #pragma once
-// Keyboard, mouse and joysticks of the engine window through OIS, buffered; their
-// events go to one input listener during each capture.
+// Keyboard, mouse and joysticks of the engine window, buffered; their events go to one
+// input listener during each capture. The mouse and joysticks are OIS devices; the keys
+// come from a key reader of the platform's as OIS key events (OIS's own X11 keyboard
+// drops presses that the server hands a second client as a release and a press).
 #include <cstdint>
+#include <memory>
 
 #include <OIS/OISInputManager.h>
 #include <OIS/OISJoyStick.h>
@@ -11,6 +14,10 @@
 #include "stagecore/CoreOwner.h"
 #include "stagecore/InputListener.h"
 #include "stagecore/StagecoreApi.h"
+
+namespace Os {
+class CKeyReader;
+}
 
 namespace Ci {
 
@@ -26,6 +33,9 @@ class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListen
   void destroy();
   // Captures the keyboard, then the mouse.
   void update(float seconds);
+  // The OIS key code of a PC scan code (DirectInput's numbering: 0x80 marks the
+  // extended keys).
+  static OIS::KeyCode keyCodeOf(uint32_t scanCode, bool extended);
   void onWindowResized(int width, int height);
 
   bool keyPressed(const OIS::KeyEvent& evt) override;
@@ -42,7 +52,7 @@ class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListen
   bool isCreated() const { return m_created; }
   OIS::InputManager* getInputSystem() const { return m_inputSystem; }
   OIS::Mouse* getMouse() const { return m_mouse; }
-  OIS::Keyboard* getKeyboard() const { return m_keyboard; }
+  bool hasKeyboard() const { return m_keyboard != nullptr; }
   OIS::JoyStick* getJoyStick(int index) const;
   int getJoyStickCount() const { return m_joyStickCount; }
 
@@ -52,7 +62,7 @@ class STAGECORE_API CInputMgr : public OIS::KeyListener, public OIS::MouseListen
   IInputListener* m_listener;
   OIS::InputManager* m_inputSystem;
   OIS::Mouse* m_mouse;
-  OIS::Keyboard* m_keyboard;
+  std::unique_ptr<Os::CKeyReader> m_keyboard;
   OIS::JoyStick* m_joySticks[MaxJoySticks];
   int m_joyStickCount;
 };

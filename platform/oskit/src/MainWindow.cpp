@@ -6,6 +6,7 @@
 #include <bitset>
 #include <chrono>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <X11/keysym.h>
 
 #include "X11Clipboard.h"
+#include "oskit/InputMethodLocale.h"
 #include "oskit/Text.h"
 #include "oskit/Trace.h"
 
@@ -558,6 +560,41 @@ bool x11ClearClipboard() {
 
 }  // namespace detail
 
+namespace {
+
+bool useLocale(const std::string& name) { return std::setlocale(LC_CTYPE, name.c_str()) && XSupportsLocale(); }
+
+// Text comes composed from the input method named by XMODIFIERS, else the built-in one.
+// It is opened under the user's locale for character types (the servers refuse the "C"
+// locale's text and commit nothing); the method and its context keep the locale they
+// were made under, and the process goes back to its own.
+void openInputMethod(CMainWindow::Impl& d) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current ? current : "C";
+  const std::string wanted = inputMethodLocale();
+  std::string used = wanted;
+  if (!useLocale(wanted)) {
+    used = inputMethodLocale(nullptr, nullptr, nullptr);
+    if (used == wanted || !useLocale(used)) {
+      used = previous;
+      std::setlocale(LC_CTYPE, previous.c_str());
+    }
+    trace("main window: the locale %s is not available, the input method opens under %s", wanted.c_str(), used.c_str());
+  }
+  if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
+  d.im = XOpenIM(d.dpy, nullptr, nullptr, nullptr);
+  if (!d.im) {
+    XSetLocaleModifiers("@im=none");
+    d.im = XOpenIM(d.dpy, nullptr, nullptr, nullptr);
+  }
+  if (d.im)
+    d.ic = XCreateIC(d.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, d.win, XNFocusWindow,
+                     d.win, nullptr);
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+
+}  // namespace
+
 CMainWindow::CMainWindow() : impl_(new Impl) {}
 
 CMainWindow::~CMainWindow() { destroy(); }
@@ -628,19 +665,9 @@ bool CMainWindow::create(const std::string& titleGbk, const MainWindowOptions& o
     int xkbSupported = 0;
     XkbSetDetectableAutoRepeat(dpy, True, &xkbSupported);
 
-    // Text comes composed from the input method named by XMODIFIERS, else the built-in one.
-    if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
-    d.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    if (!d.im) {
-      XSetLocaleModifiers("@im=none");
-      d.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    }
     unsigned long imEvents = 0;
-    if (d.im) {
-      d.ic = XCreateIC(d.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, d.win, XNFocusWindow,
-                       d.win, nullptr);
-      if (d.ic) XGetICValues(d.ic, XNFilterEvents, &imEvents, nullptr);
-    }
+    openInputMethod(d);
+    if (d.ic) XGetICValues(d.ic, XNFilterEvents, &imEvents, nullptr);
     if (!d.ic) trace("main window: no input method, text is taken from the key map");
 
     long mask = KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask |

@@ -272,10 +272,7 @@ bool CCoreApp::frameStarted(const Ogre::FrameEvent&) { return true; }
 bool CCoreApp::frameEnded(const Ogre::FrameEvent&) { return true; }
 
 bool CCoreApp::frameRenderingQueued(const Ogre::FrameEvent& evt) {
-  if (m_inputMgr) {
-    if (m_inputMgr->getKeyboard()) m_inputMgr->getKeyboard()->capture();
-    if (m_inputMgr->getMouse()) m_inputMgr->getMouse()->capture();
-  }
+  if (m_inputMgr) m_inputMgr->update(evt.timeSinceLastFrame);
   if (m_uiMgr) {
     if (CUiAniMgr* ani = m_uiMgr->getUiAniMgr()) {
       ani->update(evt.timeSinceLastFrame);

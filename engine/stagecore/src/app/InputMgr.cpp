@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "oskit/KeyReader.h"
 #include "oskit/MainWindow.h"
 
 namespace Ci {
@@ -12,7 +13,6 @@ CInputMgr::CInputMgr(ICoreOwner* owner)
       m_listener(nullptr),
       m_inputSystem(nullptr),
       m_mouse(nullptr),
-      m_keyboard(nullptr),
       m_joySticks{},
       m_joyStickCount(0) {}
 
@@ -37,10 +37,8 @@ void CInputMgr::create(uintptr_t window, IInputListener* listener) {
   m_inputSystem = OIS::InputManager::createInputSystem(params);
   if (!m_inputSystem) return;
 
-  if (m_inputSystem->getNumberOfDevices(OIS::OISKeyboard) > 0) {
-    m_keyboard = static_cast<OIS::Keyboard*>(m_inputSystem->createInputObject(OIS::OISKeyboard, true, ""));
-    m_keyboard->setTextTranslation(OIS::Keyboard::Unicode);
-  }
+  m_keyboard = std::make_unique<Os::CKeyReader>();
+  if (!m_keyboard->open(window)) m_keyboard.reset();
   if (m_inputSystem->getNumberOfDevices(OIS::OISMouse) > 0) {
     m_mouse = static_cast<OIS::Mouse*>(m_inputSystem->createInputObject(OIS::OISMouse, true, ""));
   }
@@ -51,7 +49,6 @@ void CInputMgr::create(uintptr_t window, IInputListener* listener) {
   }
   m_joyStickCount = joySticks;
 
-  if (m_keyboard) m_keyboard->setEventCallback(this);
   if (m_mouse) m_mouse->setEventCallback(this);
   for (int i = 0; i < m_joyStickCount; ++i) m_joySticks[i]->setEventCallback(this);
 
@@ -70,10 +67,6 @@ void CInputMgr::destroy() {
       m_inputSystem->destroyInputObject(m_mouse);
       m_mouse = nullptr;
     }
-    if (m_keyboard) {
-      m_inputSystem->destroyInputObject(m_keyboard);
-      m_keyboard = nullptr;
-    }
     for (int i = 0; i < m_joyStickCount; ++i) {
       m_inputSystem->destroyInputObject(m_joySticks[i]);
       m_joySticks[i] = nullptr;
@@ -82,12 +75,26 @@ void CInputMgr::destroy() {
     OIS::InputManager::destroyInputSystem(m_inputSystem);
     m_inputSystem = nullptr;
   }
+  m_keyboard.reset();
   m_listener = nullptr;
 }
 
 void CInputMgr::update(float) {
-  if (m_keyboard) m_keyboard->capture();
+  if (m_keyboard) {
+    for (const Os::CKeyReader::Key& key : m_keyboard->read()) {
+      const OIS::KeyEvent event(nullptr, keyCodeOf(key.scanCode, key.extended), key.text);
+      if (key.press)
+        keyPressed(event);
+      else
+        keyReleased(event);
+      if (!m_keyboard) break;  // the listener closed the input
+    }
+  }
   if (m_mouse) m_mouse->capture();
+}
+
+OIS::KeyCode CInputMgr::keyCodeOf(uint32_t scanCode, bool extended) {
+  return static_cast<OIS::KeyCode>((scanCode & 0x7F) | (extended ? 0x80 : 0));
 }
 
 void CInputMgr::onWindowResized(int width, int height) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include <CEGUI/CEGUI.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLogManager.h>
@@ -21,6 +23,7 @@
 
 #include "GuiTestEnv.h"
 #include "bundlezip/PkgWriter.h"
+#include "oskit/MainWindow.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/InputMgr.h"
@@ -70,14 +73,16 @@ class CoreAppGl : public ::testing::Test {
     lock.reset();
   }
 
-  // The engine on the host window, with the probe layout read from a package.
-  void createEngine(const std::string& tag, bool followCursor = true, const std::string& preamble = "") {
+  // The engine on the host window (or on `on`), with the probe layout read from a package.
+  void createEngine(const std::string& tag, bool followCursor = true, const std::string& preamble = "",
+                    uintptr_t on = 0) {
     files = GuiTest::writeEngineFiles(tag, STAGECORE_MEDIA, STAGECORE_PLUGIN_DIR, STAGECORE_APP_DATA, packLayout(tag),
                                       preamble);
-    uintptr_t window = host->id();
+    const uintptr_t host = on ? on : this->host->id();
+    uintptr_t window = host;
     app.create(window, files.plugins, files.config, files.resources, files.log, files.guiLog, {}, 800, 600,
                followCursor, false);
-    EXPECT_EQ(window, host->id());
+    EXPECT_EQ(window, host);
     ASSERT_TRUE(GuiTest::setupGui("Probe.layout"));
   }
 
@@ -222,7 +227,7 @@ TEST_F(CoreAppGl, UniqueNameSequence) {
 
 TEST_F(CoreAppGl, KeyPressReachesTheListenerWithItsText) {
   createEngine("keys");
-  ASSERT_NE(app.getInputMgr()->getKeyboard(), nullptr);
+  ASSERT_TRUE(app.getInputMgr()->hasKeyboard());
   Os::Testing::CTestDisplay& display = host->display();
   display.focusWindow(host->id());
   movePointer(kWidth / 2, kHeight / 2);
@@ -390,6 +395,65 @@ TEST_F(CoreAppGl, FullScreenMakesItsOwnWindow) {
   EXPECT_FALSE(app.getRenderWnd()->isClosed());
 }
 
+// As in the program: the engine inside the platform's main window, which reads the same
+// keys for its own key and text messages. Each press reaches the listener once.
+TEST_F(CoreAppGl, KeysReachTheListenerInsideThePlatformsMainWindow) {
+  Os::CMainWindow window;
+  std::vector<uintptr_t> windowKeys;
+  window.setHandler([&](uint32_t message, uintptr_t wParam, intptr_t) -> intptr_t {
+    if (message == WM_KEYDOWN) windowKeys.push_back(wParam);
+    return 0;
+  });
+  Os::MainWindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.pointerInput = false;
+  ASSERT_TRUE(window.create("keys", options)) << window.lastError();
+  window.move(kX, kY);
+  window.show(SW_SHOW);
+  for (int i = 0; i < 100 && !window.isVisible(); ++i) window.pumpWait(10);
+  window.activate();
+  createEngine("mainkeys", true, "", window.xid());
+  ASSERT_TRUE(app.getInputMgr()->hasKeyboard());
+  movePointer(kWidth / 2, kHeight / 2);
+  renderFrames(1);
+  window.pump();
+  Os::Testing::CTestDisplay& display = host->display();
+  for (unsigned long keysym : {XK_F1, XK_a}) {
+    display.fakeKey(keysym, true);
+    display.fakeKey(keysym, false);
+  }
+  display.sync();
+  for (int i = 0; i < 100 && (app.keys.size() < 2 || windowKeys.size() < 2); ++i) {
+    app.render();
+    window.pumpWait(10);
+  }
+  EXPECT_EQ(windowKeys, (std::vector<uintptr_t>{VK_F1, 'A'}));
+  ASSERT_EQ(app.keys, (std::vector<OIS::KeyCode>{OIS::KC_F1, OIS::KC_A}));
+  EXPECT_EQ(app.texts[0], 0u);
+  EXPECT_EQ(app.texts[1], static_cast<unsigned>('a'));
+  app.destroy();
+}
+
+TEST(InputMgrKeys, ScanCodesMapToOisKeyCodes) {
+  struct Case {
+    uint32_t scan;
+    bool extended;
+    OIS::KeyCode key;
+  };
+  const Case cases[] = {
+      {0x3B, false, OIS::KC_F1},         {0x1E, false, OIS::KC_A},       {0x1C, false, OIS::KC_RETURN},
+      {0x1C, true, OIS::KC_NUMPADENTER}, {0x1D, true, OIS::KC_RCONTROL}, {0x38, true, OIS::KC_RMENU},
+      {0x47, true, OIS::KC_HOME},        {0x48, true, OIS::KC_UP},       {0x53, true, OIS::KC_DELETE},
+      {0x45, false, OIS::KC_NUMLOCK},    {0x45, true, OIS::KC_PAUSE},    {0x5B, true, OIS::KC_LWIN},
+      {0x35, true, OIS::KC_DIVIDE},      {0x58, false, OIS::KC_F12},     {0x01, false, OIS::KC_ESCAPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scan) + (c.extended ? " extended" : ""));
+    EXPECT_EQ(Ci::CInputMgr::keyCodeOf(c.scan, c.extended), c.key);
+  }
+}
+
 TEST_F(CoreAppGl, InputMgrLifecycle) {
   Ci::CCoreApp owner;  // not created: no display of its own
   RecordingApp listener;
@@ -401,7 +465,7 @@ TEST_F(CoreAppGl, InputMgrLifecycle) {
   input.create(host->id(), &listener);  // reopens once
   EXPECT_TRUE(input.isCreated());
   ASSERT_NE(input.getInputSystem(), nullptr);
-  EXPECT_NE(input.getKeyboard(), nullptr);
+  EXPECT_TRUE(input.hasKeyboard());
   EXPECT_NE(input.getMouse(), nullptr);
   EXPECT_EQ(input.getJoyStickCount(), 0);
   EXPECT_EQ(input.getJoyStick(0), nullptr);
@@ -412,7 +476,7 @@ TEST_F(CoreAppGl, InputMgrLifecycle) {
   input.destroy();
   input.destroy();
   EXPECT_EQ(input.getInputSystem(), nullptr);
-  EXPECT_EQ(input.getKeyboard(), nullptr);
+  EXPECT_FALSE(input.hasKeyboard());
   EXPECT_EQ(input.getMouse(), nullptr);
 }
 

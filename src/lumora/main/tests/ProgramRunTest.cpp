@@ -243,10 +243,8 @@ TEST(ProgramRun, LoadsRendersAndShutsDownInOrder) {
   EXPECT_EQ(programFolderEntries(), folderBefore);
 }
 
-// F1 shows the frame counter in the main window's top left corner and says so. Disabled:
-// the input system's keyboard receives no key on X11 (the key never reaches the top
-// state), still to be mended.
-TEST(ProgramRun, DISABLED_F1ShowsTheFrameCounter) {
+// F1 shows the frame counter in the main window's top left corner and says so.
+TEST(ProgramRun, F1ShowsTheFrameCounter) {
   if (!Shot::useTestDisplay()) GTEST_SKIP() << "no display: set DISPLAY or VELA_TEST_DISPLAY";
   Program program;
   ASSERT_TRUE(program.started());
