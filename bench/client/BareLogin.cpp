@@ -1,0 +1,144 @@
+#include "BareLogin.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <OgreConfigFile.h>
+#include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreViewport.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <thread>
+
+namespace clientbench {
+
+const char* const kLoginLayouts[] = {"UIRoot",          "UIModalRoot",         "FrameLogin",      "FormLoginPanel",
+                                     "FormSystemMenuPanel", "FormMsgTipsPanel", "FormMsgBoxPanel"};
+const int kLoginLayoutCount = int(sizeof kLoginLayouts / sizeof kLoginLayouts[0]);
+
+namespace {
+
+const int kWidth = 1024, kHeight = 768;
+
+std::atomic<bool> g_stop{false};
+
+void onTerm(int) { g_stop = true; }
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The frame limit of the tree's configuration, 30 when it names none.
+int frameLimit(const std::string& config) {
+  std::smatch m;
+  const std::string text = readAll(config);
+  if (std::regex_search(text, m, std::regex(R"re(<FrameLimit\s+Frame="([0-9]+)")re")) && std::stoi(m[1]) > 0)
+    return std::stoi(m[1]);
+  return 30;
+}
+
+// The loader list's window resources, in its order: imagesets, looks and schemes.
+void loadPacks(const std::string& list) {
+  const std::string text = readAll(list);
+  const std::regex entry(R"re(<(Imageset|LookNFeel|Scheme)\s[^>]*Filename="([^"]+)")re");
+  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
+    const std::string kind = (*it)[1], file = (*it)[2];
+    try {
+      if (kind == "Scheme")
+        CEGUI::SchemeManager::getSingleton().createFromFile(file, "", CEGUI::XREA_RETURN);
+      else if (kind == "LookNFeel")
+        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromFile(file);
+      else
+        CEGUI::ImageManager::getSingleton().loadImageset(file);
+    } catch (const CEGUI::Exception& e) {
+      std::fprintf(stderr, "bare: %s not loaded: %s\n", file.c_str(), e.getMessage().c_str());
+    }
+  }
+}
+
+}  // namespace
+
+int runBareLogin(const std::string& stage, const std::string& logFolder) {
+  signal(SIGTERM, onTerm);
+  if (chdir((stage + "/bin/release").c_str()) != 0) return 1;
+  const std::string config = stage + "/media/Sonara/config/";
+  const int fps = frameLimit(config + "config.xml");
+  // OGRE may write its settings back: a copy of them in the log folder.
+  std::ofstream(logFolder + "/ogre.cfg") << readAll(config + "ogre.cfg");
+  std::unique_ptr<Ogre::Root> root(
+      new Ogre::Root(config + "plugins.cfg", logFolder + "/ogre.cfg", logFolder + "/bare-ogre.log"));
+  if (!root->restoreConfig()) return 1;
+  root->initialise(false);
+  Ogre::NameValuePairList params;
+  params["left"] = "0";
+  params["top"] = "0";
+  Ogre::RenderWindow* window = root->createRenderWindow("bare", kWidth, kHeight, false, &params);
+  Ogre::Viewport* viewport = window->addViewport(nullptr);
+  Ogre::ConfigFile resources;
+  resources.load(config + "resources.cfg", "\t:=", true);
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  for (const auto& section : resources.getSettingsBySection())
+    for (const auto& setting : section.second) groups.addResourceLocation(setting.second, setting.first, section.first);
+  // The groups the client initialises before its first screen.
+  for (const char* group : {"Ogre", "Cegui", "Sound", "Movie", Ogre::RGN_DEFAULT})
+    if (groups.resourceGroupExists(group)) groups.initialiseResourceGroup(group);
+
+  CEGUI::OgreRenderer& renderer = CEGUI::OgreRenderer::bootstrapSystem(*window);
+  renderer.setFrameControlExecutionEnabled(true);
+  CEGUI::System::getSingleton().getResourceProvider()->setDefaultResourceGroup("Cegui");
+  loadPacks(stage + "/media/Sonara/ui/uiloader.xml");
+  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+  CEGUI::Window* sheet = nullptr;
+  for (int i = 0; i < kLoginLayoutCount; ++i) {
+    try {
+      CEGUI::Window* layout = wm.loadLayoutFromFile(std::string(kLoginLayouts[i]) + ".layout");
+      if (!sheet)
+        sheet = layout;
+      else
+        sheet->addChild(layout);
+      layout->show();
+    } catch (const CEGUI::Exception& e) {
+      std::fprintf(stderr, "bare: layout %s not loaded: %s\n", kLoginLayouts[i], e.getMessage().c_str());
+    }
+  }
+  if (sheet) CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
+  std::printf("bare: login layouts shown at %d frames a second\n", fps);
+  std::fflush(stdout);
+
+  // Frames at the limit: each waits for its slot, as the client's pacing timer does.
+  const auto period = std::chrono::microseconds(1000000 / fps);
+  auto next = std::chrono::steady_clock::now();
+  auto last = next;
+  while (!g_stop) {
+    const auto now = std::chrono::steady_clock::now();
+    const float elapsed = std::chrono::duration<float>(now - last).count();
+    last = now;
+    CEGUI::System::getSingleton().injectTimePulse(elapsed);
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectTimePulse(elapsed);
+    root->getRenderSystem()->_setViewport(viewport);
+    root->getRenderSystem()->clearFrameBuffer(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH, Ogre::ColourValue::Black);
+    root->renderOneFrame();
+    next += period;
+    const auto after = std::chrono::steady_clock::now();
+    if (next < after)
+      next = after;
+    else
+      std::this_thread::sleep_until(next);
+  }
+  CEGUI::OgreRenderer::destroySystem();
+  root.reset();
+  return 0;
+}
+
+}  // namespace clientbench

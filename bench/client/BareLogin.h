@@ -1,0 +1,18 @@
+#pragma once
+// The bare program the client is compared with: OGRE and CEGUI alone, with the staged
+// tree's plug-ins, render settings and resource groups, the window resources of the
+// tree's loader list and the login screen's layouts shown at the client's frame limit,
+// until SIGTERM.
+#include <string>
+
+namespace clientbench {
+
+// Runs in the staged tree `stage` (its bin/release is the working folder, as the
+// client's relative resource locations need); the exit status.
+int runBareLogin(const std::string& stage, const std::string& logFolder);
+
+// The layouts the client shows at its login screen, the sheet first.
+extern const char* const kLoginLayouts[];
+extern const int kLoginLayoutCount;
+
+}  // namespace clientbench
