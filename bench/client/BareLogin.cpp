@@ -22,8 +22,10 @@
 
 namespace clientbench {
 
-const char* const kLoginLayouts[] = {"UIRoot",          "UIModalRoot",         "FrameLogin",      "FormLoginPanel",
-                                     "FormSystemMenuPanel", "FormMsgTipsPanel", "FormMsgBoxPanel"};
+const LoginLayout kLoginLayouts[] = {
+    {"UIRoot", true},          {"UIModalRoot", true},         {"FrameLogin", true},
+    {"FormLoginPanel", true},  {"FormSystemMenuPanel", true}, {"FormMsgTipsPanel", false},
+    {"FormMsgBoxPanel", false}};
 const int kLoginLayoutCount = int(sizeof kLoginLayouts / sizeof kLoginLayouts[0]);
 
 namespace {
@@ -102,14 +104,14 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
   CEGUI::Window* sheet = nullptr;
   for (int i = 0; i < kLoginLayoutCount; ++i) {
     try {
-      CEGUI::Window* layout = wm.loadLayoutFromFile(std::string(kLoginLayouts[i]) + ".layout");
+      CEGUI::Window* layout = wm.loadLayoutFromFile(std::string(kLoginLayouts[i].name) + ".layout");
       if (!sheet)
         sheet = layout;
       else
         sheet->addChild(layout);
-      layout->show();
+      layout->setVisible(kLoginLayouts[i].shown);
     } catch (const CEGUI::Exception& e) {
-      std::fprintf(stderr, "bare: layout %s not loaded: %s\n", kLoginLayouts[i], e.getMessage().c_str());
+      std::fprintf(stderr, "bare: layout %s not loaded: %s\n", kLoginLayouts[i].name, e.getMessage().c_str());
     }
   }
   if (sheet) CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);

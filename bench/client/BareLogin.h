@@ -11,8 +11,13 @@ namespace clientbench {
 // client's relative resource locations need); the exit status.
 int runBareLogin(const std::string& stage, const std::string& logFolder);
 
-// The layouts the client shows at its login screen, the sheet first.
-extern const char* const kLoginLayouts[];
+// The layouts the client loads for its login screen, the sheet first; the message
+// boxes it loads there stay hidden until a message comes.
+struct LoginLayout {
+  const char* name;
+  bool shown;
+};
+extern const LoginLayout kLoginLayouts[];
 extern const int kLoginLayoutCount;
 
 }  // namespace clientbench

@@ -42,6 +42,7 @@ double seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 
 struct Figures {
   double start = -1, rss = -1, cpu = -1, exit = -1;
+  int status = -1;  // the exit status, 128 + signal after a signal
 };
 
 // One side's run on `display`: started, waited for until its login is drawn (and, for
@@ -58,6 +59,11 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   }
   if (!child.running()) return false;
   f.start = seconds(started);
+  // CLIENT_BENCH_SHOTS=FOLDER keeps the screen seen as the login window drawn.
+  if (const char* shots = std::getenv("CLIENT_BENCH_SHOTS")) {
+    worldrun::Picture p;
+    if (*shots && screen.grab(p)) p.save(std::string(shots) + "/" + display.substr(1) + "-login.ppm");
+  }
   if (f.start >= kStartLimit) return false;
   const pid_t pid = child.pid();
   std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
@@ -71,7 +77,7 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   kill(pid, SIGTERM);
   while (child.running() && seconds(killed) < kExitLimit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   f.exit = seconds(killed);
-  if (child.running()) child.end(1);
+  f.status = child.end(1);
   return cpu0 >= 0 && cpu1 >= 0 && f.rss > 0;
 }
 
@@ -112,7 +118,8 @@ int main(int argc, char** argv) {
   }
   testsupport::TempDir dir("client-bench");
   worldrun::World world;
-  if (!world.start(VELAWORLD_PROGRAM, dir.file("world")) || !worldrun::makeStage(LUMORA_STAGE, dir.file("stage"), world)) {
+  if (!world.start(VELAWORLD_PROGRAM, dir.file("world")) ||
+      !worldrun::makeStage(LUMORA_STAGE, dir.file("stage"), world)) {
     std::fprintf(stderr, "client_bench: the world or the staged tree did not start\n%s\n", world.log().c_str());
     return 1;
   }
@@ -149,8 +156,14 @@ int main(int argc, char** argv) {
                      client ? "client" : "bare program", round, child.output().c_str());
         return 1;
       }
-      std::printf("round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core, exit %.2f s\n", round,
-                  client ? "client" : "bare  ", f.start, f.rss, f.cpu, f.exit);
+      std::printf(
+          "round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core, exit %.2f s (status %d)\n",
+          round, client ? "client" : "bare  ", f.start, f.rss, f.cpu, f.exit, f.status);
+      // What the bare program could not load is a fault of the comparison: shown.
+      const std::string out = child.output();
+      for (size_t at = out.find("not loaded"); !client && at != std::string::npos; at = out.find("not loaded", at + 1))
+        std::printf("  bare: %s\n",
+                    out.substr(out.rfind('\n', at) + 1, out.find('\n', at) - out.rfind('\n', at) - 1).c_str());
       std::fflush(stdout);
       (client ? clients : bares).push_back(f);
     }
