@@ -27,14 +27,38 @@ const LoginLayout kLoginLayouts[] = {
     {"FormLoginPanel", true},  {"FormSystemMenuPanel", true}, {"FormMsgTipsPanel", false},
     {"FormMsgBoxPanel", false}};
 const int kLoginLayoutCount = int(sizeof kLoginLayouts / sizeof kLoginLayouts[0]);
+const char* const kLobbyLayouts[] = {
+    "FrameLobby",        "FormLobbyAvatarPanel", "FormLobbyControlPanel", "FormLobbyMessagePanel",
+    "FormRoomlistPanel", "FormFriendPanel",      "FormSpeakerPanel"};
+const int kLobbyLayoutCount = int(sizeof kLobbyLayouts / sizeof kLobbyLayouts[0]);
 
 namespace {
 
 const int kWidth = 1024, kHeight = 768;
 
-std::atomic<bool> g_stop{false};
+std::atomic<bool> g_stop{false}, g_lobby{false};
 
 void onTerm(int) { g_stop = true; }
+void onLobby(int) { g_lobby = true; }
+
+CEGUI::Window* loadLayout(const char* name) {
+  try {
+    return CEGUI::WindowManager::getSingleton().loadLayoutFromFile(std::string(name) + ".layout");
+  } catch (const CEGUI::Exception& e) {
+    std::fprintf(stderr, "bare: layout %s not loaded: %s\n", name, e.getMessage().c_str());
+    return nullptr;
+  }
+}
+
+// The login screen's own windows go, the lobby's come, as the client switches frames.
+void showLobby(CEGUI::Window* sheet) {
+  for (const char* gone : {"FrameLogin", "FormLoginPanel"})
+    if (sheet->isChild(gone)) CEGUI::WindowManager::getSingleton().destroyWindow(sheet->getChild(gone));
+  for (int i = 0; i < kLobbyLayoutCount; ++i)
+    if (CEGUI::Window* layout = loadLayout(kLobbyLayouts[i])) sheet->addChild(layout);
+  std::printf("bare: lobby layouts shown\n");
+  std::fflush(stdout);
+}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,6 +97,7 @@ void loadPacks(const std::string& list) {
 
 int runBareLogin(const std::string& stage, const std::string& logFolder) {
   signal(SIGTERM, onTerm);
+  signal(SIGUSR1, onLobby);
   if (chdir((stage + "/bin/release").c_str()) != 0) return 1;
   const std::string config = stage + "/media/Sonara/config/";
   const int fps = frameLimit(config + "config.xml");
@@ -100,19 +125,15 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
   renderer.setFrameControlExecutionEnabled(true);
   CEGUI::System::getSingleton().getResourceProvider()->setDefaultResourceGroup("Cegui");
   loadPacks(stage + "/media/Sonara/ui/uiloader.xml");
-  CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
   CEGUI::Window* sheet = nullptr;
   for (int i = 0; i < kLoginLayoutCount; ++i) {
-    try {
-      CEGUI::Window* layout = wm.loadLayoutFromFile(std::string(kLoginLayouts[i].name) + ".layout");
-      if (!sheet)
-        sheet = layout;
-      else
-        sheet->addChild(layout);
-      layout->setVisible(kLoginLayouts[i].shown);
-    } catch (const CEGUI::Exception& e) {
-      std::fprintf(stderr, "bare: layout %s not loaded: %s\n", kLoginLayouts[i].name, e.getMessage().c_str());
-    }
+    CEGUI::Window* layout = loadLayout(kLoginLayouts[i].name);
+    if (!layout) continue;
+    if (!sheet)
+      sheet = layout;
+    else
+      sheet->addChild(layout);
+    layout->setVisible(kLoginLayouts[i].shown);
   }
   if (sheet) CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
   std::printf("bare: login layouts shown at %d frames a second\n", fps);
@@ -122,7 +143,12 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
   const auto period = std::chrono::microseconds(1000000 / fps);
   auto next = std::chrono::steady_clock::now();
   auto last = next;
+  bool inLobby = false;
   while (!g_stop) {
+    if (g_lobby && !inLobby && sheet) {
+      inLobby = true;
+      showLobby(sheet);
+    }
     const auto now = std::chrono::steady_clock::now();
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;

@@ -1,8 +1,8 @@
 #pragma once
 // The bare program the client is compared with: OGRE and CEGUI alone, with the staged
 // tree's plug-ins, render settings and resource groups, the window resources of the
-// tree's loader list and the login screen's layouts shown at the client's frame limit,
-// until SIGTERM.
+// tree's loader list and the login screen's layouts shown at the client's frame limit;
+// SIGUSR1 switches to the lobby's layouts; SIGTERM ends it.
 #include <string>
 
 namespace clientbench {

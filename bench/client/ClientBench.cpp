@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BareLogin.h"
+#include "LayoutPlace.h"
 #include "ProcessFigures.h"
 #include "WorldRun.h"
 #include "XScreen.h"
@@ -32,53 +34,150 @@ using Clock = std::chrono::steady_clock;
 
 const int kSettleMs = 1000, kIdleSeconds = 5, kStartLimit = 180, kExitLimit = 30;
 
-// The login panel's part of the screen: lit once the login window is drawn.
-bool loginDrawn(worldrun::XScreen& screen) {
+// A share of a part of the screen lit: the part's window drawn.
+bool drawn(worldrun::XScreen& screen, const worldrun::Rect& r) {
   worldrun::Picture p;
-  return screen.grab(p) && p.litShare(312, 260, 712, 560) > 0.02;
+  return screen.grab(p) && p.litShare(int(r.left), int(r.top), int(r.right), int(r.bottom)) > 0.02;
 }
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Waits until `done`, polling every 10 ms; false after `limit` seconds.
+bool waitFor(const std::function<bool()>& done, double limit) {
+  const auto from = Clock::now();
+  while (!done()) {
+    if (seconds(from) > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 struct Figures {
-  double start = -1, rss = -1, cpu = -1, exit = -1;
+  double start = -1, rss = -1, cpu = -1;
+  double lobby = -1, lobbyRss = -1, lobbyCpu = -1;
+  double exit = -1;
   int status = -1;  // the exit status, 128 + signal after a signal
 };
 
-// One side's run on `display`: started, waited for until its login is drawn (and, for
-// the client, its login state entered), then measured and ended with SIGTERM.
-bool measure(worldrun::Child& child, const std::vector<std::string>& args, const std::vector<std::string>& env,
-             const std::string& out, const std::string& display, const char* readyLine, Figures& f) {
-  const auto started = Clock::now();
-  if (!child.start(args, env, out)) return false;
-  worldrun::XScreen screen(display);
-  if (!screen.isOpen()) return false;
-  while (seconds(started) < kStartLimit && child.running()) {
-    if ((!readyLine || worldrun::contains(child.output(), readyLine)) && loginDrawn(screen)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!child.running()) return false;
-  f.start = seconds(started);
-  // CLIENT_BENCH_SHOTS=FOLDER keeps the screen seen as the login window drawn.
-  if (const char* shots = std::getenv("CLIENT_BENCH_SHOTS")) {
-    worldrun::Picture p;
-    if (*shots && screen.grab(p)) p.save(std::string(shots) + "/" + display.substr(1) + "-login.ppm");
-  }
-  if (f.start >= kStartLimit) return false;
-  const pid_t pid = child.pid();
+// The CPU share of one core over the idle seconds after a settling second, then RSS.
+bool idleFigures(pid_t pid, double& cpu, double& rss) {
   std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
   const double cpu0 = cpuSeconds(pid);
   const auto idle = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
   const double cpu1 = cpuSeconds(pid);
-  f.cpu = 100.0 * (cpu1 - cpu0) / seconds(idle);
-  f.rss = residentMb(pid);
+  cpu = 100.0 * (cpu1 - cpu0) / seconds(idle);
+  rss = residentMb(pid);
+  return cpu0 >= 0 && cpu1 >= 0 && rss > 0;
+}
+
+// Where the screens' windows lie in the 1024x768 main window.
+struct Places {
+  explicit Places(const std::string& layouts)
+      : login(worldrun::layoutRect(layouts + "FormLoginPanel.layout", "FormLoginPanel", 1024, 768)),
+        edit1(worldrun::layoutRect(layouts + "FormLoginPanel.layout", "FormLoginPanel/Edit1", 1024, 768)),
+        edit2(worldrun::layoutRect(layouts + "FormLoginPanel.layout", "FormLoginPanel/Edit2", 1024, 768)),
+        ok(worldrun::layoutRect(layouts + "FormLoginPanel.layout", "FormLoginPanel/ButtonOK", 1024, 768)),
+        lobbyRow(worldrun::layoutRect(layouts + "FormLobbylistPanel.layout", "FormLobbylistPanel/ListCtrl/Item1", 1024,
+                                      768)),
+        lobbyOk(worldrun::layoutRect(layouts + "FormLobbylistPanel.layout", "FormLobbylistPanel/ButtonOK", 1024, 768)),
+        lobby(worldrun::layoutRect(layouts + "FormLobbyControlPanel.layout", "FormLobbyControlPanel", 1024, 768)) {}
+  bool ok_() const {
+    for (const worldrun::Rect* r : {&login, &edit1, &edit2, &ok, &lobbyRow, &lobbyOk, &lobby})
+      if (r->empty()) return false;
+    return true;
+  }
+  worldrun::Rect login, edit1, edit2, ok, lobbyRow, lobbyOk, lobby;
+};
+
+// The client from its login window into the first lobby as a person would; `answer` is
+// when the world's log shows the lobby login, `lobbyDrawn` seconds after it.
+bool clientToLobby(worldrun::Child& child, worldrun::XScreen& screen, const Places& at, worldrun::World& world,
+                   const std::string& password, double& lobbyDrawn) {
+  const std::string who = "singer1 (1001) logged in";
+  const size_t auths = count(world.log(), "auth from 127.0.0.1: " + who);
+  const size_t lobbies = count(world.log(), "lobby 1: " + who);
+  // The first pointer event in the window only brings the pointer in.
+  screen.click(100, 700);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  screen.click(at.edit1.centreX(), at.edit1.centreY());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  screen.type("singer1");
+  screen.click(at.edit2.centreX(), at.edit2.centreY());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  screen.type(password);
+  screen.click(at.ok.centreX(), at.ok.centreY());
+  if (!waitFor([&] { return count(world.log(), "auth from 127.0.0.1: " + who) > auths; }, 60)) return false;
+  if (!waitFor([&] { return worldrun::contains(child.output(), "CStateLobbyList - entry()"); }, 60)) return false;
+  // The lobby rows arrive after the list's entry.
+  if (!waitFor([&] { return drawn(screen, at.lobbyRow); }, 30)) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  screen.click(at.lobbyRow.centreX(), at.lobbyRow.centreY());
+  screen.click(at.lobbyOk.centreX(), at.lobbyOk.centreY());
+  if (!waitFor([&] { return count(world.log(), "lobby 1: " + who) > lobbies; }, 60)) return false;
+  const auto answer = Clock::now();
+  if (!waitFor([&] { return worldrun::contains(child.output(), "CStateLobby - entry()") && drawn(screen, at.lobby); },
+               60))
+    return false;
+  lobbyDrawn = seconds(answer);
+  return true;
+}
+
+// The bare program's lobby: from the signal to its lobby drawn.
+bool bareToLobby(worldrun::Child& child, worldrun::XScreen& screen, const Places& at, double& lobbyDrawn) {
+  const auto asked = Clock::now();
+  kill(child.pid(), SIGUSR1);
+  if (!waitFor(
+          [&] { return worldrun::contains(child.output(), "bare: lobby layouts shown") && drawn(screen, at.lobby); },
+          60))
+    return false;
+  lobbyDrawn = seconds(asked);
+  return true;
+}
+
+// One side's run on `display`: started, waited for until its login is drawn (and, for
+// the client, its login state entered), measured there, taken into the lobby and
+// measured there, then ended with SIGTERM.
+bool measure(worldrun::Child& child, const std::vector<std::string>& args, const std::vector<std::string>& env,
+             const std::string& out, const std::string& display, const char* readyLine, const Places& at,
+             const std::function<bool(worldrun::XScreen&, double&)>& toLobby, Figures& f) {
+  const auto started = Clock::now();
+  if (!child.start(args, env, out)) return false;
+  worldrun::XScreen screen(display);
+  if (!screen.isOpen()) return false;
+  if (!waitFor(
+          [&] {
+            return !child.running() || (worldrun::contains(child.output(), readyLine) && drawn(screen, at.login));
+          },
+          kStartLimit) ||
+      !child.running())
+    return false;
+  f.start = seconds(started);
+  // CLIENT_BENCH_SHOTS=FOLDER keeps the screens seen as the login and the lobby drawn.
+  const char* shots = std::getenv("CLIENT_BENCH_SHOTS");
+  auto keep = [&](const char* screenName) {
+    worldrun::Picture p;
+    if (shots && *shots && screen.grab(p))
+      p.save(std::string(shots) + "/" + display.substr(1) + "-" + screenName + ".ppm");
+  };
+  keep("login");
+  const pid_t pid = child.pid();
+  if (!idleFigures(pid, f.cpu, f.rss)) return false;
+  if (!toLobby(screen, f.lobby)) return false;
+  keep("lobby");
+  if (!idleFigures(pid, f.lobbyCpu, f.lobbyRss)) return false;
   const auto killed = Clock::now();
   kill(pid, SIGTERM);
   while (child.running() && seconds(killed) < kExitLimit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   f.exit = seconds(killed);
   f.status = child.end(1);
-  return cpu0 >= 0 && cpu1 >= 0 && f.rss > 0;
+  return true;
 }
 
 double median(std::vector<double> v) {
@@ -131,6 +230,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const Places at(std::string(LUMORA_STAGE) + "/media/engine/gui/layouts/");
+  const std::string password = world.seededPasswords()["singer1"];
+  if (!at.ok_() || password.empty()) {
+    std::fprintf(stderr, "client_bench: the login and lobby layouts or the seeded account are missing\n");
+    return 1;
+  }
   std::vector<Figures> clients, bares;
   for (int round = 0; round < rounds; ++round) {
     for (int k = 0; k < 2; ++k) {
@@ -143,22 +248,31 @@ int main(int argc, char** argv) {
         // A fresh user data folder each time: the program starts it from the tree's.
         const std::vector<std::string> env = {"DISPLAY=" + clientX.name(), "VELA_NULL_AUDIO=1",
                                               "LUMORA_USER_DATA=" + dir.file(tag + "-userdata")};
-        ok = measure(child, {dir.file("stage/bin/release/lumora"), "-console"}, env, dir.file(tag + ".txt"),
-                     clientX.name(), "CStateLogin - entry()", f);
+        ok = measure(
+            child, {dir.file("stage/bin/release/lumora"), "-console"}, env, dir.file(tag + ".txt"), clientX.name(),
+            "CStateLogin - entry()", at,
+            [&](worldrun::XScreen& screen, double& lobby) {
+              return clientToLobby(child, screen, at, world, password, lobby);
+            },
+            f);
       } else {
         const std::string logs = dir.file(tag + "-logs");
         std::system(("mkdir -p '" + logs + "'").c_str());
-        ok = measure(child, {selfPath(), "--bare=" + dir.file("stage"), "--bare-logs=" + logs},
-                     {"DISPLAY=" + bareX.name()}, dir.file(tag + ".txt"), bareX.name(), "bare: login layouts shown", f);
+        ok = measure(
+            child, {selfPath(), "--bare=" + dir.file("stage"), "--bare-logs=" + logs}, {"DISPLAY=" + bareX.name()},
+            dir.file(tag + ".txt"), bareX.name(), "bare: login layouts shown", at,
+            [&](worldrun::XScreen& screen, double& lobby) { return bareToLobby(child, screen, at, lobby); }, f);
       }
       if (!ok) {
-        std::fprintf(stderr, "client_bench: the %s did not reach its login window (round %d)\n%s\n",
+        std::fprintf(stderr, "client_bench: the %s did not reach its login window or its lobby (round %d)\n%s\n",
                      client ? "client" : "bare program", round, child.output().c_str());
         return 1;
       }
       std::printf(
-          "round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core, exit %.2f s (status %d)\n",
-          round, client ? "client" : "bare  ", f.start, f.rss, f.cpu, f.exit, f.status);
+          "round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core; lobby drawn %.2f s after the %s,"
+          " RSS %.1f MB, CPU idle %.1f %%; exit %.2f s (status %d)\n",
+          round, client ? "client" : "bare  ", f.start, f.rss, f.cpu, f.lobby, client ? "world's answer" : "signal",
+          f.lobbyRss, f.lobbyCpu, f.exit, f.status);
       // What the bare program could not load is a fault of the comparison: shown.
       const std::string out = child.output();
       for (size_t at = out.find("not loaded"); !client && at != std::string::npos; at = out.find("not loaded", at + 1))
@@ -178,6 +292,9 @@ int main(int argc, char** argv) {
       {"start to login", "s", pick(clients, &Figures::start), pick(bares, &Figures::start), 1.5},
       {"RSS at login", "MB", pick(clients, &Figures::rss), pick(bares, &Figures::rss), 1.5},
       {"CPU idle at login", "% of one core", pick(clients, &Figures::cpu), pick(bares, &Figures::cpu), 1.5},
+      {"lobby drawn", "s", pick(clients, &Figures::lobby), pick(bares, &Figures::lobby), 1.5},
+      {"RSS in lobby", "MB", pick(clients, &Figures::lobbyRss), pick(bares, &Figures::lobbyRss), 1.5},
+      {"CPU idle in lobby", "% of one core", pick(clients, &Figures::lobbyCpu), pick(bares, &Figures::lobbyCpu), 1.5},
   };
   int missed = 0;
   for (const Row& r : rows) {
@@ -188,6 +305,11 @@ int main(int argc, char** argv) {
                 r.bare, r.unit, rounds);
     std::printf("ratio client %s / bare = %.2f (goal <= %.2f) %s\n", r.name, ratio, r.goal, ok ? "ok" : "OVER");
   }
+  const double lobbyClient = pick(clients, &Figures::lobby), lobbyGoal = 1.0;
+  const bool lobbyOk = lobbyClient <= lobbyGoal;
+  missed += !lobbyOk;
+  std::printf("rate client lobby drawn after the world's answer = %.2f s (goal <= %.2f) %s\n", lobbyClient, lobbyGoal,
+              lobbyOk ? "ok" : "OVER");
   const double exitClient = pick(clients, &Figures::exit), exitBare = pick(bares, &Figures::exit);
   const double exitGoal = 2.0;
   const bool exitOk = exitClient <= exitGoal;
