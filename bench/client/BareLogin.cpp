@@ -27,9 +27,9 @@ const LoginLayout kLoginLayouts[] = {
     {"FormLoginPanel", true},  {"FormSystemMenuPanel", true}, {"FormMsgTipsPanel", false},
     {"FormMsgBoxPanel", false}};
 const int kLoginLayoutCount = int(sizeof kLoginLayouts / sizeof kLoginLayouts[0]);
-const char* const kLobbyLayouts[] = {
-    "FrameLobby",        "FormLobbyAvatarPanel", "FormLobbyControlPanel", "FormLobbyMessagePanel",
-    "FormRoomlistPanel", "FormFriendPanel",      "FormSpeakerPanel"};
+// The lobby frame's windows; the frame itself is a backdrop behind the sheet's others.
+const char* const kLobbyLayouts[] = {"FrameLobby", "FormLobbyAvatarPanel", "FormLobbyControlPanel",
+                                     "FormLobbyMessagePanel", "FormRoomlistPanel"};
 const int kLobbyLayoutCount = int(sizeof kLobbyLayouts / sizeof kLobbyLayouts[0]);
 
 namespace {
@@ -55,7 +55,10 @@ void showLobby(CEGUI::Window* sheet) {
   for (const char* gone : {"FrameLogin", "FormLoginPanel"})
     if (sheet->isChild(gone)) CEGUI::WindowManager::getSingleton().destroyWindow(sheet->getChild(gone));
   for (int i = 0; i < kLobbyLayoutCount; ++i)
-    if (CEGUI::Window* layout = loadLayout(kLobbyLayouts[i])) sheet->addChild(layout);
+    if (CEGUI::Window* layout = loadLayout(kLobbyLayouts[i])) {
+      sheet->addChild(layout);
+      if (i == 0) layout->moveToBack();
+    }
   std::printf("bare: lobby layouts shown\n");
   std::fflush(stdout);
 }

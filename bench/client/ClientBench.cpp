@@ -1,10 +1,11 @@
 // The client as a whole beside a bare OGRE + CEGUI program: the staged lumora against
-// the local world on a virtual display, from start to its login window drawn, its RSS
-// and idle CPU share at the login window, and SIGTERM to its exit; the bare program
-// (this program started again with --bare) shows the same login layouts with the same
-// resources at the same frame limit on a display of its own and is measured the same
-// way. Rounds alternate which side goes first; medians are compared.
-// Usage: client_bench [--rounds=N] [--displays=A,B]   (displays 53 and 54 by default)
+// the local world on a virtual display, from start to its login window drawn, logged in
+// as a person would and into the first lobby (the world's answer to the lobby drawn),
+// its RSS and idle CPU share at the login window and in the lobby, and SIGTERM to its
+// exit; the bare program (this program started again with --bare) shows the same login
+// and lobby layouts with the same resources at the same frame limit on a display of its
+// own (the lobby on a signal) and is measured the same way. Rounds alternate which side goes first; medians are
+// compared. Usage: client_bench [--rounds=N] [--displays=A,B]   (displays 53 and 54 by default)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,6 +269,9 @@ int main(int argc, char** argv) {
                      client ? "client" : "bare program", round, child.output().c_str());
         return 1;
       }
+      // The program's output is kept with the screens, for a look at where the time goes.
+      if (const char* shots = std::getenv("CLIENT_BENCH_SHOTS"); shots && *shots)
+        std::system(("cp '" + dir.file(tag + ".txt") + "' '" + shots + "/'").c_str());
       std::printf(
           "round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core; lobby drawn %.2f s after the %s,"
           " RSS %.1f MB, CPU idle %.1f %%; exit %.2f s (status %d)\n",
