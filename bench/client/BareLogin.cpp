@@ -14,11 +14,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace clientbench {
 
@@ -27,19 +29,23 @@ const LoginLayout kLoginLayouts[] = {
     {"FormLoginPanel", true},  {"FormSystemMenuPanel", true}, {"FormMsgTipsPanel", false},
     {"FormMsgBoxPanel", false}};
 const int kLoginLayoutCount = int(sizeof kLoginLayouts / sizeof kLoginLayouts[0]);
-// The lobby frame's windows; the frame itself is a backdrop behind the sheet's others.
+// The lobby's and the room's frame windows, as the client switches to them; each frame
+// itself is a backdrop behind the sheet's other windows.
 const char* const kLobbyLayouts[] = {"FrameLobby", "FormLobbyAvatarPanel", "FormLobbyControlPanel",
                                      "FormLobbyMessagePanel", "FormRoomlistPanel"};
-const int kLobbyLayoutCount = int(sizeof kLobbyLayouts / sizeof kLobbyLayouts[0]);
+const char* const kRoomLayouts[] = {"FrameRoom",        "FormStagePanel",      "FormRoomControlPanel",
+                                    "FormMessagePanel", "FormGiftsPanel",      "FormPlayerVideoPanel",
+                                    "FormSpeakerPanel", "FormMasterVideoPanel"};
 
 namespace {
 
 const int kWidth = 1024, kHeight = 768;
 
-std::atomic<bool> g_stop{false}, g_lobby{false};
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_screen{0};
 
 void onTerm(int) { g_stop = true; }
-void onLobby(int) { g_lobby = true; }
+void onNext(int) { ++g_screen; }
 
 CEGUI::Window* loadLayout(const char* name) {
   try {
@@ -48,19 +54,6 @@ CEGUI::Window* loadLayout(const char* name) {
     std::fprintf(stderr, "bare: layout %s not loaded: %s\n", name, e.getMessage().c_str());
     return nullptr;
   }
-}
-
-// The login screen's own windows go, the lobby's come, as the client switches frames.
-void showLobby(CEGUI::Window* sheet) {
-  for (const char* gone : {"FrameLogin", "FormLoginPanel"})
-    if (sheet->isChild(gone)) CEGUI::WindowManager::getSingleton().destroyWindow(sheet->getChild(gone));
-  for (int i = 0; i < kLobbyLayoutCount; ++i)
-    if (CEGUI::Window* layout = loadLayout(kLobbyLayouts[i])) {
-      sheet->addChild(layout);
-      if (i == 0) layout->moveToBack();
-    }
-  std::printf("bare: lobby layouts shown\n");
-  std::fflush(stdout);
 }
 
 std::string readAll(const std::string& path) {
@@ -96,11 +89,27 @@ void loadPacks(const std::string& list) {
   }
 }
 
+// The windows of the screen before go (but the sheet's own), the next screen's come.
+template <size_t N>
+void showScreen(CEGUI::Window* sheet, std::vector<CEGUI::Window*>& shown, const char* const (&layouts)[N],
+                const char* name) {
+  for (CEGUI::Window* gone : shown) CEGUI::WindowManager::getSingleton().destroyWindow(gone);
+  shown.clear();
+  for (size_t i = 0; i < N; ++i)
+    if (CEGUI::Window* layout = loadLayout(layouts[i])) {
+      sheet->addChild(layout);
+      if (i == 0) layout->moveToBack();
+      shown.push_back(layout);
+    }
+  std::printf("bare: %s layouts shown\n", name);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int runBareLogin(const std::string& stage, const std::string& logFolder) {
   signal(SIGTERM, onTerm);
-  signal(SIGUSR1, onLobby);
+  signal(SIGUSR1, onNext);
   if (chdir((stage + "/bin/release").c_str()) != 0) return 1;
   const std::string config = stage + "/media/Sonara/config/";
   const int fps = frameLimit(config + "config.xml");
@@ -129,6 +138,7 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
   CEGUI::System::getSingleton().getResourceProvider()->setDefaultResourceGroup("Cegui");
   loadPacks(stage + "/media/Sonara/ui/uiloader.xml");
   CEGUI::Window* sheet = nullptr;
+  std::vector<CEGUI::Window*> shown;  // the login screen's own windows
   for (int i = 0; i < kLoginLayoutCount; ++i) {
     CEGUI::Window* layout = loadLayout(kLoginLayouts[i].name);
     if (!layout) continue;
@@ -137,6 +147,9 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
     else
       sheet->addChild(layout);
     layout->setVisible(kLoginLayouts[i].shown);
+    if (std::strcmp(kLoginLayouts[i].name, "FrameLogin") == 0 ||
+        std::strcmp(kLoginLayouts[i].name, "FormLoginPanel") == 0)
+      shown.push_back(layout);
   }
   if (sheet) CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(sheet);
   std::printf("bare: login layouts shown at %d frames a second\n", fps);
@@ -146,11 +159,14 @@ int runBareLogin(const std::string& stage, const std::string& logFolder) {
   const auto period = std::chrono::microseconds(1000000 / fps);
   auto next = std::chrono::steady_clock::now();
   auto last = next;
-  bool inLobby = false;
+  int screen = 0;
   while (!g_stop) {
-    if (g_lobby && !inLobby && sheet) {
-      inLobby = true;
-      showLobby(sheet);
+    if (sheet && screen < g_screen && screen < 2) {
+      ++screen;
+      if (screen == 1)
+        showScreen(sheet, shown, kLobbyLayouts, "lobby");
+      else
+        showScreen(sheet, shown, kRoomLayouts, "room");
     }
     const auto now = std::chrono::steady_clock::now();
     const float elapsed = std::chrono::duration<float>(now - last).count();

@@ -2,7 +2,8 @@
 // The bare program the client is compared with: OGRE and CEGUI alone, with the staged
 // tree's plug-ins, render settings and resource groups, the window resources of the
 // tree's loader list and the login screen's layouts shown at the client's frame limit;
-// SIGUSR1 switches to the lobby's layouts; SIGTERM ends it.
+// each SIGUSR1 switches to the next screen's layouts (the lobby, then a room); SIGTERM
+// ends it.
 #include <string>
 
 namespace clientbench {

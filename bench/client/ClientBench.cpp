@@ -1,11 +1,12 @@
 // The client as a whole beside a bare OGRE + CEGUI program: the staged lumora against
 // the local world on a virtual display, from start to its login window drawn, logged in
-// as a person would and into the first lobby (the world's answer to the lobby drawn),
-// its RSS and idle CPU share at the login window and in the lobby, and SIGTERM to its
-// exit; the bare program (this program started again with --bare) shows the same login
-// and lobby layouts with the same resources at the same frame limit on a display of its
-// own (the lobby on a signal) and is measured the same way. Rounds alternate which side goes first; medians are
-// compared. Usage: client_bench [--rounds=N] [--displays=A,B]   (displays 53 and 54 by default)
+// as a person would, into the first lobby and into a practice room of its own (the
+// world's answer to each screen drawn), its RSS and idle CPU share at the login window,
+// in the lobby and in the room, and SIGTERM to its exit; the bare program (this program
+// started again with --bare) shows the same screens' layouts with the same resources at
+// the same frame limit on a display of its own (each next screen on a signal) and is
+// measured the same way. The bare room has no 3D stage behind its windows. Rounds alternate which side goes first;
+// medians are compared. Usage: client_bench [--rounds=N] [--displays=A,B]   (displays 53 and 54 by default)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,7 @@ bool waitFor(const std::function<bool()>& done, double limit) {
 struct Figures {
   double start = -1, rss = -1, cpu = -1;
   double lobby = -1, lobbyRss = -1, lobbyCpu = -1;
+  double room = -1, roomRss = -1, roomCpu = -1;
   double exit = -1;
   int status = -1;  // the exit status, 128 + signal after a signal
 };
@@ -88,13 +92,21 @@ struct Places {
         lobbyRow(worldrun::layoutRect(layouts + "FormLobbylistPanel.layout", "FormLobbylistPanel/ListCtrl/Item1", 1024,
                                       768)),
         lobbyOk(worldrun::layoutRect(layouts + "FormLobbylistPanel.layout", "FormLobbylistPanel/ButtonOK", 1024, 768)),
-        lobby(worldrun::layoutRect(layouts + "FormLobbyControlPanel.layout", "FormLobbyControlPanel", 1024, 768)) {}
+        lobby(worldrun::layoutRect(layouts + "FormLobbyControlPanel.layout", "FormLobbyControlPanel", 1024, 768)),
+        practiceTab(
+            worldrun::layoutRect(layouts + "FormLobbyControlPanel.layout", "FormLobbyControlPanel/Button2", 1024, 768)),
+        create(worldrun::layoutRect(layouts + "FormGreenRoomlistPanel.layout",
+                                    "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5", 1024, 768)),
+        createOk(worldrun::layoutRect(layouts + "FormCreateGreenRoomPanel.layout", "FormCreateGreenRoomPanel/ButtonOK",
+                                      1024, 768)),
+        room(worldrun::layoutRect(layouts + "FormRoomControlPanel.layout", "FormRoomControlPanel", 1024, 768)) {}
   bool ok_() const {
-    for (const worldrun::Rect* r : {&login, &edit1, &edit2, &ok, &lobbyRow, &lobbyOk, &lobby})
+    for (const worldrun::Rect* r :
+         {&login, &edit1, &edit2, &ok, &lobbyRow, &lobbyOk, &lobby, &practiceTab, &create, &createOk, &room})
       if (r->empty()) return false;
     return true;
   }
-  worldrun::Rect login, edit1, edit2, ok, lobbyRow, lobbyOk, lobby;
+  worldrun::Rect login, edit1, edit2, ok, lobbyRow, lobbyOk, lobby, practiceTab, create, createOk, room;
 };
 
 // The client from its login window into the first lobby as a person would; `answer` is
@@ -142,12 +154,79 @@ bool bareToLobby(worldrun::Child& child, worldrun::XScreen& screen, const Places
   return true;
 }
 
+// The room's part of the screen drawn anew: lit and changed from the lobby's picture.
+bool roomDrawn(worldrun::XScreen& screen, const worldrun::Rect& r, const worldrun::Picture& lobby) {
+  worldrun::Picture p;
+  return screen.grab(p) && p.litShare(int(r.left), int(r.top), int(r.right), int(r.bottom)) > 0.02 &&
+         p.changedShare(lobby, int(r.left), int(r.top), int(r.right), int(r.bottom)) > 0.03;
+}
+
+// The client from the lobby into a practice room of its own; `roomDrawn` seconds from
+// the world's log showing the entry to the room drawn.
+bool clientToRoom(worldrun::Child& child, worldrun::XScreen& screen, const Places& at, worldrun::World& world,
+                  double& drawnAfter) {
+  const std::regex entered(R"(room [0-9]+: 1001 entered)");
+  auto entries = [&] {
+    const std::string log = world.log();
+    return size_t(std::distance(std::sregex_iterator(log.begin(), log.end(), entered), std::sregex_iterator()));
+  };
+  const size_t before = entries();
+  // The practice rooms' list, once the lobby takes clicks: its create button shows.
+  if (!waitFor(
+          [&] {
+            screen.click(at.practiceTab.centreX(), at.practiceTab.centreY());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            worldrun::Picture p;
+            return screen.grab(p) && p.litShare(int(at.create.left), int(at.create.top), int(at.create.right),
+                                                int(at.create.bottom)) > 0.1;
+          },
+          60)) {
+    std::fprintf(stderr, "client_bench: the practice rooms' create button did not show\n");
+    return false;
+  }
+  worldrun::Picture lobby;
+  if (!screen.grab(lobby)) return false;
+  screen.click(at.create.centreX(), at.create.centreY());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  screen.click(at.createOk.centreX(), at.createOk.centreY());
+  if (!waitFor([&] { return entries() > before; }, 60)) {
+    std::fprintf(stderr, "client_bench: the world did not let the client into a room\n");
+    return false;
+  }
+  const auto answer = Clock::now();
+  if (!waitFor(
+          [&] {
+            return worldrun::contains(child.output(), "CStateStageIdle - entry()") && roomDrawn(screen, at.room, lobby);
+          },
+          90))
+    return false;
+  drawnAfter = seconds(answer);
+  return true;
+}
+
+// The bare program's room: from the signal to its room drawn.
+bool bareToRoom(worldrun::Child& child, worldrun::XScreen& screen, const Places& at, double& drawnAfter) {
+  worldrun::Picture lobby;
+  if (!screen.grab(lobby)) return false;
+  const auto asked = Clock::now();
+  kill(child.pid(), SIGUSR1);
+  if (!waitFor(
+          [&] {
+            return worldrun::contains(child.output(), "bare: room layouts shown") && roomDrawn(screen, at.room, lobby);
+          },
+          60))
+    return false;
+  drawnAfter = seconds(asked);
+  return true;
+}
+
 // One side's run on `display`: started, waited for until its login is drawn (and, for
 // the client, its login state entered), measured there, taken into the lobby and
 // measured there, then ended with SIGTERM.
 bool measure(worldrun::Child& child, const std::vector<std::string>& args, const std::vector<std::string>& env,
              const std::string& out, const std::string& display, const char* readyLine, const Places& at,
-             const std::function<bool(worldrun::XScreen&, double&)>& toLobby, Figures& f) {
+             const std::function<bool(worldrun::XScreen&, double&)>& toLobby,
+             const std::function<bool(worldrun::XScreen&, double&)>& toRoom, Figures& f) {
   const auto started = Clock::now();
   if (!child.start(args, env, out)) return false;
   worldrun::XScreen screen(display);
@@ -173,6 +252,12 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   if (!toLobby(screen, f.lobby)) return false;
   keep("lobby");
   if (!idleFigures(pid, f.lobbyCpu, f.lobbyRss)) return false;
+  if (!toRoom(screen, f.room)) {
+    keep("room-not-seen");
+    return false;
+  }
+  keep("room");
+  if (!idleFigures(pid, f.roomCpu, f.roomRss)) return false;
   const auto killed = Clock::now();
   kill(pid, SIGTERM);
   while (child.running() && seconds(killed) < kExitLimit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -255,17 +340,19 @@ int main(int argc, char** argv) {
             [&](worldrun::XScreen& screen, double& lobby) {
               return clientToLobby(child, screen, at, world, password, lobby);
             },
-            f);
+            [&](worldrun::XScreen& screen, double& room) { return clientToRoom(child, screen, at, world, room); }, f);
       } else {
         const std::string logs = dir.file(tag + "-logs");
         std::system(("mkdir -p '" + logs + "'").c_str());
         ok = measure(
             child, {selfPath(), "--bare=" + dir.file("stage"), "--bare-logs=" + logs}, {"DISPLAY=" + bareX.name()},
             dir.file(tag + ".txt"), bareX.name(), "bare: login layouts shown", at,
-            [&](worldrun::XScreen& screen, double& lobby) { return bareToLobby(child, screen, at, lobby); }, f);
+            [&](worldrun::XScreen& screen, double& lobby) { return bareToLobby(child, screen, at, lobby); },
+            [&](worldrun::XScreen& screen, double& room) { return bareToRoom(child, screen, at, room); }, f);
       }
       if (!ok) {
-        std::fprintf(stderr, "client_bench: the %s did not reach its login window or its lobby (round %d)\n%s\n",
+        std::fprintf(stderr,
+                     "client_bench: the %s did not reach its login window, its lobby or its room (round %d)\n%s\n",
                      client ? "client" : "bare program", round, child.output().c_str());
         return 1;
       }
@@ -274,9 +361,10 @@ int main(int argc, char** argv) {
         std::system(("cp '" + dir.file(tag + ".txt") + "' '" + shots + "/'").c_str());
       std::printf(
           "round %d %s: login drawn %.2f s, RSS %.1f MB, CPU idle %.1f %% of one core; lobby drawn %.2f s after the %s,"
-          " RSS %.1f MB, CPU idle %.1f %%; exit %.2f s (status %d)\n",
+          " RSS %.1f MB, CPU idle %.1f %%; room drawn %.2f s after it, RSS %.1f MB, CPU idle %.1f %%; exit %.2f s"
+          " (status %d)\n",
           round, client ? "client" : "bare  ", f.start, f.rss, f.cpu, f.lobby, client ? "world's answer" : "signal",
-          f.lobbyRss, f.lobbyCpu, f.exit, f.status);
+          f.lobbyRss, f.lobbyCpu, f.room, f.roomRss, f.roomCpu, f.exit, f.status);
       // What the bare program could not load is a fault of the comparison: shown.
       const std::string out = child.output();
       for (size_t at = out.find("not loaded"); !client && at != std::string::npos; at = out.find("not loaded", at + 1))
@@ -299,6 +387,9 @@ int main(int argc, char** argv) {
       {"lobby drawn", "s", pick(clients, &Figures::lobby), pick(bares, &Figures::lobby), 1.5},
       {"RSS in lobby", "MB", pick(clients, &Figures::lobbyRss), pick(bares, &Figures::lobbyRss), 1.5},
       {"CPU idle in lobby", "% of one core", pick(clients, &Figures::lobbyCpu), pick(bares, &Figures::lobbyCpu), 1.5},
+      {"room drawn", "s", pick(clients, &Figures::room), pick(bares, &Figures::room), 1.5},
+      {"RSS in room", "MB", pick(clients, &Figures::roomRss), pick(bares, &Figures::roomRss), 1.5},
+      {"CPU idle in room", "% of one core", pick(clients, &Figures::roomCpu), pick(bares, &Figures::roomCpu), 1.5},
   };
   int missed = 0;
   for (const Row& r : rows) {
@@ -314,6 +405,12 @@ int main(int argc, char** argv) {
   missed += !lobbyOk;
   std::printf("rate client lobby drawn after the world's answer = %.2f s (goal <= %.2f) %s\n", lobbyClient, lobbyGoal,
               lobbyOk ? "ok" : "OVER");
+  const double roomClient = pick(clients, &Figures::room), roomRss = pick(clients, &Figures::roomRss);
+  const bool roomOk = roomClient <= lobbyGoal, roomRssOk = roomRss <= 300.0;
+  missed += !roomOk + !roomRssOk;
+  std::printf("rate client room drawn after the world's answer = %.2f s (goal <= %.2f) %s\n", roomClient, lobbyGoal,
+              roomOk ? "ok" : "OVER");
+  std::printf("rate client RSS in room = %.1f MB (goal <= 300.0) %s\n", roomRss, roomRssOk ? "ok" : "OVER");
   const double exitClient = pick(clients, &Figures::exit), exitBare = pick(bares, &Figures::exit);
   const double exitGoal = 2.0;
   const bool exitOk = exitClient <= exitGoal;
