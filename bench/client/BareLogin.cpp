@@ -101,7 +101,7 @@ void showScreen(CEGUI::Window* sheet, std::vector<CEGUI::Window*>& shown, const 
       if (i == 0) layout->moveToBack();
       shown.push_back(layout);
     }
-  std::printf("bare: %s layouts shown\n", name);
+  std::printf("bare: %s layouts shown (%zu windows on the sheet)\n", name, sheet->getChildCount());
   std::fflush(stdout);
 }
 
