@@ -410,11 +410,11 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     std::string sung;
     for (int n : notes) sung += char('0' + n);
     EXPECT_GE(inTurn, 8u) << sung;
-    EXPECT_GE(inTurn * 5, (notes.size() - 1) * 4) << sung;
+    EXPECT_GE(inTurn * 5 + 4, notes.size() * 4) << sung;
     const Match music = findSound(heard, accompaniment, whiteKeys(), 0.1);
     std::printf(
         "Heard: %zu of %zu note changes in the voice's order; the accompaniment of song %s alike by %.2f at %.1f s.\n",
-        inTurn, notes.size() - 1, song.c_str(), music.similarity, music.offsetSeconds);
+        inTurn, notes.empty() ? size_t(0) : notes.size() - 1, song.c_str(), music.similarity, music.offsetSeconds);
     EXPECT_GT(music.similarity, 0.7) << "song " << song << " at " << music.offsetSeconds << " s of " << heard.seconds();
   }
 
