@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Heard.h"
 #include "LayoutPlace.h"
 #include "WorldRun.h"
 #include "XScreen.h"
@@ -47,14 +49,18 @@ double changedIn(const Picture& now, const Picture& before, const Rect& r) {
   return now.changedShare(before, int(r.left), int(r.top), int(r.right), int(r.bottom));
 }
 
-// A mono 16-bit WAV of `seconds`: a voice holding a few notes in turn.
+// The singer's voice holds these notes a second each, in turn: F#3, G#3, A#3, C#4 and D#4,
+// which neither the sung song's accompaniment nor its partials sound (they lie on the
+// white keys), so that a listener's recording shows which of the two it holds.
+const std::vector<double> kVoiceNotes = {185.0, 207.7, 233.1, 277.2, 311.1};
+
+// A mono 16-bit WAV of `seconds`: the voice.
 void writeVoice(const std::string& path, int seconds) {
   const uint32_t rate = 16000, samples = rate * uint32_t(seconds);
   std::string data;
-  const double notes[] = {220.0, 246.9, 261.6, 293.7, 329.6};
   double phase = 0;
   for (uint32_t i = 0; i < samples; ++i) {
-    const double f = notes[(i / rate) % 5];
+    const double f = kVoiceNotes[(i / rate) % kVoiceNotes.size()];
     phase += 2 * M_PI * f / rate;
     const int16_t v = int16_t(9000 * std::sin(phase) + 3000 * std::sin(2 * phase));
     data += char(v & 0xff);
@@ -67,10 +73,26 @@ void writeVoice(const std::string& path, int seconds) {
       << u32(rate * 2) << u16(2) << u16(16) << "data" << u32(uint32_t(data.size())) << data;
 }
 
+// The white keys from A3 to C7: the notes in which an accompaniment is found.
+std::vector<double> whiteKeys() {
+  std::vector<double> keys;
+  for (int key = 57; key <= 96; ++key)
+    if ((0xAB5 >> (key % 12)) & 1) keys.push_back(440.0 * std::pow(2.0, (key - 69) / 12.0));
+  return keys;
+}
+
+// The value of the setting `name` in a settings file ("<name Value="..."/>"); -1 without.
+double settingValue(const std::string& file, const std::string& name) {
+  const std::string text = testsupport::readFile(file), head = "<" + name + " Value=\"";
+  const size_t at = text.find(head);
+  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + head.size());
+}
+
 // One client: its program, its display and the person at it.
 struct Client {
   std::string name;
   XServer server;
+  std::vector<std::string> env;
   Child program;
   std::unique_ptr<XScreen> screen;
 
@@ -118,15 +140,94 @@ class WorldRun : public ::testing::Test {
   void start(Client& c, const std::string& name, const std::string& userData, const std::vector<std::string>& extra) {
     c.name = name;
     ASSERT_TRUE(c.server.start(WORLDRUN_XVFB, m_dir.file(name + "-xvfb.txt")));
-    std::vector<std::string> env = {"DISPLAY=" + c.server.display(), "VELA_NULL_AUDIO=1",
-                                    // SDL 2.26 never frees its D-Bus connection; CEGUI's image codec frees
-                                    // OGRE's image buffer with the other deallocator.
-                                    "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1"};
-    if (!userData.empty()) env.push_back("LUMORA_USER_DATA=" + userData);
-    env.insert(env.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(c.program.start({m_dir.file("stage/bin/release/lumora"), "-console"}, env, m_dir.file(name + ".txt")));
+    c.env = {"DISPLAY=" + c.server.display(), "VELA_NULL_AUDIO=1",
+             // SDL 2.26 never frees its D-Bus connection; CEGUI's image codec frees
+             // OGRE's image buffer with the other deallocator.
+             "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1"};
+    if (!userData.empty()) c.env.push_back("LUMORA_USER_DATA=" + userData);
+    c.env.insert(c.env.end(), extra.begin(), extra.end());
+    ASSERT_NO_FATAL_FAILURE(launch(c, name));
     c.screen = std::make_unique<XScreen>(c.server.display());
     ASSERT_TRUE(c.screen->isOpen());
+  }
+  // Starts the client's program (again) on its display; its output in `<output>.txt`.
+  void launch(Client& c, const std::string& output) {
+    ASSERT_TRUE(
+        c.program.start({m_dir.file("stage/bin/release/lumora"), "-console"}, c.env, m_dir.file(output + ".txt")));
+  }
+
+  // From the login window to the lobby: the account and its password typed in, the first
+  // lobby picked, until the lobby takes clicks.
+  void logIn(Client& c, const std::string& account, const std::string& idx) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.waitOut("CStateLogin - entry()", 240)) << c.out();
+    const std::string who = account + " (" + idx + ") logged in";
+    const size_t logged = m_world.log().size();
+    const auto loggedSince = [&](const std::string& text) {
+      return m_world.log().find(text, logged) != std::string::npos;
+    };
+    // The login window takes input once its frames are drawn.
+    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
+    // The first pointer event in the window only brings the pointer in.
+    c.screen->click(100, 700);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c.screen->type(account);
+    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    c.screen->type(m_passwords[account]);
+    c.save(c.name + "-login.ppm");
+    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
+    ASSERT_TRUE(waitUntil([&] { return loggedSince("auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
+    ASSERT_TRUE(c.waitOut("CStateLobbyList - entry()", 60)) << c.out();
+    // The lobby rows arrive after the list's entry.
+    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
+    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"));
+    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"));
+    ASSERT_TRUE(waitUntil([&] { return loggedSince("lobby 1: " + who); }, 60)) << m_world.log();
+    ASSERT_TRUE(c.waitOut("CStateLobby - entry()", 60)) << c.out();
+    // The practice rooms' list, once the lobby takes clicks: its create button shows. (The
+    // lobby's first chat line draws its glyphs first: a minute or more on a loaded machine.)
+    const Rect create = layout("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          c.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          return c.shot().litShare(int(create.left), int(create.top), int(create.right), int(create.bottom)) > 0.1;
+        },
+        180));
+  }
+
+  // The setup window from the system menu, at its audio page: the page's picture. A
+  // `nickname` is typed into the profile page's box first.
+  void openAudioSetup(Client& c, Picture& page, const std::string& nickname = "") {
+    SCOPED_TRACE(c.name);
+    const Rect form = layout("FormSetupPanel", "FormSetupPanel");
+    const Picture before = c.shot();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          c.click("FormSystemMenuPanel", "FormSystemMenuPanel/Button4");
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          return changedIn(c.shot(), before, form) > 0.02;
+        },
+        30));
+    if (!nickname.empty()) {
+      ASSERT_NO_FATAL_FAILURE(c.click("FormSetupPanel", "FormSetupPanel/UserInfoSetupCtrl/Edit1"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      c.screen->type(nickname);
+    }
+    ASSERT_NO_FATAL_FAILURE(c.click("FormSetupPanel", "FormSetupPanel/Radio2"));
+    const Rect sliders = layout("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Slider1");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          page = c.shot();
+          return page.litShare(int(sliders.left), int(sliders.top), int(sliders.right), int(sliders.bottom)) > 0.1;
+        },
+        20));
+    // The page's own frames have settled.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    page = c.shot();
   }
 
   testsupport::TempDir m_dir{"worldrun"};
@@ -139,58 +240,42 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(start(m_one, "one", "", {"VELA_NULL_CAPTURE_WAV=" + m_dir.file("voice.wav")}));
   // The second client keeps its user data in a folder of its own.
   ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("second")));
-  ASSERT_NO_FATAL_FAILURE(start(m_two, "two", m_dir.file("second"), {}));
-  for (Client* c : {&m_one, &m_two}) ASSERT_TRUE(c->waitOut("CStateLogin - entry()", 240)) << c->out();
+  // The second records what it plays.
+  ASSERT_NO_FATAL_FAILURE(
+      start(m_two, "two", m_dir.file("second"), {"VELA_NULL_PLAYBACK_WAV=" + m_dir.file("heard.wav")}));
 
   // Each logs in with a seeded account and picks the first lobby.
-  const struct {
-    Client* client;
-    const char* account;
-    const char* idx;
-  } people[] = {{&m_one, "singer1", "1001"}, {&m_two, "singer2", "1002"}};
-  for (const auto& p : people) {
-    Client& c = *p.client;
-    SCOPED_TRACE(c.name);
-    const std::string who = std::string(p.account) + " (" + p.idx + ") logged in";
-    // The login window takes input once its frames are drawn.
-    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
-    // The first pointer event in the window only brings the pointer in.
-    c.screen->click(100, 700);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    c.screen->type(p.account);
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    c.screen->type(m_passwords[p.account]);
-    c.save(c.name + "-login.ppm");
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
-    ASSERT_TRUE(c.waitOut("CStateLobbyList - entry()", 60)) << c.out();
-    // The lobby rows arrive after the list's entry.
-    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "lobby 1: " + who); }, 60)) << m_world.log();
-    ASSERT_TRUE(c.waitOut("CStateLobby - entry()", 60)) << c.out();
-    // The practice rooms' list, once the lobby takes clicks: its create button shows.
-    const Rect create = layout("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          c.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
-          std::this_thread::sleep_for(std::chrono::seconds(1));
-          return c.shot().litShare(int(create.left), int(create.top), int(create.right), int(create.bottom)) > 0.1;
-        },
-        60));
-  }
+  ASSERT_NO_FATAL_FAILURE(logIn(m_one, "singer1", "1001"));
+  ASSERT_NO_FATAL_FAILURE(logIn(m_two, "singer2", "1002"));
   m_one.save("one-lobby.ppm");
+
+  // The first turns the master volume down three steps on the setup window's audio page
+  // and saves: the settings files appear in his user data with the value.
+  const std::string userData = m_dir.file("stage/media/Sonara/userdata");
+  const std::string audioFile = userData + "/settingvideoaudio.xml", sceneFile = userData + "/1001/settingscene.xml";
+  EXPECT_FALSE(std::filesystem::exists(audioFile));
+  const Rect master = layout("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Slider3");
+  Picture asLoaded, turnedDown;
+  // (The seeded nickname holds a space, which the profile page does not take, and OK
+  // needs one there: a nickname of one word.)
+  ASSERT_NO_FATAL_FAILURE(openAudioSetup(m_one, asLoaded, "SingerOne"));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NO_FATAL_FAILURE(m_one.click("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Button5"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(waitUntil([&] { return changedIn(turnedDown = m_one.shot(), asLoaded, master) > 0.02; }, 10));
+  m_one.save("one-setup.ppm", turnedDown);
+  ASSERT_NO_FATAL_FAILURE(m_one.click("FormSetupPanel", "FormSetupPanel/ButtonOK"));
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(audioFile) && std::filesystem::exists(sceneFile); }, 20));
+  EXPECT_NEAR(settingValue(audioFile, "AllVolume"), 0.3, 0.01) << testsupport::readFile(audioFile);
+  EXPECT_NEAR(settingValue(audioFile, "MusicalVolume"), 0.9, 0.01) << testsupport::readFile(audioFile);
 
   // The first creates a room with the name the window offers and enters it.
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 entered"); }, 60)) << m_world.log();
-  ASSERT_TRUE(m_one.waitOut("CStateStageIdle - entry()", 60)) << m_one.out();
+  ASSERT_TRUE(m_one.waitOut("CStateStageIdle - entry()", 120)) << m_one.out();
 
   // The second finds it in its list (after a refresh of the list) and enters.
   const char* const kList = "FormGreenRoomlistPanel";
@@ -207,7 +292,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
       },
       90))
       << m_world.log();
-  ASSERT_TRUE(m_two.waitOut("CStateStageIdle - entry()", 60)) << m_two.out();
+  ASSERT_TRUE(m_two.waitOut("CStateStageIdle - entry()", 120)) << m_two.out();
   std::this_thread::sleep_for(std::chrono::seconds(3));
 
   // Chat both ways: each line reaches the world for both members and shows in both chat
@@ -306,6 +391,32 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     EXPECT_TRUE(shownScore[i]) << both[i]->name;
     both[i]->save(both[i]->name + "-score.ppm", shots[i]);
   }
+  // The sound engine loaded its grading.
+  EXPECT_FALSE(contains(testsupport::readFile(userData + "/log/voxmixer.log"), "InitMyGradeDll error"));
+
+  // What the second played while the first sang, as the transport brought it: the first's
+  // voice, its notes found by their pitch in the order he sang them, and the song's
+  // accompaniment, found by its notes wherever it lies.
+  {
+    const std::string log = m_world.log(), sings = "room 1: 1001 sings song ";
+    ASSERT_TRUE(contains(log, sings));
+    const std::string song = std::to_string(std::atoi(log.c_str() + log.find(sings) + sings.size()));
+    Sound heard, accompaniment;
+    ASSERT_TRUE(readWave(m_dir.file("heard.wav"), heard, 4));
+    ASSERT_TRUE(readWave(std::string(LUMORA_STAGE) + "/media/Sonara/userdata/song/" + song + ".wav", accompaniment, 2));
+    const std::vector<int> notes = runsOf(heldTones(heard, kVoiceNotes, 0.25, 0.1, 4), 3);
+    size_t inTurn = 0;
+    for (size_t i = 0; i + 1 < notes.size(); ++i) inTurn += notes[i + 1] == int((notes[i] + 1) % kVoiceNotes.size());
+    std::string sung;
+    for (int n : notes) sung += char('0' + n);
+    EXPECT_GE(inTurn, 8u) << sung;
+    EXPECT_GE(inTurn * 5 + 4, notes.size() * 4) << sung;
+    const Match music = findSound(heard, accompaniment, whiteKeys(), 0.1);
+    std::printf(
+        "Heard: %zu of %zu note changes in the voice's order; the accompaniment of song %s alike by %.2f at %.1f s.\n",
+        inTurn, notes.empty() ? size_t(0) : notes.size() - 1, song.c_str(), music.similarity, music.offsetSeconds);
+    EXPECT_GT(music.similarity, 0.7) << "song " << song << " at " << music.offsetSeconds << " s of " << heard.seconds();
+  }
 
   // The second finds the first in the room's user list by his number, picks him as the
   // gift's receiver, one as the count, and gives the first gift (a rose, 10 gold): his
@@ -340,6 +451,17 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     EXPECT_TRUE(c->program.running()) << c->name << c->out();
     EXPECT_FALSE(contains(c->out(), "Can't assign material")) << c->name;
   }
+
+  // The first ends and starts again on the same user data: his setup window shows the
+  // master volume he saved.
+  EXPECT_EQ(m_one.program.end(20), 0) << m_one.out();
+  ASSERT_NO_FATAL_FAILURE(launch(m_one, "one-again"));
+  ASSERT_NO_FATAL_FAILURE(logIn(m_one, "singer1", "1001"));
+  Picture again;
+  ASSERT_NO_FATAL_FAILURE(openAudioSetup(m_one, again));
+  m_one.save("one-setup-again.ppm", again);
+  EXPECT_LT(changedIn(again, turnedDown, master), 0.01);
+  EXPECT_GT(changedIn(again, asLoaded, master), 0.02);
 }
 
 }  // namespace
