@@ -184,19 +184,22 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   for (int i = 0; i < 24; ++i) m_host.screen->key(XK_BackSpace);
   m_host.screen->type(kRoomName);
   ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1004 entered"); }, 60)) << m_world.log();
+  // Rooms are numbered after the world's seeded multi-user rooms.
+  std::string room;
+  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1004)).empty(); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1004 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_host.printed("CStateStageIdle - entry()", 60)) << m_host.program.output();
 
   // The guest lists the rooms (the row shows the name) and enters with a double click.
   const Rect row = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
   ASSERT_TRUE(waitUntil(
       [&] {
-        if (contains(m_world.log(), "room 1: 1002 entered") || !m_guest.program.running()) return true;
+        if (contains(m_world.log(), room + ": 1002 entered") || !m_guest.program.running()) return true;
         m_guest.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
         std::this_thread::sleep_for(std::chrono::seconds(2));
         if (m_guest.lit(row) > 0.01) m_guest.screen->doubleClick(row.centreX(), row.centreY());
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        return contains(m_world.log(), "room 1: 1002 entered");
+        return contains(m_world.log(), room + ": 1002 entered");
       },
       60))
       << m_world.log();

@@ -33,6 +33,14 @@ bool waitUntil(const std::function<bool()>& done, int seconds) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::string createdRoom(const std::string& log, int idx) {
+  const std::string tail = " created by " + std::to_string(idx) + "\n";
+  const size_t end = log.rfind(tail);
+  if (end == std::string::npos) return "";
+  const size_t start = log.rfind(": room ", end);
+  return start == std::string::npos ? "" : log.substr(start + 2, end - start - 2);
+}
+
 namespace {
 
 std::string readAll(const std::string& path) {

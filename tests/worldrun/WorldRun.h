@@ -14,6 +14,8 @@ namespace worldrun {
 // Asks `done` every 200 ms until it holds (true) or `seconds` have passed (false).
 bool waitUntil(const std::function<bool()>& done, int seconds);
 bool contains(const std::string& text, const std::string& part);
+// "room N" of the last room the world's log says `idx` created; empty when none.
+std::string createdRoom(const std::string& log, int idx);
 
 // A child process; its standard output and error go to `outFile`. Ended with SIGTERM,
 // then SIGKILL, when the object goes.

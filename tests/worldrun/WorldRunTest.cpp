@@ -199,9 +199,8 @@ class WorldRun : public ::testing::Test {
         180));
   }
 
-  // The setup window from the system menu, at its audio page: the page's picture. A
-  // `nickname` is typed into the profile page's box first.
-  void openAudioSetup(Client& c, Picture& page, const std::string& nickname = "") {
+  // The setup window from the system menu, at its audio page: the page's picture.
+  void openAudioSetup(Client& c, Picture& page) {
     SCOPED_TRACE(c.name);
     const Rect form = layout("FormSetupPanel", "FormSetupPanel");
     const Picture before = c.shot();
@@ -212,11 +211,6 @@ class WorldRun : public ::testing::Test {
           return changedIn(c.shot(), before, form) > 0.02;
         },
         30));
-    if (!nickname.empty()) {
-      ASSERT_NO_FATAL_FAILURE(c.click("FormSetupPanel", "FormSetupPanel/UserInfoSetupCtrl/Edit1"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      c.screen->type(nickname);
-    }
     ASSERT_NO_FATAL_FAILURE(c.click("FormSetupPanel", "FormSetupPanel/Radio2"));
     const Rect sliders = layout("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Slider1");
     ASSERT_TRUE(waitUntil(
@@ -256,9 +250,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   EXPECT_FALSE(std::filesystem::exists(audioFile));
   const Rect master = layout("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Slider3");
   Picture asLoaded, turnedDown;
-  // (The seeded nickname holds a space, which the profile page does not take, and OK
-  // needs one there: a nickname of one word.)
-  ASSERT_NO_FATAL_FAILURE(openAudioSetup(m_one, asLoaded, "SingerOne"));
+  ASSERT_NO_FATAL_FAILURE(openAudioSetup(m_one, asLoaded));
   for (int i = 0; i < 3; ++i) {
     ASSERT_NO_FATAL_FAILURE(m_one.click("FormSetupPanel", "FormSetupPanel/AudioSetupCtrl/Button5"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -274,21 +266,24 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 entered"); }, 60)) << m_world.log();
+  // Rooms are numbered after the world's seeded multi-user rooms.
+  std::string room;
+  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1001)).empty(); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1001 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_one.waitOut("CStateStageIdle - entry()", 120)) << m_one.out();
 
   // The second finds it in its list (after a refresh of the list) and enters.
   const char* const kList = "FormGreenRoomlistPanel";
   ASSERT_TRUE(waitUntil(
       [&] {
-        if (contains(m_world.log(), "room 1: 1002 entered")) return true;
+        if (contains(m_world.log(), room + ": 1002 entered")) return true;
         m_two.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
         std::this_thread::sleep_for(std::chrono::seconds(2));
         // A row enters with a double click on it.
         const Rect row = layout(kList, "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
         m_two.screen->doubleClick(row.centreX(), row.centreY());
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        return contains(m_world.log(), "room 1: 1002 entered");
+        return contains(m_world.log(), room + ": 1002 entered");
       },
       90))
       << m_world.log();
@@ -310,7 +305,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     ASSERT_NO_FATAL_FAILURE(line.speaker->click("FormMessagePanel", "FormMessagePanel/ChatMsgEdit"));
     line.speaker->screen->type(line.text);
     line.speaker->screen->key(XK_Return);
-    const std::string said = "room 1: chat of ";
+    const std::string said = room + ": chat of ";
     ASSERT_TRUE(waitUntil(
         [&] {
           const std::string log = m_world.log();
@@ -350,9 +345,9 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormSongPanel", "FormSongPanel/InternetStorageCtrl/ListCtrl/Item1/Button1"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
   m_one.save("one-selected.ppm");
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 queued for the microphone"); }, 30))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1001 queued for the microphone"); }, 30))
       << m_world.log();
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: 1001 sings song"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1001 sings song"); }, 60)) << m_world.log();
 
   // The song plays on both; the singer's voice is graded sentence by sentence and each
   // sentence's score shows beside the level bar on both screens.
@@ -368,7 +363,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
 
   // At the song's end the singer's score goes to the world, which ends the turn; both leave
   // the singing for the idle stage with the final score panel.
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: the turn of 1001 ended: sent the score"); }, 90))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": the turn of 1001 ended: sent the score"); }, 90))
       << m_world.log();
   const Rect finalScore = onStage("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
   Client* const both[] = {&m_one, &m_two};
@@ -398,7 +393,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   // voice, its notes found by their pitch in the order he sang them, and the song's
   // accompaniment, found by its notes wherever it lies.
   {
-    const std::string log = m_world.log(), sings = "room 1: 1001 sings song ";
+    const std::string log = m_world.log(), sings = room + ": 1001 sings song ";
     ASSERT_TRUE(contains(log, sings));
     const std::string song = std::to_string(std::atoi(log.c_str() + log.find(sings) + sings.size()));
     Sound heard, accompaniment;
@@ -438,7 +433,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   m_two.save("two-gift.ppm");
   ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"));
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "room 1: gift 100001 x 1 from 1002 to 1001"); }, 30))
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": gift 100001 x 1 from 1002 to 1001"); }, 30))
       << m_world.log();
   EXPECT_TRUE(waitUntil([&] { return changedIn(m_two.shot(), twoBefore, gold) > 0.02; }, 20));
   EXPECT_TRUE(waitUntil([&] { return changedIn(m_one.shot(), oneBefore, silver) > 0.02; }, 20));

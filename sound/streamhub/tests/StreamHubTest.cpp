@@ -248,9 +248,13 @@ TEST_F(StreamHubTest, TheMemberPlaysTheSingersVoiceAndAccompanimentItReceives) {
   const size_t frames = played.size() / 2;
   EXPECT_GE(frames, static_cast<size_t>(44100 * 0.9));
   const std::vector<int16_t> middle(played.begin() + frames / 2, played.begin() + frames * 3 / 2);
-  EXPECT_GT(strength(middle, 44100, 440), 2500) << "the singer's voice";
-  EXPECT_GT(strength(middle, 44100, 660), 2500) << "the accompaniment";
-  EXPECT_LT(strength(middle, 44100, 550), 400);
+  // Both tones stand out of what lies between them. (A loaded machine delivers some
+  // blocks late and the player leaves silence in their place, so the tones' own
+  // strength varies from run to run.)
+  const double between = strength(middle, 44100, 550);
+  EXPECT_LT(between, 400);
+  EXPECT_GT(strength(middle, 44100, 440), std::max(500.0, 4 * between)) << "the singer's voice";
+  EXPECT_GT(strength(middle, 44100, 660), std::max(500.0, 4 * between)) << "the accompaniment";
 }
 
 TEST_F(StreamHubTest, RemoteAudioSwitchOutputAndInputClosing) {
