@@ -186,7 +186,8 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
   // Rooms are numbered after the world's seeded multi-user rooms.
   std::string room;
-  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1004)).empty(); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1004)).empty(); }, 60))
+      << m_world.log() << m_host.program.output();
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1004 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_host.printed("CStateStageIdle - entry()", 60)) << m_host.program.output();
 

@@ -268,7 +268,8 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_NO_FATAL_FAILURE(m_one.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
   // Rooms are numbered after the world's seeded multi-user rooms.
   std::string room;
-  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1001)).empty(); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1001)).empty(); }, 60))
+      << m_world.log() << m_one.out();
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1001 entered"); }, 60)) << m_world.log();
   ASSERT_TRUE(m_one.waitOut("CStateStageIdle - entry()", 120)) << m_one.out();
 
