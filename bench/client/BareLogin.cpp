@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <CEGUI/falagard/XMLHandler.h>
 #include <OgreConfigFile.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
@@ -79,9 +80,12 @@ void loadPacks(const std::string& list) {
     try {
       if (kind == "Scheme")
         CEGUI::SchemeManager::getSingleton().createFromFile(file, "", CEGUI::XREA_RETURN);
-      else if (kind == "LookNFeel")
-        CEGUI::WidgetLookManager::getSingleton().parseLookNFeelSpecificationFromFile(file);
-      else
+      else if (kind == "LookNFeel") {
+        // As the client's loader reads a look file: the look handler over the system's parser.
+        CEGUI::Falagard_xmlHandler handler(&CEGUI::WidgetLookManager::getSingleton());
+        CEGUI::System::getSingleton().getXMLParser()->parseXMLFile(handler, file, "Falagard.xsd",
+                                                                   CEGUI::WidgetLookManager::getDefaultResourceGroup());
+      } else
         CEGUI::ImageManager::getSingleton().loadImageset(file);
     } catch (const CEGUI::Exception& e) {
       std::fprintf(stderr, "bare: %s not loaded: %s\n", file.c_str(), e.getMessage().c_str());
