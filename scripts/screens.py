@@ -153,6 +153,18 @@ class Client:
             pass
         return shown
 
+    def at(self, lay, layout, path):
+        """The centre of a layout's window where the program shows its top window now."""
+        l, t, r, b = lay.rect(layout, path)
+        top = layout if layout not in lay.INSIDE else lay.INSIDE[layout][0]
+        for name, rect in self.windows():
+            if name.endswith(top):
+                tl, tt, _, _ = lay.rect(top, top)
+                l, r = l + rect[0] - tl, r + rect[0] - tl
+                t, b = t + rect[1] - tt, b + rect[1] - tt
+                break
+        return int(l + (r - l) / 2), int(t + (b - t) / 2)
+
     def stop(self):
         if self.program.poll() is None:
             self.program.terminate()
@@ -279,6 +291,12 @@ def main():
             one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
             time.sleep(2)
             shot(one, "one-04-lobby-tab%d.png" % n, what)
+        one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button1"))
+        if one.wait_shown("FormShopPanel", 30):
+            time.sleep(3)
+            shot(one, "one-04-shop.png", "the shop over the lobby")
+            one.click(one.at(lay, "FormShopPanel", "FormShopPanel/ButtonClose"))
+            time.sleep(1)
         one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
         time.sleep(2)
         one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
@@ -294,8 +312,11 @@ def main():
         one.wait_for("CStateStageIdle - entry()", 60)
         time.sleep(4)
         shot(one, "one-06-room.png", "the room just entered, nobody sings")
+        # Practice rooms are numbered after the world's seeded multi-user rooms.
+        made = re.findall(r": (room \d+) .* created by 1001\n", open(world_log, encoding="utf-8", errors="replace").read())
+        room = made[-1] if made else "room"
         for _ in range(20):
-            if world_says("room 1: 1002 entered", 1):
+            if world_says(room + ": 1002 entered", 1):
                 break
             two.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
             time.sleep(2)
@@ -340,9 +361,9 @@ def main():
             two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"))
             two.type("1")
             two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"))
-            time.sleep(2)
-            shot(one, "one-11-gift.png", "a gift to the singer while singing")
-            shot(two, "two-11-gift.png", "the giver's screen after the gift")
+            time.sleep(3)
+            shot(one, "one-11-gift.png", "a gift to the singer while singing: its effect on the stage, its lines")
+            shot(two, "two-11-gift.png", "the giver's screen after the gift: the effect on the stage, the lines")
             if one.wait_for("CStateStageSing - exit()", 120):
                 time.sleep(1)
                 shot(one, "one-12-score.png", "the final score after the song")
@@ -351,6 +372,28 @@ def main():
         one.wait_shown("MsgBoxGetBack_FormMsgTipsPanel", 10)
         time.sleep(1)
         shot(one, "one-13-leave.png", "the question when leaving the room")
+        # He leaves, enters the multi-user room he owns from the lobby's room list and opens
+        # its manager, page by page.
+        one.click(one.at(lay, "FormMsgTipsPanel", "FormMsgTipsPanel/Button2"))
+        if one.wait_for("CStateLobby - entry()", 60) and one.wait_shown("FormLobbyControlPanel", 60):
+            time.sleep(2)
+            one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button1"))
+            time.sleep(3)
+            shot(one, "one-14-rooms.png", "the lobby's multi-user rooms")
+            one.click(lay.centre("FormRoomlistPanel", "FormRoomlistPanel/HundredRoomlistCtrl/Item1"), double=True)
+            if one.wait_shown("FormRoomControlPanel", 60):
+                time.sleep(4)
+                shot(one, "one-15-owned-room.png", "the multi-user room he owns")
+                one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton3"))
+                time.sleep(1)
+                one.click(lay.centre("FormRoomControlPanel",
+                                     "FormRoomControlPanel/SheetCtrl/Container/RoomManagerListCtrl/Button1"))
+                if one.wait_shown("FormRoomManagerPanel", 30):
+                    pages = ("房间设置", "成员管理", "成员审核", "房间公告", "黑名单", "房间图标", "收益分成")
+                    for n, page in enumerate(pages, 1):
+                        one.click(one.at(lay, "FormRoomManagerPanel", "FormRoomManagerPanel/Radio%d" % n))
+                        time.sleep(2)
+                        shot(one, "one-16-manager-%d.png" % n, "the room manager's page " + page)
         world.terminate()
         world.wait(20)
         time.sleep(15)

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Client.h"
 #include "LayoutPlace.h"
 #include "WorldRun.h"
 #include "XScreen.h"
@@ -30,13 +31,8 @@ namespace {
 
 using namespace worldrun;
 
-constexpr float kScreenWidth = 1024, kScreenHeight = 768;
 const char* const kRoomName = "[font='NoSuch']A";
 const char* const kNickname = "[colour='zz'][font='NoSuch']Mark[window='w'][image='x']";
-
-Rect place(const char* layout, const char* path) {
-  return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + layout + ".layout", path, kScreenWidth, kScreenHeight);
-}
 
 std::string formValue(const std::string& text) {
   std::string out;
@@ -77,93 +73,16 @@ std::string registerAccount(uint16_t port, const std::string& account, const std
   return answer;
 }
 
-struct Person {
-  std::string name;
-  XServer server;
-  Child program;
-  std::unique_ptr<XScreen> screen;
-
-  bool printed(const std::string& text, int seconds) {
-    return waitUntil([&] { return contains(program.output(), text) || !program.running(); }, seconds) &&
-           contains(program.output(), text);
-  }
-  void click(const char* layout, const char* path) {
-    const Rect r = place(layout, path);
-    ASSERT_FALSE(r.empty()) << layout << " " << path;
-    screen->click(r.centreX(), r.centreY());
-  }
-  Picture shot() {
-    Picture p;
-    screen->grab(p);
-    return p;
-  }
-  double lit(const Rect& r) { return shot().litShare(int(r.left), int(r.top), int(r.right), int(r.bottom)); }
-};
-
-class MarkupNames : public ::testing::Test {
+class MarkupNames : public WorldFixture {
  protected:
-  void SetUp() override {
-    if (std::string(WORLDRUN_XVFB).empty() || access(WORLDRUN_XVFB, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    ASSERT_TRUE(m_dir.ok());
-    ASSERT_TRUE(m_world.start(VELAWORLD_PROGRAM, m_dir.file("world"))) << m_world.log();
-    ASSERT_TRUE(makeStage(LUMORA_STAGE, m_dir.file("stage"), m_world));
-    m_passwords = m_world.seededPasswords();
-  }
-  void TearDown() override {
-    for (Person* p : {&m_host, &m_guest})
-      if (p->program.running()) p->program.end(20);
-    m_world.child().end();
-  }
-  void start(Person& p, const std::string& name, const std::string& userData) {
-    p.name = name;
-    ASSERT_TRUE(p.server.start(WORLDRUN_XVFB, m_dir.file(name + "-xvfb.txt")));
-    std::vector<std::string> env = {"DISPLAY=" + p.server.display(), "VELA_NULL_AUDIO=1",
-                                    "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1"};
+  MarkupNames() : WorldFixture("worldrun_markup", {&m_host, &m_guest}) {}
+  void start(Client& p, const std::string& name, const std::string& userData) {
+    std::vector<std::string> env;
     if (!userData.empty()) env.push_back("LUMORA_USER_DATA=" + userData);
-    ASSERT_TRUE(p.program.start({m_dir.file("stage/bin/release/lumora"), "-console"}, env, m_dir.file(name + ".txt")));
-    p.screen = std::make_unique<XScreen>(p.server.display());
-    ASSERT_TRUE(p.screen->isOpen());
-  }
-  // From the login window to the first lobby's practice-room list.
-  void enterLobby(Person& p, const std::string& account, const std::string& password, int idx) {
-    SCOPED_TRACE(p.name);
-    const std::string who = account + " (" + std::to_string(idx) + ") logged in";
-    ASSERT_TRUE(p.printed("CStateLogin - entry()", 240)) << p.program.output();
-    ASSERT_TRUE(waitUntil([&] { return p.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
-    p.screen->click(100, 700);  // brings the pointer in
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit1"));
-    p.screen->type(account);
-    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/Edit2"));
-    p.screen->type(password);
-    ASSERT_NO_FATAL_FAILURE(p.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), "auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
-    ASSERT_TRUE(p.printed("CStateLobbyList - entry()", 60)) << p.program.output();
-    ASSERT_TRUE(waitUntil([&] { return p.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
-    // The first lobby, picked again while the list is still busy.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          p.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1");
-          p.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK");
-          return p.printed("CStateLobby - entry()", 5);
-        },
-        90))
-        << p.program.output();
-    const Rect create = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          p.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
-          std::this_thread::sleep_for(std::chrono::seconds(1));
-          return p.lit(create) > 0.1;
-        },
-        60))
-        << p.program.output();
+    ASSERT_NO_FATAL_FAILURE(WorldFixture::start(p, name, env));
   }
 
-  testsupport::TempDir m_dir{"worldrun_markup"};
-  World m_world;
-  std::map<std::string, std::string> m_passwords;
-  Person m_host, m_guest;
+  Client m_host, m_guest;
 };
 
 TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
@@ -173,8 +92,8 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   ASSERT_NO_FATAL_FAILURE(start(m_host, "host", ""));
   ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("guest")));
   ASSERT_NO_FATAL_FAILURE(start(m_guest, "guest", m_dir.file("guest")));
-  ASSERT_NO_FATAL_FAILURE(enterLobby(m_host, "markup1", "secret1", 1004));
-  ASSERT_NO_FATAL_FAILURE(enterLobby(m_guest, "singer2", m_passwords["singer2"], 1002));
+  ASSERT_NO_FATAL_FAILURE(logIn(m_host, m_world, "markup1", "secret1", "1004"));
+  ASSERT_NO_FATAL_FAILURE(logIn(m_guest, m_world, "singer2", m_passwords["singer2"], "1002"));
 
   // The host names a practice room with markup and enters it.
   ASSERT_NO_FATAL_FAILURE(m_host.click("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"));
@@ -189,7 +108,7 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1004)).empty(); }, 60))
       << m_world.log() << m_host.program.output();
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1004 entered"); }, 60)) << m_world.log();
-  ASSERT_TRUE(m_host.printed("CStateStageIdle - entry()", 60)) << m_host.program.output();
+  ASSERT_TRUE(m_host.waitOut("CStateStageIdle - entry()", 60)) << m_host.program.output();
 
   // The guest lists the rooms (the row shows the name) and enters with a double click.
   const Rect row = place("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1");
@@ -205,7 +124,7 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
       60))
       << m_world.log();
   ASSERT_TRUE(m_guest.program.running()) << m_guest.program.output();
-  ASSERT_TRUE(m_guest.printed("CStateStageIdle - entry()", 60)) << m_guest.program.output();
+  ASSERT_TRUE(m_guest.waitOut("CStateStageIdle - entry()", 60)) << m_guest.program.output();
 
   // The member list's tab shows both members' rows, the host's nickname among them.
   ASSERT_NO_FATAL_FAILURE(m_guest.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
@@ -219,7 +138,7 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   EXPECT_TRUE(waitUntil([&] { return contains(m_world.log(), "from 1002 to 2 members"); }, 30)) << m_world.log();
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
-  for (Person* p : {&m_host, &m_guest}) {
+  for (Client* p : {&m_host, &m_guest}) {
     EXPECT_TRUE(p->program.running()) << p->name << p->program.output();
     EXPECT_FALSE(contains(p->program.output(), "GUI fault")) << p->name << p->program.output();
   }

@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "Client.h"
 #include "Heard.h"
 #include "LayoutPlace.h"
+#include "ScreenCheck.h"
 #include "WorldRun.h"
 #include "XScreen.h"
 #include "support/TempDir.h"
@@ -26,12 +28,7 @@ namespace {
 
 using namespace worldrun;
 
-constexpr float kWidth = 1024, kHeight = 768;
-
-// Where a window of a layout lies on the 1024x768 main window.
-Rect layout(const char* name, const char* path) {
-  return layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + name + ".layout", path, kWidth, kHeight);
-}
+Rect layout(const char* name, const char* path) { return place(name, path); }
 
 // Where a window of one of the stage's own layouts lies: they are drawn on the stage form.
 Rect onStage(const char* name, const char* path) {
@@ -44,6 +41,9 @@ Rect onStage(const char* name, const char* path) {
   r.bottom += stage.top;
   return r;
 }
+
+const ScreenCase kRoomIdle = {"Room", kRoomWindows, {{"FormStagePanel", "StageRenderTarget"}}};
+const ScreenCase kRoomSinging = {"Singing", kRoomWindows, {{"FormStagePanel", "StageRenderTarget"}}};
 
 double changedIn(const Picture& now, const Picture& before, const Rect& r) {
   return now.changedShare(before, int(r.left), int(r.top), int(r.right), int(r.bottom));
@@ -88,115 +88,30 @@ double settingValue(const std::string& file, const std::string& name) {
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + head.size());
 }
 
-// One client: its program, its display and the person at it.
-struct Client {
-  std::string name;
-  XServer server;
-  std::vector<std::string> env;
-  Child program;
-  std::unique_ptr<XScreen> screen;
-
-  std::string out() const { return program.output(); }
-  bool waitOut(const std::string& text, int seconds) {
-    return waitUntil([&] { return contains(out(), text) || !program.running(); }, seconds) && contains(out(), text);
-  }
-  // Clicks the centre of a layout's window.
-  void click(const char* layout, const char* path) {
-    const Rect r = layoutRect(std::string(WORLDRUN_LAYOUTS) + "/" + layout + ".layout", path, kWidth, kHeight);
-    ASSERT_FALSE(r.empty()) << layout << " " << path;
-    screen->click(r.centreX(), r.centreY());
-  }
-  Picture shot() {
-    Picture p;
-    screen->grab(p);
-    return p;
-  }
-  void save(const std::string& file) { save(file, shot()); }
-  void save(const std::string& file, const Picture& picture) {
-    const char* folder = std::getenv("LUMORA_SCREENSHOT_DIR");
-    if (folder && *folder) picture.save(std::string(folder) + "/" + file);
-  }
-};
-
-class WorldRun : public ::testing::Test {
+class WorldRun : public WorldFixture {
  protected:
+  WorldRun() : WorldFixture("worldrun", {&m_one, &m_two}) {}
   void SetUp() override {
-    if (std::string(WORLDRUN_XVFB).empty() || access(WORLDRUN_XVFB, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    ASSERT_TRUE(m_dir.ok());
-    ASSERT_TRUE(m_world.start(VELAWORLD_PROGRAM, m_dir.file("world"))) << m_world.log();
-    ASSERT_TRUE(makeStage(LUMORA_STAGE, m_dir.file("stage"), m_world));
-    m_passwords = m_world.seededPasswords();
-    ASSERT_EQ(m_passwords.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(WorldFixture::SetUp());
+    if (IsSkipped()) return;
     writeVoice(m_dir.file("voice.wav"), 120);
   }
-  void TearDown() override {
-    for (Client* c : {&m_one, &m_two}) {
-      if (c->program.running()) c->program.end(20);
-    }
-    m_world.child().end();
-  }
 
-  // Starts a client on an X server of its own; `userData` empty: the tree's own.
-  void start(Client& c, const std::string& name, const std::string& userData, const std::vector<std::string>& extra) {
-    c.name = name;
-    ASSERT_TRUE(c.server.start(WORLDRUN_XVFB, m_dir.file(name + "-xvfb.txt")));
-    c.env = {"DISPLAY=" + c.server.display(), "VELA_NULL_AUDIO=1",
-             // SDL 2.26 never frees its D-Bus connection; CEGUI's image codec frees
-             // OGRE's image buffer with the other deallocator.
-             "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:strict_string_checks=1"};
-    if (!userData.empty()) c.env.push_back("LUMORA_USER_DATA=" + userData);
-    c.env.insert(c.env.end(), extra.begin(), extra.end());
-    ASSERT_NO_FATAL_FAILURE(launch(c, name));
-    c.screen = std::make_unique<XScreen>(c.server.display());
-    ASSERT_TRUE(c.screen->isOpen());
+  // Starts a client on an X server of its own; it lists what it shows in
+  // `<name>-shown.txt` and `<name>-stage.txt`.
+  void start(Client& c, const std::string& name, std::vector<std::string> env) {
+    env.push_back("VELA_SHOWN_WINDOWS=" + shownFile(name));
+    env.push_back("VELA_SHOWN_SCENE=" + stageFile(name));
+    ASSERT_NO_FATAL_FAILURE(WorldFixture::start(c, name, env));
   }
-  // Starts the client's program (again) on its display; its output in `<output>.txt`.
-  void launch(Client& c, const std::string& output) {
-    ASSERT_TRUE(
-        c.program.start({m_dir.file("stage/bin/release/lumora"), "-console"}, c.env, m_dir.file(output + ".txt")));
-  }
-
-  // From the login window to the lobby: the account and its password typed in, the first
-  // lobby picked, until the lobby takes clicks.
+  std::string shownFile(const std::string& name) { return m_dir.file(name + "-shown.txt"); }
+  std::string stageFile(const std::string& name) { return m_dir.file(name + "-stage.txt"); }
   void logIn(Client& c, const std::string& account, const std::string& idx) {
+    worldrun::logIn(c, m_world, account, m_passwords[account], idx);
+  }
+  void expectScreen(Client& c, const ScreenCase& screen) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.waitOut("CStateLogin - entry()", 240)) << c.out();
-    const std::string who = account + " (" + idx + ") logged in";
-    const size_t logged = m_world.log().size();
-    const auto loggedSince = [&](const std::string& text) {
-      return m_world.log().find(text, logged) != std::string::npos;
-    };
-    // The login window takes input once its frames are drawn.
-    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(312, 260, 712, 560) > 0.02; }, 60));
-    // The first pointer event in the window only brings the pointer in.
-    c.screen->click(100, 700);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit1"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    c.screen->type(account);
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    c.screen->type(m_passwords[account]);
-    c.save(c.name + "-login.ppm");
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return loggedSince("auth from 127.0.0.1: " + who); }, 60)) << m_world.log();
-    ASSERT_TRUE(c.waitOut("CStateLobbyList - entry()", 60)) << c.out();
-    // The lobby rows arrive after the list's entry.
-    ASSERT_TRUE(waitUntil([&] { return c.shot().litShare(350, 240, 650, 268) > 0.05; }, 30));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ListCtrl/Item1"));
-    ASSERT_NO_FATAL_FAILURE(c.click("FormLobbylistPanel", "FormLobbylistPanel/ButtonOK"));
-    ASSERT_TRUE(waitUntil([&] { return loggedSince("lobby 1: " + who); }, 60)) << m_world.log();
-    ASSERT_TRUE(c.waitOut("CStateLobby - entry()", 60)) << c.out();
-    // The practice rooms' list, once the lobby takes clicks: its create button shows. (The
-    // lobby's first chat line draws its glyphs first: a minute or more on a loaded machine.)
-    const Rect create = layout("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          c.click("FormLobbyControlPanel", "FormLobbyControlPanel/Button2");
-          std::this_thread::sleep_for(std::chrono::seconds(1));
-          return c.shot().litShare(int(create.left), int(create.top), int(create.right), int(create.bottom)) > 0.1;
-        },
-        180));
+    m_check.expectScreen(shownFile(c.name), screen);
   }
 
   // The setup window from the system menu, at its audio page: the page's picture.
@@ -224,19 +139,17 @@ class WorldRun : public ::testing::Test {
     page = c.shot();
   }
 
-  testsupport::TempDir m_dir{"worldrun"};
-  World m_world;
-  std::map<std::string, std::string> m_passwords;
   Client m_one, m_two;
+  ScreenCheck m_check;
 };
 
 TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
-  ASSERT_NO_FATAL_FAILURE(start(m_one, "one", "", {"VELA_NULL_CAPTURE_WAV=" + m_dir.file("voice.wav")}));
+  ASSERT_NO_FATAL_FAILURE(start(m_one, "one", {"VELA_NULL_CAPTURE_WAV=" + m_dir.file("voice.wav")}));
   // The second client keeps its user data in a folder of its own.
   ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("second")));
   // The second records what it plays.
-  ASSERT_NO_FATAL_FAILURE(
-      start(m_two, "two", m_dir.file("second"), {"VELA_NULL_PLAYBACK_WAV=" + m_dir.file("heard.wav")}));
+  ASSERT_NO_FATAL_FAILURE(start(
+      m_two, "two", {"LUMORA_USER_DATA=" + m_dir.file("second"), "VELA_NULL_PLAYBACK_WAV=" + m_dir.file("heard.wav")}));
 
   // Each logs in with a seeded account and picks the first lobby.
   ASSERT_NO_FATAL_FAILURE(logIn(m_one, "singer1", "1001"));
@@ -327,6 +240,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   }
   m_one.save("one-room.ppm");
   m_two.save("two-room.ppm");
+  for (Client* c : {&m_one, &m_two}) ASSERT_NO_FATAL_FAILURE(expectScreen(*c, kRoomIdle));
 
   // The first joins the microphone queue: the queue's tab, its join button, the song
   // selection's OK.
@@ -350,14 +264,90 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
       << m_world.log();
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1001 sings song"); }, 60)) << m_world.log();
 
-  // The song plays on both; the singer's voice is graded sentence by sentence and each
-  // sentence's score shows beside the level bar on both screens.
+  // The song plays on both.
   for (Client* c : {&m_one, &m_two}) ASSERT_TRUE(c->waitOut("CStateStageSing - entry()", 60)) << c->out();
   const Picture oneSinging = m_one.shot(), twoSinging = m_two.shot();
+  for (Client* c : {&m_one, &m_two}) ASSERT_NO_FATAL_FAILURE(expectScreen(*c, kRoomSinging));
+
+  // While the first sings, the second finds him in the room's user list by his number,
+  // picks him as the gift's receiver, one as the count, and gives the first gift (a rose,
+  // 10 gold).
+  const Rect gold = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text1");
+  const Rect silver = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text2");
+  const Rect chatView = layout("FormMessagePanel", "FormMessagePanel/SheetCtrl/Container");
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(
+      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Edit1"));
+  m_two.screen->type("1001");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(
+      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item1"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"));
+  m_two.screen->type("1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  m_two.save("two-gift.ppm");
+  const Picture oneBefore = m_one.shot(), twoBefore = m_two.shot();
+  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"));
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": gift 100001 x 1 from 1002 to 1001"); }, 30))
+      << m_world.log();
+
+  // Until the song ends, on both screens: each sentence's score shows beside the level
+  // bar; the second's gold and the first's silver change; the chat view counts the gift
+  // up and the stage hangs its effect on the singer; the stage is drawn over most of its
+  // window with the singer inside it.
+  struct Seen {
+    bool score = false, money = false, lines = false, effect = false, singer = false;
+    ShownStage stage;
+    double litStage = 0, litSinger = 0;
+  } seen[2];
+  Client* const both[] = {&m_one, &m_two};
+  const Picture* singing[] = {&oneSinging, &twoSinging};
+  const Picture* beforeGift[] = {&oneBefore, &twoBefore};
   const Rect sentenceScore = onStage("StageSongEffectInfoCtrl", "StageSongEffectInfoCtrl/Text3");
-  for (Client* c : {&m_one, &m_two}) {
-    const Picture& before = c == &m_one ? oneSinging : twoSinging;
-    EXPECT_TRUE(waitUntil([&] { return changedIn(c->shot(), before, sentenceScore) > 0.02; }, 40)) << c->name;
+  waitUntil(
+      [&] {
+        bool all = true;
+        for (int i = 0; i < 2; ++i) {
+          Client& c = *both[i];
+          Seen& s = seen[i];
+          const Picture now = c.shot();
+          s.score = s.score || changedIn(now, *singing[i], sentenceScore) > 0.02;
+          s.money = s.money || changedIn(now, *beforeGift[i], i == 0 ? silver : gold) > 0.02;
+          s.lines = s.lines || changedIn(now, *beforeGift[i], chatView) > 0.002;
+          const ShownStage stage = readShownStage(stageFile(c.name));
+          s.effect = s.effect || stage.giftEffects > 0;
+          const Rect window = readShown(shownFile(c.name)).windows["StageRenderTarget"];
+          const Rect& box = stage.singerBox;
+          const bool inside = box.left >= window.left && box.top >= window.top && box.right <= window.right &&
+                              box.bottom <= window.bottom;
+          const double area = (box.right - box.left) * (box.bottom - box.top);
+          const double windowArea = (window.right - window.left) * (window.bottom - window.top);
+          if (!s.singer && stage.singer) {
+            s.stage = stage;
+            s.litStage = now.litShare(int(window.left), int(window.top), int(window.right), int(window.bottom));
+            s.litSinger = now.litShare(int(box.left), int(box.top), int(box.right), int(box.bottom));
+            s.singer = inside && area > 0.02 * windowArea && s.litStage > 0.5 && s.litSinger > 0.3;
+            if (s.singer) c.save(c.name + "-stage.ppm", now);
+          }
+          all = all && s.score && s.money && s.lines && s.effect && s.singer;
+        }
+        return all || contains(m_one.out(), "CStateStageSing - exit()");
+      },
+      120);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(both[i]->name);
+    const Seen& s = seen[i];
+    const Rect& box = s.stage.singerBox;
+    EXPECT_TRUE(s.score);
+    EXPECT_TRUE(s.money);
+    EXPECT_TRUE(s.lines);
+    EXPECT_TRUE(s.effect);
+    EXPECT_TRUE(s.singer) << "last seen: singer " << s.stage.singer << " at " << box.left << "," << box.top << " "
+                          << box.right << "," << box.bottom << " in " << s.stage.view.left << "," << s.stage.view.top
+                          << " " << s.stage.view.right << "," << s.stage.view.bottom << "; lit " << s.litStage
+                          << ", singer lit " << s.litSinger;
   }
   m_one.save("one-sing.ppm");
   m_two.save("two-sing.ppm");
@@ -367,10 +357,8 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": the turn of 1001 ended: sent the score"); }, 90))
       << m_world.log();
   const Rect finalScore = onStage("FormSingerScoreInfoPanel", "FormSingerScoreInfoPanel");
-  Client* const both[] = {&m_one, &m_two};
   for (Client* c : both) ASSERT_TRUE(c->waitOut("CStateStageSing - exit()", 30)) << c->out();
   // The panel (the score's digits and level, the judgement counts) stays four seconds.
-  const Picture* singing[] = {&oneSinging, &twoSinging};
   bool shownScore[] = {false, false};
   Picture shots[2];
   waitUntil(
@@ -414,33 +402,6 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
     EXPECT_GT(music.similarity, 0.7) << "song " << song << " at " << music.offsetSeconds << " s of " << heard.seconds();
   }
 
-  // The second finds the first in the room's user list by his number, picks him as the
-  // gift's receiver, one as the count, and gives the first gift (a rose, 10 gold): his
-  // gold and the first's silver change on their screens.
-  const Rect gold = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text1");
-  const Rect silver = layout("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Text2");
-  const Picture oneBefore = m_one.shot(), twoBefore = m_two.shot();
-  ASSERT_NO_FATAL_FAILURE(m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_NO_FATAL_FAILURE(
-      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Edit1"));
-  m_two.screen->type("1001");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_NO_FATAL_FAILURE(
-      m_two.click("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item1"));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"));
-  m_two.screen->type("1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  m_two.save("two-gift.ppm");
-  ASSERT_NO_FATAL_FAILURE(m_two.click("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"));
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": gift 100001 x 1 from 1002 to 1001"); }, 30))
-      << m_world.log();
-  EXPECT_TRUE(waitUntil([&] { return changedIn(m_two.shot(), twoBefore, gold) > 0.02; }, 20));
-  EXPECT_TRUE(waitUntil([&] { return changedIn(m_one.shot(), oneBefore, silver) > 0.02; }, 20));
-  m_one.save("one-gift.ppm");
-  m_two.save("two-gift-sent.ppm");
-
   // At the end neither screen is blank; the stage and the avatars had their materials.
   for (Client* c : {&m_one, &m_two}) {
     EXPECT_GT(c->shot().litShare(), 0.05) << c->name;
@@ -451,7 +412,7 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   // The first ends and starts again on the same user data: his setup window shows the
   // master volume he saved.
   EXPECT_EQ(m_one.program.end(20), 0) << m_one.out();
-  ASSERT_NO_FATAL_FAILURE(launch(m_one, "one-again"));
+  ASSERT_NO_FATAL_FAILURE(launchClient(m_one, m_dir.file("stage"), m_dir.file("one-again.txt")));
   ASSERT_NO_FATAL_FAILURE(logIn(m_one, "singer1", "1001"));
   Picture again;
   ASSERT_NO_FATAL_FAILURE(openAudioSetup(m_one, again));

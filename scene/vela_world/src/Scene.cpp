@@ -1,6 +1,7 @@
 // The scene facade: construction, folders, create and destroy, show flags.
 #include "Scene.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include <OgreRoot.h>
@@ -16,6 +17,7 @@
 #include "ResLoader.h"
 #include "SceneLog.h"
 #include "SceneResource.h"
+#include "ShownScene.h"
 #include "Stage.h"
 #include "StageMgr.h"
 #include "StageMirror.h"
@@ -23,6 +25,7 @@
 #include "ToolsMgr.h"
 #include "oskit/Path.h"
 #include "particlefx/ParticleSystem.h"
+#include "stagecore/IAvatarSystem.h"
 #include "stagecore/UniqueId.h"
 
 ISceneListener::ISceneListener() {}
@@ -213,6 +216,21 @@ void CScene::update(float seconds) {
   CStage* stage = m_stageMgr->getStage();
   CStageMirror* mirror = stage && stage->isStarted() ? stage->getMirror() : nullptr;
   if (m_applied.stage && mirror && mirror->isActive() && mirror->isEnabled()) mirror->update();
+  _writeShown(seconds);
+}
+
+void CScene::_writeShown(float seconds) {
+  static const char* const file = std::getenv("VELA_SHOWN_SCENE");
+  if (!file || !*file) return;
+  m_shownElapsed += seconds;
+  if (m_shownElapsed < 0.2f) return;
+  m_shownElapsed = 0;
+  Ci::IAvatarState* avatar = _shownActor() ? getSingerAvatar() : nullptr;
+  int effects = 0;
+  for (const auto& byEffect : m_giftEffects)
+    for (const auto& byKey : byEffect.second) effects += int(byKey.second.size());
+  writeShownScene(file, shownScene(m_stageRenderTarget->getViewport(), m_stageRenderTarget->getStageCamera(),
+                                   avatar ? avatar->getOgreSceneNode() : nullptr, effects));
 }
 
 void CScene::_bindStage(const std::string& window) {

@@ -137,6 +137,8 @@ class CScene : public ISceneBase,
   void _setDollPart(CPaperDoll* doll, uint32_t part);
   // The shown singer actor, or null.
   CActor* _shownActor() const;
+  // What the stage shows, to the file VELA_SHOWN_SCENE names, every 0.2 s.
+  void _writeShown(float seconds);
 
   Ci::CCoreApp* m_app;
   ISceneListener* m_listener;
@@ -158,4 +160,5 @@ class CScene : public ISceneBase,
   std::map<uint32_t, std::map<int32_t, std::vector<Ogre::SceneNode*>>> m_giftEffects;
   ShowFlags m_applied;
   ShowFlags m_pending;
+  float m_shownElapsed = 0;
 };
