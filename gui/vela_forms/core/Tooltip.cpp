@@ -67,7 +67,11 @@ void Tooltip::showForTarget(const CEGUI::String& name) {
   if (it != m_targets.end() && target && window) {
     const CEGUI::Rectf rect = target->getUnclippedOuterRect().get();
     if (it->second.tag == PlaceRight) {
-      m_position = CEGUI::Vector2f(rect.right(), rect.top());
+      // Right of the target, or left of it where the right side has no room.
+      const float width = window->getPixelSize().d_width;
+      CEGUI::Window* root = findCeguiWindow(Names::Root);
+      const bool fits = !root || rect.right() + width <= root->getUnclippedOuterRect().get().right();
+      m_position = CEGUI::Vector2f(fits ? rect.right() : rect.left() - width, rect.top());
     } else if (it->second.tag == PlaceLeft) {
       const CEGUI::Sizef size = window->getPixelSize();
       const float cursorY = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition().d_y;
@@ -88,10 +92,22 @@ bool Tooltip::onTargetLeave(const CEGUI::String&) {
 void Tooltip::onShowBegin() {}
 void Tooltip::onHidden() {}
 
+// The card stays inside the main window, whatever its target's place.
+void Tooltip::keepInsideScreen() {
+  CEGUI::Window* window = getCeguiWindow();
+  CEGUI::Window* root = findCeguiWindow(Names::Root);
+  if (!window || !root) return;
+  const CEGUI::Rectf screen = root->getUnclippedOuterRect().get();
+  const CEGUI::Sizef size = window->getPixelSize();
+  m_position.d_x = std::max(screen.left(), std::min(m_position.d_x, screen.right() - size.d_width));
+  m_position.d_y = std::max(screen.top(), std::min(m_position.d_y, screen.bottom() - size.d_height));
+}
+
 void Tooltip::beginShow(float duration) {
   m_state = FadingIn;
   m_remaining = duration;
   m_elapsed = 0;
+  keepInsideScreen();
   if (CEGUI::Window* window = getCeguiWindow()) {
     window->setAlwaysOnTop(true);
     window->moveToFront();

@@ -53,6 +53,7 @@ class VELA_FORMS_API Tooltip : public Form {
 
  private:
   bool cursorInside() const;
+  void keepInsideScreen();
   bool evTargetEnters(const CEGUI::EventArgs& args);
   bool evTargetLeaves(const CEGUI::EventArgs& args);
 };

@@ -143,8 +143,7 @@ void CPaperDoll::show(const std::string& window, const std::string& avatar, cons
   }
   playUnit("paperdoll_idle");
   if (m_window) {
-    const CEGUI::Rectf area = m_window->getOuterRectClipper();
-    if (m_camera && area.getHeight() > 0) m_camera->setAspectRatio(area.getWidth() / area.getHeight());
+    fitCameraToWindow();
     // Without its image (no GUI renderer when the scene was made) CEGUI would refuse the property.
     if (CEGUI::ImageManager::getSingleton().isDefined(Ci::CeguiCompat::imageName(m_name, m_name)))
       Ci::CeguiCompat::setProperty(m_window, "Image", imageProperty());
@@ -253,7 +252,18 @@ void CPaperDoll::updateDecoration() {
   }
 }
 
+// The texture is stretched over the whole window, so the camera takes the window's own
+// shape, whatever part of it is shown and wherever its frame has put it since.
+void CPaperDoll::fitCameraToWindow() {
+  // Looked up by name: the doll outlives a window its frame destroys.
+  CEGUI::Window* window = m_window && !m_windowName.empty() ? findWindow(m_windowName.c_str()) : nullptr;
+  if (!window || !m_camera) return;
+  const CEGUI::Sizef size = window->getPixelSize();
+  if (size.d_width > 0 && size.d_height > 0) m_camera->setAspectRatio(size.d_width / size.d_height);
+}
+
 void CPaperDoll::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
+  fitCameraToWindow();
   if (m_avatar && m_node) m_node->setVisible(true, true);
 }
 

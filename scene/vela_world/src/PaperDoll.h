@@ -41,6 +41,8 @@ class CPaperDoll : public Ogre::RenderTargetListener {
 
   void preRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
   void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
+  // The camera's aspect ratio from the shown window's own size.
+  void fitCameraToWindow();
 
   // The hidden node, the avatar system and its factories.
   void init();

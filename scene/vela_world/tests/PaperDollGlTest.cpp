@@ -244,6 +244,25 @@ TEST_F(DollGl, AnUnknownWindowStillBuildsAndRendersTheDoll) {
   EXPECT_GT(textureShare(me()), 0.001);
 }
 
+// A lobby's frame places the preview where its box says and may clip it while the doll is
+// shown: the camera follows the window's own shape, so the doll is never squeezed.
+TEST_F(DollGl, TheCameraFollowsTheWindowsOwnShape) {
+  CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "dollgl_box");
+  box->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 300), CEGUI::UDim(0, 4)));
+  m_sheet->addChild(box);
+  box->addChild(m_avatarWindow);
+  m_avatarWindow->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 180), CEGUI::UDim(0, 456)));
+  scene->showPaperDollMe("AvatarRenderTarget", "xiawa", {1}, {});
+  EXPECT_NEAR(me().getCamera()->getAspectRatio(), 180.0f / 456.0f, 1e-4f);
+  // Moved into its frame at another size after the show.
+  m_sheet->addChild(m_avatarWindow);
+  m_avatarWindow->setArea(
+      CEGUI::URect(CEGUI::UDim(0, 20), CEGUI::UDim(0, 30), CEGUI::UDim(0, 260), CEGUI::UDim(0, 320)));
+  render(1);
+  EXPECT_NEAR(me().getCamera()->getAspectRatio(), 240.0f / 290.0f, 1e-4f);
+  EXPECT_GT(textureShare(me()), 0.001);
+}
+
 TEST_F(DollGl, HideAndSetPart) {
   // On a hidden doll both do nothing.
   scene->setPaperDollMePart(3);

@@ -63,7 +63,10 @@ class Tooltips : public formstest::GuiFixture {
                          "T",
                          {{"Area", formstest::area(0, 0, 1024, 768)}},
                          {{"DefaultWindow", "Row1", {{"Area", formstest::area(300, 100, 200, 30)}}},
-                          {"DefaultWindow", "Row2", {{"Area", formstest::area(300, 700, 200, 30)}}}}});
+                          {"DefaultWindow", "Row2", {{"Area", formstest::area(300, 700, 200, 30)}}},
+                          {"DefaultWindow", "Edge", {{"Area", formstest::area(800, 100, 200, 30)}}},
+                          {"DefaultWindow", "Corner", {{"Area", formstest::area(950, 750, 74, 18)}}},
+                          {"DefaultWindow", "Left", {{"Area", formstest::area(40, 100, 200, 30)}}}}});
     loadUnderSheet("T");
     tip.loadLayout("Tip", "");
     sheet()->addChild(tip.getCeguiWindow());
@@ -131,6 +134,31 @@ TEST_F(Tooltips, LeftPlacementMovesUpNearTheBottom) {
   EXPECT_EQ(tip.getCeguiWindow()->getAlpha(), 0.0f);
   tip.update(0.01f);
   EXPECT_EQ(tip.getCeguiWindow()->getAlpha(), 1.0f);
+}
+
+// A card never leaves the main window: it goes left of a target at the right edge and
+// is moved in where it would stick out.
+TEST_F(Tooltips, CardsStayInsideTheMainWindow) {
+  const struct {
+    const char* target;
+    int tag;
+    CEGUI::Vector2f at;
+  } cases[] = {
+      {"T/Row1", Tooltip::PlaceRight, {500, 100}},
+      {"T/Edge", Tooltip::PlaceRight, {700, 100}},
+      {"T/Corner", Tooltip::PlaceRight, {850, 718}},
+      {"T/Left", Tooltip::PlaceLeft, {0, 100}},
+  };
+  for (const auto& c : cases) {
+    tip.removeAllTargets();
+    tip.addTarget(c.target, c.tag);
+    context().injectMousePosition(10, 110);
+    fire(c.target, CEGUI::Window::EventMouseEntersSurface);
+    const CEGUI::Rectf shown = tip.getCeguiWindow()->getUnclippedOuterRect().get();
+    EXPECT_EQ(shown.getPosition(), c.at) << c.target;
+    EXPECT_LE(shown.right(), 1024.0f) << c.target;
+    EXPECT_LE(shown.bottom(), 768.0f) << c.target;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ std::string trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
+// The mode is the most singers the room takes.
+const char* const kModeNames[] = {"双人房", "三人房", "四人房", "五人房"};
+const unsigned kFirstMode = 2;
+
 bool isAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
@@ -53,8 +57,9 @@ void CGuiFormCreateGreenRoom::show() {
   if (auto* modes = dynamic_cast<CEGUI::Combobox*>(child("/Combobox1"))) {
     modes->resetList();
     const CEGUI::Image* brush = Ci::CeguiCompat::findImage("set:Skin2 image:ImageSelectionBrush");
-    for (unsigned mode = 2; mode <= 5; ++mode) {
-      auto* item = new CEGUI::ListboxTextItem(CEGUI::PropertyHelper<unsigned>::toString(mode), mode);
+    unsigned mode = kFirstMode;
+    for (const char* name : kModeNames) {
+      auto* item = new CEGUI::ListboxTextItem(Ci::CUtility::mbc2CeguiString(name), mode++);
       if (brush) item->setSelectionBrushImage(brush);
       modes->addItem(item);
     }

@@ -25,7 +25,7 @@ template <class Record>
 void CGuiFormMyInfo::fill(const Record& info) {
   using Ci::CUtility;
   Gui::showProfile(*this, info);
-  setText(3, CUtility::fmtAsCeguiString("(%s)%s", info.region1.c_str(), info.region2.c_str()));
+  setText(3, Gui::regionText(info.region1, info.region2));
   setText(4, CUtility::mbc2CeguiString(m_mgr ? m_mgr->getRoleName(info.role) : std::string()));
   setText(5, CUtility::fmtAsCeguiString("%d", static_cast<int>(info.age)));
 }

@@ -49,6 +49,11 @@ void showBadgeTooltip(Core::Window& window, const std::string& text) {
     badge->setTooltipText(Ci::CUtility::mbc2CeguiString(text));
 }
 
+CEGUI::String regionText(const std::string& region1, const std::string& region2) {
+  if (region1.empty()) return Ci::CUtility::mbc2CeguiString(region2);
+  return Ci::CUtility::mbc2CeguiString(region2.empty() ? region1 : "(" + region1 + ")" + region2);
+}
+
 CEGUI::String onlineTimeText(int minutes) {
   return Ci::CUtility::fmtAsCeguiString("在线时间:%02d小时%02d分", minutes / 60, minutes % 60);
 }

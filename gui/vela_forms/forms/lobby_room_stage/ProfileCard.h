@@ -47,6 +47,10 @@ void showProfile(Core::Window& window, const Record& info) {
 // The tooltip of the crown badge "DynamicImage2".
 VELA_FORMS_API void showBadgeTooltip(Core::Window& window, const std::string& text);
 
+// "(%s)%s" of the two region texts; a missing one is left out with its parentheses, so an
+// empty region shows nothing.
+VELA_FORMS_API CEGUI::String regionText(const std::string& region1, const std::string& region2);
+
 // "在线时间:%02d小时%02d分" of the minutes.
 VELA_FORMS_API CEGUI::String onlineTimeText(int minutes);
 

@@ -488,6 +488,25 @@ TEST_F(ProfileCard, TextsBadgeAndOnlineTime) {
   EXPECT_EQ(tooltip(kCard + "/DynamicImage2"), "皇冠");
 }
 
+// An empty region shows nothing, never a pair of empty parentheses.
+TEST_F(ProfileCard, RegionLeavesOutWhatIsMissing) {
+  const struct {
+    const char *region1, *region2, *shown;
+  } cases[] = {{"广东", "深圳", "(广东)深圳"}, {"", "", ""}, {"广东", "", "广东"}, {"", "深圳", "深圳"}};
+  for (const auto& c : cases) {
+    Gui::_tGuiMyInfo info;
+    info.region1 = c.region1;
+    info.region2 = c.region2;
+    card->setMyInfo(info);
+    EXPECT_EQ(text(kCard + "/Text4"), c.shown) << c.region1 << "|" << c.region2;
+    Gui::_tGuiPlayerInfo player;
+    player.region1 = c.region1;
+    player.region2 = c.region2;
+    card->updatePlayerInfo(player);
+    EXPECT_EQ(text(kCard + "/Text4"), c.shown) << c.region1 << "|" << c.region2;
+  }
+}
+
 TEST_F(ProfileCard, HeldTurnButtonsTurnThePreviewEachTick) {
   tick();
   EXPECT_TRUE(heard.calls.empty());

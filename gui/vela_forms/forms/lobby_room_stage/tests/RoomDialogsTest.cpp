@@ -88,14 +88,20 @@ TEST_F(RoomDialogs, ShowResetsPasswordAndModeAndKeepsTheName) {
   EXPECT_EQ(modes()->getItemCount(), 4u);
   type(kCreate + "/Edit1", "abc");
   pick(3);
-  EXPECT_EQ(text(kCreate + "/Combobox1"), "5");
+  EXPECT_EQ(text(kCreate + "/Combobox1"), "五人房");
   dialog->hide();
   EXPECT_FALSE(visible(kCreate));
   dialog->show();
-  EXPECT_EQ(text(kCreate + "/Combobox1"), "2");
+  EXPECT_EQ(text(kCreate + "/Combobox1"), "双人房");
   EXPECT_EQ(text(kCreate + "/Edit1"), "");
   EXPECT_EQ(text(kCreate + "/Edit2"), "歌手的房间");
-  EXPECT_EQ(modes()->getItemCount(), 4u);
+  // The modes by name, each carrying the most singers it allows.
+  const char* const names[] = {"双人房", "三人房", "四人房", "五人房"};
+  ASSERT_EQ(modes()->getItemCount(), 4u);
+  for (unsigned i = 0; i < 4; ++i) {
+    EXPECT_EQ(Ci::CUtility::CeguiString2mbc(modes()->getListboxItemFromIndex(i)->getText()), names[i]);
+    EXPECT_EQ(modes()->getListboxItemFromIndex(i)->getID(), i + 2);
+  }
   EXPECT_EQ(dynamic_cast<CEGUI::Editbox*>(cegui(kCreate + "/Edit1"))->getMaxTextLength(), 20u);
   const CEGUI::ListboxItem* item = modes()->getListboxItemFromIndex(0);
   ASSERT_NE(item, nullptr);

@@ -517,6 +517,8 @@ TEST_F(Stage, RoomStripAndSplash) {
       {"一二三四五", 7, "一二三四五(7)"},
       {"ab一二三四五", 7, "ab一二三四..."},
       {"a一二三四五", 7, "a一二三四..."},
+      // A name that reads as markup is shown as the text it is.
+      {"[font='NoSuch']A", 4, "[font='NoS..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -524,6 +526,7 @@ TEST_F(Stage, RoomStripAndSplash) {
     EXPECT_EQ(text("FormRoomInfoPanel/Text2"), c.shown);
     EXPECT_EQ(tooltip("FormRoomInfoPanel/Text2"), c.name + "(" + std::to_string(c.id) + ")");
     EXPECT_EQ(text("FormRoomInfoPanel/Text1"), "3/100");
+    EXPECT_FALSE(cegui("FormRoomInfoPanel/Text2")->isTextParsingEnabled());
   }
   stage->setRoomUserCount(4);
   EXPECT_EQ(text("FormRoomInfoPanel/Text1"), "4/100");

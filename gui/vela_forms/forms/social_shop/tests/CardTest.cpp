@@ -139,6 +139,19 @@ TEST_F(Cards, PlayerCardFill) {
   }
 }
 
+TEST_F(Cards, PlayerCardRegionLeavesOutWhatIsMissing) {
+  const struct {
+    const char *region1, *region2, *shown;
+  } cases[] = {{"上海", "浦东", "(上海)浦东"}, {"", "", ""}, {"上海", "", "上海"}, {"", "浦东", "浦东"}};
+  for (const auto& c : cases) {
+    Gui::_tGuiPlayerInfo info;
+    info.region1 = c.region1;
+    info.region2 = c.region2;
+    player->setPlayerInfo(info);
+    EXPECT_EQ(text(kPlayer + "/Text5"), c.shown) << c.region1 << "|" << c.region2;
+  }
+}
+
 TEST_F(Cards, ItemCardFill) {
   const struct {
     int gold, silver, days;
