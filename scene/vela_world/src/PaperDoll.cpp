@@ -270,6 +270,10 @@ void CPaperDoll::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
 void CPaperDoll::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (m_avatar && sm) sm->getRootSceneNode()->setVisible(false, true);
+  // CEGUI keeps what it drew of a window (and of the frame around it) until told: the new
+  // picture is drawn only when the window is redrawn.
+  CEGUI::Window* window = m_window && !m_windowName.empty() ? findWindow(m_windowName.c_str()) : nullptr;
+  if (window) window->invalidate();
 }
 
 void CPaperDoll::release() {

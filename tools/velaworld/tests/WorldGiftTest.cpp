@@ -138,7 +138,8 @@ TEST_F(WorldGiftTest, AFlowerIsPaidAndShownToTheRoomAndEachRefusalChangesNothing
   for (Member* m : {&one, &two}) {
     Request notice;
     ASSERT_TRUE(m->room.link.receiveCommand(ac::FrameSource::kRoom, &m->room.key, 1050, notice));
-    EXPECT_EQ(words(notice.fields), (std::vector<uint32_t>{1001, 1002, kRose, 3, 0}));
+    EXPECT_EQ(words(notice.fields), (std::vector<uint32_t>{1001, 1002, kRose, 3, 3}))
+        << "the left count: the clients drop a gift with nothing left to show";
   }
   EXPECT_TRUE(logHas("gift 100001 x 3 from 1001 to 1002"));
   // The receiver is credited the flowers' price in silver and told his balances.

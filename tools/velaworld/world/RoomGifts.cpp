@@ -74,7 +74,8 @@ bool World::onSendFlower(Connection& c, const Request& r) {
   PutU32(notice, receiver);
   PutU32(notice, goods);
   PutU32(notice, count);
-  PutU32(notice, 0);  // nothing left over: every gift is bought as it is sent
+  // All of it is still to be shown: the clients count it up batch by batch.
+  PutU32(notice, count);
   broadcast(c.room, 1050, notice);
   // The receiver's new balances.
   Bytes coins;
