@@ -1,3 +1,3 @@
 #pragma once
 // Export macro of vela_root, VELA_ROOT_API: defined with the contracts' macros.
-#include "VelaExport.h"
+#include "base/VelaExport.h"

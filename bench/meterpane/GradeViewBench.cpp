@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "IGradeView.h"
 #include "MedianRatio.h"
+#include "scoring/IGradeView.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "MedianRatio.h"
-#include "ResponseBase.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/ops/Response.h"
+#include "wire/ResponseBase.h"
 
 namespace {
 

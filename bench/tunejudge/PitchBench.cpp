@@ -14,7 +14,7 @@
 #include "MedianRatio.h"
 #include "PlainPitch.h"
 #include "SungVoice.h"
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "HttpDownloader.h"
 #include "MedianRatio.h"
+#include "fetch/HttpDownloader.h"
 #include "http/ScriptedHttpPeer.h"
 #include "support/TempDir.h"
 

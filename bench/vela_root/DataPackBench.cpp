@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CDataPack.h"
 #include "MedianRatio.h"
+#include "base/CDataPack.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <Ogre.h>
 
-#include "ActorMgr.h"
 #include "MedianRatio.h"
 #include "OgreFixture.h"
-#include "Scene.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/TempDir.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/Scene.h"
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <OgreMeshSerializer.h>
 #include <OgreSkeletonSerializer.h>
 
-#include "ActorMgr.h"
 #include "MedianRatio.h"
-#include "PaperDoll.h"
-#include "Scene.h"
-#include "Stage.h"
-#include "StageMgr.h"
-#include "StageMirror.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/Display.h"
 #include "support/QuadMesh.h"
 #include "support/TempDir.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/PaperDoll.h"
+#include "vela_world/Scene.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
+#include "vela_world/StageMirror.h"
 
 namespace {
 

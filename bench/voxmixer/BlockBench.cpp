@@ -16,11 +16,11 @@
 
 #include "CPcmProcessor.h"
 #include "CSoundProcess.h"
-#include "IGrade.h"
 #include "MedianRatio.h"
-#include "StreamHub.h"
-#include "TuneJudge.h"
 #include "oskit/Path.h"
+#include "scoring/IGrade.h"
+#include "scoring/TuneJudge.h"
+#include "sound/StreamHub.h"
 #include "support/TempDir.h"
 
 namespace {

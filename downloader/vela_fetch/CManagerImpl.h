@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "HttpDownloader.h"
+#include "fetch/HttpDownloader.h"
 #include "vela_fetch/CTask.h"
 #include "vela_fetch/VelaFetchApi.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HttpDownloader.h"
+#include "fetch/HttpDownloader.h"
 #include "vela_fetch/VelaFetchApi.h"
 
 namespace Os {

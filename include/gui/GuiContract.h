@@ -7,8 +7,8 @@
 // from an IGuiMgr accessor is valid until a frame switch destroys its window.
 #include <cstdint>
 
-#include "AvDeviceList.h"
-#include "VelaExport.h"
+#include "base/VelaExport.h"
+#include "sound/AvDeviceList.h"
 
 // Declares the exported special members of an interface, listener or record.
 #define VELA_GUI_SPECIAL_MEMBERS(Class) \

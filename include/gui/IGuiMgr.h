@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "IGuiInputSystem.h"
+#include "gui/IGuiInputSystem.h"
 #include "gui/IGuiLobbyWindows.h"
 #include "gui/IGuiResourceLoader.h"
 #include "gui/IGuiRoomWindows.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The network plug-in's three exports, resolved by name ("roomlink.dll").
-#include "VelaExport.h"
+#include "base/VelaExport.h"
 #include "net/INet.h"
 #include "net/INetGameInfo.h"
 #include "net/INetListener.h"

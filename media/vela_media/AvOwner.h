@@ -2,8 +2,8 @@
 // What the facade's listeners read of the facade and report to it.
 #include <string>
 
-#include "IAv.h"
-#include "IAvSound.h"
+#include "av/IAv.h"
+#include "sound/IAvSound.h"
 
 namespace Av {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "CGradeListener.h"
-#include "IAv.h"
-#include "IAvSound.h"
 #include "Listeners.h"
-#include "StreamHub.h"
+#include "av/IAv.h"
+#include "sound/IAvSound.h"
+#include "sound/StreamHub.h"
 
 namespace Av {
 

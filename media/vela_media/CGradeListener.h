@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "AvOwner.h"
-#include "IAv.h"
-#include "IAvSound.h"
-#include "StreamHub.h"
+#include "av/IAv.h"
+#include "sound/IAvSound.h"
+#include "sound/StreamHub.h"
 
 namespace Av {
 

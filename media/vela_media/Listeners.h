@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "AvOwner.h"
-#include "IAv.h"
-#include "IAvSound.h"
-#include "IVideoSetting.h"
-#include "StreamHub.h"
+#include "av/IAv.h"
+#include "sound/IAvSound.h"
+#include "sound/IVideoSetting.h"
+#include "sound/StreamHub.h"
 
 namespace Ogre {
 class Image;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "AvSongInfo.h"
+#include "sound/AvSongInfo.h"
 
 namespace Av {
 

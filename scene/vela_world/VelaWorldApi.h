@@ -1,3 +1,3 @@
 #pragma once
 // Export macro of the scene library, VELA_WORLD_API: defined with the contracts' macros.
-#include "VelaExport.h"
+#include "base/VelaExport.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "IGradeView.h"
+#include "scoring/IGradeView.h"
 
 namespace meterpane {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The grading plug-in's object: the evaluation engine bound by name, its parameters and
 // the sentence the singer was in at the last sentenceChanged.
-#include "IGrade.h"
-#include "TuneJudge.h"
 #include "oskit/Library.h"
+#include "scoring/IGrade.h"
+#include "scoring/TuneJudge.h"
 
 namespace grade {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 
 #define TRACKLENS_API extern "C" __attribute__((visibility("default")))
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 
 namespace tj {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 #include "tunejudge/FtoFormat.h"
 
 namespace tj {

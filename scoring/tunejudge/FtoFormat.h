@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 
 namespace tj {
 

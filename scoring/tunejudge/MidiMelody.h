@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 #include "tunejudge/MidiKit.h"
 
 namespace tj {

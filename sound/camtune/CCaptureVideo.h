@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "IVideoSetting.h"
 #include "oskit/Camera.h"
+#include "sound/IVideoSetting.h"
 
 namespace camtune {
 

@@ -3,7 +3,7 @@
 // the tick count over 8- or 16-bit PCM buffers, driven through IAudioFade.
 #include <cstdint>
 
-#include "TunePlayer.h"  // WAVEFORMATEX
+#include "sound/TunePlayer.h"  // WAVEFORMATEX
 
 #if defined(RAMPFILTER_BUILD)
 #define RAMPFILTER_API __attribute__((visibility("default")))

@@ -13,10 +13,10 @@
 
 #include "CReverb.h"
 #include "CVocalTransform.h"
-#include "IMicEffect.h"
 #include "oskit/AudioIn.h"
 #include "oskit/AudioMixer.h"
 #include "oskit/AudioOut.h"
+#include "sound/IMicEffect.h"
 
 namespace voicefx {
 

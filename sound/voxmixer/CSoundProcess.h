@@ -15,16 +15,16 @@
 #include "CPcmProcessor.h"
 #include "CTJEGradeInfo.h"
 #include "CWavWriter.h"
-#include "IAvSound.h"
-#include "IGrade.h"
-#include "IMicEffect.h"
-#include "IVideoSetting.h"
 #include "Ring.h"
-#include "StreamHub.h"
-#include "TunePlayer.h"
 #include "oskit/Event.h"
 #include "oskit/Library.h"
 #include "oskit/MsgQueue.h"
+#include "scoring/IGrade.h"
+#include "sound/IAvSound.h"
+#include "sound/IMicEffect.h"
+#include "sound/IVideoSetting.h"
+#include "sound/StreamHub.h"
+#include "sound/TunePlayer.h"
 
 namespace voxmixer {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "AvSongInfo.h"
-#include "DatReader.h"
+#include "sound/AvSongInfo.h"
+#include "sound/DatReader.h"
 
 namespace voxmixer {
 

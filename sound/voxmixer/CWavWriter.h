@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "TunePlayer.h"
+#include "sound/TunePlayer.h"
 
 namespace voxmixer {
 

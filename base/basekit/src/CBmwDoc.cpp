@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "oskit/Text.h"
 
 namespace Co {

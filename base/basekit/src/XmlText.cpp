@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace Co {
 namespace {

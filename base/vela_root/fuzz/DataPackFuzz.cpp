@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 
 namespace {
 

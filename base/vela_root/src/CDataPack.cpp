@@ -1,4 +1,4 @@
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 
 #include <climits>
 #include <cstring>

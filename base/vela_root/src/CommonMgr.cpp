@@ -1,4 +1,4 @@
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 ICommonLog::ICommonLog() = default;
 ICommonLog::ICommonLog(const ICommonLog&) = default;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace testlog {
 

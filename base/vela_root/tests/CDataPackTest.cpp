@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "vela_root/testing/RecordingLog.h"
 
 namespace {

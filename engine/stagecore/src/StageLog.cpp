@@ -1,6 +1,6 @@
 #include "stagecore/StageLog.h"
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace Ci {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 struct CapturedLine {
   int kind;

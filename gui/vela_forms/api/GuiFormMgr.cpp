@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "basekit/CUtility.h"
 #include "basekit/XmlText.h"
 #include "oskit/Clock.h"

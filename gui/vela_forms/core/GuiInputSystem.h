@@ -1,6 +1,6 @@
 #pragma once
 // The input system the window manager hands out: messages go to the system object.
-#include "IGuiInputSystem.h"
+#include "gui/IGuiInputSystem.h"
 
 class VELA_FORMS_API CGuiInputSystem : public IGuiInputSystem {
  public:

@@ -1,6 +1,6 @@
 #include "vela_forms/core/Log.h"
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace Gui {
 namespace Core {

@@ -10,7 +10,7 @@
 #include <CEGUI/falagard/XMLHandler.h>
 #include <boost/chrono.hpp>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "basekit/XmlText.h"
 #include "oskit/Clock.h"
 #include "oskit/Text.h"

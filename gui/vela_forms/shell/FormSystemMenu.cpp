@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "basekit/XmlText.h"
 #include "oskit/Clock.h"
 #include "stagecore/CUtility.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BootFiles.h"
-#include "HttpDownloader.h"
 #include "basekit/CMD5.h"
 #include "common/LauncherPaths.h"
+#include "fetch/HttpDownloader.h"
 #include "oskit/Clock.h"
 #include "vela_boot/BootLog.h"
 

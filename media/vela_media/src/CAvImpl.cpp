@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "ICommonMgr.h"
 #include "SongCopy.h"
+#include "base/ICommonMgr.h"
 #include "oskit/Path.h"
 
 namespace Av {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "CAvImpl.h"
-#include "IAv.h"
 #include "RecordingLog.h"
+#include "av/IAv.h"
 #include "oskit/Clock.h"
 #include "oskit/Path.h"
 

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "ResponseBase.h"
 #include "net/INetGameInfo.h"
 #include "net/NetRecords.h"
 #include "roomlink/data/MachineInfo.h"
 #include "roomlink/frame/Lock.h"
 #include "roomlink/frame/Uncopyable.h"
+#include "wire/ResponseBase.h"
 
 struct ResultData_Avatar_Updata;
 

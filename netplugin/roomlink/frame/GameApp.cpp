@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "RequestBase.h"
 #include "oskit/Path.h"
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
@@ -18,6 +17,7 @@
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/NetThings.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/request/Client.h"
 
 namespace ac {

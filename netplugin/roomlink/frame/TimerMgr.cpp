@@ -1,6 +1,5 @@
 #include "roomlink/frame/TimerMgr.h"
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MachineInfo.h"
 #include "roomlink/data/MngData.h"
@@ -8,6 +7,7 @@
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/LogicThread.h"
 #include "roomlink/ops/MngRequest.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

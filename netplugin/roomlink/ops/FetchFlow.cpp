@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -17,6 +16,7 @@
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

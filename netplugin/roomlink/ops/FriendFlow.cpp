@@ -2,7 +2,6 @@
 #include <cstring>
 #include <vector>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -14,6 +13,7 @@
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "ResponseBase.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingList.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/request/RequestRecords.h"
 
 namespace ac {

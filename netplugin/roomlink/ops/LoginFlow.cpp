@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -16,6 +15,7 @@
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/StepKit.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

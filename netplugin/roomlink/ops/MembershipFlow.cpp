@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "net/RoomRoles.h"
 #include "roomlink/data/MngData.h"
@@ -23,6 +22,7 @@
 #include "roomlink/room/Club.h"
 #include "roomlink/room/OnMic.h"
 #include "roomlink/room/RoomInfo.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

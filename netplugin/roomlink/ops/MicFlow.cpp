@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -21,6 +20,7 @@
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

@@ -2,8 +2,8 @@
 // Request steps: each sends at most one request of the protocol client.
 #include <cstdint>
 
-#include "RequestBase.h"
 #include "roomlink/frame/ThingBase.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "basekit/CBase64.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MachineInfo.h"
@@ -21,6 +20,7 @@
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

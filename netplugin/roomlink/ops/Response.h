@@ -5,7 +5,7 @@
 // It never calls the client's listener and keeps nothing between calls.
 #include <cstdint>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 
 namespace ac {
 

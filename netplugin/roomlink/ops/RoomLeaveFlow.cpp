@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -21,6 +20,7 @@
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
 #include "roomlink/room/RoomInfo.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

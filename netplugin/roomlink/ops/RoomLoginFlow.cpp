@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -23,6 +22,7 @@
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
 #include "roomlink/room/RoomInfo.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -18,6 +17,7 @@
 #include "roomlink/ops/Response.h"
 #include "roomlink/ops/StepKit.h"
 #include "roomlink/room/RoomInfo.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

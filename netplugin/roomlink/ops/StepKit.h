@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "RequestBase.h"
-#include "ResponseBase.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/ThingBase.h"
+#include "wire/RequestBase.h"
+#include "wire/ResponseBase.h"
 
 namespace ac {
 namespace kit {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -15,6 +14,7 @@
 #include "roomlink/frame/ThingList.h"
 #include "roomlink/ops/DataThings.h"
 #include "roomlink/ops/StepKit.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

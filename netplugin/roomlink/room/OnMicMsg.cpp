@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -14,6 +13,7 @@
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/room/OnMic.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "RequestBase.h"
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameApp.h"
@@ -14,6 +13,7 @@
 #include "roomlink/frame/Params.h"
 #include "roomlink/ops/DataThings.h"
 #include "roomlink/room/Club.h"
+#include "wire/RequestBase.h"
 
 namespace ac {
 

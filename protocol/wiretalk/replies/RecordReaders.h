@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/stream/BinaryStream.h"
 

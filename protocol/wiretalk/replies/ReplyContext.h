@@ -3,7 +3,7 @@
 // The decoder implements it; every call happens on the network thread.
 #include <cstdint>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/stream/BinaryStream.h"
 

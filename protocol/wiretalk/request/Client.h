@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/codec/Frame.h"
 #include "wiretalk/replies/ReplyContext.h"

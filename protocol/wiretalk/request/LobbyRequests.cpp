@@ -1,6 +1,6 @@
 // Lobby request methods: copy the arguments into the row positions of their
 // catalogue type and admit them.
-#include "RequestBase.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/replies/Commands.h"
 #include "wiretalk/request/CatalogueArgs.h"
 

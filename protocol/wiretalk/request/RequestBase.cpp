@@ -1,4 +1,4 @@
-#include "RequestBase.h"
+#include "wire/RequestBase.h"
 
 #include <cstring>
 #include <memory>

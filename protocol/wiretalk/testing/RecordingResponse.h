@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 
 namespace ac::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/codec/CipherKeys.h"
 #include "wiretalk/codec/Frame.h"

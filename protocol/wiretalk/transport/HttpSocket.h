@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ResponseBase.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/transport/ClientSocket.h"
 #include "wiretalk/transport/DataBlock.h"

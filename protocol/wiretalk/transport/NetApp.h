@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "ResponseBase.h"
 #include "oskit/MsgQueue.h"
+#include "wire/ResponseBase.h"
 #include "wiretalk/WiretalkApi.h"
 #include "wiretalk/transport/ClientSocket.h"
 #include "wiretalk/transport/HttpSocket.h"

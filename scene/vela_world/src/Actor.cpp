@@ -1,4 +1,4 @@
-#include "Actor.h"
+#include "vela_world/Actor.h"
 
 #include <exception>
 #include <random>
@@ -6,12 +6,12 @@
 #include <OgreException.h>
 #include <OgreStringConverter.h>
 
-#include "AvatarBones.h"
-#include "IActorHost.h"
-#include "ResLoader.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
+#include "vela_world/AvatarBones.h"
+#include "vela_world/IActorHost.h"
+#include "vela_world/ResLoader.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "ActorMgr.h"
+#include "vela_world/ActorMgr.h"
 
 #include <exception>
 
 #include <OgreRenderQueue.h>
 #include <OgreSceneManager.h>
 
-#include "Actor.h"
-#include "AvatarSystemConfig.h"
-#include "DecorationFactory.h"
-#include "IActorHost.h"
-#include "PaperDoll.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
+#include "vela_world/Actor.h"
+#include "vela_world/AvatarSystemConfig.h"
+#include "vela_world/DecorationFactory.h"
+#include "vela_world/IActorHost.h"
+#include "vela_world/PaperDoll.h"
 
 CActorMgr::CActorMgr(IActorHost* host)
     : m_host(host),

@@ -1,4 +1,4 @@
-#include "AvatarBones.h"
+#include "vela_world/AvatarBones.h"
 
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>

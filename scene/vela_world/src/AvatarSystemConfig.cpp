@@ -1,6 +1,6 @@
-#include "AvatarSystemConfig.h"
+#include "vela_world/AvatarSystemConfig.h"
 
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
 
 namespace scene {

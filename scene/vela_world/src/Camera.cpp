@@ -1,4 +1,4 @@
-#include "Camera.h"
+#include "vela_world/Camera.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "ICameraHost.h"
 #include "stagecore/IAvatarSystem.h"
+#include "vela_world/ICameraHost.h"
 
 namespace {
 

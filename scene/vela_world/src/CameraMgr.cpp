@@ -1,16 +1,16 @@
-#include "CameraMgr.h"
+#include "vela_world/CameraMgr.h"
 
 #include <OgreCamera.h>
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
 #include <OgreViewport.h>
 
-#include "Camera.h"
-#include "CameraPlacement.h"
-#include "ICameraHost.h"
-#include "OrbitCamera.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/CoreApp.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraPlacement.h"
+#include "vela_world/ICameraHost.h"
+#include "vela_world/OrbitCamera.h"
 
 // ---- director
 

@@ -1,4 +1,4 @@
-#include "CameraPlacement.h"
+#include "vela_world/CameraPlacement.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>

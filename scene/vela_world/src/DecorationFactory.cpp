@@ -1,4 +1,4 @@
-#include "DecorationFactory.h"
+#include "vela_world/DecorationFactory.h"
 
 #include <cstdlib>
 #include <exception>
@@ -14,13 +14,13 @@
 #include <OgreSkeletonInstance.h>
 #include <OgreStringConverter.h>
 
-#include "ISceneEngine.h"
-#include "ParticleMgr.h"
 #include "SceneLog.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "stagecore/Avatar.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UniqueId.h"
+#include "vela_world/ISceneEngine.h"
+#include "vela_world/ParticleMgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OrbitCamera.h"
+#include "vela_world/OrbitCamera.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PaperDoll.h"
+#include "vela_world/PaperDoll.h"
 
 #include <exception>
 
@@ -15,18 +15,18 @@
 #include <OgreTextureManager.h>
 #include <OgreViewport.h>
 
-#include "AvatarBones.h"
-#include "AvatarSystemConfig.h"
-#include "DecorationFactory.h"
-#include "ISceneEngine.h"
-#include "OrbitCamera.h"
-#include "ResLoader.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UiMgr.h"
+#include "vela_world/AvatarBones.h"
+#include "vela_world/AvatarSystemConfig.h"
+#include "vela_world/DecorationFactory.h"
+#include "vela_world/ISceneEngine.h"
+#include "vela_world/OrbitCamera.h"
+#include "vela_world/ResLoader.h"
 
 namespace {
 

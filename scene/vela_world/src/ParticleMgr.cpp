@@ -1,14 +1,14 @@
-#include "ParticleMgr.h"
+#include "vela_world/ParticleMgr.h"
 
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreScriptCompiler.h>
 
-#include "ISceneEngine.h"
 #include "SceneLog.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "stagecore/UniqueId.h"
+#include "vela_world/ISceneEngine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Avatar descriptions: the records of one avatar.
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 
 namespace {
 

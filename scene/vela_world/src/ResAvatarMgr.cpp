@@ -1,6 +1,6 @@
 // The avatar store: descriptions by name, read by the loader on demand.
-#include "ResLoader.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
+#include "vela_world/ResLoader.h"
 
 CResAvatarMgr::CResAvatarMgr(CResLoader* loader) : m_loader(loader) {}
 

@@ -1,5 +1,5 @@
 // The avatar side of the configuration readers and the reading conventions.
-#include "ResLoader.h"
+#include "vela_world/ResLoader.h"
 
 #include <cctype>
 #include <exception>
@@ -10,8 +10,8 @@
 #include <OgreStringConverter.h>
 
 #include "SceneLog.h"
-#include "SceneResource.h"
 #include "XmlRead.h"
+#include "scene/SceneResource.h"
 
 using scene::loadDocument;
 using scene::readXyz;

@@ -1,7 +1,7 @@
 // The resource store: its members and the order of the readers.
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 
-#include "ResLoader.h"
+#include "vela_world/ResLoader.h"
 
 CResMgr::CResMgr(CScene* scene)
     : m_scene(scene),

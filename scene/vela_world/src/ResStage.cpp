@@ -1,5 +1,5 @@
 // Stage descriptions, gift effects and camera descriptions.
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 
 CResStage::CResStage() : id(0), ambient(0, 0, 0, 1), glow(nullptr) {}
 

@@ -1,8 +1,8 @@
 // The stage, camera and gift side of the configuration readers.
-#include "ResLoader.h"
-#include "SceneResource.h"
 #include "XmlRead.h"
 #include "basekit/CUtility.h"
+#include "scene/SceneResource.h"
+#include "vela_world/ResLoader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The scene facade: construction, folders, create and destroy, show flags.
-#include "Scene.h"
+#include "vela_world/Scene.h"
 
 #include <cstdlib>
 #include <exception>
@@ -8,25 +8,25 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "Actor.h"
-#include "ActorMgr.h"
-#include "CameraMgr.h"
-#include "OrbitCamera.h"
-#include "PaperDoll.h"
-#include "ParticleMgr.h"
-#include "ResLoader.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
 #include "ShownScene.h"
-#include "Stage.h"
-#include "StageMgr.h"
-#include "StageMirror.h"
-#include "StageRenderTarget.h"
-#include "ToolsMgr.h"
 #include "oskit/Path.h"
 #include "particlefx/ParticleSystem.h"
+#include "scene/SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UniqueId.h"
+#include "vela_world/Actor.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/OrbitCamera.h"
+#include "vela_world/PaperDoll.h"
+#include "vela_world/ParticleMgr.h"
+#include "vela_world/ResLoader.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
+#include "vela_world/StageMirror.h"
+#include "vela_world/StageRenderTarget.h"
+#include "vela_world/ToolsMgr.h"
 
 ISceneListener::ISceneListener() {}
 ISceneListener::ISceneListener(const ISceneListener&) {}

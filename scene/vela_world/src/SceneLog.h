@@ -2,7 +2,7 @@
 // The scene's log lines through the common manager: a colour, "scene ：", the text.
 #include <string>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace scene {
 

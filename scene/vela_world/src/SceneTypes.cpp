@@ -1,5 +1,5 @@
 // Construction and copying of the scene records.
-#include "SceneTypes.h"
+#include "scene/SceneTypes.h"
 
 _tAvatarPart::_tAvatarPart() : id(0) {}
 _tAvatarPart::~_tAvatarPart() = default;

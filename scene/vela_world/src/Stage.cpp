@@ -1,4 +1,4 @@
-#include "Stage.h"
+#include "vela_world/Stage.h"
 
 #include <exception>
 
@@ -10,12 +10,12 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "IStageHost.h"
-#include "ParticleMgr.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
-#include "StageMirror.h"
 #include "particlefx/ParticleSystem.h"
+#include "scene/SceneResource.h"
+#include "vela_world/IStageHost.h"
+#include "vela_world/ParticleMgr.h"
+#include "vela_world/StageMirror.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "StageMgr.h"
+#include "vela_world/StageMgr.h"
 
-#include "Stage.h"
+#include "vela_world/Stage.h"
 
 CStageMgr::CStageMgr(IStageHost* host) : m_host(host), m_stage(nullptr), m_mirrorOn(true) {}
 

@@ -1,4 +1,4 @@
-#include "StageMirror.h"
+#include "vela_world/StageMirror.h"
 
 #include <exception>
 
@@ -21,10 +21,10 @@
 #include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 
-#include "CameraPlacement.h"
-#include "ISceneEngine.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
+#include "vela_world/CameraPlacement.h"
+#include "vela_world/ISceneEngine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StageRenderTarget.h"
+#include "vela_world/StageRenderTarget.h"
 
 #include <exception>
 
@@ -15,13 +15,13 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
-#include "IRenderTargetHost.h"
 #include "SceneLog.h"
-#include "SceneResource.h"
+#include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/PostEffectManager.h"
+#include "vela_world/IRenderTargetHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ToolsMgr.h"
+#include "vela_world/ToolsMgr.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,18 +7,18 @@
 #include <CEGUI/CEGUI.h>
 #include <tinyxml.h>
 
-#include "Actor.h"
-#include "ActorMgr.h"
-#include "CameraMgr.h"
-#include "IToolsHost.h"
-#include "ParticleMgr.h"
-#include "ResLoader.h"
 #include "SceneLog.h"
-#include "Stage.h"
-#include "StageMgr.h"
-#include "StageRenderTarget.h"
 #include "basekit/XmlText.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_world/Actor.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/IToolsHost.h"
+#include "vela_world/ParticleMgr.h"
+#include "vela_world/ResLoader.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
+#include "vela_world/StageRenderTarget.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <OgreMeshSerializer.h>
 #include <OgreSkeletonSerializer.h>
 
-#include "Actor.h"
-#include "ActorMgr.h"
-#include "DecorationFactory.h"
 #include "stagecore/Avatar.h"
 #include "stagecore/AvatarSystem.h"
+#include "vela_world/Actor.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/DecorationFactory.h"
 
 namespace worldtest {
 

@@ -2,8 +2,8 @@
 // kinds following the singer's generated skeleton while frames render.
 #include "ActorFixture.h"
 
-#include "Camera.h"
-#include "CameraMgr.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraMgr.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 
 #include <Ogre.h>
 
-#include "Actor.h"
-#include "Camera.h"
-#include "CameraMgr.h"
-#include "OrbitCamera.h"
-#include "Scene.h"
-#include "SceneResource.h"
 #include "TestFiles.h"
+#include "scene/SceneResource.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/HeadlessOgre.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/Actor.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/OrbitCamera.h"
+#include "vela_world/Scene.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "ParticleMgr.h"
-#include "Scene.h"
-#include "SceneResource.h"
 #include "TestFiles.h"
 #include "particlefx/ParticleSystemManager.h"
+#include "scene/SceneResource.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/UniqueId.h"
 #include "support/Display.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/ParticleMgr.h"
+#include "vela_world/Scene.h"
 
 namespace worldtest {
 

@@ -7,8 +7,8 @@
 
 #include <Ogre.h>
 
-#include "OrbitCamera.h"
 #include "support/HeadlessOgre.h"
+#include "vela_world/OrbitCamera.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreRenderTexture.h>
 
-#include "OrbitCamera.h"
-#include "PaperDoll.h"
 #include "stagecore/Animation.h"
 #include "stagecore/CeguiCompat.h"
+#include "vela_world/OrbitCamera.h"
+#include "vela_world/PaperDoll.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SceneTypes.h"
+#include "scene/SceneTypes.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ResLoader.h"
-#include "SceneResource.h"
 #include "TestFiles.h"
+#include "scene/SceneResource.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/ResLoader.h"
 
 namespace worldtest {
 

@@ -2,10 +2,10 @@
 // configuration it reads.
 #include <gtest/gtest.h>
 
-#include "Scene.h"
-#include "SceneResource.h"
 #include "TestFiles.h"
+#include "scene/SceneResource.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/Scene.h"
 
 namespace {
 

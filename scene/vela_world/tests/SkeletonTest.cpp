@@ -4,9 +4,9 @@
 #include "HeadlessOgre.h"
 
 #include <OgreSkeletonSerializer.h>
-#include "ResLoader.h"
 #include "TestFiles.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/ResLoader.h"
 
 namespace {
 

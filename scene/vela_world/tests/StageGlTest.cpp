@@ -3,11 +3,11 @@
 // scene's stage slots and debug keys.
 #include <functional>
 
-#include "ActorMgr.h"
 #include "GlFixture.h"
-#include "Stage.h"
-#include "StageMgr.h"
 #include "stagecore/AvatarSystem.h"
+#include "vela_world/ActorMgr.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <OgreRenderTexture.h>
 #include <OgreRoot.h>
 
-#include "Camera.h"
-#include "CameraMgr.h"
-#include "Stage.h"
-#include "StageMgr.h"
-#include "StageMirror.h"
-#include "StageRenderTarget.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/PostEffectManager.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
+#include "vela_world/StageMirror.h"
+#include "vela_world/StageRenderTarget.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 // singer's camera and gift effects when the tool replaces the singer.
 #include "ActorFixture.h"
 
-#include "Camera.h"
-#include "CameraMgr.h"
-#include "Stage.h"
-#include "StageMgr.h"
-#include "StageRenderTarget.h"
-#include "ToolsMgr.h"
 #include "basekit/testing/DeepXml.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/TempDir.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/Stage.h"
+#include "vela_world/StageMgr.h"
+#include "vela_world/StageRenderTarget.h"
+#include "vela_world/ToolsMgr.h"
 
 #include <tinyxml.h>
 

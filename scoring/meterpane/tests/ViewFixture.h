@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "IGradeView.h"
+#include "scoring/IGradeView.h"
 
 namespace meterpane_test {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "IGrade.h"
 #include "TestSupport.h"
-#include "TuneJudge.h"
 #include "oskit/Library.h"
 #include "oskit/Path.h"
+#include "scoring/IGrade.h"
+#include "scoring/TuneJudge.h"
 
 using namespace tjtest;
 

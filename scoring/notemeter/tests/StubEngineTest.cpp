@@ -2,8 +2,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "IGrade.h"
 #include "oskit/Library.h"
+#include "scoring/IGrade.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

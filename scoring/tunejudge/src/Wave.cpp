@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 #include "tunejudge/Engine.h"
 
 namespace {

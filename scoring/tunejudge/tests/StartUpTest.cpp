@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "TuneJudge.h"
 #include "oskit/Library.h"
 #include "oskit/Path.h"
+#include "scoring/TuneJudge.h"
 
 using namespace tjtest;
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
 #include "support/TempDir.h"
 
 namespace tjtest {

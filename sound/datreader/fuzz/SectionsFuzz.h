@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DatReader.h"
 #include "ScratchDir.h"
-#include "TuneJudge.h"
 #include "datreader/SongSections.h"
+#include "scoring/TuneJudge.h"
 #include "songpack/testing/PackageWriter.h"
+#include "sound/DatReader.h"
 
 namespace datreaderfuzz {
 

@@ -1,4 +1,4 @@
-#include "DatReader.h"
+#include "sound/DatReader.h"
 
 #include <cstring>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TuneJudge.h"
 #include "datreader/SongSections.h"
 #include "oskit/Text.h"
 #include "oskit/Trace.h"
+#include "scoring/TuneJudge.h"
 #include "songpack/SongPackage.h"
 
 namespace {

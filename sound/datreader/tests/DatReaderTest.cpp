@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DatReader.h"
 #include "SongFixture.h"
-#include "TuneJudge.h"
+#include "scoring/TuneJudge.h"
+#include "sound/DatReader.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Datagram.h"
-#include "StreamHub.h"
 #include "oskit/AudioOut.h"
+#include "sound/StreamHub.h"
 
 namespace streamhub {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "StreamHub.h"
+#include "sound/StreamHub.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Decoder.h"
-#include "TunePlayer.h"
 #include "oskit/AudioOut.h"
+#include "sound/TunePlayer.h"
 
 namespace tuneplayer {
 

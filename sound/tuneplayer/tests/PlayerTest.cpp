@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "TunePlayer.h"
 #include "oskit/AudioOut.h"
 #include "oskit/Text.h"
+#include "sound/TunePlayer.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "CPcmProcessor.h"
 #include "CSoundProcess.h"
-#include "StreamHub.h"
 #include "oskit/Clock.h"
 #include "oskit/Trace.h"
+#include "sound/StreamHub.h"
 
 namespace voxmixer {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "CSoundProcess.h"
-#include "DatReader.h"
 #include "oskit/Text.h"
 #include "oskit/Trace.h"
+#include "sound/DatReader.h"
 
 namespace voxmixer {
 

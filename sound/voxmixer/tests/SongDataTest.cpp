@@ -9,8 +9,8 @@
 #include "CSoundProcess.h"
 #include "CTJEGradeInfo.h"
 #include "SongFixture.h"
-#include "TuneJudge.h"
 #include "VoxTestKit.h"
+#include "scoring/TuneJudge.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "CWavWriter.h"
 #include "MidiFixtures.h"
 #include "SongFixture.h"
-#include "StreamHub.h"
 #include "oskit/Library.h"
+#include "sound/StreamHub.h"
 #include "support/TempDir.h"
 
 namespace voxtest {

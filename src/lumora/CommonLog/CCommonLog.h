@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "basekit/Singleton.h"
 #include "stagecore/Console.h"
 

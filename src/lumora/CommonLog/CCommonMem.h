@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 class CCommonMem : public ICommonMem {
  public:

@@ -2,7 +2,7 @@
 // The main program's common manager: the log service and the memory reporter.
 #include <memory>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "lumora/CommonLog/CCommonLog.h"
 #include "lumora/CommonLog/CCommonMem.h"
 

@@ -10,7 +10,7 @@
 
 #include <OgreTexture.h>
 
-#include "IAv.h"
+#include "av/IAv.h"
 #include "net/NetRecords.h"
 
 class IGuiMgr;

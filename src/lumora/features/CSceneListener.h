@@ -1,7 +1,7 @@
 #pragma once
 // The scene's reports to the client, each raised as a game event on the current state.
 // One per process, made before the scene and deleted with it. Main thread.
-#include "ISceneBase.h"
+#include "scene/ISceneBase.h"
 
 class CSceneListener : public ISceneListener {
  public:

@@ -2,7 +2,7 @@
 // Synchronous broadcast of numbered messages with a CDataPack payload, on the main thread.
 #include <vector>
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 #include "basekit/Singleton.h"
 
 class CMsgHandler {

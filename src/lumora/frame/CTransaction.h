@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 #include "basekit/Singleton.h"
 
 class CTransactionEvent {

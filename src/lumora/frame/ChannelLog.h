@@ -2,7 +2,7 @@
 // A named channel of the common logs: every line is "<name, six columns>：<text>\n".
 #include <string>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 
 namespace Frame {
 

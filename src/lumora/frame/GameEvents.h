@@ -13,7 +13,7 @@
 
 #include <OIS/OISMouse.h>
 
-#include "IAv.h"
+#include "av/IAv.h"
 #include "gui/IGuiMgr.h"
 #include "net/NetRecords.h"
 

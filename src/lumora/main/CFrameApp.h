@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ICommonMgr.h"
+#include "base/ICommonMgr.h"
 #include "basekit/CTimerEx.h"
 #include "basekit/Singleton.h"
 #include "lumora/frame/CFrameMedia.h"

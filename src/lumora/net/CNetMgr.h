@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 #include "net/INet.h"
 #include "net/INetGameInfo.h"
 #include "net/INetListener.h"

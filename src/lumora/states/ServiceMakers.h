@@ -4,7 +4,7 @@
 // functions unless a test puts its own in. Main thread.
 #include <functional>
 
-#include "IAv.h"
+#include "av/IAv.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/states/ServiceTypes.h"
 

@@ -9,15 +9,15 @@
 #include <tinyxml.h>
 
 #include "ContentFixture.h"
-#include "DatReader.h"
-#include "TuneJudge.h"
-#include "TunePlayer.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/stores/CSongStorageDb.h"
 #include "lumora/stores/SongFiles.h"
 #include "lumora/stores/SongPages.h"
 #include "lumora/stores/SongStorageCfg.h"
 #include "oskit/Text.h"
+#include "scoring/TuneJudge.h"
+#include "sound/DatReader.h"
+#include "sound/TunePlayer.h"
 #include "tracklens/TrackLens.h"
 #include "velacontent/Avatars.h"
 #include "velacontent/Goods.h"

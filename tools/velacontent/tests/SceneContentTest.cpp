@@ -10,9 +10,9 @@
 
 #include <Ogre.h>
 
-#include "Actor.h"
 #include "ContentFixture.h"
 #include "support/HeadlessOgre.h"
+#include "vela_world/Actor.h"
 #include "velacontent/Avatars.h"
 #include "velacontent/Stages.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ContentFixture.h"
-#include "DatReader.h"
 #include "TestSupport.h"
-#include "TuneJudge.h"
 #include "oskit/Text.h"
+#include "scoring/TuneJudge.h"
+#include "sound/DatReader.h"
 #include "tunejudge/Engine.h"
 #include "velacontent/Synth.h"
 #include "velacontent/Takes.h"

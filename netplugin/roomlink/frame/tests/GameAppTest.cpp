@@ -11,7 +11,6 @@
 #include "MachineTree.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
-#include "RequestBase.h"
 #include "gameserver/GameServerPeer.h"
 #include "http/ScriptedHttpPeer.h"
 #include "net/NetPlugin.h"
@@ -26,6 +25,7 @@
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
+#include "wire/RequestBase.h"
 
 using ac::CGameApp;
 using rlkit::ClientFolder;

@@ -16,7 +16,6 @@
 #include "PluginFlowTest.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
-#include "RequestBase.h"
 #include "gameserver/GameServerPeer.h"
 #include "net/NetPlugin.h"
 #include "roomlink/data/MngData.h"
@@ -31,6 +30,7 @@
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/codec/CipherKeys.h"
 
 using peer::Bytes;

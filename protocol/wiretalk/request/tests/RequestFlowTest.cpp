@@ -1,6 +1,6 @@
 // The request interface against scripted loopback servers. Each test runs in
 // a process of its own, so each starts the client once.
-#include "RequestBase.h"
+#include "wire/RequestBase.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "RequestBase.h"
 #include "gameserver/GameServerPeer.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/request/Client.h"
 #include "wiretalk/request/tests/SyncedResponse.h"
 #include "wiretalk/transport/HttpSocket.h"

@@ -5,8 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "IAv.h"
-#include "ISceneBase.h"
+#include "av/IAv.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/GameSettingFiles.h"
 #include "lumora/features/GameSettingHost.h"
@@ -14,6 +13,7 @@
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"
 #include "lumora/frame/FrameHelpers.h"
+#include "scene/ISceneBase.h"
 
 namespace fs = std::filesystem;
 using GameSettingFiles::ShowOptions;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "ISceneBase.h"
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiShellWindows.h"
 #include "lumora/features/CChat.h"
@@ -15,6 +14,7 @@
 #include "lumora/frame/CTransaction.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/stores/CShop.h"
+#include "scene/ISceneBase.h"
 #include "stagecore/CeguiCompat.h"
 
 namespace {

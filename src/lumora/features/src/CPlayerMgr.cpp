@@ -1,6 +1,6 @@
 #include "lumora/features/CPlayerMgr.h"
 
-#include "CDataPack.h"
+#include "base/CDataPack.h"
 #include "gui/GuiRecords.h"
 #include "lumora/frame/CMsgCenter.h"
 #include "lumora/frame/ChannelLog.h"

@@ -1,10 +1,10 @@
 // The five adapters that refresh their windows on the message centre's messages: 1 a
 // player's record changed, 6 the own avatar's parts changed (pack: the record's address,
 // valid during the call, and the own flag), 7 the bag changed (empty pack).
-#include "ISceneBase.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/GuiAdapters.h"
 #include "lumora/frame/ChannelLog.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <type_traits>
 
-#include "ICommonMgr.h"
 #include "NetBridgeDetail.h"
+#include "base/ICommonMgr.h"
 #include "net/NetPlugin.h"
 #include "oskit/Text.h"
 

@@ -1,7 +1,6 @@
 #include "lumora/states/CStateGameNew.h"
 
-#include "ICommonMgr.h"
-#include "ISceneBase.h"
+#include "base/ICommonMgr.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CGuiMgr.h"
 #include "lumora/features/CPlayerMgr.h"
@@ -20,6 +19,7 @@
 #include "lumora/transactions/RoomTransactions.h"
 #include "oskit/Path.h"
 #include "oskit/Text.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

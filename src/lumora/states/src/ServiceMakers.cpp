@@ -1,7 +1,6 @@
 #include "lumora/states/ServiceMakers.h"
 
-#include "IAv.h"
-#include "ISceneBase.h"
+#include "av/IAv.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
@@ -27,6 +26,7 @@
 #include "lumora/net/CNetMgr.h"
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
+#include "scene/ISceneBase.h"
 
 ServiceMakers ServiceMakers::real() {
   ServiceMakers m;

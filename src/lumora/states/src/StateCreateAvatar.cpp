@@ -1,6 +1,5 @@
 // Avatar creation: the editor with its preview, the local nickname checks, try-on and
 // the creation answer.
-#include "ISceneBase.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/CForbiddenWord.h"
@@ -8,6 +7,7 @@
 #include "lumora/states/CStateGameNew.h"
 #include "lumora/stores/CStorageDb.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The start-up state: the window library's resources first, then the client's services
 // in their fixed order, each stored in its field before the next one is made.
-#include "ISceneBase.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CChatSet.h"
@@ -34,6 +33,7 @@
 #include "lumora/transactions/PlayerTransactions.h"
 #include "lumora/transactions/RoomTransactions.h"
 #include "oskit/Text.h"
+#include "scene/ISceneBase.h"
 #include "stagecore/CoreApp.h"
 
 #include <filesystem>

@@ -3,8 +3,7 @@
 // time, the guide button and the lobby's own operations.
 #include <cstdio>
 
-#include "IAv.h"
-#include "ISceneBase.h"
+#include "av/IAv.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CFriendList.h"
@@ -27,6 +26,7 @@
 #include "lumora/transactions/PlayerTransactions.h"
 #include "lumora/transactions/TransactionKit.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 #include "stagecore/CoreApp.h"
 
 bool CStateLobbyNew::s_lobbyBackToLogin = false;

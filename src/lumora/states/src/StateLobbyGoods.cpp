@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CDataPack.h"
-#include "ISceneBase.h"
+#include "base/CDataPack.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPlayerMgr.h"
@@ -16,6 +15,7 @@
 #include "lumora/stores/CStorageDb.h"
 #include "lumora/transactions/TransactionKit.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // the room logins that hand the guide over to the rooms.
 #include <string>
 
-#include "ISceneBase.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CFriendList.h"
 #include "lumora/features/CGameInfo.h"
@@ -13,6 +12,7 @@
 #include "lumora/states/RoomGuide.h"
 #include "lumora/stores/CShop.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ISceneBase.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
@@ -13,6 +12,7 @@
 #include "lumora/stores/CShop.h"
 #include "lumora/stores/CStorageDb.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The release state: every service of the record, in the order that lets each one outlive
 // what uses it; a null field is skipped, a released one cleared.
-#include "ISceneBase.h"
 #include "lumora/features/CAvListener.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CChatSet.h"
@@ -30,6 +29,7 @@
 #include "lumora/stores/CSongStorage.h"
 #include "lumora/stores/CStorageDb.h"
 #include "lumora/stores/CUpdate.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

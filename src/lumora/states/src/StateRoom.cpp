@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "IAv.h"
-#include "ISceneBase.h"
+#include "av/IAv.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CFontColor.h"
 #include "lumora/features/CFriendList.h"
@@ -30,6 +29,7 @@
 #include "lumora/stores/IStoreHost.h"
 #include "net/INet.h"
 #include "oskit/Text.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -6,9 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "IAv.h"
-#include "ISceneBase.h"
-#include "SceneTypes.h"
+#include "av/IAv.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CPermissionManagerEx.h"
@@ -18,6 +16,8 @@
 #include "lumora/stores/CSongStorage.h"
 #include "net/INet.h"
 #include "oskit/Text.h"
+#include "scene/ISceneBase.h"
+#include "scene/SceneTypes.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AvDeviceList.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/features/CGameSetting.h"
 #include "lumora/states/CStateGameNew.h"
+#include "sound/AvDeviceList.h"
 #include "stagecore/CUtility.h"
 
 namespace {

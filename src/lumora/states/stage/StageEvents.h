@@ -15,7 +15,7 @@
 // their length; eventAvOnRealTimeGrade the song time, the grade and whether it is fresh.
 #include <string>
 
-#include "IAv.h"
+#include "av/IAv.h"
 #include "net/NetRecords.h"
 
 namespace Net {

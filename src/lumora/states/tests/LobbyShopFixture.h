@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "CoreServices.h"
-#include "ResLoader.h"
-#include "SceneResource.h"
 #include "clientkit/KitStates.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/MsgRecorder.h"
@@ -31,7 +29,9 @@
 #include "lumora/states/tests/ProgramTree.h"
 #include "lumora/stores/CUpdate.h"
 #include "lumora/stores/IStoreHost.h"
+#include "scene/SceneResource.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/ResLoader.h"
 
 namespace shoptest {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "RoomFixture.h"
-#include "SceneTypes.h"
 #include "lumora/features/CPermissionManagerEx.h"
+#include "scene/SceneTypes.h"
 #include "stagecore/UiMgr.h"
 #include "support/NullGui.h"
 #include "support/TempDir.h"

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "AvDeviceList.h"
 #include "ProgramTree.h"
 #include "clientkit/Doubles.h"
 #include "clientkit/DragWindows.h"
@@ -40,6 +39,7 @@
 #include "lumora/stores/CUploadHttp.h"
 #include "lumora/stores/tests/FastDownloads.h"
 #include "oskit/Text.h"
+#include "sound/AvDeviceList.h"
 #include "stagecore/CUtility.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "HttpDownloader.h"
+#include "fetch/HttpDownloader.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/DownloadMgrSource.h"

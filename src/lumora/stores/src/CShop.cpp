@@ -7,8 +7,8 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
-#include "HttpDownloader.h"
 #include "basekit/CMD5.h"
+#include "fetch/HttpDownloader.h"
 #include "gui/GuiRecords.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/frame/FrameConfig.h"

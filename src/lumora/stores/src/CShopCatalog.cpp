@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "HttpDownloader.h"
 #include "basekit/CMD5.h"
 #include "basekit/CUtility.h"
 #include "basekit/XmlText.h"
+#include "fetch/HttpDownloader.h"
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiSocialWindows.h"
 #include "lumora/frame/ChannelLog.h"

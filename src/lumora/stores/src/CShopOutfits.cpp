@@ -2,13 +2,13 @@
 // try-on outfits of the shop and pack previews.
 #include <boost/shared_ptr.hpp>
 
-#include "SceneResource.h"
-#include "SceneTypes.h"
 #include "gui/GuiRecords.h"
 #include "gui/IGuiMgr.h"
 #include "gui/IGuiSocialWindows.h"
 #include "lumora/stores/CShop.h"
 #include "net/INet.h"
+#include "scene/SceneResource.h"
+#include "scene/SceneTypes.h"
 
 namespace {
 

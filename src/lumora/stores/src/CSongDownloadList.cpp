@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "HttpDownloader.h"
+#include "fetch/HttpDownloader.h"
 #include "lumora/stores/DownloadMgrSource.h"
 #include "lumora/stores/StorageCommon.h"
 #include "oskit/Text.h"

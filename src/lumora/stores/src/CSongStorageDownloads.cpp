@@ -1,7 +1,7 @@
 // The song library's downloads: starting them from the worker's results, the frame's
 // download step and the finished, cancelled and lyric-only downloads.
-#include "HttpDownloader.h"
 #include "basekit/CUtility.h"
+#include "fetch/HttpDownloader.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/GameEventPort.h"
 #include "lumora/stores/CSongStorage.h"

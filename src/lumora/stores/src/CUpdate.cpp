@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "HttpDownloader.h"
 #include "common/Unzipper.h"
+#include "fetch/HttpDownloader.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/frame/CFrameMedia.h"
 #include "lumora/frame/ChannelLog.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "HttpDownloader.h"
+#include "fetch/HttpDownloader.h"
 
 namespace {
 std::function<HttpDownloader::IManager*()>& source() {

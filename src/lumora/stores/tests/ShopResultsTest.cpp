@@ -12,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "ResLoader.h"
-#include "SceneResource.h"
 #include "StoreFixture.h"
 #include "clientkit/Doubles.h"
 #include "gui/GuiRecords.h"
@@ -25,6 +23,8 @@
 #include "lumora/transactions/RoomTransactions.h"
 #include "net/NetRecords.h"
 #include "oskit/Internet.h"
+#include "scene/SceneResource.h"
+#include "vela_world/ResLoader.h"
 #include "webapi/WebApiPeer.h"
 
 namespace {

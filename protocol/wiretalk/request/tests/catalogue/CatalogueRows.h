@@ -4,7 +4,7 @@
 // A null frame: admitted, never sent.
 #include <cstring>
 
-#include "RequestBase.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/request/RequestRecords.h"
 
 namespace cattest {

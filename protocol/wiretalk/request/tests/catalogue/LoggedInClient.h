@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "RequestBase.h"
 #include "gameserver/GameServerPeer.h"
+#include "wire/RequestBase.h"
 #include "wiretalk/request/RequestRecords.h"
 #include "wiretalk/request/tests/SyncedResponse.h"
 

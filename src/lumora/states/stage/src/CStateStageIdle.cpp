@@ -1,9 +1,9 @@
 #include "lumora/states/stage/CStateStage.h"
 
-#include "ISceneBase.h"
 #include "StageTurn.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/frame/ChannelLog.h"
+#include "scene/ISceneBase.h"
 
 float CStateStageIdle::resultTimer = 0.0f;
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "ISceneBase.h"
 #include "StageTurn.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/ChannelLog.h"
 #include "net/INet.h"
+#include "scene/ISceneBase.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "lumora/states/stage/CStateStage.h"
 
-#include "IAv.h"
 #include "StageTurn.h"
+#include "av/IAv.h"
 #include "lumora/features/CGameInfo.h"
 #include "lumora/frame/ChannelLog.h"
 

@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "IAv.h"
-#include "IAvSound.h"
-#include "ISceneBase.h"
 #include "SingLayout.h"
 #include "StageTurn.h"
+#include "av/IAv.h"
 #include "basekit/CUtility.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CChat.h"
@@ -26,6 +24,8 @@
 #include "lumora/stores/SongFiles.h"
 #include "net/INet.h"
 #include "oskit/Text.h"
+#include "scene/ISceneBase.h"
+#include "sound/IAvSound.h"
 
 namespace {
 

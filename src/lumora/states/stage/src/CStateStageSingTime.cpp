@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "IAv.h"
-#include "ISceneBase.h"
 #include "SingLayout.h"
+#include "av/IAv.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CChat.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/states/stage/CStateStage.h"
+#include "scene/ISceneBase.h"
 #include "stagecore/CUtility.h"
 
 bool CStateStageSing::streakGood = true;

@@ -1,6 +1,6 @@
 #include "lumora/states/stage/CStateVj.h"
 
-#include "IAv.h"
+#include "av/IAv.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"

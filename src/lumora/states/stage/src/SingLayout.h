@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "AvSongInfo.h"
 #include "gui/GuiRecords.h"
+#include "sound/AvSongInfo.h"
 
 namespace Stage {
 

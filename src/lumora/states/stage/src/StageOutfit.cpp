@@ -1,9 +1,9 @@
 #include <boost/shared_ptr.hpp>
 
-#include "SceneResource.h"
 #include "StageTurn.h"
 #include "lumora/features/CPlayerMgr.h"
 #include "lumora/frame/ChannelLog.h"
+#include "scene/SceneResource.h"
 
 namespace Stage {
 namespace {

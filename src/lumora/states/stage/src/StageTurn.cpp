@@ -1,10 +1,10 @@
 #include "StageTurn.h"
 
-#include "ISceneBase.h"
 #include "basekit/CUtility.h"
 #include "gui/IGuiMgr.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/stores/CSongStorage.h"
+#include "scene/ISceneBase.h"
 
 namespace Stage {
 

@@ -1,7 +1,7 @@
 #include "StageFixture.h"
 
-#include "ResLoader.h"
 #include "lumora/transactions/TransactionKit.h"
+#include "vela_world/ResLoader.h"
 
 namespace stagetest {
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "SceneResource.h"
-#include "SceneTypes.h"
 #include "clientkit/Doubles.h"
 #include "clientkit/MediaDoubles.h"
 #include "clientkit/StoreDoubles.h"
@@ -25,6 +23,8 @@
 #include "lumora/frame/GameEventPort.h"
 #include "lumora/states/stage/CStateStage.h"
 #include "lumora/states/stage/CStateVj.h"
+#include "scene/SceneResource.h"
+#include "scene/SceneTypes.h"
 #include "support/TempDir.h"
 #include "vela_root/testing/RecordingLog.h"
 
