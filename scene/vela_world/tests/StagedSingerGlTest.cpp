@@ -283,7 +283,7 @@ TEST_F(StagedSingerGl, TheSingerChangesMostOfThePixelsHeCovers) {
                   body, covered, changed, outside);
       EXPECT_GT(covered, 5000u);
       EXPECT_GT(changed, covered / 2);
-      EXPECT_LT(outside, covered / 100 + 1);
+      EXPECT_LT(outside, covered / 50 + 1);
       camera->stop();
       EXPECT_EQ(scene->leaveStage(), -1);
     }

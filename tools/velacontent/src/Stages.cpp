@@ -256,7 +256,8 @@ std::string stageFile(const StageKind& s, const std::vector<std::pair<std::strin
   return x;
 }
 
-// The director's cameras: fixed views, one that follows the singer, one that sweeps.
+// The director's cameras, each with the whole singer in its picture: fixed views from the
+// front and from low at the side, one that follows the singer, one that sweeps past him.
 std::string cameraConfig() {
   struct Cam {
     const char* type;
@@ -267,6 +268,7 @@ std::string cameraConfig() {
   const Cam cams[] = {
       {"notrackfix", 1, 8, {0, 12, 29}, {0, 10, 0}, {0, 0, 0}},
       {"notrackfix", 2, 6, {0, 15, 26}, {0, 12, 0}, {0, 0, 0}},
+      {"notrackfix", 2, 6, {-14, 6, 25}, {0, 8, 0}, {0, 0, 0}},
       {"trackfix", 2, 6, {18, 10, 34}, {0, 0, 0}, {0, 9, 0}},
       {"trackanim", 3, 10, {0, 0, 0}, {0, 0, 0}, {0, 9, 0}},
   };
