@@ -38,14 +38,14 @@ const StageKind kStages[] = {
      u8"闪耀的灯光",
      "stage_star",
      "stage0001",
-     {0x485890, 0x383870, 0xC0A040, 0xFFF0C0, 0x505060, 0xFFF4E0, 0x6080FF, "stage_star_sparkle", 0x60A0FF, 0x302C20},
+     {0x485890, 0x383870, 0xC0A040, 0xFFF0C0, 0x505060, 0xFFF4E0, 0x6080FF, "stage_star_sparkle", 0x60A0FF, 0x181610},
      false},
     {2,
      u8"海滨派对",
      u8"夏夜的海风",
      "stage_beach",
      "stage0002",
-     {0xC8B080, 0x205878, 0xF0F0F0, 0xFFD080, 0x505040, 0xFFE8C0, 0x40C0C0, "stage_beach_bubble", 0xFF8040, 0x302418},
+     {0xC8B080, 0x205878, 0xF0F0F0, 0xFFD080, 0x505040, 0xFFE8C0, 0x40C0C0, "stage_beach_bubble", 0xFF8040, 0x181208},
      true},
 };
 
@@ -179,7 +179,7 @@ std::vector<std::pair<std::string, MeshShape>> stageMeshes(const StageKind& s) {
   for (float x : {-24.0f, 24.0f}) lights.boxes.push_back(box(x - 1.5f, 0, 8, x + 1.5f, 6, 11, p + "_lamp"));
   meshes.emplace_back(p + "_lights.mesh", lights);
   MeshShape beams;
-  for (const Vec3& lamp : lampPositions()) beams.surfaces.push_back(beam(lamp, beamTarget(lamp), 4.5f, p + "_beam"));
+  for (const Vec3& lamp : lampPositions()) beams.surfaces.push_back(beam(lamp, beamTarget(lamp), 3.5f, p + "_beam"));
   meshes.emplace_back(p + "_beams.mesh", beams);
   MeshShape speakers;
   for (float x : {-28.0f, 22.0f}) {
@@ -215,8 +215,9 @@ std::vector<Material> stageMaterials(const StageKind& s) {
   m.push_back({p + "_trim", s.look.trim, "", true, false});
   m.push_back({p + "_lamp", s.look.lamp, "", false, false});
   m.push_back({p + "_screen", 0xFFFFFF, kScreenTexture, false, false});
-  m.push_back({p + "_neon", s.look.neon, "", false, false});
-  m.push_back({p + "_beam", s.look.beam, "", false, true});
+  // Unlit passes draw white: the strips and the cones give off their colour instead.
+  m.push_back({p + "_neon", s.look.neon, "", true, false, 1.0f});
+  m.push_back({p + "_beam", s.look.beam, "", true, true, 1.0f});
   return m;
 }
 
@@ -266,10 +267,8 @@ std::string cameraConfig() {
     float pos[3], look[3], offset[3];
   };
   const Cam cams[] = {
-      {"notrackfix", 1, 8, {0, 12, 29}, {0, 10, 0}, {0, 0, 0}},
-      {"notrackfix", 2, 6, {0, 15, 26}, {0, 12, 0}, {0, 0, 0}},
-      {"notrackfix", 2, 6, {-14, 6, 25}, {0, 8, 0}, {0, 0, 0}},
-      {"trackfix", 2, 6, {18, 10, 34}, {0, 0, 0}, {0, 9, 0}},
+      {"notrackfix", 1, 8, {0, 12, 29}, {0, 10, 0}, {0, 0, 0}}, {"notrackfix", 2, 6, {0, 13, 28}, {0, 9, 0}, {0, 0, 0}},
+      {"notrackfix", 2, 6, {-14, 6, 25}, {0, 8, 0}, {0, 0, 0}}, {"trackfix", 2, 6, {15, 10, 26}, {0, 0, 0}, {0, 9, 0}},
       {"trackanim", 3, 10, {0, 0, 0}, {0, 0, 0}, {0, 9, 0}},
   };
   std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CameraCfg>\n";
@@ -281,7 +280,7 @@ std::string cameraConfig() {
     x += "    <Offset " + xyz(c.offset[0], c.offset[1], c.offset[2]) + "/>\n";
     if (std::string(c.type) == "trackanim") {
       x += "    <Anim>\n";
-      const float keys[][4] = {{0, -24, 10, 34}, {5, 0, 16, 40}, {10, 24, 10, 34}};
+      const float keys[][4] = {{0, -16, 9, 22}, {5, 0, 12, 27}, {10, 16, 9, 22}};
       for (const auto& k : keys) x += "      <Keyfram Time='" + num(k[0]) + "' " + xyz(k[1], k[2], k[3]) + "/>\n";
       x += "    </Anim>\n";
     }

@@ -65,13 +65,13 @@ TEST(GeneratedStages, EveryNamedMeshScriptAndMaterialIsThere) {
     const TiXmlElement* glow = root->FirstChildElement("GlowModule");
     ASSERT_NE(glow, nullptr);
     for (const char* setting : {"Bright", "Sharp", "Blur"}) EXPECT_NE(glow->FirstChildElement(setting), nullptr);
-    // The strips shine without light; the cones add to what is behind them.
+    // The strips and the cones give off their own colour; the cones add to what is behind them.
     const std::string prefix = stage.prefix;
     const size_t neon = materials.find("material " + prefix + "_neon\n");
     const size_t beam = materials.find("material " + prefix + "_beam\n");
     ASSERT_NE(neon, std::string::npos);
     ASSERT_NE(beam, std::string::npos);
-    EXPECT_NE(materials.find("lighting off", neon), std::string::npos);
+    EXPECT_LT(materials.find("emissive", neon), materials.find("material ", neon + 1));
     EXPECT_LT(materials.find("scene_blend add", beam), materials.find("material ", beam + 1));
   }
   TiXmlDocument cameras;
