@@ -225,12 +225,10 @@ void CScene::_writeShown(float seconds) {
   m_shownElapsed += seconds;
   if (m_shownElapsed < 0.2f) return;
   m_shownElapsed = 0;
-  Ci::IAvatarState* avatar = _shownActor() ? getSingerAvatar() : nullptr;
   int effects = 0;
   for (const auto& byEffect : m_giftEffects)
     for (const auto& byKey : byEffect.second) effects += int(byKey.second.size());
-  writeShownScene(file, shownScene(m_stageRenderTarget->getViewport(), m_stageRenderTarget->getStageCamera(),
-                                   avatar ? avatar->getOgreSceneNode() : nullptr, effects));
+  writeShownScene(file, this, _shownActor() ? effects : 0);
 }
 
 void CScene::_bindStage(const std::string& window) {

@@ -188,8 +188,10 @@ class GeneratedSceneGl : public ::testing::Test {
     return singer;
   }
   Ogre::Camera* stageCamera() { return sm->getCamera("camera_stage"); }
-  // The director's first camera point: the whole stage from the audience.
+  // The director's first camera point: the whole stage from the audience; the director
+  // held, so that no camera of his moves the stage camera.
   void frontView() {
+    scene->getCameraMgr()->stop();
     const _tCameraInfo* front = scene->getResMgr()->getResCamera()->getCamera(0);
     ::scene::setCameraPosition(stageCamera(), front->position);
     ::scene::cameraLookAt(stageCamera(), front->lookat);
