@@ -1,8 +1,9 @@
 // The generated scene in the built tree, on a real engine under X, read by the scene
 // library as the program reads it: every stage built with two dressed avatars, a gift
 // effect of every level playing on the singer, the preview showing each whole body and
-// what it tries on, the hands swinging as the bodies walk and dance, and no error in
-// either log.
+// what it tries on (every worn item of the shop on each body), the face and its decal on
+// the head, the skins colouring the bodies, the hands swinging as the bodies walk and
+// dance, and no error in either log.
 #include <gtest/gtest.h>
 
 #include <fstream>
