@@ -8,7 +8,25 @@
 namespace velacontent {
 
 // What a goods picture shows.
-enum class Shape { Hair, Top, Dress, Trousers, Skirt, Shoes, Speaker, Card, Flower, Heart, Star };
+enum class Shape {
+  Hair,
+  Cap,
+  SunHat,
+  TopHat,
+  Beanie,
+  Face,
+  Top,
+  Dress,
+  Trousers,
+  Skirt,
+  Shoes,
+  Gloves,
+  Speaker,
+  Card,
+  Flower,
+  Heart,
+  Star
+};
 
 struct Good {
   int id;

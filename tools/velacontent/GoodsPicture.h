@@ -1,6 +1,9 @@
 #pragma once
-// Goods pictures drawn with Cairo: the item's shape in its colour on a transparent
-// square, with a darker outline.
+// Goods pictures drawn with Cairo: what is worn in its colour, with a darker outline, on
+// the silhouette of the part of a body that wears it (a hat on a head, a shirt on a
+// torso, shoes on the feet); other goods and gifts as their shape alone; the rest of
+// the square transparent.
+#include <cstdint>
 #include <string>
 
 #include "velacontent/Goods.h"
@@ -8,6 +11,8 @@
 namespace velacontent {
 
 constexpr int kPictureSize = 80;
+// The silhouette's colour, 0xRRGGBB.
+constexpr uint32_t kSilhouetteColour = 0x9AA2B4;
 
 // The PNG file's bytes; empty when Cairo fails.
 std::string drawGoodPicture(const Good& good);

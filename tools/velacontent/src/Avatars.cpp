@@ -6,12 +6,12 @@
 #include <functional>
 #include <map>
 
+#include "velacontent/AvatarPictures.h"
 #include "velacontent/Files.h"
 #include "velacontent/Goods.h"
 #include "velacontent/Loft.h"
 #include "velacontent/Materials.h"
 #include "velacontent/MeshWriter.h"
-#include "velacontent/ScenePictures.h"
 #include "velacontent/SkeletonWriter.h"
 #include "velacontent/Stages.h"
 
@@ -88,6 +88,8 @@ enum class Style {
   Tail,
   Cap,
   SunHat,
+  TopHat,
+  Beanie,
   Tee,
   Shirt,
   Dress,
@@ -98,8 +100,13 @@ enum class Style {
   Heels,
   Face,
   Round,
+  Oval,
+  Square,
+  Smile,
   Bare,
-  Gloves
+  Gloves,
+  LongGloves,
+  OperaGloves
 };
 
 struct PartKind {
@@ -131,7 +138,7 @@ const Body kBodies[] = {
      {1.95f, 1.55f, 1.65f, 2.35f, 1.22f, 0},
      0xE8C0A0,
      0x302018,
-     {{5, kHair, Style::Short, 0x302010},
+     {{5, kHair, Style::Short, 0x4A3020},
       {2, kCoat, Style::Tee, 0x3878C0},
       {1, kPants, Style::Trousers, 0x303848},
       {3, kShoes, Style::Shoes, 0x402818},
@@ -151,7 +158,7 @@ const Body kBodies[] = {
      {{11, kHair, Style::Long, 0x603018},
       {8, kCoat, Style::Tee, 0xE070A0},
       {7, kPants, Style::Skirt, 0x6040A0},
-      {9, kShoes, Style::Heels, 0xC02030},
+      {9, kShoes, Style::Heels, 0x302838},
       {12, kFace, Style::Face, 0},
       {10, kHands, Style::Bare, 0},
       {17, kFace, Style::Round, 0},
@@ -178,6 +185,13 @@ const DecorationKind kDecorations[] = {
 Style shopStyle(const Good& g) {
   switch (g.shape) {
     case Shape::Hair: return g.id == 1001 ? Style::Short : g.id == 1003 ? Style::Tail : Style::Long;
+    case Shape::Cap: return Style::Cap;
+    case Shape::SunHat: return Style::SunHat;
+    case Shape::TopHat: return Style::TopHat;
+    case Shape::Beanie: return Style::Beanie;
+    case Shape::Face:
+      return g.id == 1501 ? Style::Round : g.id == 1502 ? Style::Oval : g.id == 1503 ? Style::Square : Style::Smile;
+    case Shape::Gloves: return g.id == 1602 ? Style::LongGloves : g.id == 1603 ? Style::OperaGloves : Style::Gloves;
     case Shape::Dress: return Style::Dress;
     case Shape::Top: return g.id == 1101 ? Style::Tee : Style::Shirt;
     case Shape::Trousers: return g.id == 1202 ? Style::Shorts : Style::Trousers;
@@ -187,11 +201,11 @@ Style shopStyle(const Good& g) {
   }
 }
 
-// Every part of a body: its own and the shop's worn items of the four clothing slots.
+// Every part of a body: its own and the shop's worn items of every slot.
 std::vector<PartKind> partsOf(const Body& body) {
   std::vector<PartKind> parts = body.own;
   for (const Good& g : defaultGoods())
-    if (g.part >= kHair && g.part <= kShoes) parts.push_back({uint32_t(g.id), g.part, shopStyle(g), g.colour});
+    if (g.part >= kHair && g.part <= kHands) parts.push_back({uint32_t(g.id), g.part, shopStyle(g), g.colour});
   return parts;
 }
 
@@ -206,9 +220,19 @@ Box box(float lx, float ly, float lz, float hx, float hy, float hz, const std::s
 
 std::string materialName(const Body& body, uint32_t id) { return std::string(body.name) + "_" + std::to_string(id); }
 std::string skinMaterial(const Body& body) { return std::string(body.name) + "_skin"; }
+// The skins: a face texture and the skin texture of the rest of the body for each.
+constexpr int kSkins = 2;
 std::string faceTexture(const Body& body, int n) {
   return std::string(body.name) + "_texbasic_" + std::to_string(n) + ".png";
 }
+std::string skinTexture(const Body& body, int n) {
+  return std::string(body.name) + "_texbasic_body_" + std::to_string(n) + ".png";
+}
+// The second skin's tone, tanned.
+constexpr uint32_t kTanned = 0xB88460;
+uint32_t skinTone(const Body& body, int n) { return n == 1 ? body.skin : kTanned; }
+// The parts that show skin of the body and take the skin's texture.
+const char* const kSkinParts[] = {"coat", "pants", "hand"};
 std::string decalTexture(const Body& body) { return std::string(body.name) + "_decal_1.png"; }
 // The decal's id: one a body.
 constexpr uint32_t kDecalId = 401;
@@ -266,49 +290,87 @@ void mirrored(std::vector<Surface>& out,
   out.push_back(make(-1, right1, right2));
 }
 
+// How a face is cut: the head's width, how narrow the jaw gets (1 keeps it as wide as
+// the cheeks), the eyes' size and height share, the brows' thickness and the mouth's
+// width and its corners' lift.
+struct FaceCut {
+  float width, jaw, eye, squint, brow, mouth, smile;
+};
+
+FaceCut faceCut(Style style) {
+  switch (style) {
+    case Style::Round: return {1.12f, 0.92f, 1.3f, 1, 1, 0.9f, 0};
+    case Style::Oval: return {0.93f, 0.55f, 1.1f, 1, 0.7f, 0.85f, 0};
+    case Style::Square: return {1.08f, 1.0f, 0.9f, 0.8f, 1.9f, 1.2f, 0};
+    case Style::Smile: return {1.0f, 0.8f, 1.0f, 0.45f, 1, 1.5f, 0.09f};
+    default: return {1.0f, 0.82f, 1.0f, 1, 1, 1, 0};
+  }
+}
+
+// Texture coordinates of one spot of plain skin: the corner of the face texture.
+const FrontProjection kSkinSpot{1e4f, 1e4f + 1, -1e4f, -1e4f - 1};
+
 void face(const Body& body, const PartKind& p, std::vector<Surface>& out) {
-  const float rx = body.figure.head * (p.style == Style::Round ? 1.12f : 1.0f);
+  const FaceCut cut = faceCut(p.style);
+  const float rx = body.figure.head * cut.width;
   Loft head = ellipsoid({0, kHeadY, 0}, {rx, kHeadHeight, kHeadDepth}, -1.35f, 1.4f, 14, kHead);
   // A narrower jaw below the cheeks.
   for (Ring& r : head.rings)
-    if (r.centre.y < kHeadY) r.a.x *= 0.82f + 0.18f * (r.centre.y - (kHeadY - kHeadHeight)) / kHeadHeight;
-  // The face texture on the front half, the skin behind.
-  static const FrontProjection kFront{-1.2f, 1.2f, 17.55f, 15.0f};
-  FrontProjection front = kFront;
-  front.left = -rx;
-  front.right = rx;
+    if (r.centre.y < kHeadY) r.a.x *= cut.jaw + (1 - cut.jaw) * (r.centre.y - (kHeadY - kHeadHeight)) / kHeadHeight;
+  // One material, the skin's face texture, on the whole head: the face on the front
+  // half, the texture's plain skin behind and on the neck, the nose and the ears.
+  const std::string m = materialName(body, p.id);
+  FrontProjection front{-rx, rx, 17.55f, 15.0f};
   head.projection = &front;
   head.from = 0;
   head.to = 0.5f;
-  out.push_back(loftSurface(head, materialName(body, p.id)));
-  head.projection = nullptr;
+  out.push_back(loftSurface(head, m));
+  head.projection = &kSkinSpot;
   head.from = 0.5f;
   head.to = 1;
-  out.push_back(loftSurface(head, skinMaterial(body)));
-  const std::string skin = skinMaterial(body);
-  out.push_back(tube(skin, 0, -0.1f, {{14.0f, 0.55f, 0.5f, 0}, {14.6f, 0.47f, 0.45f, 0.5f}, {15.6f, 0.45f, 0.42f, 1}},
-                     kSpine, kHead));
+  out.push_back(loftSurface(head, m));
+  Loft neck;
+  for (const Station& st :
+       {Station{14.0f, 0.55f, 0.5f, 0}, Station{14.6f, 0.47f, 0.45f, 0.5f}, Station{15.6f, 0.45f, 0.42f, 1}}) {
+    Ring r = flatRing({0, st.y, -0.1f}, st.rx, st.rz, Weight{kSpine, 1});
+    blend(r, kSpine, kHead, st.share);
+    neck.rings.push_back(r);
+  }
+  neck.segments = 16;
+  neck.startCap = neck.endCap = 0.15f;
+  neck.projection = &kSkinSpot;
+  out.push_back(loftSurface(neck, m));
   // The eyes, brows and lips stand out of the face, so that any light shows them.
+  const float eye = cut.eye, ry = 0.14f * eye * cut.squint;
   for (float side : {1.0f, -1.0f}) {
-    Loft white = ellipsoid({side * rx * 0.4f, 16.5f, kHeadDepth - 0.2f}, {0.22f, 0.14f, 0.12f}, -1.3f, 1.3f, 5, kHead);
-    Loft pupil = ellipsoid({side * rx * 0.4f, 16.49f, kHeadDepth - 0.1f}, {0.1f, 0.1f, 0.06f}, -1.3f, 1.3f, 4, kHead);
-    Loft brow = ellipsoid({side * rx * 0.4f, 16.82f, kHeadDepth - 0.25f}, {0.26f, 0.05f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+    const float x = side * rx * 0.4f;
+    Loft white = ellipsoid({x, 16.5f, kHeadDepth - 0.2f}, {0.22f * eye, ry, 0.12f}, -1.3f, 1.3f, 5, kHead);
+    Loft pupil = ellipsoid({x, 16.49f, kHeadDepth - 0.1f}, {0.1f * eye, std::min(0.1f * eye, ry * 0.9f), 0.06f}, -1.3f,
+                           1.3f, 4, kHead);
+    Loft brow = ellipsoid({x, 16.8f + 0.14f * (eye - 1), kHeadDepth - 0.25f}, {0.26f, 0.05f * cut.brow, 0.1f}, -1.3f,
+                          1.3f, 3, kHead);
     for (Loft* l : {&white, &pupil, &brow}) l->segments = 10;
     out.push_back(loftSurface(white, std::string(body.name) + "_eye_white"));
     out.push_back(loftSurface(pupil, std::string(body.name) + "_eye"));
     out.push_back(loftSurface(brow, materialName(body, body.own[0].id)));
   }
-  Loft lips = ellipsoid({0, 15.55f, kHeadDepth - 0.32f}, {0.3f, 0.07f, 0.1f}, -1.3f, 1.3f, 3, kHead);
+  // The lips, their corners lifted for a smile.
+  Loft lips = ellipsoid({0, 15.55f, kHeadDepth - 0.32f}, {0.3f * cut.mouth, 0.07f, 0.1f}, -1.3f, 1.3f, 3, kHead);
   lips.segments = 12;
-  out.push_back(loftSurface(lips, std::string(body.name) + "_lips"));
+  Surface mouth = loftSurface(lips, std::string(body.name) + "_lips");
+  for (SurfaceVertex& v : mouth.vertices)
+    v.position.y += cut.smile * (v.position.x / (0.3f * cut.mouth)) * (v.position.x / (0.3f * cut.mouth));
+  out.push_back(mouth);
   // The nose and the ears.
   Loft nose = ellipsoid({0, 16.05f, kHeadDepth - 0.1f}, {0.16f, 0.3f, 0.22f}, -1.3f, 1.3f, 5, kHead);
   nose.segments = 10;
-  out.push_back(loftSurface(nose, skin));
+  nose.projection = &kSkinSpot;
+  out.push_back(loftSurface(nose, m));
   for (float side : {1.0f, -1.0f}) {
     Loft ear = ellipsoid({side * (rx - 0.05f), 16.3f, -0.1f}, {0.14f, 0.38f, 0.26f}, -1.3f, 1.3f, 5, kHead);
     ear.segments = 10;
-    out.push_back(loftSurface(ear, skin));
+    ear.projection = &kSkinSpot;
+    out.push_back(loftSurface(ear, m));
   }
 }
 
@@ -370,6 +432,27 @@ void hair(const Body& body, const PartKind& p, std::vector<Surface>& out) {
       out.push_back(hairCap(body, m, 1.15f, 0.45f, 0));
       out.push_back(tube(m, 0, 0, {{17.15f, 2.6f, 2.7f, 0}, {17.25f, 2.65f, 2.75f, 0}, {17.35f, 2.55f, 2.65f, 0}},
                          kHead, kHead, 32, 0.05f));
+      break;
+    }
+    case Style::TopHat: {
+      // A tall crown on a narrow brim over short hair of the basic colour.
+      out.push_back(hairCap(body, materialName(body, body.own[0].id), 1.07f, -0.1f, 0));
+      out.push_back(tube(m, 0, -0.05f,
+                         {{17.2f, w * 0.98f, kHeadDepth * 0.98f, 0},
+                          {18.4f, w * 0.92f, kHeadDepth * 0.92f, 0},
+                          {19.5f, w * 0.96f, kHeadDepth * 0.96f, 0}},
+                         kHead, kHead, 24, 0.02f));
+      out.push_back(
+          tube(m, 0, -0.05f, {{17.1f, w * 1.55f, 1.9f, 0}, {17.25f, w * 1.58f, 1.93f, 0}}, kHead, kHead, 28, 0.02f));
+      break;
+    }
+    case Style::Beanie: {
+      // A knitted cap pulled low, with a bobble on top.
+      out.push_back(hairCap(body, m, 1.14f, -0.05f, 0.4f));
+      Loft bobble =
+          ellipsoid({0, kHeadY + kHeadHeight * 1.14f + 0.2f, -0.1f}, {0.42f, 0.42f, 0.42f}, -1.3f, 1.3f, 6, kHead);
+      bobble.segments = 12;
+      out.push_back(loftSurface(bobble, m));
       break;
     }
     default: break;
@@ -517,17 +600,48 @@ void shoes(const Body& body, const PartKind& p, std::vector<Surface>& out) {
 
 void hands(const Body& body, const PartKind& p, std::vector<Surface>& out) {
   const std::string skin = skinMaterial(body);
-  const std::string glove = p.style == Style::Gloves ? materialName(body, p.id) : skin;
+  const bool gloved = p.style == Style::Gloves || p.style == Style::LongGloves || p.style == Style::OperaGloves;
+  const std::string glove = gloved ? materialName(body, p.id) : skin;
   const float shoulder = body.figure.shoulder;
-  mirrored(
-      out,
-      [&](float side, unsigned short arm, unsigned short forearm) {
-        return tube(
-            skin, side * shoulder, 0,
-            {{12.0f, 0.45f, 0.43f, 0.2f}, {11.0f, 0.42f, 0.4f, 1}, {10.0f, 0.37f, 0.35f, 1}, {9.1f, 0.3f, 0.28f, 1}},
-            arm, forearm);
-      },
-      kLArm, kLForearm, kRArm, kRForearm);
+  // How far up the forearm a glove reaches: to the wrist, to the middle or to the elbow.
+  const float cuff = p.style == Style::LongGloves ? 10.6f : p.style == Style::OperaGloves ? 12.0f : 9.1f;
+  const Station forearm[] = {{12.0f, 0.45f, 0.43f, 0.2f},
+                             {11.0f, 0.42f, 0.4f, 1},
+                             {10.6f, 0.4f, 0.38f, 1},
+                             {10.0f, 0.37f, 0.35f, 1},
+                             {9.1f, 0.3f, 0.28f, 1}};
+  if (cuff < 11.9f)
+    mirrored(
+        out,
+        [&](float side, unsigned short arm, unsigned short lower) {
+          Loft l;
+          for (const Station& st : forearm) {
+            if (st.y < cuff - 0.01f) continue;
+            Ring r = flatRing({side * shoulder, st.y, 0}, st.rx, st.rz, Weight{arm, 1});
+            blend(r, arm, lower, st.share);
+            l.rings.push_back(r);
+          }
+          l.segments = 16;
+          l.startCap = l.endCap = 0.15f;
+          return loftSurface(l, skin);
+        },
+        kLArm, kLForearm, kRArm, kRForearm);
+  if (cuff > 9.2f)
+    mirrored(
+        out,
+        [&](float side, unsigned short arm, unsigned short lower) {
+          Loft l;
+          for (const Station& st : forearm) {
+            if (st.y > cuff + 0.01f) continue;
+            Ring r = flatRing({side * shoulder, st.y, 0}, st.rx + 0.04f, st.rz + 0.04f, Weight{arm, 1});
+            blend(r, arm, lower, st.share);
+            l.rings.push_back(r);
+          }
+          l.segments = 16;
+          l.startCap = l.endCap = 0.15f;
+          return loftSurface(l, glove);
+        },
+        kLArm, kLForearm, kRArm, kRForearm);
   mirrored(
       out,
       [&](float side, unsigned short forearm, unsigned short hand) {
@@ -576,15 +690,15 @@ constexpr float kGlow = 0.4f;
 
 std::vector<Material> bodyMaterials(const Body& body) {
   std::vector<Material> m;
-  m.push_back({skinMaterial(body), body.skin, "", true, false, kGlow});
+  // The skin's textures a skin replaces carry the colour: the material is white.
+  m.push_back({skinMaterial(body), 0xFFFFFF, skinTexture(body, 1), true, false, kGlow});
   m.push_back({std::string(body.name) + "_eye_white", 0xF8F8F8, "", true, false, kGlow});
   m.push_back({std::string(body.name) + "_eye", body.eyes, "", true, false, kGlow});
   m.push_back({std::string(body.name) + "_lips", 0xC04050, "", true, false, kGlow});
   for (const PartKind& p : partsOf(body)) {
     if (p.slot == kFace) {
-      // The basic texture a skin replaces.
-      m.push_back(
-          {materialName(body, p.id), 0xFFFFFF, faceTexture(body, p.id == body.own[4].id ? 1 : 2), true, false, kGlow});
+      // The first skin's face, which a skin replaces, under the face decal.
+      m.push_back({materialName(body, p.id), 0xFFFFFF, faceTexture(body, 1), true, false, kGlow, decalTexture(body)});
       continue;
     }
     if (p.colour) m.push_back({materialName(body, p.id), p.colour, "", true, false, kGlow});
@@ -747,9 +861,11 @@ std::string avatarFile(const Body& body) {
         break;
       }
   x += "</BasicPart>\n  <BasicSkin ID='1'/>\n  <SkinList>\n";
-  for (int n = 1; n <= 2; ++n)
-    x += "    <OneSkin ID='" + std::to_string(n) + "'><Skin File='" + faceTexture(body, n) +
-         "' Part='face'/></OneSkin>\n";
+  for (int n = 1; n <= kSkins; ++n) {
+    x += "    <OneSkin ID='" + std::to_string(n) + "'><Skin File='" + faceTexture(body, n) + "' Part='face'/>";
+    for (const char* part : kSkinParts) x += "<Skin File='" + skinTexture(body, n) + "' Part='" + part + "'/>";
+    x += "</OneSkin>\n";
+  }
   x += "  </SkinList>\n  <PartList>\n";
   for (const PartKind& p : partsOf(body))
     x += "    <Part ID='" + std::to_string(p.id) + "' File='" + meshName(body, p.id) + "' Part='" +
@@ -847,12 +963,13 @@ bool writeAvatars(const std::string& mediaFolder, std::string& error) {
     }
     for (const PartKind& p : partsOf(body))
       if (!writeMesh(models + meshName(body, p.id), partShape(body, p), error)) return false;
-    for (int n = 1; n <= 2; ++n)
-      if (!writeFile(models + faceTexture(body, n), drawFaceTexture(n == 1 ? body.skin : 0xC89878, body.eyes))) {
-        error = "cannot write the face texture of " + name;
+    for (int n = 1; n <= kSkins; ++n)
+      if (!writeFile(models + faceTexture(body, n), drawFaceTexture64(skinTone(body, n), body.eyes)) ||
+          !writeFile(models + skinTexture(body, n), drawSkinTexture(skinTone(body, n)))) {
+        error = "cannot write the skin textures of " + name;
         return false;
       }
-    if (!writeFile(models + decalTexture(body), drawCheekDecal(0xF06080))) {
+    if (!writeFile(models + decalTexture(body), drawBlushDecal(0xE83060))) {
       error = "cannot write the decal of " + name;
       return false;
     }

@@ -30,6 +30,8 @@ std::string materialScript(const std::vector<Material>& materials) {
     if (!m.texture.empty()) {
       s += "      texture_unit\n      {\n        texture " + m.texture + "\n      }\n";
     }
+    if (!m.decal.empty())
+      s += "      texture_unit\n      {\n        texture " + m.decal + "\n        colour_op alpha_blend\n      }\n";
     s += "    }\n  }\n}\n\n";
   }
   return s;

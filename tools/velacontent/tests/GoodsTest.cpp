@@ -43,6 +43,23 @@ int pixelsOf(const std::string& path, uint32_t colour, int& width, int& height) 
   return n;
 }
 
+// Whether the four corner pixels of the picture file are fully clear.
+bool clearCorners(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  bool clear = false;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    clear = true;
+    for (const auto& c :
+         {std::make_pair(0, 0), std::make_pair(w - 1, 0), std::make_pair(0, h - 1), std::make_pair(w - 1, h - 1)})
+      clear = clear && *reinterpret_cast<const uint32_t*>(data + c.second * stride + 4 * c.first) >> 24 == 0;
+  }
+  cairo_surface_destroy(s);
+  return clear;
+}
+
 bool hasLetters(const std::string& text) {
   for (unsigned char c : text)
     if (c >= 0x80) return true;
@@ -249,6 +266,7 @@ TEST(Goods, GiftCatalogueAndPictures) {
     EXPECT_TRUE(CShop::checkFile(picture, md5.hex()));
     int w = 0, h = 0;
     EXPECT_GT(pixelsOf(picture, gift.colour, w, h), velacontent::kPictureSize * velacontent::kPictureSize / 10);
+    EXPECT_TRUE(clearCorners(picture));
     // Each level's effect is a record of the scene's gift effects.
     for (int level = 0; level < velacontent::kGiftLevels; ++level) {
       EXPECT_EQ(found->endpoint[level], velacontent::kGiftEndpoints[level]);

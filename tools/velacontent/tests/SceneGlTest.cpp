@@ -1,8 +1,9 @@
 // The generated scene in the built tree, on a real engine under X, read by the scene
 // library as the program reads it: every stage built with two dressed avatars, a gift
 // effect of every level playing on the singer, the preview showing each whole body and
-// what it tries on, the hands swinging as the bodies walk and dance, and no error in
-// either log.
+// what it tries on (every worn item of the shop on each body), the face and its decal on
+// the head, the skins colouring the bodies, the hands swinging as the bodies walk and
+// dance, and no error in either log.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "lumora/features/CGameInfo.h"
 #include "particlefx/ParticleSystemManager.h"
 #include "scene/SceneResource.h"
+#include "stagecore/Appearance.h"
 #include "stagecore/Avatar.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
@@ -582,4 +584,181 @@ TEST_F(GeneratedSceneGl, WalkingAndDancingSwingTheHands) {
     scene->hidePaperDollMe();
   }
   EXPECT_EQ(errorLines(), "");
+}
+
+namespace {
+
+// The pixels of rows [top, bottom) that differ between two pictures of one pose by more
+// than `least` over their three channels.
+size_t changedBy(const Pixels& a, const Pixels& b, int top, int bottom, int least) {
+  size_t n = 0;
+  for (size_t i = size_t(top) * kDollWidth * 3; i < size_t(bottom) * kDollWidth * 3; i += 3)
+    n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > least;
+  return n;
+}
+constexpr int kLeast = 12;
+
+// The part's entity the doll wears.
+Ogre::Entity* partEntity(CPaperDoll& doll, const std::string& part) {
+  return static_cast<Ci::CAvatarState*>(doll.getAvatar())->getAvatar()->getAppearance()->getSkin(part);
+}
+
+bool named(const Ogre::TextureUnitState* unit, const char* mark) {
+  return unit->getTextureName().find(mark) != std::string::npos;
+}
+
+// The first pass of the face's material that carries a skin's face texture.
+Ogre::Pass* facePass(CPaperDoll& doll) {
+  Ogre::Entity* face = partEntity(doll, "face");
+  if (!face) return nullptr;
+  for (size_t i = 0; i < face->getNumSubEntities(); ++i) {
+    Ogre::Technique* t = face->getSubEntity(i)->getMaterial()->getTechnique(0);
+    Ogre::Pass* pass = t && t->getNumPasses() ? t->getPass(0) : nullptr;
+    if (pass && pass->getNumTextureUnitStates() && named(pass->getTextureUnitState(0), "_texbasic_")) return pass;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The head shows the skin's face under the cheeks' decal: the head's pixels change when
+// the face texture gives way to plain skin, and again when the decal is taken off.
+TEST_F(GeneratedSceneGl, TheHeadShowsTheFaceAndItsDecal) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, kDollWidth), CEGUI::UDim(0, kDollHeight)));
+  m_sheet->addChild(window);
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    const std::string name = a.name;
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    window->setVisible(false);
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    // One pose for every picture: the idle motion held at its start.
+    doll.getAvatar()->setTimeScale(0);
+    frames(2);
+    Ogre::Pass* pass = facePass(doll);
+    ASSERT_NE(pass, nullptr);
+    ASSERT_EQ(pass->getNumTextureUnitStates(), 2u);
+    EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), name + "_texbasic_1.png");
+    EXPECT_TRUE(named(pass->getTextureUnitState(1), "_decal_"));
+    const Pixels faced = dollPicture(app, sm, doll);
+    savePicture(faced, "face_" + name + ".png");
+    Ci::_tTexture plain;
+    plain.part = "face";
+    plain.texture = name + "_texbasic_body_1.png";
+    doll.getAvatar()->setSkinTexture(plain);
+    frames(1);
+    pass = facePass(doll);
+    ASSERT_NE(pass, nullptr);
+    // The decal comes back over the new texture.
+    ASSERT_EQ(pass->getNumTextureUnitStates(), 2u);
+    EXPECT_TRUE(named(pass->getTextureUnitState(1), "_decal_"));
+    const Pixels faceless = dollPicture(app, sm, doll);
+    savePicture(faceless, "faceless_" + name + ".png");
+    Ci::_tTexture own;
+    own.part = "face";
+    own.texture = name + "_texbasic_1.png";
+    doll.getAvatar()->setSkinTexture(own);
+    frames(1);
+    EXPECT_EQ(changedBy(faced, dollPicture(app, sm, doll), 0, kDollHeight, kLeast), 0u);
+    facePass(doll)->removeTextureUnitState(1);
+    frames(1);
+    const Pixels undecorated = dollPicture(app, sm, doll);
+    const size_t face = changedBy(faced, faceless, 0, kDollHeight / 5, kLeast);
+    const size_t decal = changedBy(faced, undecorated, 0, kDollHeight / 5, kLeast);
+    std::printf("%s: the face texture shows on %zu pixels of the head, the decal on %zu\n", a.name, face, decal);
+    EXPECT_GT(face, 20u);
+    EXPECT_GT(decal, 4u);
+    EXPECT_EQ(changedBy(faced, faceless, kDollHeight / 5, kDollHeight, kLeast), 0u);
+    scene->hidePaperDollMe();
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
+}
+
+// Each skin of the avatar file colours the head and the bare arms and legs.
+TEST_F(GeneratedSceneGl, SkinsColourTheBodies) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, kDollWidth), CEGUI::UDim(0, kDollHeight)));
+  m_sheet->addChild(window);
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    window->setVisible(false);
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    // One pose for every picture: the idle motion held at its start.
+    doll.getAvatar()->setTimeScale(0);
+    frames(2);
+    const Pixels first = dollPicture(app, sm, doll);
+    boost::shared_ptr<CResAvatar> res = scene->getResMgr()->getResAvatarMgr()->getResAvatar(a.name, true);
+    ASSERT_TRUE(res);
+    const _tAvatarSkin* second = res->getSkin(2);
+    ASSERT_NE(second, nullptr);
+    std::set<std::string> parts;
+    for (const auto& texture : second->textures) {
+      Ci::_tTexture t;
+      t.texture = texture.first;
+      t.part = texture.second;
+      parts.insert(t.part);
+      doll.getAvatar()->setSkinTexture(t);
+    }
+    EXPECT_EQ(parts, (std::set<std::string>{"face", "coat", "pants", "hand"}));
+    frames(1);
+    const Pixels tanned = dollPicture(app, sm, doll);
+    savePicture(tanned, std::string("skin2_") + a.name + ".png");
+    const size_t head = changedIn(first, tanned, 0, kDollHeight / 5);
+    const size_t body = changedIn(first, tanned, kDollHeight / 5, kDollHeight);
+    std::printf("%s: the second skin changes %zu pixels of the head and %zu below it\n", a.name, head, body);
+    EXPECT_GT(head, 300u);
+    EXPECT_GT(body, 300u);
+    scene->hidePaperDollMe();
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
+}
+
+// Every worn item of the shop, tried on by each body, puts on its own mesh and changes the
+// preview; a hat, hair or face changes the head and shoulders alone.
+TEST_F(GeneratedSceneGl, EveryWornGoodChangesEachBody) {
+  CEGUI::Window* window =
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "AvatarRenderTarget");
+  window->setSize(CEGUI::USize(CEGUI::UDim(0, kDollWidth), CEGUI::UDim(0, kDollHeight)));
+  m_sheet->addChild(window);
+  std::map<int, int> bySlot;
+  for (const velacontent::Good& g : velacontent::defaultGoods())
+    if (g.part) ++bySlot[g.part];
+  EXPECT_EQ(bySlot.size(), velacontent::bodySlots().size());
+  for (const auto& slot : bySlot) EXPECT_GE(slot.second, 3) << slot.first;
+  for (const velacontent::AvatarFacts& a : velacontent::defaultAvatars()) {
+    SCOPED_TRACE(a.name);
+    scene->showPaperDollMe("AvatarRenderTarget", a.name, a.basicParts, {});
+    window->setVisible(false);
+    CPaperDoll& doll = *scene->getActorMgr()->getDollMe();
+    // One pose for every picture: the idle motion held at its start.
+    doll.getAvatar()->setTimeScale(0);
+    frames(2);
+    const Pixels basic = dollPicture(app, sm, doll);
+    for (const velacontent::Good& g : velacontent::defaultGoods()) {
+      if (!g.part) continue;
+      SCOPED_TRACE(g.id);
+      scene->setPaperDollMePart(uint32_t(g.id));
+      frames(1);
+      EXPECT_EQ(dollMeshes(doll).count(std::string(a.name) + "_part_" + std::to_string(g.id) + ".mesh"), 1u);
+      const Pixels worn = dollPicture(app, sm, doll);
+      const size_t all = changedBy(basic, worn, 0, kDollHeight, kLeast);
+      std::printf("%s wears %d: %zu pixels change\n", a.name, g.id, all);
+      EXPECT_GT(all, 40u);
+      if (g.part == 1 || g.part == 5) {
+        EXPECT_EQ(changedBy(basic, worn, kDollHeight * 2 / 5, kDollHeight, kLeast), 0u);
+      }
+      scene->setPaperDollMePart(a.basicParts[size_t(g.part - 1)]);
+    }
+    frames(1);
+    EXPECT_EQ(changedBy(basic, dollPicture(app, sm, doll), 0, kDollHeight, kLeast), 0u);
+    scene->hidePaperDollMe();
+  }
+  EXPECT_EQ(errorLines(), "");
+  EXPECT_EQ(Engine::instance->ogreComplaints(), "");
 }
