@@ -465,18 +465,18 @@ bool buttonPiece(cairo_t* cr, const Area& a, const std::string& name) {
 // The looks of panels, boxes, title bars and push buttons; false for another name.
 bool paintLook(cairo_t* cr, const Area& a, const std::string& name) {
   if (name == "PanelBack" || name == "BoxBack") {
-    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    cairo_rectangle(cr, a.x - 2, a.y - 2, a.w + 4, a.h + 4);
     fillSource(cr, name == "PanelBack" ? kPanelBack : kBoxBack, a.y, a.h);
     cairo_fill(cr);
   } else if (name == "PanelTitle") {
-    cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+    cairo_rectangle(cr, a.x - 2, a.y - 2, a.w + 4, a.h + 4);
     fillSource(cr, kPanelTitle, a.y, a.h);
     cairo_fill(cr);
     // A light line on top and the edge's colour below, between the bar and the body.
-    cairo_rectangle(cr, a.x, a.y, a.w, 1);
+    cairo_rectangle(cr, a.x - 2, a.y, a.w + 4, 1);
     rgba(cr, kTitleLine);
     cairo_fill(cr);
-    cairo_rectangle(cr, a.x, a.y + a.h - 1, a.w, 1);
+    cairo_rectangle(cr, a.x - 2, a.y + a.h - 1, a.w + 4, 1);
     rgba(cr, kPanelEdge);
     cairo_fill(cr);
   } else if (starts(name, "Panel")) {
@@ -635,7 +635,10 @@ bool paintIcon(cairo_t* cr, const Area& a, const std::string& name) {
 // False for a name without a look of its own.
 bool paint(cairo_t* cr, const Area& a, const std::string& name) {
   cairo_save(cr);
-  cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+  // The bodies stretched over whole windows are painted two pixels beyond their area: the
+  // texture's filtering would blend their edges with the neighbours' far into the window.
+  const double margin = name == "PanelBack" || name == "BoxBack" || name == "PanelTitle" ? 2 : 0;
+  cairo_rectangle(cr, a.x - margin, a.y - margin, a.w + 2 * margin, a.h + 2 * margin);
   cairo_clip(cr);
   const double cx = a.x + a.w / 2, cy = a.y + a.h / 2;
   if (starts(name, "ImageWave") && name != "ImageWaveMove") {

@@ -42,7 +42,7 @@ TEST(SkinContrast, RatioOfRelativeLuminances) {
     unsigned text, back;
     double ratio;
   };
-  const Case cases[] = {{0xFFFFFF, 0x000000, 21.0}, {0x000000, 0x000000, 1.0}, {0x777777, 0xFFFFFF, 4.48},
+  const Case cases[] = {{0xFFFFFF, 0x000000, 21.0}, {0x000000, 0x000000, 1.0},  {0x777777, 0xFFFFFF, 4.48},
                         {0x767676, 0xFFFFFF, 4.54}, {0xFFFFFF, 0xC8C8C8, 1.67}, {0x0000FF, 0xFFFFFF, 8.59}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

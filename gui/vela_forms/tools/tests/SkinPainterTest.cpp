@@ -11,15 +11,15 @@
 
 namespace {
 
-struct Run {
+struct Painted {
   int status;
   std::string output;
 };
 
-Run paint(const std::string& imageset, const std::string& png) {
+Painted paint(const std::string& imageset, const std::string& png) {
   const std::string command =
       "ASAN_OPTIONS=detect_leaks=0 '" + std::string(VELA_SKIN_PAINTER) + "' '" + imageset + "' '" + png + "' 2>&1";
-  Run run{-1, ""};
+  Painted run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[256];
@@ -42,7 +42,7 @@ TEST(SkinPainter, PaintsTheLooksOfPanelsAndButtons) {
   <Image name="BoxTopLeft" xPos="32" yPos="0" width="3" height="3"/>
   <Image name="ButtonHoverMiddle" xPos="0" yPos="32" width="20" height="24"/>
 )"));
-  const Run run = paint(set, dir.file("T.png"));
+  const Painted run = paint(set, dir.file("T.png"));
   ASSERT_EQ(run.status, 0) << run.output;
   cairo_surface_t* png = cairo_image_surface_create_from_png(dir.file("T.png").c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
@@ -58,11 +58,11 @@ TEST(SkinPainter, RefusesAnImageWithoutALook) {
   testsupport::TempDir dir("vela_skin_painter");
   for (const char* unknown : {"NoSuchLook", "ButtonGlowingMiddle", "PanelCentre"}) {
     SCOPED_TRACE(unknown);
-    const std::string set = dir.write("T.imageset", imageset("  <Image name=\"PanelBack\" xPos=\"0\" yPos=\"0\" "
-                                                             "width=\"16\" height=\"16\"/>\n  <Image name=\"" +
-                                                             std::string(unknown) +
-                                                             "\" xPos=\"16\" yPos=\"0\" width=\"8\" height=\"8\"/>\n"));
-    const Run run = paint(set, dir.file("T.png"));
+    const std::string set = dir.write(
+        "T.imageset", imageset("  <Image name=\"PanelBack\" xPos=\"0\" yPos=\"0\" "
+                               "width=\"16\" height=\"16\"/>\n  <Image name=\"" +
+                               std::string(unknown) + "\" xPos=\"16\" yPos=\"0\" width=\"8\" height=\"8\"/>\n"));
+    const Painted run = paint(set, dir.file("T.png"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find(std::string("no look for the image ") + unknown), std::string::npos) << run.output;
     EXPECT_EQ(testsupport::readFile(dir.file("T.png")), "");
