@@ -379,6 +379,116 @@ void avatarPart(cairo_t* cr, const Area& a, const std::string& kind, int n) {
   cairo_fill(cr);
 }
 
+// The window looks: a fill of one colour (or a top-to-bottom gradient) with its opacity.
+struct Fill {
+  unsigned top, bottom;
+  double alpha;
+};
+// Panels are dark and slightly translucent, the boxes inside them lighter; title bars are blue.
+const Fill kPanelBack{0x16223A, 0x16223A, 0.94};
+const Fill kBoxBack{0x2A3A5C, 0x2A3A5C, 0.8};
+const Fill kPanelTitle{0x2E5088, 0x1E3560, 1};
+const unsigned kPanelEdge = 0x7AA2DA, kBoxEdge = 0x55709C, kTitleLine = 0x5A80B8;
+
+// The push buttons' faces per state (the name's middle word) and their edge.
+struct ButtonLook {
+  const char* state;
+  Fill face;
+  unsigned edge;
+};
+const ButtonLook kButtonLooks[] = {
+    {"Normal", {0x3E5C8A, 0x1C2C48, 1}, 0x8CB0E0},
+    {"Hover", {0x4A6EA6, 0x26406A, 1}, 0xD0E2FF},
+    {"Pushed", {0x16223A, 0x2E4670, 1}, 0x6A8CC0},
+    {"Disabled", {0x3A3E46, 0x2A2D33, 1}, 0x60646C},
+};
+
+void fillSource(cairo_t* cr, const Fill& f, double y, double h) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+  for (int stop = 0; stop < 2; ++stop) {
+    const unsigned c = stop ? f.bottom : f.top;
+    cairo_pattern_add_color_stop_rgba(p, stop, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                      (c & 0xFF) / 255.0, f.alpha);
+  }
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+// One of the eight edge pieces of a frame (the name ends in "TopLeft" .. "BottomRight"): the
+// part of a whole rounded frame that falls on the piece, as thick as the piece.
+bool framePiece(cairo_t* cr, const Area& a, const std::string& piece, const Fill& body, unsigned edge) {
+  const bool top = starts(piece, "Top"), bottom = starts(piece, "Bottom");
+  const bool left = ends(piece, "Left"), right = ends(piece, "Right");
+  if (!top && !bottom && !left && !right) return false;
+  const double t = (top || bottom) && !left && !right ? a.h : a.w;
+  Area whole{a.x, a.y, 4 * t, 4 * t};
+  if (right) whole.x = a.x + a.w - 4 * t;
+  if (bottom) whole.y = a.y + a.h - 4 * t;
+  if (!left && !right) whole.x = a.x - t, whole.w = a.w + 2 * t;
+  if (!top && !bottom) whole.y = a.y - t, whole.h = a.h + 2 * t;
+  roundedRect(cr, whole.x + 0.5, whole.y + 0.5, whole.w - 1, whole.h - 1, t);
+  rgba(cr, body.top, body.alpha);
+  cairo_fill_preserve(cr);
+  rgba(cr, edge);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  return true;
+}
+
+// A piece of a push button ("Button<state><Left|Middle|Right>"): the caps hold the rounded ends.
+bool buttonPiece(cairo_t* cr, const Area& a, const std::string& name) {
+  for (const ButtonLook& look : kButtonLooks) {
+    const std::string state = std::string("Button") + look.state;
+    if (!starts(name, state.c_str())) continue;
+    const std::string piece = name.substr(state.size());
+    Area whole = a;
+    if (piece == "Left") {
+      whole.w = 4 * a.w;
+    } else if (piece == "Right") {
+      whole.x = a.x + a.w - 4 * a.w, whole.w = 4 * a.w;
+    } else if (piece == "Middle") {
+      whole.x = a.x - a.h, whole.w = a.w + 2 * a.h;
+    } else {
+      return false;
+    }
+    roundedRect(cr, whole.x + 0.5, whole.y + 0.5, whole.w - 1, whole.h - 1, std::min(a.h / 4, 5.0));
+    fillSource(cr, look.face, a.y, a.h);
+    cairo_fill_preserve(cr);
+    rgba(cr, look.edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    return true;
+  }
+  return false;
+}
+
+// The looks of panels, boxes, title bars and push buttons; false for another name.
+bool paintLook(cairo_t* cr, const Area& a, const std::string& name) {
+  if (name == "PanelBack" || name == "BoxBack") {
+    cairo_rectangle(cr, a.x - 2, a.y - 2, a.w + 4, a.h + 4);
+    fillSource(cr, name == "PanelBack" ? kPanelBack : kBoxBack, a.y, a.h);
+    cairo_fill(cr);
+  } else if (name == "PanelTitle") {
+    cairo_rectangle(cr, a.x - 2, a.y - 2, a.w + 4, a.h + 4);
+    fillSource(cr, kPanelTitle, a.y, a.h);
+    cairo_fill(cr);
+    // A light line on top and the edge's colour below, between the bar and the body.
+    cairo_rectangle(cr, a.x - 2, a.y, a.w + 4, 1);
+    rgba(cr, kTitleLine);
+    cairo_fill(cr);
+    cairo_rectangle(cr, a.x - 2, a.y + a.h - 1, a.w + 4, 1);
+    rgba(cr, kPanelEdge);
+    cairo_fill(cr);
+  } else if (starts(name, "Panel")) {
+    return framePiece(cr, a, name.substr(5), kPanelBack, kPanelEdge);
+  } else if (starts(name, "Box")) {
+    return framePiece(cr, a, name.substr(3), kBoxBack, kBoxEdge);
+  } else {
+    return starts(name, "Button") && buttonPiece(cr, a, name);
+  }
+  return true;
+}
+
 // Pictures of buttons, marks and parts; false for a name it has no look for.
 bool paintIcon(cairo_t* cr, const Area& a, const std::string& name) {
   struct ButtonGlyph {
@@ -525,7 +635,10 @@ bool paintIcon(cairo_t* cr, const Area& a, const std::string& name) {
 // False for a name without a look of its own.
 bool paint(cairo_t* cr, const Area& a, const std::string& name) {
   cairo_save(cr);
-  cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+  // The bodies stretched over whole windows are painted two pixels beyond their area: the
+  // texture's filtering would blend their edges with the neighbours' far into the window.
+  const double margin = name == "PanelBack" || name == "BoxBack" || name == "PanelTitle" ? 2 : 0;
+  cairo_rectangle(cr, a.x - margin, a.y - margin, a.w + 2 * margin, a.h + 2 * margin);
   cairo_clip(cr);
   const double cx = a.x + a.w / 2, cy = a.y + a.h / 2;
   if (starts(name, "ImageWave") && name != "ImageWaveMove") {
@@ -642,7 +755,7 @@ bool paint(cairo_t* cr, const Area& a, const std::string& name) {
     cairo_rectangle(cr, a.x, a.y, a.w, a.h);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill(cr);
-  } else if (!paintIcon(cr, a, name)) {
+  } else if (!paintLook(cr, a, name) && !paintIcon(cr, a, name)) {
     cairo_restore(cr);
     return false;
   }

@@ -57,7 +57,7 @@ TEST(StagedSkin, NoImageOfThePaintedSkinsIsAPlainWhiteSquare) {
       "<Image\\s+name=\"([^\"]+)\"\\s+xPos=\"(\\d+)\"\\s+yPos=\"(\\d+)\"\\s+width=\"(\\d+)\"\\s+"
       "height=\"(\\d+)\"");
   int checked = 0;
-  for (const char* set : {"Skin2", "Skin_Button", "Skin_Avatar", "Skin_Stage"}) {
+  for (const char* set : {"Skin2", "Skin_Button", "Skin_Avatar", "Skin_Stage", "Skin_Look"}) {
     SCOPED_TRACE(set);
     std::ifstream in(folder + set + ".imageset");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
