@@ -63,9 +63,7 @@ std::vector<std::string> resultCodeNames() {
   return names;
 }
 
-bool readRect(std::istringstream& fields, Rect& r) {
-  return bool(fields >> r.left >> r.top >> r.right >> r.bottom);
-}
+bool readRect(std::istringstream& fields, Rect& r) { return bool(fields >> r.left >> r.top >> r.right >> r.bottom); }
 
 }  // namespace
 
@@ -111,9 +109,9 @@ std::set<std::string> with(std::set<std::string> set, std::initializer_list<cons
 
 const std::set<std::string> kLobbyWindows = {"FormSystemMenuPanel", "FormLobbyControlPanel", "FormLobbyAvatarPanel",
                                              "FormLobbyMessagePanel", "AvatarRenderTarget"};
-const std::set<std::string> kRoomWindows = {
-    "FormSystemMenuPanel", "FormMasterVideoPanel", "FormRoomControlPanel", "FormStagePanel",     "StageRenderTarget",
-    "FormMessagePanel",    "FormGiftsPanel",       "FormSpeakerPanel",     "FormFriendMenuPanel"};
+const std::set<std::string> kRoomWindows = {"FormSystemMenuPanel", "FormMasterVideoPanel", "FormRoomControlPanel",
+                                            "FormStagePanel",      "StageRenderTarget",    "FormMessagePanel",
+                                            "FormGiftsPanel",      "FormSpeakerPanel",     "FormFriendMenuPanel"};
 
 ScreenCheck::ScreenCheck() : m_captioned(captionedWindows()), m_codes(resultCodeNames()) {}
 

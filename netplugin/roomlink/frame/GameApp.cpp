@@ -45,15 +45,14 @@ CGameApp& CGameApp::instance() {
 // What stop uses, and what the logic thread reads until it has stopped, is built
 // first, so that it is destroyed after the application object, whose destructor
 // still stops the thread at unload.
-CGameApp::CGameApp() {
-  CMngStr::instance();
-  CMngData::instance();
-  CLinkState::instance();
-  CThingQueue::instance();
-  CLogicThread::instance();
-  CTimerMgr::instance();
-  GetRequestInstance();
-}
+CGameApp::CGameApp()
+    : m_texts(CMngStr::instance()),
+      m_data(CMngData::instance()),
+      m_link(CLinkState::instance()),
+      m_queue(CThingQueue::instance()),
+      m_logic(CLogicThread::instance()),
+      m_timers(CTimerMgr::instance()),
+      m_request(GetRequestInstance()) {}
 
 // At unload: stopped as by destroyNetPlugin, then the protocol client's state is
 // released, so a later load starts with an empty one and nothing is left behind (a
@@ -70,7 +69,7 @@ void CGameApp::setLinkWait(std::function<bool()> linkUp, std::function<void()> p
 
 bool CGameApp::start(const char* directory) {
   if (m_running) return false;
-  RequestBase& client = GetRequestInstance();
+  RequestBase& client = m_request;
   client.SetResponseHandle(&m_response);
   if (!m_clock.start(1000, false)) {
     logError("game clock did not start");
@@ -84,7 +83,7 @@ bool CGameApp::start(const char* directory) {
     return false;
   }
   m_clientStarted = true;
-  if (!CLogicThread::instance().start()) {
+  if (!m_logic.start()) {
     logError("logic thread did not start");
     client.StopClient();
     m_clientStarted = false;
@@ -94,7 +93,7 @@ bool CGameApp::start(const char* directory) {
   }
   m_threadStarted = true;
   m_running = true;
-  CTimerMgr::instance().startTimer(kKeepAlive, 25, false, false);
+  m_timers.startTimer(kKeepAlive, 25, false, false);
   CNetThings::resetAddressPage();
   requestAddressPage(directory);
   return true;
@@ -110,11 +109,11 @@ void CGameApp::requestAddressPage(const char* directory) {
     logError("http address of %u characters is too long, not asked", static_cast<unsigned>(length));
     return;
   }
-  if (GetRequestInstance().GetWebPage(address, nullptr, 0) != 0) logError("http address page not asked");
+  if (m_request.GetWebPage(address, nullptr, 0) != 0) logError("http address page not asked");
 }
 
 void CGameApp::stop() {
-  RequestBase& client = GetRequestInstance();
+  RequestBase& client = m_request;
   m_lastLinkChecks = 0;
   if (m_clientStarted) {
     client.DisConnectRoom();
@@ -129,7 +128,7 @@ void CGameApp::stop() {
   }
   if (m_clock.running()) m_clock.stop();
   if (m_threadStarted) {
-    CLogicThread::instance().stop();
+    m_logic.stop();
     m_threadStarted = false;
   }
   if (m_clientStarted) {

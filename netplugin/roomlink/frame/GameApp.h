@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "roomlink/frame/GameTime.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Uncopyable.h"
 #include "roomlink/ops/Response.h"
 
@@ -42,6 +43,15 @@ class CGameApp : private CUncopyable {
   CGameApp();
   void requestAddressPage(const char* directory);
 
+  // Built with the application object, so that they outlive it: its destructor
+  // still stops them at unload.
+  CMngStr& m_texts;
+  CMngData& m_data;
+  CLinkState& m_link;
+  CThingQueue& m_queue;
+  CLogicThread& m_logic;
+  CTimerMgr& m_timers;
+  RequestBase& m_request;
   CResponse m_response;
   CGameTime m_clock;
   bool m_running = false;

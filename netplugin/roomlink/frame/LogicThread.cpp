@@ -120,16 +120,16 @@ void CThreadCreate::stopThread() {
 
 int CGameMsg::dispatch(uint32_t msg, CThingList& list, uintptr_t wParam, intptr_t lParam) {
   switch (msg) {
-    case kMsgRunReady: CThingQueue::instance().runReady(list); return 0;
-    case kMsgNetResult: CThingQueue::instance().runNetResult(list); return 0;
-    case kMsgTimeout: CThingQueue::instance().runTimeout(list); return 0;
-    case kMsgLinkEvent: CThingQueue::instance().runLinkEvent(list); return 0;
-    case kMsgTimerEvent: CTimerMgr::instance().onTimerEvent(static_cast<int32_t>(wParam)); return 0;
+    case kMsgRunReady: list.ctx().queue.runReady(list); return 0;
+    case kMsgNetResult: list.ctx().queue.runNetResult(list); return 0;
+    case kMsgTimeout: list.ctx().queue.runTimeout(list); return 0;
+    case kMsgLinkEvent: list.ctx().queue.runLinkEvent(list); return 0;
+    case kMsgTimerEvent: list.ctx().timers.onTimerEvent(static_cast<int32_t>(wParam)); return 0;
     default: break;
   }
   if (msg >= kMsgReceiverBase) {
     void* block = reinterpret_cast<void*>(lParam);
-    IOnMsg* receivers[] = {&CRoomInfo::instance(), &COnMic::instance(), &CClub::instance()};
+    IOnMsg* receivers[] = {&list.ctx().roomInfo, &list.ctx().onMic, &list.ctx().club};
     for (IOnMsg* receiver : receivers) {
       if (reinterpret_cast<uintptr_t>(receiver) == wParam) {
         receiver->onMsg(msg - kMsgReceiverBase, block);

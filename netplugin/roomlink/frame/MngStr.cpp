@@ -22,10 +22,10 @@ struct CodeRange {
 // Codes with a text; the _MAX codes close their ranges and have none.
 const CodeRange kTextRanges[] = {{1, 174}, {1000, 1004}, {2000, 2045}, {3000, 3049}, {9999, 10001}};
 
-std::string nickOf(int32_t idx) {
+std::string nickOf(CNetContext& ctx, int32_t idx) {
   if (idx == 0) return "未指定的玩家";
   PlayerRecord record{};
-  if (!CMngData::instance().getPlayerInfo(record, static_cast<uint32_t>(idx))) return "";
+  if (!ctx.data.getPlayerInfo(record, static_cast<uint32_t>(idx))) return "";
   return std::string(record.user.textB, strnlen(record.user.textB, 63));
 }
 
@@ -75,10 +75,10 @@ const std::string& CMngStr::getText(const char* thingName, int32_t code) {
   m_lastText.clear();
   m_codeValue = 0;
   if (thingName && code == 9999) {
-    m_codeValue = CThingQueue::instance().lastTimeoutId();
+    m_codeValue = ctx().queue.lastTimeoutId();
     m_lastText = thingName;
   } else if (thingName && code == 10000) {
-    m_codeValue = CThingQueue::instance().lastLinkReason();
+    m_codeValue = ctx().queue.lastLinkReason();
     m_lastText = thingName;
   }
   auto found = m_texts.find(code);
@@ -120,15 +120,15 @@ std::string CMngStr::fillPlaceholders(const std::string& text) const {
     }
     const std::string_view w(word);
     if (w == "oname") {
-      out += nickOf(oIdx);
+      out += nickOf(ctx(), oIdx);
     } else if (w == "bname") {
-      out += nickOf(bIdx);
+      out += nickOf(ctx(), bIdx);
     } else if (w == "oidx") {
       out += std::to_string(oIdx);
     } else if (w == "bidx") {
       out += std::to_string(bIdx);
     } else if (w == "myclub") {
-      CMngData& data = CMngData::instance();
+      CMngData& data = ctx().data;
       PlayerRecord own{};
       if (data.getPlayerInfo(own, data.ownIdx())) out += std::string(own.user.textK, strnlen(own.user.textK, 49));
     } else if (w == "club") {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Uncopyable.h"
 
 namespace ac {
@@ -16,6 +17,8 @@ const char* roleName(int32_t role);
 
 class CMngStr : private CUncopyable {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CMngStr& instance();
   virtual ~CMngStr() = default;
 
@@ -39,6 +42,9 @@ class CMngStr : private CUncopyable {
   std::map<int32_t, std::string> m_texts;
   std::string m_lastText;
   int32_t m_codeValue = 0;
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

@@ -12,15 +12,22 @@
 #include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/MngStr.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/ops/LogicNet.h"
 
+namespace {
+// The exports reach the plug-in's objects through one context, made at the first call.
+ac::CNetContextRef g_context;
+}  // namespace
+
 extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::INetListener* listener) {
-  ac::CGameApp& app = ac::CGameApp::instance();
+  ac::CNetContext& ctx = g_context.get();
+  ac::CGameApp& app = ctx.app;
   // A running plug-in keeps its data, texts and listener.
   if (app.running()) return nullptr;
-  ac::CMngGameDb::instance().open(directory);
+  ctx.gameDb.open(directory);
 
-  ac::CMngData& data = ac::CMngData::instance();
+  ac::CMngData& data = ctx.data;
   const std::string settings = ac::settingsFile(directory);
   const std::string utf8 = Os::gbkToUtf8(settings);
   Os::CProfile profile(utf8.empty() ? settings : utf8);
@@ -37,15 +44,15 @@ extern "C" ROOMLINK_API Net::INet* createNetPlugin(const char* directory, Net::I
     data.setHardwareChanged(true);
     profile.writeString("SYSTEM", "INFO", summary);
   }
-  ac::CMngStr::instance().loadTexts(directory);
-  CLog::instance().open(directory);
+  ctx.texts.loadTexts(directory);
+  ctx.log.open(directory);
   if (!listener) return nullptr;
 
   ac::setNetListener(listener);
   if (!app.start(directory)) return nullptr;
-  return &ac::CLogicNet::instance();
+  return &ctx.net;
 }
 
-extern "C" ROOMLINK_API Net::INetGameInfo* getNetGameInfo() { return &ac::CMngData::instance(); }
+extern "C" ROOMLINK_API Net::INetGameInfo* getNetGameInfo() { return &g_context.get().data; }
 
-extern "C" ROOMLINK_API void destroyNetPlugin() { ac::CGameApp::instance().stop(); }
+extern "C" ROOMLINK_API void destroyNetPlugin() { g_context.get().app.stop(); }

@@ -3,6 +3,7 @@
 // on the current thing and does nothing (false, 0, none) without one.
 #include <cstdint>
 
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/Uncopyable.h"
 
@@ -30,6 +31,8 @@ class CThingBase : private CUncopyable {
   virtual const uint8_t* thingData() = 0;
   // The thing's own data when it holds at least `length` bytes, else null.
   virtual uint8_t* ownData(int32_t length) = 0;
+  // The plug-in-wide objects the steps use.
+  virtual CNetContext& ctx() = 0;
 };
 
 }  // namespace ac

@@ -58,7 +58,7 @@ uint8_t* CThingList::ownData(int32_t length) {
   return m_current && m_current->dataLength() >= length ? m_current->mutableData() : nullptr;
 }
 
-bool CThingList::holdThing() { return m_current && CThingQueue::instance().holdThing(m_current); }
+bool CThingList::holdThing() { return m_current && ctx().queue.holdThing(m_current); }
 
 CStepParams* CThingList::resultData() {
   // Reads from an empty view give zeros.

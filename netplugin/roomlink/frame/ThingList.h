@@ -48,6 +48,10 @@ class CThingList : public CMngNetListener,
   bool holdThing() override;
   CStepParams* resultData() override;
   CThingsAdd* currentThing() override { return m_current; }
+  CNetContext& ctx() override { return m_context.get(); }
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

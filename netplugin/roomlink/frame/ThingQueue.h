@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "roomlink/frame/Lock.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Thing.h"
 #include "roomlink/frame/Uncopyable.h"
 
@@ -19,6 +20,8 @@ class CThingList;
 
 class CThingQueue : private CUncopyable {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CThingQueue& instance();
   ~CThingQueue();
 
@@ -89,6 +92,9 @@ class CThingQueue : private CUncopyable {
 
   int32_t m_lastTimeoutId = 0;
   int32_t m_lastLinkReason = 0;
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

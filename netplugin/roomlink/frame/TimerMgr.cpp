@@ -59,14 +59,14 @@ void CTimerMgr::onTimerEvent(int32_t id) {
         if (Net::INetListener* listener = netListener()) listener->setCheckAvNet();
       }
       break;
-    case kReconnectReset: CMngData::instance().setLobbyReconnects(0); break;
+    case kReconnectReset: ctx().data.setLobbyReconnects(0); break;
     case kKeepAlive: {
-      const uint8_t state = CLinkState::instance().state;
+      const uint8_t state = ctx().link.state;
       if (state == 3) {
-        GetRequestInstance().RoomKeepAlive();
-        GetRequestInstance().LobbyKeepAlive();
+        ctx().request.RoomKeepAlive();
+        ctx().request.LobbyKeepAlive();
       } else if (state == 2) {
-        GetRequestInstance().LobbyKeepAlive();
+        ctx().request.LobbyKeepAlive();
       }
       break;
     }

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "roomlink/frame/GameTime.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Uncopyable.h"
 
 namespace ac {
@@ -32,6 +33,8 @@ class CTimer : public CTimerBase {
 
 class CTimerMgr : private CUncopyable {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CTimerMgr& instance();
   ~CTimerMgr();
 
@@ -59,6 +62,9 @@ class CTimerMgr : private CUncopyable {
   std::map<int32_t, std::unique_ptr<CTimer>> m_timers;
   int32_t m_loadCounter = 0;
   int32_t m_loadLimit = 30;
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

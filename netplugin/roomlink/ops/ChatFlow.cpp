@@ -40,23 +40,23 @@ constexpr int32_t kUploadAddressCap = 20;
 
 std::string boundedText(const char* text, size_t max) { return std::string(text, strnlen(text, max)); }
 
-std::string nickOf(uint32_t idx) {
+std::string nickOf(CNetContext& ctx, uint32_t idx) {
   PlayerRecord record;
-  if (idx == 0 || !CMngData::instance().getPlayerInfo(record, idx)) return std::string();
+  if (idx == 0 || !ctx.data.getPlayerInfo(record, idx)) return std::string();
   return boundedText(record.user.textB, sizeof record.user.textB);
 }
 
 // The own name as the chat buffers carry it: at most 63 characters.
-std::string ownName() {
-  std::string name = nickOf(CMngData::instance().ownIdx());
+std::string ownName(CNetContext& ctx) {
+  std::string name = nickOf(ctx, ctx.data.ownIdx());
   if (name.size() > kNameField - 1) name.resize(kNameField - 1);
   return name;
 }
 
 // A zeroed buffer of the own name's 64-byte field followed by the text's `length` bytes.
-std::vector<char> namedBuffer(const char* text, uint32_t length) {
+std::vector<char> namedBuffer(CNetContext& ctx, const char* text, uint32_t length) {
   std::vector<char> buffer(kNameField + length, 0);
-  const std::string name = ownName();
+  const std::string name = ownName(ctx);
   std::memcpy(buffer.data(), name.data(), name.size());
   if (text && length) std::memcpy(buffer.data() + kNameField, text, length);
   return buffer;
@@ -144,13 +144,13 @@ void reportSpeaker(CThingBase& me, void (Net::INetListener::*report)(int, const 
   if (!l) return;
   const ThingResult* result = me.resultPtr();
   const int32_t code = result->code;
-  const std::string& text = CMngStr::instance().getText(result->name, code);
+  const std::string& text = me.ctx().texts.getText(result->name, code);
   if (code != 0) {
     (l->*report)(1, text, 0, 0);
     return;
   }
   PlayerRecord own;
-  CMngData& data = CMngData::instance();
+  CMngData& data = me.ctx().data;
   data.getPlayerRecord(data.ownIdx(), own);
   (l->*report)(0, text, static_cast<int>(own.ownTail[1]), static_cast<int>(own.ownTail[2]));
 }
@@ -192,32 +192,31 @@ void CLogicNet::sendRoomNotice(const std::string& text) { submitChat(step(&CMngR
 void CMngRequest::sendChatToUser(CStepParams* in) {
   const int32_t idx = in ? in->readInt32() : 0;
   const SentText text = readSent(in);
-  if (GetRequestInstance().SendChatToUser(idx, text.text, static_cast<int>(text.length)) != 0) setResult(-1);
+  if (ctx().request.SendChatToUser(idx, text.text, static_cast<int>(text.length)) != 0) setResult(-1);
 }
 
 void CMngRequest::sendChatToClub(CStepParams* in) {
   const SentText text = readSent(in);
-  const std::vector<char> buffer = namedBuffer(text.text, text.length);
-  if (GetRequestInstance().SendChatToClub(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
+  const std::vector<char> buffer = namedBuffer(ctx(), text.text, text.length);
+  if (ctx().request.SendChatToClub(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
 }
 
 void CMngRequest::sendChatToRoom(CStepParams* in) {
   const SentText text = readSent(in);
-  if (GetRequestInstance().SendChatToRoom(text.text, static_cast<int>(text.length)) != 0) setResult(-1);
+  if (ctx().request.SendChatToRoom(text.text, static_cast<int>(text.length)) != 0) setResult(-1);
 }
 
 void CMngRequest::sendSpeakerToAll(CStepParams* in) {
   const SentText text = readSent(in);
-  const std::vector<char> buffer = namedBuffer(text.text, text.length);
-  if (GetRequestInstance().SendSpeakerToAll(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
+  const std::vector<char> buffer = namedBuffer(ctx(), text.text, text.length);
+  if (ctx().request.SendSpeakerToAll(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
 }
 
 void CMngRequest::sendSpeakerToLobby(CStepParams* in) {
   const int32_t value = in ? in->readInt32() : 0;
   const SentText text = readSent(in);
-  const std::vector<char> buffer = namedBuffer(text.text, text.length);
-  if (GetRequestInstance().SendSpeakerToLobby(value, buffer.data(), static_cast<int>(buffer.size())) != 0)
-    setResult(-1);
+  const std::vector<char> buffer = namedBuffer(ctx(), text.text, text.length);
+  if (ctx().request.SendSpeakerToLobby(value, buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
 }
 
 // The own idx as decimal text in 10 bytes, the own name in 64, then the text cut to
@@ -225,11 +224,11 @@ void CMngRequest::sendSpeakerToLobby(CStepParams* in) {
 void CMngRequest::sendRoomNotice(CStepParams* in) {
   const SentText text = readSent(in);
   std::vector<char> buffer(kIdxField + kNameField + text.length, 0);
-  std::snprintf(buffer.data(), kIdxField, "%u", CMngData::instance().ownIdx());
-  const std::string name = ownName();
+  std::snprintf(buffer.data(), kIdxField, "%u", ctx().data.ownIdx());
+  const std::string name = ownName(ctx());
   std::memcpy(buffer.data() + kIdxField, name.data(), name.size());
   std::memcpy(buffer.data() + kIdxField + kNameField, text.text, strnlen(text.text, text.length - 1));
-  if (GetRequestInstance().SendRoomNotice(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
+  if (ctx().request.SendRoomNotice(buffer.data(), static_cast<int>(buffer.size())) != 0) setResult(-1);
 }
 
 // ---- processing step
@@ -244,7 +243,7 @@ void CNetThings::speakerResult(CStepParams*) {
   }
   const uint32_t first = in->readUInt32();
   const uint32_t second = in->readUInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own;
   data.getPlayerRecord(data.ownIdx(), own);
   own.ownTail[1] = first;
@@ -257,7 +256,7 @@ void CNetThings::speakerResult(CStepParams*) {
 void CMngNetListener::reportChatToUser(CStepParams* in) {
   const int32_t from = in ? in->readInt32() : 0;
   const char* text = in ? in->readText() : "";
-  if (Net::INetListener* l = netListener()) l->onChat2User(from, nickOf(static_cast<uint32_t>(from)), text);
+  if (Net::INetListener* l = netListener()) l->onChat2User(from, nickOf(ctx(), static_cast<uint32_t>(from)), text);
 }
 
 void CMngNetListener::reportChatToClub(CStepParams* in) {
@@ -271,13 +270,13 @@ void CMngNetListener::reportChatToRoom(CStepParams* in) {
   const int32_t code = in ? in->readInt32() : 0;
   if (!l) return;
   if (code == 3041 || code == 3042) {
-    l->onChat2Room(1, CMngStr::instance().getText(resultPtr()->name, code), 0, std::string(), std::string());
+    l->onChat2Room(1, ctx().texts.getText(resultPtr()->name, code), 0, std::string(), std::string());
     return;
   }
   if (code != 0) return;
   const int32_t from = in->readInt32();
   const char* text = in->readText();
-  l->onChat2Room(0, std::string(), from, nickOf(static_cast<uint32_t>(from)), text);
+  l->onChat2Room(0, std::string(), from, nickOf(ctx(), static_cast<uint32_t>(from)), text);
 }
 
 void CMngNetListener::reportSpeakToAll(CStepParams* in) {
@@ -291,7 +290,7 @@ void CMngNetListener::reportSpeakToLobby(CStepParams* in) {
   const int32_t value = in ? in->readInt32() : 0;
   const FieldText block = readFields(in);
   if (Net::INetListener* l = netListener())
-    l->speak2Lobby(value, block.field(0, kNameField), static_cast<int>(CMngData::instance().currentLobby()),
+    l->speak2Lobby(value, block.field(0, kNameField), static_cast<int>(ctx().data.currentLobby()),
                    block.rest(kNameField));
 }
 
@@ -325,7 +324,7 @@ void CMngNetListener::reportRoomTmpMsg(CStepParams* in) {
   const int32_t code = in ? in->readInt32() : 0;
   if (!l) return;
   if (code != 0) {
-    l->onRoomTmpMsg(0, std::string(), CMngStr::instance().getText(resultPtr()->name, code));
+    l->onRoomTmpMsg(0, std::string(), ctx().texts.getText(resultPtr()->name, code));
     return;
   }
   const FieldText block = readFields(in);
@@ -412,7 +411,7 @@ void CResponse::RecvSendSpeakerToAll(int flag, int code, int value1, int value2)
   record.putInt32(flag != 0 ? (code != 0 ? code : -1) : 0);
   record.putInt32(value1);
   record.putInt32(value2);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 58, step(&CNetThings::speakerResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 58, step(&CNetThings::speakerResult));
 }
 
 void CResponse::RecvSendSpeakerToLobby(int flag, int code, int value1, int value2) {
@@ -420,7 +419,7 @@ void CResponse::RecvSendSpeakerToLobby(int flag, int code, int value1, int value
   record.putInt32(flag != 0 ? (code != 0 ? code : -1) : 0);
   record.putInt32(value1);
   record.putInt32(value2);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 59, step(&CNetThings::speakerResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 59, step(&CNetThings::speakerResult));
 }
 
 // 180

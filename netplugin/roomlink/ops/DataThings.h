@@ -12,6 +12,8 @@ enum UserStep : int32_t { kNoUserStep = 0, kReportFriendItem = 1, kReportBlackIt
 // A user-information callback: the thing's code, the player idx and his record
 // (a zero record carrying only the idx when the code is not 0).
 using UserCallback = void (*)(int32_t code, int32_t idx, const PlayerRecord& record);
+// The same, given the plug-in's objects.
+using ContextUserCallback = void (*)(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
 // Callbacks are named by number; the room handlers register theirs.
 constexpr int32_t kMaxUserCallbacks = 16;
 
@@ -60,6 +62,7 @@ class CDataThings : public CThingBase {
   // False for an empty list.
   static bool requestUserInfoCallback(const int32_t* idxs, int32_t callbackId, int32_t count, bool refresh);
   static void setUserCallback(int32_t callbackId, UserCallback fn);
+  static void setUserCallback(int32_t callbackId, ContextUserCallback fn);
 };
 
 // The data of the thing "call back": the progress block, then the callback's number.

@@ -33,6 +33,7 @@ constexpr int32_t kCallbackTicks = 60;
 const char kCallbackThing[] = "call back";
 
 UserCallback g_userCallbacks[kMaxUserCallbacks] = {};
+ContextUserCallback g_contextUserCallbacks[kMaxUserCallbacks] = {};
 
 StepFn userStep(int32_t id) {
   switch (id) {
@@ -106,7 +107,7 @@ void CDataThings::fetchPlayerInfo(CStepParams* in) {
 
 void CDataThings::checkUserList(CStepParams* in) {
   CThingList& things = static_cast<CThingList&>(*this);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   uint8_t* own = ownData(static_cast<int32_t>(sizeof(FetchProgress)));
   FetchProgress progress{};
   if (own) std::memcpy(&progress, own, sizeof progress);
@@ -151,7 +152,7 @@ void CDataThings::checkUserList(CStepParams* in) {
       if (progress.refresh == 1) {
         data.addKnownUsers(held);
         std::vector<int> idxs(held.begin(), held.end());
-        GetRequestInstance().GetUserInfo(idxs.data(), static_cast<int>(idxs.size()));
+        ctx().request.GetUserInfo(idxs.data(), static_cast<int>(idxs.size()));
       }
       logInfo("check user list: %d users info in local", progress.done);
     }
@@ -195,7 +196,15 @@ void CDataThings::checkUserList(CStepParams* in) {
 }
 
 void CDataThings::setUserCallback(int32_t callbackId, UserCallback fn) {
-  if (callbackId > 0 && callbackId < kMaxUserCallbacks) g_userCallbacks[callbackId] = fn;
+  if (callbackId <= 0 || callbackId >= kMaxUserCallbacks) return;
+  g_userCallbacks[callbackId] = fn;
+  g_contextUserCallbacks[callbackId] = nullptr;
+}
+
+void CDataThings::setUserCallback(int32_t callbackId, ContextUserCallback fn) {
+  if (callbackId <= 0 || callbackId >= kMaxUserCallbacks) return;
+  g_contextUserCallbacks[callbackId] = fn;
+  g_userCallbacks[callbackId] = nullptr;
 }
 
 bool CDataThings::requestUserInfoCallback(const int32_t* idxs, int32_t callbackId, int32_t count, bool refresh) {
@@ -224,17 +233,23 @@ void CDataThings::runUserCallback(CStepParams* in) {
   if (!own || !in || in->length() < static_cast<int32_t>(sizeof(PlayerRecord))) return;
   CallbackThingData data;
   std::memcpy(&data, own, sizeof data);
-  if (data.callbackId <= 0 || data.callbackId >= kMaxUserCallbacks || !g_userCallbacks[data.callbackId]) return;
+  if (data.callbackId <= 0 || data.callbackId >= kMaxUserCallbacks) return;
+  const UserCallback plain = g_userCallbacks[data.callbackId];
+  const ContextUserCallback withContext = g_contextUserCallbacks[data.callbackId];
+  if (!plain && !withContext) return;
   PlayerRecord record;
   in->readBytes(&record, static_cast<int32_t>(sizeof record));
-  g_userCallbacks[data.callbackId](resultPtr()->code, record.user.idx, record);
+  if (withContext)
+    withContext(ctx(), resultPtr()->code, record.user.idx, record);
+  else
+    plain(resultPtr()->code, record.user.idx, record);
 }
 
 void CDataThings::queryLocationUnlessBlack(CStepParams* in) {
   if (currentKind() != Run || resultPtr()->code != 0 || !in) return;
   const int32_t idx = in->readInt32();
   PlayerRecord record;
-  if (CMngData::instance().getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.listKind == 2) return;
+  if (ctx().data.getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.listKind == 2) return;
   Block who(4);
   who.int32(idx);
   pushWaitStep(step(&CNetThings::playerStateResult), 17, &who.params, false);
@@ -244,7 +259,7 @@ void CDataThings::queryLocationUnlessBlack(CStepParams* in) {
 void CMngRequest::queryFriendLocation(CStepParams* in) {
   if (resultPtr()->code != 0 || !in) return;
   const int idx = in->readInt32();
-  if (GetRequestInstance().QueryFriendLocation(idx, idx) != 0) setResult(-1);
+  if (ctx().request.QueryFriendLocation(idx, idx) != 0) setResult(-1);
 }
 
 void CMngRequest::getUserInfo(CStepParams* in) {
@@ -254,7 +269,7 @@ void CMngRequest::getUserInfo(CStepParams* in) {
   logInfo("get %d users info from server", count);
   std::vector<int> idxs(static_cast<size_t>(std::max(count, 0)));
   if (ids && count > 0) std::memcpy(idxs.data(), ids, idxs.size() * 4);
-  if (idxs.empty() || GetRequestInstance().GetUserInfo(idxs.data(), static_cast<int>(idxs.size())) != 0) setResult(-1);
+  if (idxs.empty() || ctx().request.GetUserInfo(idxs.data(), static_cast<int>(idxs.size())) != 0) setResult(-1);
 }
 
 void CNetThings::onUserInfoReply(CStepParams* own) {
@@ -285,7 +300,7 @@ void CNetThings::storeUserInfoResult(CStepParams*) {
   std::vector<uint16_t> itemIds;
   kit::readUserWithItems(in, user, itemIds);
   user.idx = idx;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.storeUserInfo(user, record);
   if (!data.removeKnownUser(static_cast<uint32_t>(idx))) return;
@@ -304,7 +319,7 @@ void CMngNetListener::reportFriendItem(CStepParams* in) {
   PlayerRecord record;
   in->readBytes(&record, static_cast<int32_t>(sizeof record));
   Net::_tNetFriendInfo item;
-  CMngData::instance().makeFriendItem(record, item);
+  ctx().data.makeFriendItem(record, item);
   if (Net::INetListener* l = netListener()) l->addFriendListItem(item);
 }
 
@@ -313,7 +328,7 @@ void CMngNetListener::reportBlackItem(CStepParams* in) {
   PlayerRecord record;
   in->readBytes(&record, static_cast<int32_t>(sizeof record));
   Net::_tNetBlackItem item;
-  CMngData::instance().makeBlackItem(record, item);
+  ctx().data.makeBlackItem(record, item);
   if (Net::INetListener* l = netListener()) l->addBlackListItem(item);
 }
 
@@ -322,10 +337,10 @@ void CMngNetListener::reportPlayerInfo(CStepParams* in) {
   Net::INetListener* l = netListener();
   const int32_t code = resultPtr()->code;
   if (code != 0) {
-    if (l) l->onGetPlayerInfo(1, CMngStr::instance().getText(resultPtr()->name, code), idx, Net::_tNetPlayerInfo());
+    if (l) l->onGetPlayerInfo(1, ctx().texts.getText(resultPtr()->name, code), idx, Net::_tNetPlayerInfo());
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   Net::_tNetPlayerInfo player;
@@ -334,7 +349,7 @@ void CMngNetListener::reportPlayerInfo(CStepParams* in) {
 }
 
 void CMngNetListener::reportPlayerChanged(CStepParams* in) {
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const uint32_t idx = in && in->remaining() >= 4 ? in->readUInt32() : data.ownIdx();
   PlayerRecord record;
   data.getPlayerRecord(idx, record);
@@ -368,7 +383,7 @@ void CResponse::RecvGetUserInfo(int flag, int code, const UserRecord* user) {
     record.put(&copy, sizeof copy);
     record.putArray(idCount, idCount ? ids : nullptr, 2);
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 15, step(&CNetThings::userInfoResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 15, step(&CNetThings::userInfoResult));
 }
 
 }  // namespace ac

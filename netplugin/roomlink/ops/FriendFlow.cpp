@@ -45,7 +45,7 @@ void storeRelationList(CThingBase& me, CStepParams* in, uint32_t listKind, std::
   }
   int32_t count = 0;
   const uint8_t* entries = in->readArray(count, static_cast<int32_t>(sizeof(RelationEntry)));
-  CMngData& data = CMngData::instance();
+  CMngData& data = me.ctx().data;
   pending.clear();
   for (int32_t i = 0; entries && i < count; ++i) {
     RelationEntry entry;
@@ -78,7 +78,7 @@ void fetchList(CThingBase& me, std::vector<int32_t>& pending, int32_t stepId) {
   me.pushRunStep(step(&CDataThings::checkUserList), &list.params);
 }
 
-void postRelationList(int flag, int code, const RelationList* list, int32_t waitId, StepFn fn) {
+void postRelationList(CNetContext& ctx, int flag, int code, const RelationList* list, int32_t waitId, StepFn fn) {
   CReplyRecord record;
   if (flag != 0) {
     record.putInt32(code);
@@ -87,36 +87,32 @@ void postRelationList(int flag, int code, const RelationList* list, int32_t wait
     const int32_t n = list && list->entries && list->count > 0 ? list->count : 0;
     record.putArray(n, n ? list->entries : nullptr, static_cast<int32_t>(sizeof(RelationEntry)));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+  ctx.queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 }  // namespace
 
 void CMngRequest::getFriendList(CStepParams*) {
   clearEarlierCode(*this);
-  if (GetRequestInstance().GetFriendListWithoutUserInfo() != 0) setResult(-1);
+  if (ctx().request.GetFriendListWithoutUserInfo() != 0) setResult(-1);
 }
 
 void CMngRequest::getBlackList(CStepParams*) {
   clearEarlierCode(*this);
-  if (GetRequestInstance().GetBlackListWithoutUserInfo() != 0) setResult(-1);
+  if (ctx().request.GetBlackListWithoutUserInfo() != 0) setResult(-1);
 }
 
 void CNetThings::friendListResult(CStepParams*) {
-  storeRelationList(*this, resultData(), 1, CMngData::instance().pendingFriends());
+  storeRelationList(*this, resultData(), 1, ctx().data.pendingFriends());
 }
 
 void CNetThings::blackListResult(CStepParams*) {
-  storeRelationList(*this, resultData(), 2, CMngData::instance().pendingBlacks());
+  storeRelationList(*this, resultData(), 2, ctx().data.pendingBlacks());
 }
 
-void CDataThings::fetchFriendList(CStepParams*) {
-  fetchList(*this, CMngData::instance().pendingFriends(), kReportFriendItem);
-}
+void CDataThings::fetchFriendList(CStepParams*) { fetchList(*this, ctx().data.pendingFriends(), kReportFriendItem); }
 
-void CDataThings::fetchBlackList(CStepParams*) {
-  fetchList(*this, CMngData::instance().pendingBlacks(), kReportBlackItem);
-}
+void CDataThings::fetchBlackList(CStepParams*) { fetchList(*this, ctx().data.pendingBlacks(), kReportBlackItem); }
 
 namespace {
 
@@ -152,7 +148,7 @@ void CNetThings::playerStateResult(CStepParams* own) {
     setResult(code);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   data.updatePlayerState(record, static_cast<uint32_t>(idx), static_cast<uint32_t>(lobbyId),
@@ -199,7 +195,7 @@ bool aboutAnother(CThingBase& me, CStepParams* own, int32_t idx) {
 bool recordAtHand(CThingBase& me, CStepParams* in, const char* fetchLog, bool needsPlace, PlayerRecord& record) {
   const int32_t idx = in->readInt32();
   in->rewind();
-  CMngData::instance().getPlayerRecord(static_cast<uint32_t>(idx), record);
+  me.ctx().data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   record.user.idx = idx;
   CParamManage input(in->length());
   input.setOwned(true);
@@ -217,14 +213,14 @@ bool recordAtHand(CThingBase& me, CStepParams* in, const char* fetchLog, bool ne
 }
 
 const std::string& failureText(CThingBase& me, int32_t code) {
-  return CMngStr::instance().getText(me.resultPtr()->name, code);
+  return me.ctx().texts.getText(me.resultPtr()->name, code);
 }
 
 }  // namespace
 
 void CMngRequest::requestAddFriend(CStepParams* in) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().AddFriend(firstIdx(in)) != 0) setResult(33);
+  if (ctx().request.AddFriend(firstIdx(in)) != 0) setResult(33);
 }
 
 void CMngRequest::replyAddFriend(CStepParams* in) {
@@ -239,25 +235,25 @@ void CMngRequest::replyAddFriend(CStepParams* in) {
   own.write(in->data(), 1, in->length());
   popStep();
   pushWaitStep(step(&CNetThings::checkedResult), 35, &own, false);
-  if (GetRequestInstance().ApplyAddFriend(idx, flag) != 0) setResult(answer == 2 ? 40 : 37);
+  if (ctx().request.ApplyAddFriend(idx, flag) != 0) setResult(answer == 2 ? 40 : 37);
 }
 
 void CMngRequest::addBlack(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   const int idx = firstIdx(in);
-  if (GetRequestInstance().AddBlack(idx, idx) != 0) setResult(35);
+  if (ctx().request.AddBlack(idx, idx) != 0) setResult(35);
 }
 
 void CMngRequest::delFriend(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   const int idx = firstIdx(in);
-  if (GetRequestInstance().DelFriend(idx, idx) != 0) setResult(34);
+  if (ctx().request.DelFriend(idx, idx) != 0) setResult(34);
 }
 
 void CMngRequest::delBlack(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   const int idx = firstIdx(in);
-  if (GetRequestInstance().DelBlack(idx, idx) != 0) setResult(36);
+  if (ctx().request.DelBlack(idx, idx) != 0) setResult(36);
 }
 
 // ---- their replies
@@ -302,14 +298,14 @@ void CNetThings::delFriendResult(CStepParams* own) {
   const int32_t idx = in->readInt32();
   if (aboutAnother(*this, own, idx)) return;
   if (code == 0) return;
-  CMngStr::instance().bIdx = idx;
+  ctx().texts.bIdx = idx;
   setResult(code);
 }
 
 void CNetThings::applyAddFriendNotice(CStepParams*) {
   const int32_t idx = resultData()->readInt32();
   PlayerRecord record;
-  if (CMngData::instance().getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.listKind == 2) {
+  if (ctx().data.getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.listKind == 2) {
     logInfo("my black apply friend!");
     return;
   }
@@ -340,14 +336,14 @@ void CMngNetListener::reportAddFriend(CStepParams* in) {
     return;
   }
   if (code != 0) {
-    CMngStr::instance().bIdx = idx;
+    ctx().texts.bIdx = idx;
     if (l) l->onResponseAddFriend(1, failureText(*this, code), Net::_tNetFriendInfo(), mode);
     logError("onResponseAddFriend with an error:%d!", code);
     return;
   }
   PlayerRecord record;
   if (!recordAtHand(*this, in, "onResponseAddFriend for %d", true, record)) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::_tNetFriendInfo item;
   data.makeFriendItem(record, item);
   if (l) l->onResponseAddFriend(0, std::string(), item, mode);
@@ -372,7 +368,7 @@ void CMngNetListener::reportReplyAddFriend(CStepParams* in) {
   }
   PlayerRecord record;
   if (!recordAtHand(*this, in, "onReplyAddFriend for %d", true, record)) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::_tNetFriendInfo item;
   data.makeFriendItem(record, item);
   if (l) l->onReplyAddFriend(0, std::string(), item, answer);
@@ -390,13 +386,13 @@ void CMngNetListener::reportAddBlack(CStepParams* in) {
   Net::INetListener* l = netListener();
   const int32_t code = resultPtr()->code;
   if (code != 0) {
-    CMngStr::instance().bIdx = idx;
+    ctx().texts.bIdx = idx;
     if (l) l->onAddBlack(1, failureText(*this, code), Net::_tNetBlackItem());
     return;
   }
   PlayerRecord record;
   if (!recordAtHand(*this, in, "onAddBlack for %d", false, record)) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::_tNetBlackItem item;
   data.makeBlackItem(record, item);
   if (l) {
@@ -411,8 +407,8 @@ void CMngNetListener::reportAddBlack(CStepParams* in) {
 namespace {
 
 // The held record of idx leaves the friend or black list.
-void clearListKind(int32_t idx) {
-  CMngData& data = CMngData::instance();
+void clearListKind(CNetContext& ctx, int32_t idx) {
+  CMngData& data = ctx.data;
   PlayerRecord record;
   if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx))) return;
   record.listKind = 0;
@@ -433,7 +429,7 @@ void CMngNetListener::reportDelFriend(CStepParams* in) {
   } else if (l) {
     l->onDeleteFriend(0, std::string(), idx);
   }
-  clearListKind(idx);
+  clearListKind(ctx(), idx);
 }
 
 void CMngNetListener::reportDelBlack(CStepParams* in) {
@@ -446,7 +442,7 @@ void CMngNetListener::reportDelBlack(CStepParams* in) {
     return;
   }
   if (l) l->onDeleteBlack(0, std::string(), idx);
-  clearListKind(idx);
+  clearListKind(ctx(), idx);
 }
 
 void CMngNetListener::reportFriendRequest(CStepParams* in) {
@@ -462,7 +458,7 @@ void CMngNetListener::reportFriendRequest(CStepParams* in) {
     record.user.idx = idx;
   }
   Net::_tNetFriendInfo item;
-  CMngData::instance().makeFriendItem(record, item);
+  ctx().data.makeFriendItem(record, item);
   if (Net::INetListener* l = netListener()) l->forwardAddFriend(item, std::string());
 }
 
@@ -470,11 +466,11 @@ void CMngNetListener::reportFriendRequest(CStepParams* in) {
 
 namespace {
 
-void postIdxResult(int32_t code, int32_t idx, int32_t waitId, StepFn fn) {
+void postIdxResult(CNetContext& ctx, int32_t code, int32_t idx, int32_t waitId, StepFn fn) {
   CReplyRecord record;
   record.putInt32(code);
   record.putInt32(idx);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+  ctx.queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 }  // namespace
@@ -486,7 +482,7 @@ void CResponse::RecvQueryFriendLocation(int flag, int code, int value1, int valu
   record.putInt32(flag != 0 ? ctx : value1);
   record.putInt32(value2);
   record.putInt32(value3);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 17, step(&CNetThings::playerStateResult));
+  this->ctx().queue.postNetResult(record.data(), record.size(), 17, step(&CNetThings::playerStateResult));
 }
 
 // 63
@@ -506,39 +502,39 @@ void CResponse::RecvApplyAddFriend(int idx) {
 void CResponse::RecvAddFriend(int flag, int code, int idx) {
   logInfo("CResponse::RecvAddFriend ret:%d code:%d", flag, code);
   if (flag != 0)
-    postIdxResult(code, idx, 34, step(&CNetThings::addFriendResult));
+    postIdxResult(ctx(), code, idx, 34, step(&CNetThings::addFriendResult));
   else
-    postIdxResult(0, idx, 35, step(&CNetThings::checkedResult));
+    postIdxResult(ctx(), 0, idx, 35, step(&CNetThings::checkedResult));
 }
 
 // 113: the other way round.
 void CResponse::RecvAddFriendNotice(int flag, int idx) {
   logInfo("CResponse::RecvAddFriendNotice ret:%d idx:%d", flag, idx);
   if (flag != 0)
-    postIdxResult(-1, idx, 35, step(&CNetThings::checkedResult));
+    postIdxResult(ctx(), -1, idx, 35, step(&CNetThings::checkedResult));
   else
-    postIdxResult(0, idx, 34, step(&CNetThings::addFriendResult));
+    postIdxResult(ctx(), 0, idx, 34, step(&CNetThings::addFriendResult));
 }
 
 // 88, 89, 90: R and the player (the request's context).
 void CResponse::RecvAddBlack(int flag, int code, int ctx) {
-  postIdxResult(flag != 0 ? code : 0, ctx, 36, step(&CNetThings::checkedResult));
+  postIdxResult(this->ctx(), flag != 0 ? code : 0, ctx, 36, step(&CNetThings::checkedResult));
 }
 void CResponse::RecvDelFriend(int flag, int code, int ctx) {
-  postIdxResult(flag != 0 ? code : 0, ctx, 37, step(&CNetThings::delFriendResult));
+  postIdxResult(this->ctx(), flag != 0 ? code : 0, ctx, 37, step(&CNetThings::delFriendResult));
 }
 void CResponse::RecvDelBlack(int flag, int code, int ctx) {
-  postIdxResult(flag != 0 ? code : 0, ctx, 38, step(&CNetThings::checkedResult));
+  postIdxResult(this->ctx(), flag != 0 ? code : 0, ctx, 38, step(&CNetThings::checkedResult));
 }
 
 // 84
 void CResponse::RecvFriendList(int flag, int code, const RelationList* list) {
-  postRelationList(flag, code, list, 18, step(&CNetThings::friendListResult));
+  postRelationList(ctx(), flag, code, list, 18, step(&CNetThings::friendListResult));
 }
 
 // 85
 void CResponse::RecvBlackList(int flag, int code, const RelationList* list) {
-  postRelationList(flag, code, list, 19, step(&CNetThings::blackListResult));
+  postRelationList(ctx(), flag, code, list, 19, step(&CNetThings::blackListResult));
 }
 
 }  // namespace ac

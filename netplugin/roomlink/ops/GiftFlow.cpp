@@ -37,8 +37,8 @@ constexpr int32_t kTopEntryWords = 19;
 constexpr size_t kTopNameBytes = 16 * 4;
 constexpr int32_t kMaxUserList = 511;
 
-const std::string& textOf(const ThingResult* result, int32_t code) {
-  return CMngStr::instance().getText(result->name, code);
+const std::string& textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
 }
 
 CThingsAdd* newThing(int32_t dataLength = 0) {
@@ -47,9 +47,9 @@ CThingsAdd* newThing(int32_t dataLength = 0) {
   return thing;
 }
 
-std::string nameOf(int32_t idx) {
+std::string nameOf(CNetContext& ctx, int32_t idx) {
   PlayerRecord record;
-  CMngData::instance().getPlayerRecord(static_cast<uint32_t>(idx), record);
+  ctx.data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   return std::string(record.user.textB, strnlen(record.user.textB, sizeof record.user.textB));
 }
 
@@ -69,10 +69,10 @@ void submitGift(int32_t receiver, int32_t a, int32_t b) {
 }
 
 // The gift statistics: the counts are asked for until they are loaded.
-void submitGiftStats(bool received) {
+void submitGiftStats(CNetContext& ctx, bool received) {
   CThingsAdd* thing = newThing();
   if (!thing) return;
-  const bool loaded = received ? CMngData::instance().giftRecvLoaded() : CMngData::instance().giftSendLoaded();
+  const bool loaded = received ? ctx.data.giftRecvLoaded() : ctx.data.giftSendLoaded();
   thing->pushRunStep(nullptr, received ? step(&CUIThings::startGiftRecvList) : step(&CUIThings::startGiftSendList));
   if (!loaded) {
     thing->pushWaitStep(nullptr, false,
@@ -106,7 +106,7 @@ void fetchGiftUsers(CThingBase& me, const std::vector<uint32_t>& idxs) {
 
 void simpleRequest(CThingBase& me, int (RequestBase::*request)(), bool checks) {
   if (checks && me.resultPtr()->code != 0) return;
-  if ((GetRequestInstance().*request)() != 0 && checks) me.setResult(-1);
+  if ((me.ctx().request.*request)() != 0 && checks) me.setResult(-1);
 }
 
 }  // namespace
@@ -172,8 +172,8 @@ void CLogicNet::replyInviteJoinRoom(int, int accept) {
 }
 
 // 73, 74
-void CLogicNet::getGiftRecv(int) { submitGiftStats(true); }
-void CLogicNet::getGiftSend(int) { submitGiftStats(false); }
+void CLogicNet::getGiftRecv(int) { submitGiftStats(ctx(), true); }
+void CLogicNet::getGiftSend(int) { submitGiftStats(ctx(), false); }
 
 // ---- flow builders and data steps
 
@@ -183,9 +183,9 @@ void CUIThings::sendFlowerOrFireworks(CStepParams* in) {
   const int32_t first = in->readInt32();
   const int32_t second = in->readInt32();
   if (kind == 0)
-    GetRequestInstance().SendFireworks(first, second);
+    ctx().request.SendFireworks(first, second);
   else
-    GetRequestInstance().SendFlower(static_cast<int>(CMngData::instance().ownIdx()), kind, first, second);
+    ctx().request.SendFlower(static_cast<int>(ctx().data.ownIdx()), kind, first, second);
 }
 
 void CUIThings::startGiftRecvList(CStepParams*) {
@@ -196,41 +196,41 @@ void CUIThings::startGiftSendList(CStepParams*) {
   submitGiftList(step(&CDataThings::fetchGiftSendUsers), step(&CMngNetListener::reportGiftSendStats));
 }
 
-void CDataThings::fetchGiftRecvUsers(CStepParams*) { fetchGiftUsers(*this, CMngData::instance().giftRecvIds()); }
-void CDataThings::fetchGiftSendUsers(CStepParams*) { fetchGiftUsers(*this, CMngData::instance().giftSendIds()); }
+void CDataThings::fetchGiftRecvUsers(CStepParams*) { fetchGiftUsers(*this, ctx().data.giftRecvIds()); }
+void CDataThings::fetchGiftSendUsers(CStepParams*) { fetchGiftUsers(*this, ctx().data.giftSendIds()); }
 
 // ---- request steps
 
 void CMngRequest::getGiftTopList(CStepParams*) { simpleRequest(*this, &RequestBase::GetGiftTopList, true); }
 
 void CMngRequest::showRoomIncome(CStepParams*) {
-  if (resultPtr()->code == 0) GetRequestInstance().ShowRoomIncome();
+  if (resultPtr()->code == 0) ctx().request.ShowRoomIncome();
 }
 
 void CMngRequest::showRoomGetIncome(CStepParams*) {
-  if (resultPtr()->code == 0) GetRequestInstance().ShowRoomGetIncome();
+  if (resultPtr()->code == 0) ctx().request.ShowRoomGetIncome();
 }
 
 void CMngRequest::getRoomIncome(CStepParams*) {
-  if (resultPtr()->code == 0) GetRequestInstance().GetRoomIncome();
+  if (resultPtr()->code == 0) ctx().request.GetRoomIncome();
 }
 
 void CMngRequest::inviteJoinRoom(CStepParams* in) {
   const int idx = in ? in->readInt32() : 0;
-  if (GetRequestInstance().InviteJoinRoom(idx, idx) != 0) setResult(-1);
+  if (ctx().request.InviteJoinRoom(idx, idx) != 0) setResult(-1);
 }
 
 void CMngRequest::replyInviteJoinRoom(CStepParams* in) {
   const char answer = static_cast<char>(in ? in->readByte() : 1);
-  if (GetRequestInstance().ReInviteJoinRoom(answer) != 0) setResult(-1);
+  if (ctx().request.ReInviteJoinRoom(answer) != 0) setResult(-1);
 }
 
 void CMngRequest::getGiftSend(CStepParams*) {
-  if (GetRequestInstance().GetGiftSend() != 0) setResult(-1);
+  if (ctx().request.GetGiftSend() != 0) setResult(-1);
 }
 
 void CMngRequest::getGiftRecv(CStepParams*) {
-  if (GetRequestInstance().GetGiftRecv() != 0) setResult(-1);
+  if (ctx().request.GetGiftRecv() != 0) setResult(-1);
 }
 
 // ---- result steps
@@ -241,14 +241,14 @@ void CNetThings::flowerResult(CStepParams* own) {
   const int32_t code = in->readInt32();
   const int32_t receiver = in->readInt32();
   if (kit::aboutAnother(*this, own, receiver)) return;
-  CMngStr::instance().bIdx = receiver;
+  ctx().texts.bIdx = receiver;
   if (code != 0) {
     setResult(code);
     return;
   }
   in->readInt32();
   in->readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setOwnTail(1, in->readUInt32());
   data.setOwnTail(2, in->readUInt32());
 }
@@ -260,14 +260,14 @@ void CNetThings::inviteResult(CStepParams* own) {
   if (in->readInt32() != 0) setResult(in->readInt32());
 }
 
-void CNetThings::roomIncomeResult(CStepParams*) { CMngData::instance().setRoomIncomeTotal(resultData()->readInt32()); }
+void CNetThings::roomIncomeResult(CStepParams*) { ctx().data.setRoomIncomeTotal(resultData()->readInt32()); }
 
 void CNetThings::roomIncomeListResult(CStepParams*) {
   int32_t count = 0;
   const uint8_t* rows = resultData()->readArray(count, static_cast<int32_t>(sizeof(IncomeRecord)));
   std::vector<IncomeRecord> kept(static_cast<size_t>(std::min(std::max(count, 0), 5)));
   if (rows && !kept.empty()) std::memcpy(kept.data(), rows, kept.size() * sizeof(IncomeRecord));
-  CMngData::instance().setRoomIncomeRows(kept.data(), static_cast<int32_t>(kept.size()));
+  ctx().data.setRoomIncomeRows(kept.data(), static_cast<int32_t>(kept.size()));
 }
 
 void CNetThings::getRoomIncomeResult(CStepParams*) {
@@ -277,33 +277,33 @@ void CNetThings::getRoomIncomeResult(CStepParams*) {
 
 namespace {
 
-void storeGiftCounts(CStepParams* in, bool received) {
+void storeGiftCounts(CNetContext& ctx, CStepParams* in, bool received) {
   int32_t count = 0;
   const uint8_t* entries = in->readArray(count, 12);
   std::vector<uint32_t> triples(static_cast<size_t>(std::max(count, 0)) * 3);
   if (entries && !triples.empty()) std::memcpy(triples.data(), entries, triples.size() * 4);
   const int32_t n = entries ? count : 0;
   if (received)
-    CMngData::instance().setGiftRecvCounts(n, triples.data());
+    ctx.data.setGiftRecvCounts(n, triples.data());
   else
-    CMngData::instance().setGiftSendCounts(n, triples.data());
+    ctx.data.setGiftSendCounts(n, triples.data());
 }
 
 }  // namespace
 
-void CNetThings::giftSendResult(CStepParams*) { storeGiftCounts(resultData(), false); }
-void CNetThings::giftRecvResult(CStepParams*) { storeGiftCounts(resultData(), true); }
+void CNetThings::giftSendResult(CStepParams*) { storeGiftCounts(ctx(), resultData(), false); }
+void CNetThings::giftRecvResult(CStepParams*) { storeGiftCounts(ctx(), resultData(), true); }
 
 void CNetThings::userSeelResult(CStepParams*) {
   CStepParams* in = resultData();
   const int32_t idx = in->readInt32();
   const int32_t count = in->readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (idx == 0 || static_cast<uint32_t>(idx) == data.ownIdx()) {
     data.setOwnStampCount(count);
     return;
   }
-  if (CLinkState::instance().state != 3) return;
+  if (ctx().link.state != 3) return;
   Block stamp(8);
   stamp.int32(idx);
   stamp.int32(count);
@@ -321,16 +321,16 @@ void CMngNetListener::reportUseGift(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->onUseGift(1, textOf(resultPtr(), code), 0, 0, 0, std::string(), 0, 0);
+    l->onUseGift(1, textOf(ctx(), resultPtr(), code), 0, 0, 0, std::string(), 0, 0);
     return;
   }
-  const uint32_t* tail = CMngData::instance().ownTail();
-  l->onUseGift(0, std::string(), a, b, receiver, nameOf(receiver), static_cast<int>(tail[1]),
+  const uint32_t* tail = ctx().data.ownTail();
+  l->onUseGift(0, std::string(), a, b, receiver, nameOf(ctx(), receiver), static_cast<int>(tail[1]),
                static_cast<int>(tail[2]));
 }
 
 void CMngNetListener::reportGiftBroadcast(CStepParams* in) {
-  if (CLinkState::instance().state != 3) {
+  if (ctx().link.state != 3) {
     // Reported after the next room entry.
     holdThing();
     return;
@@ -345,15 +345,15 @@ void CMngNetListener::reportGiftBroadcast(CStepParams* in) {
     logInfo("the flower leavings = 0.");
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::_tNetGiftInfo gift;
   gift.giftIdx = static_cast<uint32_t>(goods);
   gift.count = static_cast<uint32_t>(count);
   gift.leftCount = static_cast<uint32_t>(left);
   gift.senderIdx = static_cast<uint32_t>(sender);
-  gift.senderNick = nameOf(sender);
+  gift.senderNick = nameOf(ctx(), sender);
   gift.receiverIdx = static_cast<uint32_t>(receiver);
-  if (receiver != 0) gift.receiverNick = nameOf(receiver);
+  if (receiver != 0) gift.receiverNick = nameOf(ctx(), receiver);
   gift.showTime = data.giftTime();
   if (receiver != 0) {
     if (static_cast<uint32_t>(sender) == data.ownIdx())
@@ -372,12 +372,12 @@ void CMngNetListener::reportRoomIncomeLog(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->onReceiveRoomShareLog(1, textOf(resultPtr(), code), std::vector<Net::_tNetRoomIncomeItem>(), 0);
+    l->onReceiveRoomShareLog(1, textOf(ctx(), resultPtr(), code), std::vector<Net::_tNetRoomIncomeItem>(), 0);
     return;
   }
   std::vector<Net::_tNetRoomIncomeItem> rows;
   int32_t total = 0;
-  CMngData::instance().getRoomIncomeList(rows, total);
+  ctx().data.getRoomIncomeList(rows, total);
   l->onReceiveRoomShareLog(0, std::string(), rows, total);
 }
 
@@ -386,20 +386,20 @@ void CMngNetListener::reportRoomIncomeTaken(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0)
-    l->onFeedbackGetRoomShare(1, textOf(resultPtr(), code));
+    l->onFeedbackGetRoomShare(1, textOf(ctx(), resultPtr(), code));
   else
     l->onFeedbackGetRoomShare(0, std::string());
 }
 
 void CMngNetListener::reportGiftRecvStats(CStepParams*) {
   std::vector<Net::_tNetGiftStatItem> rows;
-  CMngData::instance().formatGiftRecvList(rows);
+  ctx().data.formatGiftRecvList(rows);
   if (Net::INetListener* l = netListener()) l->onGetReceGiftStatInfo(rows);
 }
 
 void CMngNetListener::reportGiftSendStats(CStepParams*) {
   std::vector<Net::_tNetGiftStatItem> rows;
-  CMngData::instance().formatGiftSendList(rows);
+  ctx().data.formatGiftSendList(rows);
   if (Net::INetListener* l = netListener()) l->onGetGiveGiftStatInfo(rows);
 }
 
@@ -409,14 +409,14 @@ void CMngNetListener::reportInviteJoinRoom(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0)
-    l->onInviteToJoinRoom(1, textOf(resultPtr(), code), idx, nameOf(idx));
+    l->onInviteToJoinRoom(1, textOf(ctx(), resultPtr(), code), idx, nameOf(ctx(), idx));
   else
-    l->onInviteToJoinRoom(0, std::string(), idx, nameOf(idx));
+    l->onInviteToJoinRoom(0, std::string(), idx, nameOf(ctx(), idx));
 }
 
 void CMngNetListener::reportRoomInvitation(CStepParams* in) {
   const int32_t idx = in ? in->readInt32() : 0;
-  if (Net::INetListener* l = netListener()) l->onRespondInviteToJoinRoom(idx, nameOf(idx));
+  if (Net::INetListener* l = netListener()) l->onRespondInviteToJoinRoom(idx, nameOf(ctx(), idx));
 }
 
 void CMngNetListener::reportGiftTopList(CStepParams* in) {
@@ -447,7 +447,7 @@ void CMngNetListener::reportStampList(CStepParams* in) {
   const int32_t idx = in->readInt32();
   const int32_t count = in->remaining() >= 4 ? in->readInt32() : 0;
   if (count < 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (static_cast<uint32_t>(idx) == data.ownIdx()) data.setOwnStampCount(count);
   if (Net::INetListener* l = netListener()) l->getStampPlayerList(idx, count);
 }
@@ -462,7 +462,7 @@ void CMngNetListener::reportRaffleWinners(CStepParams* in) {
   const int32_t idx = in->readInt32();
   const int32_t value = in->readInt32();
   const int32_t value2 = in->readInt32();
-  if (Net::INetListener* l = netListener()) l->broadcastRaffleWinners(idx, nameOf(idx), value, value2);
+  if (Net::INetListener* l = netListener()) l->broadcastRaffleWinners(idx, nameOf(ctx(), idx), value, value2);
 }
 
 void CMngNetListener::reportGiftChanged(CStepParams*) {
@@ -477,8 +477,8 @@ void CMngNetListener::reportPowerChanged(CStepParams*) {
 
 namespace {
 
-void postResult(const CReplyRecord& record, int32_t waitId, StepFn fn) {
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+void postResult(CNetContext& ctx, const CReplyRecord& record, int32_t waitId, StepFn fn) {
+  ctx.queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 // A thing of one run step (after the fetch of `fetchIdx` when it is not 0) with
@@ -502,11 +502,11 @@ void submitNotice(StepFn fn, const CReplyRecord* record, int32_t fetchIdx = 0) {
   CThingsAdd::submit(thing);
 }
 
-void postGiftLog(int count, const GiftLogEntry* entries, int32_t waitId, StepFn fn) {
+void postGiftLog(CNetContext& ctx, int count, const GiftLogEntry* entries, int32_t waitId, StepFn fn) {
   CReplyRecord record;
   const int32_t n = entries && count > 0 ? count : 0;
   record.putArray(n, n ? entries : nullptr, static_cast<int32_t>(sizeof(GiftLogEntry)));
-  postResult(record, waitId, fn);
+  postResult(ctx, record, waitId, fn);
 }
 
 }  // namespace
@@ -530,7 +530,7 @@ void CResponse::RecvSendFlower(int flag, int code, int itemIdx, int count, int t
     record.putInt32(gold);
     record.putInt32(silver);
   }
-  postResult(record, 75, step(&CNetThings::flowerResult));
+  postResult(ctx(), record, 75, step(&CNetThings::flowerResult));
 }
 
 // 163: fireworks have no receiver.
@@ -544,7 +544,7 @@ void CResponse::RecvSendFireworks(int flag, int code, int cateIdx, int number, i
     record.putInt32(gold);
     record.putInt32(silver);
   }
-  postResult(record, 75, step(&CNetThings::flowerResult));
+  postResult(ctx(), record, 75, step(&CNetThings::flowerResult));
 }
 
 // 164: the gift record's shape {sender, 0, goods, count, count}.
@@ -617,20 +617,20 @@ void CResponse::RecvStampPlayerList(int idx, int value) {
 void CResponse::RecvShowRoomIncome(int income) {
   CReplyRecord record;
   record.putInt32(income);
-  postResult(record, 73, step(&CNetThings::roomIncomeResult));
+  postResult(ctx(), record, 73, step(&CNetThings::roomIncomeResult));
 }
 
 void CResponse::RecvShowRoomGetIncome(const IncomeRecord* rows, int count) {
   CReplyRecord record;
   const int32_t n = rows && count > 0 ? count : 0;
   record.putArray(n, n ? rows : nullptr, static_cast<int32_t>(sizeof(IncomeRecord)));
-  postResult(record, 49, step(&CNetThings::roomIncomeListResult));
+  postResult(ctx(), record, 49, step(&CNetThings::roomIncomeListResult));
 }
 
 void CResponse::RecvGetRoomIncome(int ret) {
   CReplyRecord record;
   record.putInt32(ret);
-  postResult(record, 50, step(&CNetThings::getRoomIncomeResult));
+  postResult(ctx(), record, 50, step(&CNetThings::getRoomIncomeResult));
 }
 
 // 186, 187
@@ -643,7 +643,7 @@ void CResponse::RecvInviteJoinRoom(int seq, int flag, int code) {
   record.putInt32(seq);
   record.putInt32(flag);
   if (flag != 0) record.putInt32(code);
-  postResult(record, 77, step(&CNetThings::inviteResult));
+  postResult(ctx(), record, 77, step(&CNetThings::inviteResult));
 }
 
 // 192: the inviter's record is fetched first.
@@ -655,11 +655,11 @@ void CResponse::RecvInviteJoinRoomNotify(int playerIdx) {
 
 // 193, 194
 void CResponse::RecvGetGiftSend(int count, const GiftLogEntry* entries) {
-  postGiftLog(count, entries, 78, step(&CNetThings::giftSendResult));
+  postGiftLog(ctx(), count, entries, 78, step(&CNetThings::giftSendResult));
 }
 
 void CResponse::RecvGetGiftRecv(int count, const GiftLogEntry* entries) {
-  postGiftLog(count, entries, 79, step(&CNetThings::giftRecvResult));
+  postGiftLog(ctx(), count, entries, 79, step(&CNetThings::giftRecvResult));
 }
 
 }  // namespace ac

@@ -38,8 +38,8 @@ int g_lobbyConnectRetries = 0;
 int g_loginLobbyRetries = 0;
 bool g_loginLobbyPending = false;
 
-const std::string& textOf(const ThingResult* result, int32_t code) {
-  return CMngStr::instance().getText(result->name, code);
+const std::string& textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
 }
 
 template <size_t N>
@@ -63,9 +63,9 @@ void pushLobbyLoginPart(CThingBase& list) {
 // announced version, the lobby's rows go and the calling step makes way for the
 // group request and its reply.
 void refreshRoomGroups(CThingBase& me, int32_t version) {
-  CMngData& data = CMngData::instance();
+  CMngData& data = me.ctx().data;
   data.setGroupVersion(static_cast<int16_t>(version));
-  CMngGameDb& db = CMngGameDb::instance();
+  CMngGameDb& db = me.ctx().gameDb;
   const int32_t lobby = static_cast<int32_t>(data.currentLobby());
   if (db.getVersion(lobby) >= version) return;
   db.clearGroup(lobby);
@@ -132,7 +132,7 @@ void submitLists() {
 // ---- request steps
 
 void CMngRequest::connectLobby(CStepParams*) {
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const uint32_t lobbyId = data.currentLobby();
   if (lobbyId == 0) {
     logError("lobby id is 0");
@@ -155,8 +155,7 @@ void CMngRequest::connectLobby(CStepParams*) {
     logError("no lobby address for network type %d", type);
     return;
   }
-  if (GetRequestInstance().ConnectLobby(address, static_cast<short>(lobby.channel.lobbyPort1), kClientConnectTimeout) !=
-      0)
+  if (ctx().request.ConnectLobby(address, static_cast<short>(lobby.channel.lobbyPort1), kClientConnectTimeout) != 0)
     setResult(14);
 }
 
@@ -167,30 +166,30 @@ void CMngRequest::retryLobbyConnect(CStepParams*) {
 
 void CMngRequest::loginLobby(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().LoginLobby(static_cast<int>(CMngData::instance().currentLobby())) != 0) setResult(17);
+  if (ctx().request.LoginLobby(static_cast<int>(ctx().data.currentLobby())) != 0) setResult(17);
 }
 
 void CMngRequest::getSystemBroad(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().GetSystemBroad() != 0) setResult(-1);
+  if (ctx().request.GetSystemBroad() != 0) setResult(-1);
 }
 
 void CMngRequest::getPartInfo(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  const int idx = static_cast<int>(CMngData::instance().ownIdx());
+  const int idx = static_cast<int>(ctx().data.ownIdx());
   if (idx == 0) {
     setResult(-1);
     return;
   }
-  if (GetRequestInstance().GetPartInfo(idx, idx) != 0) setResult(-1);
+  if (ctx().request.GetPartInfo(idx, idx) != 0) setResult(-1);
 }
 
 void CMngRequest::getPack(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own;
   if (!data.getPlayerInfo(own, data.ownIdx()) || own.avatarPartCount == 0) return;
-  if (GetRequestInstance().GetPack() != 0) {
+  if (ctx().request.GetPack() != 0) {
     setResult(-1);
     return;
   }
@@ -200,16 +199,16 @@ void CMngRequest::getPack(CStepParams*) {
 
 void CMngRequest::requestGroupInfo(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().GetGroupInfo() != 0) setResult(-1);
+  if (ctx().request.GetGroupInfo() != 0) setResult(-1);
 }
 
 void CMngRequest::requestGroupRoomLists(CStepParams*) {
   if (resultPtr()->code != 0) return;
   CMngGameDb::Group groups[CMngGameDb::kMaxGroups];
   int32_t count = 0;
-  CMngGameDb::instance().getGroup(count, groups, static_cast<int32_t>(CMngData::instance().currentLobby()));
+  ctx().gameDb.getGroup(count, groups, static_cast<int32_t>(ctx().data.currentLobby()));
   for (int32_t i = 0; i < count; ++i) {
-    if (GetRequestInstance().GetRoomListInGroup(groups[i].groupId) != 0) {
+    if (ctx().request.GetRoomListInGroup(groups[i].groupId) != 0) {
       setResult(-1);
       return;
     }
@@ -219,7 +218,7 @@ void CMngRequest::requestGroupRoomLists(CStepParams*) {
 // ---- link and result steps
 
 void CNetThings::lobbyLinkEvent(CStepParams*) {
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   if (resultData()->readInt32() == 1) {
     link.lobbyLinkUp = true;
     return;
@@ -245,7 +244,7 @@ void CNetThings::loginLobbyResult(CStepParams*) {
   const uint8_t* rooms = in->readArray(roomCount, static_cast<int32_t>(sizeof(LoginAddressEntry)));
   const int32_t version = in->readInt32();
 
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setOwnIdx(static_cast<uint32_t>(user.idx));
   data.setOwnTail(0, static_cast<uint16_t>(values[0]));
   data.setOwnTail(4, static_cast<uint32_t>(values[4]));
@@ -278,7 +277,7 @@ void CNetThings::systemBroadResult(CStepParams*) {
   if (kind == 0 || kind == 1) {
     char broadcast[256];
     copyCut(broadcast, text, 255);
-    CMngData::instance().setBroadcastText(broadcast);
+    ctx().data.setBroadcastText(broadcast);
     return;
   }
   if (kind != 2) return;
@@ -299,7 +298,7 @@ void CNetThings::partInfoResult(CStepParams*) {
   in->readInt32();
   PartInfoRecord part;
   in->readBytes(&part, static_cast<int32_t>(sizeof part));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(part.idx), record);
   record.partMark = 2;
@@ -321,7 +320,7 @@ void CNetThings::getPackResult(CStepParams* counted) {
   const uint8_t* items = in->readArray(count, static_cast<int32_t>(sizeof(PackItem)));
   // The waiting thing's own count of the items taken so far; none at its first reply.
   const int32_t before = counted && counted->remaining() >= 4 ? counted->readInt32() : 0;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (before == 0) data.clearPendingItems();
   for (int32_t i = 0; items && i < count; ++i) {
     PackItem item;
@@ -331,7 +330,7 @@ void CNetThings::getPackResult(CStepParams* counted) {
   }
   const int32_t received = before + std::max(count, 0);
   if (received >= total) {
-    CLinkState::instance().packLoaded = true;
+    ctx().link.packLoaded = true;
     return;
   }
   if (currentKind() != Resumed) return;
@@ -349,8 +348,8 @@ void CNetThings::groupInfoResult(CStepParams*) {
   int32_t count = 0;
   const uint8_t* records = in->readArray(count, static_cast<int32_t>(sizeof(GroupRecord)));
   logInfo("recv %d room group info", count);
-  CMngGameDb& db = CMngGameDb::instance();
-  const int32_t lobby = static_cast<int32_t>(CMngData::instance().currentLobby());
+  CMngGameDb& db = ctx().gameDb;
+  const int32_t lobby = static_cast<int32_t>(ctx().data.currentLobby());
   for (int32_t i = 0; records && i < count; ++i) {
     GroupRecord group;
     std::memcpy(&group, records + static_cast<size_t>(i) * sizeof group, sizeof group);
@@ -378,8 +377,8 @@ void CNetThings::roomListInGroupResult(CStepParams* counted) {
     stored = counted->readInt32();
     groups = counted->readInt32();
   }
-  CMngGameDb& db = CMngGameDb::instance();
-  CMngData& data = CMngData::instance();
+  CMngGameDb& db = ctx().gameDb;
+  CMngData& data = ctx().data;
   const int32_t lobby = static_cast<int32_t>(data.currentLobby());
   for (int32_t i = 0; ids && i < count; ++i) {
     int32_t roomId;
@@ -400,7 +399,7 @@ void CNetThings::roomListInGroupResult(CStepParams* counted) {
 
 void CUIThings::startLoginLobby(CStepParams* in) {
   if (!in) return;
-  CMngData::instance().setCurrentLobby(in->readUInt32());
+  ctx().data.setCurrentLobby(in->readUInt32());
   CThingsAdd* thing = CThingsAdd::create();
   if (!thing) {
     logError("no memory for the lobby login");
@@ -432,12 +431,12 @@ void CUIThings::retryLoginLobby(CStepParams*) {
 void CMngNetListener::endLoginLobby(CStepParams*) {
   const int32_t code = resultPtr()->code;
   Net::INetListener* l = netListener();
-  CLinkState& link = CLinkState::instance();
-  CMngData& data = CMngData::instance();
+  CLinkState& link = ctx().link;
+  CMngData& data = ctx().data;
   if (code != 0) {
     logInfo("end of login lobby with ret:%d", code);
-    if (l) l->onLoginLobby(1, textOf(resultPtr(), code), Net::_tNetLobbyInfo(), Net::_tNetPlayerInfo());
-    GetRequestInstance().DisConnectLobby();
+    if (l) l->onLoginLobby(1, textOf(ctx(), resultPtr(), code), Net::_tNetLobbyInfo(), Net::_tNetPlayerInfo());
+    ctx().request.DisConnectLobby();
     link.lobbyLinkUp = false;
     link.packLoaded = false;
     link.logoutCode = 163;
@@ -478,9 +477,9 @@ void CMngNetListener::reportLoginElsewhere(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0)
-    l->onLoginElsewhere(1, textOf(resultPtr(), code));
+    l->onLoginElsewhere(1, textOf(ctx(), resultPtr(), code));
   else
-    l->onLoginElsewhere(0, textOf(resultPtr(), 161));
+    l->onLoginElsewhere(0, textOf(ctx(), resultPtr(), 161));
 }
 
 void CMngNetListener::reportSystemSpeak(CStepParams* in) {
@@ -493,8 +492,8 @@ void CMngNetListener::reportSystemSpeak(CStepParams* in) {
 }
 
 void CMngNetListener::reportRoomGroups(CStepParams*) {
-  CMngGameDb& db = CMngGameDb::instance();
-  const int32_t lobby = static_cast<int32_t>(CMngData::instance().currentLobby());
+  CMngGameDb& db = ctx().gameDb;
+  const int32_t lobby = static_cast<int32_t>(ctx().data.currentLobby());
   CMngGameDb::Group groups[CMngGameDb::kMaxGroups];
   int32_t count = 0;
   db.getGroup(count, groups, lobby);
@@ -510,7 +509,7 @@ void CMngNetListener::reportRoomGroups(CStepParams*) {
 void CMngNetListener::removeRoomGroups(CStepParams*) {
   CMngGameDb::Group groups[CMngGameDb::kMaxGroups];
   int32_t count = 0;
-  CMngGameDb::instance().getGroup(count, groups, static_cast<int32_t>(CMngData::instance().currentLobby()));
+  ctx().gameDb.getGroup(count, groups, static_cast<int32_t>(ctx().data.currentLobby()));
   Net::INetListener* l = netListener();
   for (int32_t i = 0; i < count; ++i)
     if (l) l->deleteRoomGroup(groups[i].groupId);
@@ -523,7 +522,7 @@ void CResponse::RecvSystemBroad(int kind, const char* text, int len) {
   CReplyRecord record;
   record.putInt32(kind);
   record.putText(text, text ? len : 0, 256);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 56, step(&CNetThings::systemBroadResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 56, step(&CNetThings::systemBroadResult));
 }
 
 // 55, and 56 with the own player's three values.
@@ -537,7 +536,7 @@ void CResponse::RecvPartInfo(int flag, int code, const PartInfoRecord* info, int
     record.putInt32(info->idx);
     record.put(info, sizeof *info);
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 16, step(&CNetThings::partInfoResult));
+  this->ctx().queue.postNetResult(record.data(), record.size(), 16, step(&CNetThings::partInfoResult));
 }
 
 void CResponse::RecvPartInfoEx(int flag, int code, const PartInfoRecord* info, int ctx) {
@@ -564,7 +563,7 @@ void CResponse::RecvLoginLobby(int flag, int code, const LoginLobbyRecord* login
     record.putArray(rooms, rooms ? login->addresses : nullptr, static_cast<int32_t>(sizeof(LoginAddressEntry)));
     record.putInt32(login->tail);
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 14, step(&CNetThings::loginLobbyResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 14, step(&CNetThings::loginLobbyResult));
 }
 
 // 137 and 138: reported once the lobby has closed.
@@ -582,7 +581,7 @@ void CResponse::RecvGetPack(int flag, int code, const PackItem* items, int count
     const int32_t n = items && count > 0 ? count : 0;
     record.putArray(n, n ? items : nullptr, static_cast<int32_t>(sizeof(PackItem)));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 44, step(&CNetThings::getPackResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 44, step(&CNetThings::getPackResult));
 }
 
 // 177: the cached groups go, the refresh runs, the groups come again.
@@ -602,7 +601,7 @@ void CResponse::RecvGetGroupInfo(int count, const GroupRecord* groups) {
   CReplyRecord record;
   const int32_t n = groups && count > 0 ? count : 0;
   record.putArray(n, n ? groups : nullptr, static_cast<int32_t>(sizeof(GroupRecord)));
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 54, step(&CNetThings::groupInfoResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 54, step(&CNetThings::groupInfoResult));
 }
 
 // 179
@@ -611,7 +610,7 @@ void CResponse::RecvGetRoomListInGroup(int groupId, int count, const int* roomId
   record.putInt16(static_cast<int16_t>(groupId));
   const int32_t n = roomIds && count > 0 ? count : 0;
   record.putArray(n, n ? roomIds : nullptr, 4);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 55, step(&CNetThings::roomListInGroupResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 55, step(&CNetThings::roomListInGroupResult));
 }
 
 }  // namespace ac

@@ -2,12 +2,15 @@
 // The plug-in's Net::INet: each operation builds a thing or posts a room
 // handler message and returns; the features fill their slots.
 #include "net/INet.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Uncopyable.h"
 
 namespace ac {
 
 class CLogicNet : public Net::INet, private CUncopyable {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CLogicNet& instance();
   ~CLogicNet() override = default;
 
@@ -17,6 +20,9 @@ class CLogicNet : public Net::INet, private CUncopyable {
 
  private:
   CLogicNet() = default;
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

@@ -44,8 +44,8 @@ using kit::step;
 
 Net::INetListener* listener() { return netListener(); }
 
-const std::string& textOf(const ThingResult* result, int32_t code) {
-  return CMngStr::instance().getText(result->name, code);
+const std::string& textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
 }
 
 // The login part of the account login, pushed in reverse so that it runs in order.
@@ -83,19 +83,18 @@ void CMngRequest::_connect(const char* what, const char* address, uint16_t port,
     return;
   }
   fireTimeoutIn(kConnectTimeoutTicks);
-  if ((GetRequestInstance().*connect)(address, static_cast<short>(port), kClientConnectTimeout) != 0)
-    setResult(failCode);
+  if ((ctx().request.*connect)(address, static_cast<short>(port), kClientConnectTimeout) != 0) setResult(failCode);
 }
 
 void CMngRequest::connectAuth(CStepParams*) {
   g_authClosedByReply = false;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   _connect("auth", data.authAddress(), data.authPort(), &RequestBase::ConnectAuth, -11, 3);
 }
 
 void CMngRequest::connectChannelList(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   _connect("channel list", data.channelListAddress(), data.channelListPort(), &RequestBase::ConnectChannellist, -13, 8);
 }
 
@@ -111,33 +110,33 @@ void CMngRequest::retryChannelListConnect(CStepParams*) {
 
 void CMngRequest::idPassAuth(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (CLinkState::instance().holdTokenRefresh) {
+  if (ctx().link.holdTokenRefresh) {
     setResult(2);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (!data.userId()[0] || !data.password()[0]) {
     logError("user id or password is empty");
     setResult(-12);
     return;
   }
-  if (GetRequestInstance().IdPassAuth(data.userId(), data.password()) != 0) setResult(5);
+  if (ctx().request.IdPassAuth(data.userId(), data.password()) != 0) setResult(5);
 }
 
 void CMngRequest::getChannelList(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   const int32_t selector = in ? in->readInt32() : 0;
-  if (GetRequestInstance().GetChannellist(selector) != 0) setResult(10);
+  if (ctx().request.GetChannellist(selector) != 0) setResult(10);
 }
 
 void CMngRequest::getLobbyOnlineNum(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().GetLobbyOnlineNum() != 0) setResult(10);
+  if (ctx().request.GetLobbyOnlineNum() != 0) setResult(10);
 }
 
 void CMngRequest::disconnectLobby(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().DisConnectLobby() != 0) setResult(-1);
+  if (ctx().request.DisConnectLobby() != 0) setResult(-1);
 }
 
 void CMngRequest::retryTokenRefresh(CStepParams*) {
@@ -171,20 +170,20 @@ void CMngRequest::submitTokenRefresh() {
 
 void CNetThings::authLinkEvent(CStepParams*) {
   if (resultData()->readInt32() == 1) {
-    CLinkState::instance().authLinkUp = true;
+    ctx().link.authLinkUp = true;
     return;
   }
-  CLinkState::instance().authLinkUp = false;
-  CThingQueue::instance().postLinkEvent(6, 8, 101);
+  ctx().link.authLinkUp = false;
+  ctx().queue.postLinkEvent(6, 8, 101);
 }
 
 void CNetThings::channelListLinkEvent(CStepParams*) {
   if (resultData()->readInt32() == 1) {
-    CLinkState::instance().channelListLinkUp = true;
+    ctx().link.channelListLinkUp = true;
     return;
   }
-  CLinkState::instance().channelListLinkUp = false;
-  CThingQueue::instance().postLinkEvent(9, 12, 102);
+  ctx().link.channelListLinkUp = false;
+  ctx().queue.postLinkEvent(9, 12, 102);
 }
 
 void CNetThings::lobbyClosedEvent(CStepParams*) {
@@ -198,7 +197,7 @@ void CNetThings::lobbyClosedEvent(CStepParams*) {
     code = 165;
   else if (reason == 3 || reason == 4)
     code = 166;
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   link.logoutCode = code;
   link.packLoaded = false;
   link.lobbyLinkUp = false;
@@ -208,7 +207,7 @@ void CNetThings::lobbyClosedEvent(CStepParams*) {
     block.int32(code);
     pushRunStep(step(&CMngNetListener::reportLogoutLobby), &block.params);
   }
-  CThingQueue::instance().postLinkEvent(13, 60, 103);
+  ctx().queue.postLinkEvent(13, 60, 103);
 }
 
 void CNetThings::idAuthResult(CStepParams*) {
@@ -219,7 +218,7 @@ void CNetThings::idAuthResult(CStepParams*) {
   } else {
     int32_t length = in->readInt32();
     if (length < 0) length = 0;
-    CMngData& data = CMngData::instance();
+    CMngData& data = ctx().data;
     if (static_cast<uint32_t>(length) > data.tokenLength()) length = static_cast<int32_t>(data.tokenLength());
     static const char kHex[] = "0123456789abcdef";
     std::string text;
@@ -231,7 +230,7 @@ void CNetThings::idAuthResult(CStepParams*) {
     if (Net::INetListener* l = listener()) l->_onReceiveToken(text);
     logInfo("RecvIdAuth OK ! token length:%d", length);
   }
-  GetRequestInstance().DisConnectAuth();
+  ctx().request.DisConnectAuth();
   g_authClosedByReply = true;
 }
 
@@ -244,7 +243,7 @@ void CNetThings::channelListResult(CStepParams*) {
   }
   int32_t count = 0;
   const uint8_t* records = in->readArray(count, static_cast<int32_t>(sizeof(ChannelLobbyRecord)));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   for (int32_t i = 0; records && i < count; ++i) {
     LobbyRecord lobby;
     std::memset(&lobby, 0, sizeof lobby);
@@ -267,7 +266,7 @@ void CNetThings::onlineNumResult(CStepParams*) {
   }
   int32_t count = 0;
   const uint8_t* pairs = in->readArray(count, 8);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   for (int32_t i = 0; pairs && i < count; ++i) {
     int32_t pair[2];
     std::memcpy(pair, pairs + static_cast<size_t>(i) * 8, 8);
@@ -293,7 +292,7 @@ void CUIThings::startLoginGame(CStepParams* in) {
   std::string password = in->readText();
   const int32_t selector = in->readInt32();
   const int32_t line = in->readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setLoginConfig(authAddress.c_str(), authPort, userId.c_str(), password.c_str());
   data.setChannelListServer(channelAddress.c_str(), channelPort);
   data.setPreferredNetType(static_cast<int8_t>(line & 0xff));
@@ -378,29 +377,29 @@ void CUIThings::logUiLoginTime(CStepParams* in) {
 }
 
 void CUIThings::resetAll(CStepParams*) {
-  CMngData::instance().reset();
-  CThingQueue::instance().clearAll();
+  ctx().data.reset();
+  ctx().queue.clearAll();
 }
 
 // ---- report steps
 
 void CMngNetListener::endLoginGame(CStepParams*) {
   const int32_t code = resultPtr()->code;
-  RequestBase& client = GetRequestInstance();
+  RequestBase& client = ctx().request;
   client.DisConnectChannellist();
   logInfo("end of login with ret:%d", code);
   Net::INetListener* l = listener();
   if (code != 0) {
     // A failed login leaves the auth link closed as well.
     if (!g_authClosedByReply) client.DisConnectAuth();
-    if (l) l->onLogin(1, textOf(resultPtr(), code));
+    if (l) l->onLogin(1, textOf(ctx(), resultPtr(), code));
     return;
   }
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   link.authLinkUp = false;
   link.channelListLinkUp = false;
   link.state = 1;
-  CTimerMgr::instance().startTimer(kTokenRefresh, 900, false, false);
+  ctx().timers.startTimer(kTokenRefresh, 900, false, false);
   logInfo("net login game use time:%d, recv data:%d", static_cast<int>(elapsedMs()), resultBytes());
   if (l) l->onLogin(0, std::string());
 }
@@ -408,7 +407,7 @@ void CMngNetListener::endLoginGame(CStepParams*) {
 void CMngNetListener::reportLobbyList(CStepParams*) {
   if (resultPtr()->code != 0) return;
   Net::INetListener* l = listener();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   for (const LobbyRecord& lobby : data.lobbies()) {
     Net::_tNetLobbyInfo info;
     data.makeLobbyInfo(lobby, info);
@@ -418,9 +417,9 @@ void CMngNetListener::reportLobbyList(CStepParams*) {
 
 void CMngNetListener::reportLobbyListUpdate(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  CLinkState::instance().channelListLinkUp = false;
+  ctx().link.channelListLinkUp = false;
   Net::INetListener* l = listener();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   for (const LobbyRecord& lobby : data.lobbies()) {
     Net::_tNetLobbyInfo info;
     data.makeLobbyInfo(lobby, info);
@@ -431,17 +430,17 @@ void CMngNetListener::reportLobbyListUpdate(CStepParams*) {
 void CMngNetListener::reportLogoutLobby(CStepParams* in) {
   const int32_t code = resultPtr()->code;
   Net::INetListener* l = listener();
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   if (code != 0) {
-    const std::string text = textOf(resultPtr(), code);
+    const std::string text = textOf(ctx(), resultPtr(), code);
     if (l) l->onLogoutLobby(1, text);
     logInfo("%s", text.c_str());
   } else {
     const int32_t reason = in && in->remaining() >= 4 ? in->readInt32() : link.logoutCode.load();
-    CMngData::instance().syncOwnRoomState();
-    CTimerMgr::instance().stopTimer(kTokenRefresh);
-    CTimerMgr::instance().stopTimer(kRoomInfoRefresh);
-    const std::string text = textOf(resultPtr(), reason);
+    ctx().data.syncOwnRoomState();
+    ctx().timers.stopTimer(kTokenRefresh);
+    ctx().timers.stopTimer(kRoomInfoRefresh);
+    const std::string text = textOf(ctx(), resultPtr(), reason);
     if (l) l->onLogoutLobby(reason == 159 ? 0 : 1, text);
     logInfo("%s", text.c_str());
   }

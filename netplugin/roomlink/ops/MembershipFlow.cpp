@@ -36,31 +36,31 @@ const char kPermissionThing[] = "\xc9\xe8\xd6\xc3\xc8\xa8\xcf\xde";
 constexpr int32_t kPermissionTicks = 30;
 
 // Posts message `msg` to the membership handler with the record's bytes (none: no block).
-void postClub(uint32_t msg, const CReplyRecord* record = nullptr) {
+void postClub(CNetContext& ctx, uint32_t msg, const CReplyRecord* record = nullptr) {
   void* block = nullptr;
   if (record && record->size() > 0) {
     CParamManage params(record->size());
     params.write(record->data(), 1, record->size());
     block = params.start();
   }
-  postReceiverMessage(&CClub::instance(), msg, block);
+  postReceiverMessage(&ctx.club, msg, block);
 }
 
 using kit::roomResultWord;
 
-std::string nickOf(uint32_t idx) {
+std::string nickOf(CNetContext& ctx, uint32_t idx) {
   PlayerRecord record;
-  if (idx == 0 || !CMngData::instance().getPlayerInfo(record, idx)) return std::string();
+  if (idx == 0 || !ctx.data.getPlayerInfo(record, idx)) return std::string();
   return std::string(record.user.textB, strnlen(record.user.textB, sizeof record.user.textB));
 }
 
-void postRoleResult(int flag, int code, int idx, int ctx, int32_t roleCode) {
+void postRoleResult(CNetContext& context, int flag, int code, int idx, int ctx, int32_t roleCode) {
   CReplyRecord record;
   const int32_t r = roomResultWord(flag, code);
   record.putInt32(r);
   record.putInt32(flag != 0 ? ctx : idx);
   record.putInt32(roleCode);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 74, step(&CNetThings::roomRoleResult));
+  context.queue.postNetResult(record.data(), record.size(), 74, step(&CNetThings::roomRoleResult));
 }
 
 void submitBlackThing(int32_t idx, uint8_t add, StepFn report) {
@@ -84,16 +84,16 @@ void submitBlackThing(int32_t idx, uint8_t add, StepFn report) {
 // ---- operations
 
 // 31, 33, 37
-void CLogicNet::getRoomMemberList() { postClub(0); }
-void CLogicNet::getRoomApplyList() { postClub(3); }
-void CLogicNet::getRoomBlackList() { postClub(9); }
+void CLogicNet::getRoomMemberList() { postClub(ctx(), 0); }
+void CLogicNet::getRoomApplyList() { postClub(ctx(), 3); }
+void CLogicNet::getRoomBlackList() { postClub(ctx(), 9); }
 
 // 34
 void CLogicNet::applyRoomMember(int idx, int value) {
   CReplyRecord record;
   record.putInt32(idx);
   record.putInt32(value);
-  postClub(7, &record);
+  postClub(ctx(), 7, &record);
 }
 
 // 35, 36
@@ -102,7 +102,7 @@ void CLogicNet::acceptApply(int idx, int idx2) {
   record.putInt32(idx);
   record.putInt32(idx2);
   record.putByte(1);
-  postClub(5, &record);
+  postClub(ctx(), 5, &record);
 }
 
 void CLogicNet::refuseApply(int idx, int idx2) {
@@ -110,7 +110,7 @@ void CLogicNet::refuseApply(int idx, int idx2) {
   record.putInt32(idx);
   record.putInt32(idx2);
   record.putByte(0);
-  postClub(5, &record);
+  postClub(ctx(), 5, &record);
 }
 
 // 32
@@ -145,7 +145,7 @@ void CMngRequest::setRoomPermission(CStepParams* in) {
   in->readInt32();
   const int32_t idx = in->readInt32();
   const int32_t role = in->readInt32();
-  RequestBase& request = GetRequestInstance();
+  RequestBase& request = ctx().request;
   int sent = 0;
   switch (role) {
     case Net::kRoleOwner:
@@ -155,8 +155,8 @@ void CMngRequest::setRoomPermission(CStepParams* in) {
     case Net::kRoleHostAssistant: sent = request.SetRoomPesideAssistant(idx, idx); break;
     case Net::kRoleMember: sent = request.SetRoomMember(idx, idx); break;
     case Net::kRoleUser:
-      sent = static_cast<uint32_t>(idx) == CMngData::instance().ownIdx() ? request.ExitRoomMember()
-                                                                         : request.UnchainMember(idx, idx);
+      sent = static_cast<uint32_t>(idx) == ctx().data.ownIdx() ? request.ExitRoomMember()
+                                                               : request.UnchainMember(idx, idx);
       break;
     default: return;
   }
@@ -168,12 +168,12 @@ void CMngRequest::addDelRoomBlack(CStepParams* in) {
   if (!in) return;
   const int32_t idx = in->readInt32();
   const uint8_t add = in->remaining() >= 1 ? in->readByte() : 1;
-  if (add == 1 && CClub::instance().isInBlackList(idx)) {
-    CMngStr::instance().bIdx = idx;
+  if (add == 1 && ctx().club.isInBlackList(idx)) {
+    ctx().texts.bIdx = idx;
     setResult(131);
     return;
   }
-  if (GetRequestInstance().AddDelBlack(idx, static_cast<char>(add)) != 0) {
+  if (ctx().request.AddDelBlack(idx, static_cast<char>(add)) != 0) {
     setResult(129);
     return;
   }
@@ -212,9 +212,9 @@ void CNetThings::roomBlackResult(CStepParams* own) {
     return;
   }
   if (operation == 1)
-    CClub::instance().addBlack(idx);
+    ctx().club.addBlack(idx);
   else
-    CClub::instance().removeBlack(idx);
+    ctx().club.removeBlack(idx);
 }
 
 // ---- report steps
@@ -225,7 +225,7 @@ void CMngNetListener::reportSetPermission(CStepParams* in) {
   if (!l) return;
   const ThingResult* result = resultPtr();
   if (result->code != 0)
-    l->onSetRoomPlayerPermissions1(1, CMngStr::instance().getText(result->name, result->code), idx);
+    l->onSetRoomPlayerPermissions1(1, ctx().texts.getText(result->name, result->code), idx);
   else
     l->onSetRoomPlayerPermissions1(0, std::string(), idx);
 }
@@ -236,9 +236,9 @@ void CMngNetListener::reportAddRoomBlack(CStepParams* in) {
   if (!l) return;
   const ThingResult* result = resultPtr();
   const int32_t code = result->code;
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   if (code == 0) {
-    l->onAddRoomBlackListItem(0, texts.getText(result->name, 132), idx, nickOf(static_cast<uint32_t>(idx)));
+    l->onAddRoomBlackListItem(0, texts.getText(result->name, 132), idx, nickOf(ctx(), static_cast<uint32_t>(idx)));
     return;
   }
   // An idx already listed keeps its own text, which names the player.
@@ -252,10 +252,10 @@ void CMngNetListener::reportDelRoomBlack(CStepParams* in) {
   if (!l) return;
   const ThingResult* result = resultPtr();
   const int32_t code = result->code;
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   if (code == 3034) return;
   if (code == 0) {
-    l->onDeleteRoomBlackListItem(0, texts.getText(result->name, 134), idx, nickOf(static_cast<uint32_t>(idx)));
+    l->onDeleteRoomBlackListItem(0, texts.getText(result->name, 134), idx, nickOf(ctx(), static_cast<uint32_t>(idx)));
     return;
   }
   l->onDeleteRoomBlackListItem(1, texts.getText(result->name, code == 10001 ? 10001 : 133), 0, std::string());
@@ -282,7 +282,7 @@ void CResponse::RecvRoomMemberList(int flag, int code, const RoomMemberList* lis
       record.put(&entry, sizeof entry);
     }
   }
-  postClub(4, &record);
+  postClub(ctx(), 4, &record);
 }
 
 // 14 (room 1087, the answer to GetRoomMemberList): the members as 8-byte entries.
@@ -296,7 +296,7 @@ void CResponse::RecvRoomApplyList(int flag, int code, const RoomIdxList* list, i
     record.putInt32(count);
     record.put(count ? list->idx : nullptr, static_cast<size_t>(count) * sizeof(ClubMemberEntry));
   }
-  postClub(1, &record);
+  postClub(ctx(), 1, &record);
 }
 
 // 22 (room 1086)
@@ -309,7 +309,7 @@ void CResponse::RecvRoomBlackList(int flag, int code, const RoomIdxList* list, i
     const int32_t count = list->idx && list->count > 0 ? list->count : 0;
     record.putArray(count, count ? list->idx : nullptr, 4);
   }
-  postClub(10, &record);
+  postClub(ctx(), 10, &record);
 }
 
 // 11
@@ -317,7 +317,7 @@ void CResponse::RecvApplyRoomMember(int flag, int code, int ctx) {
   CReplyRecord record;
   record.putInt32(roomResultWord(flag, code));
   record.putInt32(ctx);
-  postClub(8, &record);
+  postClub(this->ctx(), 8, &record);
 }
 
 // 12: on failure the request's context, which is the applicant.
@@ -325,7 +325,7 @@ void CResponse::RecvAuditAddApply(int flag, int code, int idx, int ctx) {
   CReplyRecord record;
   record.putInt32(roomResultWord(flag, code));
   record.putInt32(flag != 0 ? ctx : idx);
-  postClub(6, &record);
+  postClub(this->ctx(), 6, &record);
 }
 
 // 115
@@ -333,26 +333,26 @@ void CResponse::RecvClubApplyNotify(int idx, int value) {
   CReplyRecord record;
   record.putInt32(idx);
   record.putByte(static_cast<uint8_t>(value));
-  postClub(2, &record);
+  postClub(ctx(), 2, &record);
 }
 
 // 15, 16, 18, 20, 147, 141: the role replies (74).
 void CResponse::RecvUnchainMember(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, Net::kRoleUser);
+  postRoleResult(this->ctx(), flag, code, idx, ctx, Net::kRoleUser);
 }
 void CResponse::RecvSetRoomPesideAssistant(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, Net::kRoleHostAssistant);
+  postRoleResult(this->ctx(), flag, code, idx, ctx, Net::kRoleHostAssistant);
 }
 void CResponse::RecvSetRoomPeside(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, Net::kRoleHost);
+  postRoleResult(this->ctx(), flag, code, idx, ctx, Net::kRoleHost);
 }
 void CResponse::RecvSetRoomSubHost(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, Net::kRoleViceOwner);
+  postRoleResult(this->ctx(), flag, code, idx, ctx, Net::kRoleViceOwner);
 }
 void CResponse::RecvSetRoomMember(int flag, int code, int idx, int ctx) {
-  postRoleResult(flag, code, idx, ctx, Net::kRoleMember);
+  postRoleResult(this->ctx(), flag, code, idx, ctx, Net::kRoleMember);
 }
-void CResponse::RecvExitRoomMember(int flag, int code) { postRoleResult(flag, code, 0, 0, Net::kRoleUser); }
+void CResponse::RecvExitRoomMember(int flag, int code) { postRoleResult(ctx(), flag, code, 0, 0, Net::kRoleUser); }
 
 // 23: the failed answer names its player as well, so that its thing ends.
 void CResponse::RecvAddDelBlack(int flag, int code, int idx, int type) {
@@ -360,7 +360,7 @@ void CResponse::RecvAddDelBlack(int flag, int code, int idx, int type) {
   record.putInt32(roomResultWord(flag, code));
   record.putInt32(idx);
   record.putInt32(type);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 76, step(&CNetThings::roomBlackResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 76, step(&CNetThings::roomBlackResult));
 }
 
 // ---- role and membership notices
@@ -409,7 +409,7 @@ void submitClubNotice(StepFn notice, int32_t roomId, const char* name, int32_t n
 // A record held with its user part; else the fetch is pushed and the step runs again.
 bool heldOrFetched(CThingBase& me, int32_t idx) {
   PlayerRecord record;
-  if (CMngData::instance().getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.userMark == 2) return true;
+  if (me.ctx().data.getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.userMark == 2) return true;
   if (me.currentKind() == Rerun) return true;  // the fetch did not bring it: go on with what is held
   Block who(4);
   who.int32(idx);
@@ -432,20 +432,20 @@ struct ClubHead {
   bool given = false;
 };
 
-ClubHead readClubHead(CStepParams* in) {
+ClubHead readClubHead(CNetContext& ctx, CStepParams* in) {
   ClubHead head;
   head.roomId = in ? in->readInt32() : 0;
   head.given = head.roomId != 0;
   if (head.given)
     in->readText();
   else
-    head.roomId = CMngData::instance().targetRoom();
+    head.roomId = ctx.data.targetRoom();
   return head;
 }
 
-bool forsaken(const ClubHead& head, int32_t member, uint8_t flag) {
+bool forsaken(CNetContext& ctx, const ClubHead& head, int32_t member, uint8_t flag) {
   if (!head.given || !flag) return false;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx.data;
   int32_t concerned = head.roomId;
   if (static_cast<uint32_t>(member) != data.ownIdx()) {
     PlayerRecord own;
@@ -467,14 +467,14 @@ void CNetThings::roleChangeNotice(CStepParams* in) {
   const int32_t role = in->readInt32();
   if (!heldOrFetched(*this, operatorIdx) || !heldOrFetched(*this, playerIdx)) return;
   popStep();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(playerIdx), record);
   int32_t oldRole = 0;
   const int32_t change = data.updatePlayerClub(&oldRole, role, record, static_cast<uint32_t>(data.targetRoom()));
   const uint32_t memberRoom = static_cast<uint32_t>(std::strtoul(record.user.textI, nullptr, 10));
   if (memberRoom != 0 && memberRoom == record.roomId) pushManagerChange(*this, change, playerIdx, role);
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   texts.oIdx = operatorIdx;
   texts.bIdx = playerIdx;
   texts.power = role;
@@ -482,27 +482,27 @@ void CNetThings::roleChangeNotice(CStepParams* in) {
   if (Net::INetListener* l = netListener())
     l->onSetRoomPlayerPermissions(0, std::string(), done, operatorIdx, playerIdx,
                                   static_cast<int>(CMngData::roleCodeOf(role - 1)));
-  CRoomInfo::instance().decRoleCount(oldRole);
-  CRoomInfo::instance().incRoleCount(role);
+  ctx().roomInfo.decRoleCount(oldRole);
+  ctx().roomInfo.incRoleCount(role);
 }
 
 // {room id, [text], operator, new member (0: the own player), accepted byte}
 void CNetThings::clubAddNotice(CStepParams* in) {
   if (!in) return;
   if (currentKind() == Run) logInfo("recv add club notice!!!");
-  CMngData& data = CMngData::instance();
-  const ClubHead head = readClubHead(in);
+  CMngData& data = ctx().data;
+  const ClubHead head = readClubHead(ctx(), in);
   const int32_t operatorIdx = in->readInt32();
   int32_t member = in->readInt32();
   if (member == 0) member = static_cast<int32_t>(data.ownIdx());
   const uint8_t accepted = in->readByte();
-  if (forsaken(head, member, accepted)) {
+  if (forsaken(ctx(), head, member, accepted)) {
     setResult(-1);
     return;
   }
   if (!heldOrFetched(*this, operatorIdx) || !heldOrFetched(*this, member)) return;
   popStep();
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   texts.oIdx = operatorIdx;
   texts.bIdx = member;
   Net::INetListener* l = netListener();
@@ -517,23 +517,23 @@ void CNetThings::clubAddNotice(CStepParams* in) {
   data.getPlayerRecord(static_cast<uint32_t>(member), record);
   if (std::atoi(std::string(record.user.textJ, strnlen(record.user.textJ, sizeof record.user.textJ)).c_str()) != 6)
     data.updatePlayerClub(nullptr, 6, record, static_cast<uint32_t>(head.roomId));
-  CClub::instance().addMember(member);
+  ctx().club.addMember(member);
 }
 
 // {room id, [text], leaving player, operator, kick byte}
 void CNetThings::clubExitNotice(CStepParams* in) {
   if (!in) return;
   if (currentKind() == Run) logInfo("recv exit club notice!!!");
-  CMngData& data = CMngData::instance();
-  const ClubHead head = readClubHead(in);
+  CMngData& data = ctx().data;
+  const ClubHead head = readClubHead(ctx(), in);
   const int32_t leaving = in->readInt32();
   const int32_t operatorIdx = in->readInt32();
   const uint8_t kicked = in->readByte();
-  if (forsaken(head, leaving, kicked)) {
+  if (forsaken(ctx(), head, leaving, kicked)) {
     setResult(-1);
     return;
   }
-  CClub::instance().removeMember(leaving);
+  ctx().club.removeMember(leaving);
   if (!heldOrFetched(*this, leaving)) return;
   popStep();
   PlayerRecord record;
@@ -542,14 +542,14 @@ void CNetThings::clubExitNotice(CStepParams* in) {
   data.updatePlayerClub(&oldRole, 0, record, static_cast<uint32_t>(head.roomId));
   const bool manager = oldRole == 4 || oldRole == 5 || oldRole == 6 || oldRole == 8;
   if (manager && head.roomId == data.targetRoom()) pushManagerChange(*this, 3, leaving, 0);
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   texts.oIdx = operatorIdx;
   texts.bIdx = leaving;
   texts.power = 0;
   const std::string out = texts.getText(resultPtr()->name, kicked ? 143 : 144);
   if (Net::INetListener* l = netListener())
     l->onSetRoomPlayerPermissions(0, std::string(), out, operatorIdx, leaving, Net::kRoleUser);
-  CRoomInfo::instance().decRoleCount(oldRole);
+  ctx().roomInfo.decRoleCount(oldRole);
 }
 
 // {kind, idx, (skipped)}
@@ -559,7 +559,7 @@ void CMngNetListener::reportManagerChange(CStepParams* in) {
   const int32_t idx = in->readInt32();
   Net::INetListener* l = netListener();
   if (!l) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   Net::_tNetRoomUserItem item;
@@ -612,7 +612,7 @@ void CResponse::RecvRoomDelClubNotice(int idx, int value) {
 namespace ac {
 
 // 56
-void CLogicNet::getRoomMemberStatistics() { postReceiverMessage(&CRoomInfo::instance(), 24, nullptr); }
+void CLogicNet::getRoomMemberStatistics() { postReceiverMessage(&ctx().roomInfo, 24, nullptr); }
 
 // 54: the room state of the handlers and of the store cleared, then the cached groups.
 void CLogicNet::clearRoomData() {
@@ -627,10 +627,10 @@ void CLogicNet::clearRoomData() {
 }
 
 void CUIThings::clearRoom(CStepParams*) {
-  CClub::instance().clear();
-  COnMic::instance().clear();
-  CRoomInfo::instance().clear();
-  CMngData::instance().clearRoomState();
+  ctx().club.clear();
+  ctx().onMic.clear();
+  ctx().roomInfo.clear();
+  ctx().data.clearRoomState();
   logInfo("clear room data!");
 }
 
@@ -643,7 +643,7 @@ void CNetThings::managerChangeNotice(CStepParams* in) {
   if (!in) return;
   const int32_t idx = in->readInt32();
   const uint8_t flag = in->readByte();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx))) return;
   // "管理员房间" (GBK).

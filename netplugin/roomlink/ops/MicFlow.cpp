@@ -68,7 +68,9 @@ void postCodedIdx(uint32_t msg, int flag, int idx) {
   post(msg, &block);
 }
 
-std::string textOf(const ThingResult* result, int32_t code) { return CMngStr::instance().getText(result->name, code); }
+std::string textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
+}
 
 }  // namespace
 
@@ -150,7 +152,7 @@ void CUIThings::startMicUserCheck(CStepParams*) {
   CThingsAdd* thing = newThing(static_cast<int32_t>(sizeof(FetchProgress)));
   if (!thing) return;
   thing->pushRunStep(nullptr, step(&CMngNetListener::reportMicState));
-  const std::vector<_tMicWaitEntry> queue = CMngData::instance().micQueue();
+  const std::vector<_tMicWaitEntry> queue = ctx().data.micQueue();
   if (!queue.empty()) {
     logInfo("start check on mic user info.");
     Block who(4);
@@ -164,8 +166,8 @@ void CMngRequest::roomScore(CStepParams* in) {
   if (resultPtr()->code != 0 || !in) return;
   uint8_t score[kScoreBytes] = {};
   in->readBytes(score, kScoreBytes);
-  if (!CLinkState::instance().roomEntered) setResult(-1);
-  GetRequestInstance().RoomScore(reinterpret_cast<const char*>(score), kScoreBytes);
+  if (!ctx().link.roomEntered) setResult(-1);
+  ctx().request.RoomScore(reinterpret_cast<const char*>(score), kScoreBytes);
 }
 
 void CNetThings::singRewardResult(CStepParams*) {
@@ -176,11 +178,11 @@ void CNetThings::singRewardResult(CStepParams*) {
   CStepParams* in = resultData();
   const int32_t experience = in->readInt32();
   const int32_t silver = in->readInt32();
-  COnMic::instance().onLeaveMicDone(song.score, song.singer, experience, silver);
+  ctx().onMic.onLeaveMicDone(song.score, song.singer, experience, silver);
   song.experience = experience;
   song.silver = silver;
   std::memcpy(own, &song, sizeof song);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const int32_t ownIdx = static_cast<int32_t>(data.ownIdx());
   if (ownIdx == 0 || (song.singer != ownIdx && song.partner != ownIdx)) return;
   PlayerRecord record;
@@ -196,7 +198,7 @@ void CMngNetListener::reportMicOver(CStepParams*) {
   Net::_tNetSingScore score;
   std::memcpy(score.values, song.score, kScoreBytes);
   Net::INetListener* l = netListener();
-  if (COnMic::instance().slotCount() <= 2) {
+  if (ctx().onMic.slotCount() <= 2) {
     if (l) l->giveupMic(song.singer, song.experience, song.silver, score);
     logInfo("player:%d,ep:%d,silver:%d", song.singer, song.experience, song.silver);
   }
@@ -209,7 +211,7 @@ void CMngNetListener::reportMicOver(CStepParams*) {
     }
     logInfo("del pk mic");
   }
-  const int32_t ownIdx = static_cast<int32_t>(CMngData::instance().ownIdx());
+  const int32_t ownIdx = static_cast<int32_t>(ctx().data.ownIdx());
   if (ownIdx != 0 && (song.singer == ownIdx || song.partner == ownIdx)) {
     popStep();
     pushRunStep(step(&CMngNetListener::reportPlayerChanged), nullptr);
@@ -217,19 +219,19 @@ void CMngNetListener::reportMicOver(CStepParams*) {
 }
 
 void CMngNetListener::reportMicState(CStepParams*) {
-  COnMic& mic = COnMic::instance();
+  COnMic& mic = ctx().onMic;
   Net::_tNetSingerMicInfo info;
   _tSingerSlot next;
   const bool more = mic.advanceSinger(info, next);
   Net::INetListener* l = netListener();
   if (l) l->onGetSingerMicState(info);
-  if (info.state == 2 && info.order.idx != 0 && static_cast<uint32_t>(info.order.idx) == CMngData::instance().ownIdx())
-    CTimerMgr::instance().shortenLoadCountdown();
+  if (info.state == 2 && info.order.idx != 0 && static_cast<uint32_t>(info.order.idx) == ctx().data.ownIdx())
+    ctx().timers.shortenLoadCountdown();
   if (!more || !l) return;
   if (next.state == 1) {
     l->prepareGetMic();
   } else if (next.state == 3) {
-    l->onGetMic(0, textOf(resultPtr(), 54));
+    l->onGetMic(0, textOf(ctx(), resultPtr(), 54));
     logInfo("%d on get mic 2", next.finishedSinger);
   } else {
     Net::_tNetSingScore score;
@@ -245,7 +247,7 @@ void CResponse::RecvSingReward(int expChange, int silverChange) {
   CReplyRecord record;
   record.putInt32(expChange);
   record.putInt32(silverChange);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 72, nullptr);
+  ctx().queue.postNetResult(record.data(), record.size(), 72, nullptr);
 }
 
 // 60: the end of a song waits at most 60 ticks for its reward.

@@ -87,12 +87,12 @@ void CMngRequest::sendSystemInfo(CStepParams*) {
   CMachineInfo& machine = getMachineInfo();
   if (machine.cpuSignature == 0) return;
   std::string text(kSystemBytes, '\0');
-  const int n = std::snprintf(&text[0], text.size(), "%d$ %08X$ %s$ %s$ %s$ %s$ %s",
-                              static_cast<int>(CMngData::instance().ownIdx()), machine.cpuSignature,
-                              machine.cpuBrand.c_str(), machine.macAddress, machine.diskSerial,
-                              machine.displayDevices.c_str(), machine.mediaDevices.c_str());
+  const int n =
+      std::snprintf(&text[0], text.size(), "%d$ %08X$ %s$ %s$ %s$ %s$ %s", static_cast<int>(ctx().data.ownIdx()),
+                    machine.cpuSignature, machine.cpuBrand.c_str(), machine.macAddress, machine.diskSerial,
+                    machine.displayDevices.c_str(), machine.mediaDevices.c_str());
   const int length = n < 0 ? 0 : std::min(n, static_cast<int>(text.size()) - 1);
-  if (GetRequestInstance().SendSysteInfo(&text[0], length) != 0) setResult(-1);
+  if (ctx().request.SendSysteInfo(&text[0], length) != 0) setResult(-1);
 }
 
 void CMngRequest::sendNetReport(CStepParams* in) {
@@ -101,10 +101,10 @@ void CMngRequest::sendNetReport(CStepParams* in) {
   const int8_t down = static_cast<int8_t>(in->readByte());
   const int8_t total = static_cast<int8_t>(in->readByte());
   const int16_t delay = in->readInt16();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   CMachineInfo& machine = getMachineInfo();
   const int32_t own = static_cast<int32_t>(data.ownIdx());
-  COnMic& mic = COnMic::instance();
+  COnMic& mic = ctx().onMic;
   const bool goesOut = own != 0 && (own == mic.singerIdx() || own == mic.vjIdx());
   if (goesOut) {
     char roomAddress[20] = {}, avAddress[20] = {};
@@ -128,8 +128,8 @@ void CMngRequest::sendNetReport(CStepParams* in) {
     const std::string& address = data.reportAddress();
     if (address.empty()) {
       logInfo("no network report address, the web report is skipped");
-    } else if (GetRequestInstance().GetWebPage(const_cast<char*>(address.c_str()), body,
-                                               std::min(n, static_cast<int>(sizeof body) - 1)) != 0) {
+    } else if (ctx().request.GetWebPage(const_cast<char*>(address.c_str()), body,
+                                        std::min(n, static_cast<int>(sizeof body) - 1)) != 0) {
       logError("network report not sent");
     }
   }
@@ -138,7 +138,7 @@ void CMngRequest::sendNetReport(CStepParams* in) {
                               machine.cpuLoad, machine.processLoad, static_cast<int>(machine.totalMemory),
                               static_cast<uint8_t>(machine.memoryLoad & 0xff));
   const int length = std::min(n, static_cast<int>(sizeof line) - 1);
-  if (goesOut && GetRequestInstance().SendPcData(line, length) != 0) logError("network figures not sent");
+  if (goesOut && ctx().request.SendPcData(line, length) != 0) logError("network figures not sent");
   Block quality(1 + 4 + CParamManage::textSize(line));
   quality.byte(0);
   quality.int32(own);
@@ -176,7 +176,7 @@ void CMngNetListener::reportAvAddress(CStepParams* in) {
   const std::string second = in->readText();
   const uint16_t secondPort = static_cast<uint16_t>(in->readInt16());
   if (firstPort == 0 || secondPort == 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setAvServerAddress(first.c_str(), firstPort, second.c_str(), secondPort);
   Net::INetListener* l = netListener();
   if (!l) return;

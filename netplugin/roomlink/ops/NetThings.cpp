@@ -22,7 +22,7 @@ void CNetThings::addressPageResult(CStepParams*) {
   if (g_pageSeen.exchange(true)) return;
   const char* name = std::strstr(page, "name=");
   if (!name) return;
-  CMngData::instance().setDetectedNetType(name[5] == '1' ? 1 : 2);
+  ctx().data.setDetectedNetType(name[5] == '1' ? 1 : 2);
 }
 
 }  // namespace ac

@@ -41,8 +41,8 @@ void reportChanged(CThingBase& me, int32_t idx) {
   me.pushRunStep(step(&CMngNetListener::reportPlayerChanged), &who.params);
 }
 
-PlayerRecord ownRecord() {
-  CMngData& data = CMngData::instance();
+PlayerRecord ownRecord(CNetContext& ctx) {
+  CMngData& data = ctx.data;
   PlayerRecord own;
   data.getPlayerRecord(data.ownIdx(), own);
   return own;
@@ -56,7 +56,7 @@ PlayerRecord ownRecord() {
 void CNetThings::levelUpNotice(CStepParams* in) {
   const int32_t idx = in ? in->readInt32() : 0;
   const uint8_t level = in ? in->readByte() : 0;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   if (static_cast<uint32_t>(idx) != data.ownIdx() && data.getPlayerInfo(record, static_cast<uint32_t>(idx))) {
     record.user.byteB = level;
@@ -70,10 +70,10 @@ void CNetThings::levelUpNotice(CStepParams* in) {
 void CNetThings::levelExpNotice(CStepParams* in) {
   const uint32_t experience = in ? in->readUInt32() : 0;
   const uint8_t level = static_cast<uint8_t>(in ? in->readInt32() : 0);
-  PlayerRecord own = ownRecord();
+  PlayerRecord own = ownRecord(ctx());
   own.ownTail[3] = experience;
   own.user.byteB = level;
-  CMngData::instance().setPlayerInfo(own);
+  ctx().data.setPlayerInfo(own);
 }
 
 // {idx int32, VIP level int32, VIP flag byte}: the VIP level and the flag byte after it.
@@ -81,7 +81,7 @@ void CNetThings::vipChangeNotice(CStepParams* in) {
   const int32_t idx = in ? in->readInt32() : 0;
   const int32_t vipLevel = in ? in->readInt32() : 0;
   const uint8_t isVip = in ? in->readByte() : 0;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx))) return;
   record.user.userValue = vipLevel;
@@ -93,19 +93,19 @@ void CNetThings::vipChangeNotice(CStepParams* in) {
 void CNetThings::coinChangeNotice(CStepParams* in) {
   const uint32_t gold = in ? in->readUInt32() : 0;
   const uint32_t silver = in ? in->readUInt32() : 0;
-  PlayerRecord own = ownRecord();
+  PlayerRecord own = ownRecord(ctx());
   own.ownTail[1] = gold;
   own.ownTail[2] = silver;
-  CMngData::instance().setPlayerInfo(own);
+  ctx().data.setPlayerInfo(own);
 }
 
 // {idx int32, flag int16}: for the own idx the user flag becomes 1 or 0.
 void CNetThings::userFlagNotice(CStepParams* in) {
   const int32_t idx = in ? in->readInt32() : 0;
   const int16_t flag = in ? in->readInt16() : 0;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (idx != 0 && static_cast<uint32_t>(idx) == data.ownIdx()) {
-    PlayerRecord own = ownRecord();
+    PlayerRecord own = ownRecord(ctx());
     own.ownTail[0] = flag == 1 ? 1 : 0;
     data.setPlayerInfo(own);
   }
@@ -116,8 +116,7 @@ void CNetThings::userFlagNotice(CStepParams* in) {
 
 // {idx int32} or the own player: GetUserInfo for him, then the wait for the record.
 void CDataThings::refetchPlayerInfo(CStepParams* in) {
-  const int32_t idx =
-      in && in->remaining() >= 4 ? in->readInt32() : static_cast<int32_t>(CMngData::instance().ownIdx());
+  const int32_t idx = in && in->remaining() >= 4 ? in->readInt32() : static_cast<int32_t>(ctx().data.ownIdx());
   Block who(4);
   who.int32(idx);
   Block list(8);

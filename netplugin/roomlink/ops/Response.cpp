@@ -42,7 +42,7 @@ void CResponse::postLinkEvent(int32_t state, int32_t reason, int32_t waitId) {
     case 4: fn = static_cast<StepFn>(&CNetThings::lobbyClosedEvent); break;
     default: fn = static_cast<StepFn>(&CNetThings::roomLinkEvent); break;
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+  ctx().queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 void CResponse::OnLog(const char* format, ...) {
@@ -62,7 +62,7 @@ void CResponse::OnLog(const char* format, ...) {
     if (n < sizeof line - 1) line[n++] = c;
   }
   line[n] = '\0';
-  CLog::instance().writeLine(line, static_cast<int32_t>(n));
+  ctx().log.writeLine(line, static_cast<int32_t>(n));
 }
 
 // 195: the page goes to the address-page step.
@@ -79,12 +79,11 @@ void CResponse::RecvIdAuth(int flag, int code, const char* token, int len) {
     record.putInt32(code);
   } else {
     const uint32_t length = token && len > 0 ? static_cast<uint32_t>(len < 256 ? len : 256) : 0;
-    CMngData::instance().setToken(token, length);
+    ctx().data.setToken(token, length);
     record.putInt32(0);
     record.putInt32(static_cast<int32_t>(length));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 7,
-                                        static_cast<StepFn>(&CNetThings::idAuthResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 7, static_cast<StepFn>(&CNetThings::idAuthResult));
 }
 
 // 79: the lobby records of the channel list.
@@ -98,8 +97,7 @@ void CResponse::RecvChannellist(int flag, int code, const ChannelLobbyList* list
     record.putArray(any ? list->count : 0, any ? list->records : nullptr,
                     static_cast<int32_t>(sizeof(ChannelLobbyRecord)));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 10,
-                                        static_cast<StepFn>(&CNetThings::channelListResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 10, static_cast<StepFn>(&CNetThings::channelListResult));
 }
 
 // 143: the (lobby id, online count) pairs as delivered.
@@ -113,8 +111,7 @@ void CResponse::RecvLobbyOnlineNum(int flag, int code, const LobbyOnlineList* li
     record.putArray(any ? list->count : 0, any ? list->entries : nullptr,
                     static_cast<int32_t>(sizeof(LobbyOnlineEntry)));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 11,
-                                        static_cast<StepFn>(&CNetThings::onlineNumResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 11, static_cast<StepFn>(&CNetThings::onlineNumResult));
 }
 
 // 5: the room gift broadcast {kind, value0, value1, value3, value2}; a reply that

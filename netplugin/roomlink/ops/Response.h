@@ -5,12 +5,15 @@
 // It never calls the client's listener and keeps nothing between calls.
 #include <cstdint>
 
+#include "roomlink/frame/NetContext.h"
 #include "wire/ResponseBase.h"
 
 namespace ac {
 
 class CResponse : public ResponseBase {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   CResponse() = default;
   CResponse(const CResponse&) = delete;
   CResponse& operator=(const CResponse&) = delete;
@@ -418,7 +421,10 @@ class CResponse : public ResponseBase {
 
   // The wait id that a tunnel's link events use: 1 auth, 2 channel list,
   // 3 lobby (connected, time-out), 4 lobby closed, 5 room.
-  static void postLinkEvent(int32_t state, int32_t reason, int32_t waitId);
+  void postLinkEvent(int32_t state, int32_t reason, int32_t waitId);
+
+ private:
+  CNetContextRef m_context;
 };
 
 }  // namespace ac

@@ -47,7 +47,7 @@ std::string nickOf(const PlayerRecord& record) {
 // ---- flow builders
 
 void CUIThings::startLogoutRoom(CStepParams*) {
-  if (GetRequestInstance().LeaveRoom() != 0) {
+  if (ctx().request.LeaveRoom() != 0) {
     logError("logout room!");
     setResult(29);
     return;
@@ -69,12 +69,12 @@ void CUIThings::startLogoutRoom(CStepParams*) {
 // ---- request steps
 
 void CMngRequest::watchLobbyFromRoom(CStepParams*) {
-  CLinkState& link = CLinkState::instance();
-  CMngData& data = CMngData::instance();
+  CLinkState& link = ctx().link;
+  CMngData& data = ctx().data;
   if (link.lobbyLinkUp && resultPtr()->code == 0) {
     stopTimeout();
     pushWaitStep(step(&CNetThings::lobbyClosedEvent), 4, nullptr, false);
-    CTimerMgr::instance().startTimer(kReconnectReset, kLobbyPauseTicks, true, false);
+    ctx().timers.startTimer(kReconnectReset, kLobbyPauseTicks, true, false);
     return;
   }
   if (data.lobbyReconnects() >= kMaxLobbyReconnects) {
@@ -108,7 +108,7 @@ void CMngRequest::watchLobbyFromRoom(CStepParams*) {
 void CNetThings::leaveRoomResult(CStepParams*) {
   if (currentKind() != Resumed) return;
   const int32_t idx = resultData()->readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (idx == static_cast<int32_t>(data.ownIdx())) {
     data.clearTargetRoom();
     return;
@@ -132,7 +132,7 @@ void CNetThings::kickNotice(CStepParams* in) {
   const int32_t kicked = in->readInt32();
   const int32_t kicker = in->readInt32();
   g_kicked.insert(kicked);
-  if (static_cast<uint32_t>(kicked) == CMngData::instance().ownIdx()) {
+  if (static_cast<uint32_t>(kicked) == ctx().data.ownIdx()) {
     submitRoomLogout(99, kicker);
     return;
   }
@@ -171,7 +171,7 @@ void CNetThings::submitRoomLogout(int32_t reason, int32_t idx) {
 void CNetThings::userLeaveNotice(CStepParams* in) {
   if (!in) return;
   const int32_t idx = in->readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   if (data.getPlayerInfo(record, static_cast<uint32_t>(idx)) && record.roomId != 0 &&
       record.roomId == static_cast<uint32_t>(data.targetRoom())) {
@@ -193,7 +193,7 @@ void CNetThings::userLeaveNotice(CStepParams* in) {
 void CMngNetListener::endLogoutRoom(CStepParams* in) {
   const int32_t code = resultPtr()->code;
   Net::INetListener* l = netListener();
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   int32_t reason = 0;
   if (code != 0) {
     if (l) l->onLogoutRoom(1, texts.getText(resultPtr()->name, code));
@@ -204,11 +204,11 @@ void CMngNetListener::endLogoutRoom(CStepParams* in) {
     if (l) l->onLogoutRoom(reason == 95 ? 0 : 1, text);
     logInfo("logout room for %s !", text.c_str());
   }
-  CTimerMgr& timers = CTimerMgr::instance();
+  CTimerMgr& timers = ctx().timers;
   timers.stopTimer(kMachineLoad);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.syncOwnRoomState();
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   link.state = 2;
   timers.startTimer(kRoomInfoRefresh, 30, false, true);
   CThingsAdd* watcher = CThingsAdd::create();
@@ -223,7 +223,7 @@ void CMngNetListener::endLogoutRoom(CStepParams* in) {
 
 void CMngNetListener::reportPlayerLeftRoom(CStepParams* in) {
   if (!in) return;
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   const int32_t reason = in->readInt32();
   const int32_t idx = in->readInt32();
   texts.oIdx = idx;
@@ -232,8 +232,8 @@ void CMngNetListener::reportPlayerLeftRoom(CStepParams* in) {
     texts.bIdx = idx;
   }
   Net::INetListener* l = netListener();
-  COnMic::instance().removeUser(idx);
-  CMngData& data = CMngData::instance();
+  ctx().onMic.removeUser(idx);
+  CMngData& data = ctx().data;
   if (data.removeMicEntry(idx)) {
     if (l) l->deleteRoomMicOrderListItem(idx);
     logInfo("delete mic list %d for leave room!", idx);
@@ -282,8 +282,8 @@ void CResponse::RecvUserLeaveRoom(int flag, int idx) {
   if (flag != 0) return;
   CReplyRecord record;
   record.putInt32(idx);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 67, nullptr);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 69, nullptr);
+  ctx().queue.postNetResult(record.data(), record.size(), 67, nullptr);
+  ctx().queue.postNetResult(record.data(), record.size(), 69, nullptr);
   CThingsAdd* thing = CThingsAdd::create();
   if (!thing) return;
   Block who(4);

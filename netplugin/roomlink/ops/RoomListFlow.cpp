@@ -38,15 +38,13 @@ void clearEarlierCode(CThingBase& me) {
   me.setResult(0);
 }
 
-const std::string& textOf(CThingBase& me, int32_t code) {
-  return CMngStr::instance().getText(me.resultPtr()->name, code);
-}
+const std::string& textOf(CThingBase& me, int32_t code) { return me.ctx().texts.getText(me.resultPtr()->name, code); }
 
 int32_t firstInt(CStepParams* in) { return in && in->remaining() >= 4 ? in->readInt32() : 0; }
 
 // The client room of a held room, or an empty one carrying only the id.
-Net::_tNetRoomInfo clientRoom(uint32_t roomId) {
-  CMngData& data = CMngData::instance();
+Net::_tNetRoomInfo clientRoom(CNetContext& ctx, uint32_t roomId) {
+  CMngData& data = ctx.data;
   RoomRecord room;
   data.getRoomRecord(room, roomId);
   Net::_tNetRoomInfo out;
@@ -75,11 +73,11 @@ CThingsAdd* roomInfoThing(int32_t roomId, StepFn report) {
 }
 
 // Asks for the room and parks its thing; the thing goes when the request is refused.
-bool askRoomInfo(int32_t roomId, StepFn report) {
+bool askRoomInfo(CNetContext& ctx, int32_t roomId, StepFn report) {
   CThingsAdd* thing = roomInfoThing(roomId, report);
   if (!thing) return false;
   int id = roomId;
-  if (GetRequestInstance().GetRoomInfo(id, 1, &id) != 0) {
+  if (ctx.request.GetRoomInfo(id, 1, &id) != 0) {
     delete thing;
     return false;
   }
@@ -88,8 +86,8 @@ bool askRoomInfo(int32_t roomId, StepFn report) {
 }
 
 // The record of a reply or notice, posted under the wait id or run as a thing.
-void postRecord(const CReplyRecord& record, int32_t waitId, StepFn fn) {
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+void postRecord(CNetContext& ctx, const CReplyRecord& record, int32_t waitId, StepFn fn) {
+  ctx.queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 void submitRecord(const CReplyRecord& record, StepFn fn) {
@@ -105,7 +103,7 @@ void submitRecord(const CReplyRecord& record, StepFn fn) {
 // The player leaves the room's owner fields, or takes them for `room`; shown again.
 void changeOwner(CThingBase& me, uint32_t idx, const RoomRecord* room) {
   if (idx == 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = me.ctx().data;
   PlayerRecord record;
   if (!data.getPlayerInfo(record, idx) || record.userMark != 2) return;
   UserRecord& user = record.user;
@@ -129,33 +127,33 @@ void changeOwner(CThingBase& me, uint32_t idx, const RoomRecord* room) {
 
 void CMngRequest::getRoomSimpleInfo(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().GetRoomSimpleInfo() != 0) setResult(-1);
+  if (ctx().request.GetRoomSimpleInfo() != 0) setResult(-1);
 }
 
 void CMngRequest::getRoomSimpleInfoEx(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().GetRoomSimpleInfoEx(2) != 0) setResult(-1);
+  if (ctx().request.GetRoomSimpleInfoEx(2) != 0) setResult(-1);
 }
 
 void CMngRequest::createRoom(CStepParams* in) {
   ResultData_CreateRoom block{};
   if (in) in->readBytes(&block, static_cast<int32_t>(sizeof block));
-  if (GetRequestInstance().CreateRoom(&block) != 0) setResult(174);
+  if (ctx().request.CreateRoom(&block) != 0) setResult(174);
 }
 
 void CMngRequest::getRoomListEx(CStepParams*) {
   clearEarlierCode(*this);
-  if (GetRequestInstance().GetRoomListEx(0, 2) != 0) setResult(-1);
+  if (ctx().request.GetRoomListEx(0, 2) != 0) setResult(-1);
 }
 
 void CMngRequest::getOnlineTime(CStepParams*) {
   clearEarlierCode(*this);
-  if (GetRequestInstance().GetOnlineTime(static_cast<int>(CMngData::instance().ownIdx())) != 0) setResult(-1);
+  if (ctx().request.GetOnlineTime(static_cast<int>(ctx().data.ownIdx())) != 0) setResult(-1);
 }
 
 void CMngRequest::getGiftInfo(CStepParams*) {
   clearEarlierCode(*this);
-  if (GetRequestInstance().GetGiftInfo() != 0) setResult(-1);
+  if (ctx().request.GetGiftInfo() != 0) setResult(-1);
 }
 
 void CMngRequest::getUserSeel(CStepParams* in) {
@@ -167,20 +165,20 @@ void CMngRequest::getUserSeel(CStepParams* in) {
     idxs.resize(static_cast<size_t>(count));
     std::memcpy(idxs.data(), ids, idxs.size() * 4);
   } else {
-    idxs.push_back(static_cast<int>(CMngData::instance().ownIdx()));
+    idxs.push_back(static_cast<int>(ctx().data.ownIdx()));
   }
-  if (GetRequestInstance().GetUserSeel(idxs.data(), static_cast<int>(idxs.size())) != 0) setResult(-1);
+  if (ctx().request.GetUserSeel(idxs.data(), static_cast<int>(idxs.size())) != 0) setResult(-1);
 }
 
 void CMngRequest::refreshRoomInfos(CStepParams* in) {
   if (in && in->remaining() >= 4) {
     int id = in->readInt32();
-    if (GetRequestInstance().GetRoomInfo(id, 1, &id) != 0) setResult(-1);
+    if (ctx().request.GetRoomInfo(id, 1, &id) != 0) setResult(-1);
     return;
   }
-  for (const RoomRecord& room : CMngData::instance().rooms()) {
+  for (const RoomRecord& room : ctx().data.rooms()) {
     if (room.kind == 2) continue;
-    if (!askRoomInfo(static_cast<int32_t>(room.roomId), step(&CMngNetListener::refreshRoomList))) {
+    if (!askRoomInfo(ctx(), static_cast<int32_t>(room.roomId), step(&CMngNetListener::refreshRoomList))) {
       logError("room information of %u is refused", room.roomId);
       setResult(-1);
       return;
@@ -209,7 +207,7 @@ void CNetThings::onlineTimeResult(CStepParams*) {
   const uint32_t idx = in->readUInt32();
   const uint32_t first = in->readUInt32();
   const uint32_t second = in->readUInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (idx == data.ownIdx()) data.setOnlineTime(first, second);
 }
 
@@ -244,7 +242,7 @@ void CNetThings::storeRoomListEntry(CStepParams* in) {
   entry.ip[sizeof entry.ip - 1] = '\0';
   entry.ip2[sizeof entry.ip2 - 1] = '\0';
   entry.name[sizeof entry.name - 1] = '\0';
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   data.makeRoomListItem(entry, room);
   data.setRoomInfo(room);
@@ -260,7 +258,7 @@ void CNetThings::roomSimpleInfoResult(CStepParams*) {
   const int32_t mode = in->readInt32();
   int32_t count = 0;
   const uint8_t* entries = in->readArray(count, static_cast<int32_t>(sizeof(RoomSimpleRecord)));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const uint32_t counter = data.bumpRoomConnectCounter();
   for (int32_t i = 0; entries && i < count; ++i) {
     RoomSimpleRecord entry;
@@ -297,7 +295,7 @@ void CNetThings::roomInfoResult(CStepParams* own) {
     setResult(code);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   const bool held = data.getRoomInfo(room, static_cast<uint32_t>(block.idx));
   if (!held) data.getRoomRecord(room, static_cast<uint32_t>(block.idx));
@@ -321,7 +319,7 @@ void CNetThings::createRoomResult(CStepParams*) {
   }
   RoomEntryRecord entry;
   in->readBytes(&entry, static_cast<int32_t>(sizeof entry));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   data.makeRoomListItem(entry, room);
   data.setRoomInfo(room);
@@ -338,7 +336,7 @@ void CNetThings::createRoomNotice(CStepParams*) {
   }
   RoomEntryRecord entry;
   in->readBytes(&entry, static_cast<int32_t>(sizeof entry));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   data.makeRoomListItem(entry, room);
   data.setRoomInfo(room);
@@ -350,17 +348,17 @@ void CNetThings::createRoomNotice(CStepParams*) {
 
 void CNetThings::roomAddNotice(CStepParams*) {
   const int32_t roomId = resultData()->readInt32();
-  if (!askRoomInfo(roomId, step(&CMngNetListener::reportRoomList)))
+  if (!askRoomInfo(ctx(), roomId, step(&CMngNetListener::reportRoomList)))
     logError("room information of %d is refused", roomId);
 }
 
 void CNetThings::roomUpdateNotice(CStepParams*) {
   const int32_t roomId = resultData()->readInt32();
   if (roomId == 0) {
-    GetRequestInstance().GetRoomPanelInfo(CMngData::instance().targetRoom());
+    ctx().request.GetRoomPanelInfo(ctx().data.targetRoom());
     return;
   }
-  if (!askRoomInfo(roomId, step(&CMngNetListener::refreshRoomList)))
+  if (!askRoomInfo(ctx(), roomId, step(&CMngNetListener::refreshRoomList)))
     logError("room information of %d is refused", roomId);
 }
 
@@ -368,7 +366,7 @@ void CNetThings::roomLogoNotice(CStepParams*) {
   CStepParams* in = resultData();
   const int32_t roomId = in->readInt32();
   const char* logo = in->readText();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   if (data.getRoomInfo(room, static_cast<uint32_t>(roomId))) {
     std::memset(room.infoText, 0, sizeof room.infoText);
@@ -384,13 +382,13 @@ void CNetThings::roomLogoNotice(CStepParams*) {
 // ---- report steps
 
 void CMngNetListener::reportCoins(CStepParams*) {
-  const uint32_t* tail = CMngData::instance().ownTail();
+  const uint32_t* tail = ctx().data.ownTail();
   if (Net::INetListener* l = netListener()) l->changeCoin(static_cast<int>(tail[1]), static_cast<int>(tail[2]));
 }
 
 void CMngNetListener::reportOnlineTime(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  const uint32_t* time = CMngData::instance().onlineTime();
+  const uint32_t* time = ctx().data.onlineTime();
   if (Net::INetListener* l = netListener()) l->updateOnlineTime(static_cast<int>(time[1]), static_cast<int>(time[0]));
 }
 
@@ -403,7 +401,7 @@ void CMngNetListener::reportLobbyInfo(CStepParams* in) {
     l->onGetLobbyServerInfo(1, textOf(*this, code), Net::_tNetLobbyInfo());
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   LobbyRecord lobby;
   if (!data.getLobbyInfo(lobby, lobbyId)) {
     l->onGetLobbyServerInfo(1, "大厅不存在！", Net::_tNetLobbyInfo());
@@ -424,27 +422,27 @@ void CMngNetListener::reportRoomInfo(CStepParams* in) {
     return;
   }
   RoomRecord room;
-  if (!CMngData::instance().getRoomInfo(room, static_cast<uint32_t>(roomId))) {
+  if (!ctx().data.getRoomInfo(room, static_cast<uint32_t>(roomId))) {
     l->onGetRoomInfo(1, "房间不存在！", roomId, Net::_tNetRoomInfo());
     return;
   }
-  l->onGetRoomInfo(0, std::string(), roomId, clientRoom(static_cast<uint32_t>(roomId)));
+  l->onGetRoomInfo(0, std::string(), roomId, clientRoom(ctx(), static_cast<uint32_t>(roomId)));
 }
 
 void CMngNetListener::reportRoomList(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   Net::INetListener* l = netListener();
   if (in && in->remaining() >= 4) {
-    if (l) l->addRoomListItem(clientRoom(in->readUInt32()));
+    if (l) l->addRoomListItem(clientRoom(ctx(), in->readUInt32()));
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   for (const RoomRecord& room : data.rooms()) {
     Net::_tNetRoomInfo item;
     data.makeRoomInfo(item, room);
     if (l) l->addRoomListItem(item);
   }
-  CTimerMgr::instance().startTimer(kRoomInfoRefresh, kRoomListTicks, false, true);
+  ctx().timers.startTimer(kRoomInfoRefresh, kRoomListTicks, false, true);
   popStep();
   pushRunStep(step(&CMngNetListener::refreshRoomList), nullptr);
   pushWaitStep(step(&CNetThings::roomSimpleInfoResult), 25, nullptr, false);
@@ -454,7 +452,7 @@ void CMngNetListener::reportRoomList(CStepParams* in) {
 void CMngNetListener::refreshRoomList(CStepParams* in) {
   if (resultPtr()->code != 0) return;
   Net::INetListener* l = netListener();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (in && in->remaining() >= 4) {
     uint32_t roomId = in->readUInt32();
     if (roomId == 0) roomId = static_cast<uint32_t>(data.targetRoom());
@@ -474,7 +472,7 @@ void CMngNetListener::refreshRoomList(CStepParams* in) {
       data.makeRoomInfo(item, room);
       if (l) l->updateRoomListItem(item);
     } else if (room.kind == 2) {
-      GetRequestInstance().GetTmpRoomInfo(static_cast<int>(room.roomId));
+      ctx().request.GetTmpRoomInfo(static_cast<int>(room.roomId));
     }
   }
 }
@@ -490,7 +488,7 @@ void CMngNetListener::reportCreateRoom(CStepParams*) {
   }
   RoomEntryRecord entry;
   std::memcpy(&entry, kept, sizeof entry);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   data.makeRoomListItem(entry, room);
   Net::_tNetRoomInfo item;
@@ -509,7 +507,7 @@ void CResponse::RecvCreateRoom(int flag, int code, const RoomEntryRecord* room) 
     record.putInt32(0);
     record.put(room, sizeof *room);
   }
-  postRecord(record, 32, step(&CNetThings::createRoomResult));
+  postRecord(ctx(), record, 32, step(&CNetThings::createRoomResult));
 }
 
 // 49: another player's room.
@@ -548,7 +546,7 @@ void CResponse::RecvRoomListEx(int flag, const RoomEntryList* list) {
     const int32_t n = list && list->entries && list->count > 0 ? list->count : 0;
     record.putArray(n, n ? list->entries : nullptr, static_cast<int32_t>(sizeof(RoomEntryRecord)));
   }
-  postRecord(record, 24, step(&CNetThings::roomListExResult));
+  postRecord(ctx(), record, 24, step(&CNetThings::roomListExResult));
 }
 
 // 107: the value, then the room block (zeros without one).
@@ -559,12 +557,12 @@ void CResponse::RecvGetRoomInfo(int flag, const RoomInfoRecord* room) {
     record.put(room, sizeof *room);
   else
     record.put(nullptr, sizeof(RoomInfoRecord));
-  postRecord(record, 27, step(&CNetThings::roomInfoResult));
+  postRecord(ctx(), record, 27, step(&CNetThings::roomInfoResult));
 }
 
 namespace {
 
-void postSimpleList(int flag, int code, const RoomSimpleList* list, int32_t mode) {
+void postSimpleList(CNetContext& ctx, int flag, int code, const RoomSimpleList* list, int32_t mode) {
   CReplyRecord record;
   if (flag != 0) {
     record.putInt32(code != 0 ? code : -1);
@@ -574,17 +572,17 @@ void postSimpleList(int flag, int code, const RoomSimpleList* list, int32_t mode
     const int32_t n = list && list->entries && list->count > 0 ? list->count : 0;
     record.putArray(n, n ? list->entries : nullptr, static_cast<int32_t>(sizeof(RoomSimpleRecord)));
   }
-  postRecord(record, 25, step(&CNetThings::roomSimpleInfoResult));
+  postRecord(ctx, record, 25, step(&CNetThings::roomSimpleInfoResult));
 }
 
 }  // namespace
 
 // 139, 140
 void CResponse::RecvGetRoomSimpleInfo(int flag, int code, const RoomSimpleList* list) {
-  postSimpleList(flag, code, list, 99);
+  postSimpleList(ctx(), flag, code, list, 99);
 }
 void CResponse::RecvGetRoomSimpleInfoEx(int flag, int code, const RoomSimpleList* list, int form) {
-  postSimpleList(flag, code, list, form);
+  postSimpleList(ctx(), flag, code, list, form);
 }
 
 // 168
@@ -593,7 +591,7 @@ void CResponse::RecvGetOnlineTime(int idx, int currentDayTime, int currentOnline
   record.putInt32(idx);
   record.putInt32(currentDayTime);
   record.putInt32(currentOnlineTime);
-  postRecord(record, 48, step(&CNetThings::onlineTimeResult));
+  postRecord(ctx(), record, 48, step(&CNetThings::onlineTimeResult));
 }
 
 // 176: the logo path is cut to 127 bytes and a zero.

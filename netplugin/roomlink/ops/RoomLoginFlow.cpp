@@ -54,8 +54,8 @@ struct GiftBroadcast {
 };
 GiftBroadcast g_lastGift;
 
-const std::string& textOf(const ThingResult* result, int32_t code) {
-  return CMngStr::instance().getText(result->name, code);
+const std::string& textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
 }
 
 template <size_t N>
@@ -66,8 +66,8 @@ void copyCut(char (&dst)[N], const char* src, size_t max) {
   std::memcpy(dst, src, n);
 }
 
-int32_t blockRoomId(CStepParams* in) {
-  if (!in) return CMngData::instance().targetRoom();
+int32_t blockRoomId(CNetContext& ctx, CStepParams* in) {
+  if (!in) return ctx.data.targetRoom();
   in->rewind();
   return in->readInt32();
 }
@@ -89,7 +89,7 @@ void submitRoomLobbyWatcher() {
 // ---- request steps
 
 void CMngRequest::connectRoom(CStepParams*) {
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const int32_t roomId = data.targetRoom();
   if (roomId == 0) {
     logError("re conn room is 0.");
@@ -110,7 +110,7 @@ void CMngRequest::connectRoom(CStepParams*) {
     return;
   }
   const int mode = room.kind == 2 ? 2 : 99;
-  if (GetRequestInstance().ConnectRoom(address, room.serverPort, mode, kClientConnectTimeout) != 0) {
+  if (ctx().request.ConnectRoom(address, room.serverPort, mode, kClientConnectTimeout) != 0) {
     logError("re conn room is 0.");
     setResult(24);
   }
@@ -123,7 +123,7 @@ void CMngRequest::retryRoomConnect(CStepParams*) {
 
 void CMngRequest::confirmToken(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (GetRequestInstance().ConfirmToken() != 0) {
+  if (ctx().request.ConfirmToken() != 0) {
     logError("re token is 0.");
     setResult(25);
   }
@@ -131,19 +131,19 @@ void CMngRequest::confirmToken(CStepParams*) {
 
 void CMngRequest::enterRoom(CStepParams* in) {
   if (resultPtr()->code != 0) return;
-  if (CMngData::instance().targetRoom() == 0) {
+  if (ctx().data.targetRoom() == 0) {
     logError("get login room id is 0.");
     setResult(-1);
     return;
   }
-  if (!CLinkState::instance().roomTokenOk) {
+  if (!ctx().link.roomTokenOk) {
     pushWaitStep(step(&CNetThings::confirmTokenResult), 62, nullptr, false);
     pushRunStep(step(&CMngRequest::confirmToken), nullptr);
     return;
   }
-  const int32_t roomId = blockRoomId(in);
-  const char* password = in ? in->readText() : CMngData::instance().targetPassword();
-  if (GetRequestInstance().EnterRoom(roomId, roomId, password ? password : "") != 0) {
+  const int32_t roomId = blockRoomId(ctx(), in);
+  const char* password = in ? in->readText() : ctx().data.targetPassword();
+  if (ctx().request.EnterRoom(roomId, roomId, password ? password : "") != 0) {
     logError("re enter room is 0.");
     setResult(27);
   }
@@ -151,11 +151,11 @@ void CMngRequest::enterRoom(CStepParams* in) {
 
 void CMngRequest::getRoomPanelInfo(CStepParams* in) {
   if (resultPtr()->code != 0) return;
-  if (!CLinkState::instance().roomEntered) {
+  if (!ctx().link.roomEntered) {
     logError("when get room panel is not token.");
     setResult(-1);
   }
-  if (GetRequestInstance().GetRoomPanelInfo(blockRoomId(in)) != 0) {
+  if (ctx().request.GetRoomPanelInfo(blockRoomId(ctx(), in)) != 0) {
     logError("re get room panel is 0.");
     setResult(27);
   }
@@ -163,11 +163,11 @@ void CMngRequest::getRoomPanelInfo(CStepParams* in) {
 
 void CMngRequest::getRoomAllInfo(CStepParams* in) {
   if (resultPtr()->code != 0) return;
-  if (!CLinkState::instance().roomEntered) {
+  if (!ctx().link.roomEntered) {
     logError("when get room all is not token.");
     setResult(-1);
   }
-  if (GetRequestInstance().GetRoomAllInfomation(blockRoomId(in)) != 0) {
+  if (ctx().request.GetRoomAllInfomation(blockRoomId(ctx(), in)) != 0) {
     logError("re get room all is 0.");
     setResult(27);
   }
@@ -180,7 +180,7 @@ void CMngRequest::retryRoomAllInfo(CStepParams* in) {
     ++g_roomAllInfoRetries;
     setResult(0);
     Block room(4);
-    room.int32(blockRoomId(in));
+    room.int32(blockRoomId(ctx(), in));
     pushWaitStep(step(&CNetThings::roomAllInfoResult), 65, &room.params, false);
     pushRunStep(step(&CMngRequest::getRoomAllInfo), &room.params);
     restartTimeout();
@@ -190,7 +190,7 @@ void CMngRequest::retryRoomAllInfo(CStepParams* in) {
 }
 
 void CMngRequest::disconnectRoom(CStepParams*) {
-  if (GetRequestInstance().DisConnectRoom() != 0) {
+  if (ctx().request.DisConnectRoom() != 0) {
     logError("re dis conn room is 0.");
     setResult(24);
   }
@@ -200,7 +200,7 @@ void CMngRequest::disconnectRoom(CStepParams*) {
 
 void CNetThings::roomLinkEvent(CStepParams*) {
   CStepParams* in = resultData();
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   if (in->readInt32() == 1) {
     link.roomLinkUp = true;
     return;
@@ -219,11 +219,11 @@ void CNetThings::roomLinkEvent(CStepParams*) {
       CThingsAdd::submit(thing);
     }
   }
-  CThingQueue::instance().postLinkEvent(61, 80, 104);
+  ctx().queue.postLinkEvent(61, 80, 104);
 }
 
 void CNetThings::confirmTokenResult(CStepParams*) {
-  CLinkState& link = CLinkState::instance();
+  CLinkState& link = ctx().link;
   if (resultData()->readInt32() != 0) {
     link.roomTokenOk = false;
     setResult(25);
@@ -237,7 +237,7 @@ void CNetThings::enterRoomResult(CStepParams* waiting) {
   CStepParams* in = resultData();
   const int32_t roomId = in->readInt32();
   const int32_t code = in->readInt32();
-  if (roomId != blockRoomId(waiting)) {
+  if (roomId != blockRoomId(ctx(), waiting)) {
     waitAgain();
     return;
   }
@@ -245,7 +245,7 @@ void CNetThings::enterRoomResult(CStepParams* waiting) {
     logError("re enter room error code is %d.", code);
     setResult(code);
     if (code == 3011) {
-      CMngData::instance().removeRoomInfo(static_cast<uint32_t>(roomId));
+      ctx().data.removeRoomInfo(static_cast<uint32_t>(roomId));
       CThingsAdd* thing = CThingsAdd::create();
       if (thing) {
         Block room(4);
@@ -258,15 +258,15 @@ void CNetThings::enterRoomResult(CStepParams* waiting) {
   }
   uint8_t status[2] = {};
   in->readBytes(status, 2);
-  CRoomInfo::instance().setOwnRole(status[1]);
-  CMngData& data = CMngData::instance();
+  ctx().roomInfo.setOwnRole(status[1]);
+  CMngData& data = ctx().data;
   PlayerRecord own;
   if (data.getPlayerInfo(own, data.ownIdx()) && std::atoi(own.user.textI) == roomId) {
     const std::string role = std::to_string(status[1]);
     copyCut(own.user.textJ, role.c_str(), sizeof own.user.textJ - 1);
     data.setPlayerInfo(own);
   }
-  CLinkState::instance().roomEntered = true;
+  ctx().link.roomEntered = true;
 }
 
 void CNetThings::roomPanelResult(CStepParams*) {
@@ -279,7 +279,7 @@ void CNetThings::roomPanelResult(CStepParams*) {
   }
   RoomPanelRecord panel;
   in->readBytes(&panel, static_cast<int32_t>(sizeof panel));
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   RoomRecord room;
   data.getRoomRecord(room, static_cast<uint32_t>(data.targetRoom()));
   data.setRoomPanel(panel, room);
@@ -320,10 +320,10 @@ void CNetThings::roomAllInfoResult(CStepParams* own) {
   uint16_t port2 = 0;
   in->readBytes(&port2, 2);
 
-  for (int32_t i = 0; roles && i < roleCount; ++i) CRoomInfo::instance().incRoleCount(roles[i * 8 + 4]);
-  CMngData& data = CMngData::instance();
+  for (int32_t i = 0; roles && i < roleCount; ++i) ctx().roomInfo.incRoleCount(roles[i * 8 + 4]);
+  CMngData& data = ctx().data;
   data.setAvServerAddress(address1, port1, address2, port2);
-  const uint32_t roomId = static_cast<uint32_t>(blockRoomId(own));
+  const uint32_t roomId = static_cast<uint32_t>(blockRoomId(ctx(), own));
   g_roomUsers.clear();
   for (int32_t i = 0; users && i < userCount; ++i) {
     int32_t idx = 0;
@@ -338,7 +338,7 @@ void CNetThings::roomAllInfoResult(CStepParams* own) {
     std::memcpy(&entry, mics + static_cast<size_t>(i) * sizeof entry, sizeof entry);
     data.appendMicEntry(nullptr, entry);
   }
-  COnMic::instance().setSingerFromRoomInfo(vjIdx, singer);
+  ctx().onMic.setSingerFromRoomInfo(vjIdx, singer);
 }
 
 void CDataThings::fetchSingerRecord(CStepParams*) {
@@ -346,7 +346,7 @@ void CDataThings::fetchSingerRecord(CStepParams*) {
   Block list(12);
   list.int32(kNoUserStep);
   list.int32(1);
-  list.int32(COnMic::instance().singerIdx());
+  list.int32(ctx().onMic.singerIdx());
   popStep();
   pushRunStep(step(&CDataThings::checkUserList), &list.params);
 }
@@ -360,9 +360,9 @@ void CUIThings::startLoginRoom(CStepParams* in) {
   if (!password) password = "";
   CDataThings::setUserCallback(kMicUserCallback, &CMicList::OnRecvMicUserInfo);
   CDataThings::setUserCallback(kRoomUserCallback, &refreshRoomUserInfo);
-  CRoomInfo::instance().clearRoleCounts();
-  CMngData::instance().setTargetRoom(roomId, password, CParamManage::textSize(password));
-  CLinkState::instance().roomTokenOk = false;
+  ctx().roomInfo.clearRoleCounts();
+  ctx().data.setTargetRoom(roomId, password, CParamManage::textSize(password));
+  ctx().link.roomTokenOk = false;
   Block room(4);
   room.int32(roomId);
   Block entry(4 + CParamManage::textSize(password));
@@ -392,7 +392,7 @@ void CUIThings::startLoginRoom(CStepParams* in) {
 
 void CUIThings::retryLoginRoom(CStepParams* in) {
   if (kit::retryLogin(*this, g_loginRoomRetries, g_loginRoomPending, kRetryPauseTicks, "login room again")) {
-    const int32_t roomId = blockRoomId(in);
+    const int32_t roomId = blockRoomId(ctx(), in);
     const char* password = in ? in->readText() : nullptr;
     if (!password) password = "";
     Block room(4);
@@ -413,8 +413,8 @@ void CUIThings::retryLoginRoom(CStepParams* in) {
 void CMngNetListener::finishLoginRoom(CStepParams* in) {
   const int32_t code = resultPtr()->code;
   Net::INetListener* l = netListener();
-  CLinkState& link = CLinkState::instance();
-  CMngData& data = CMngData::instance();
+  CLinkState& link = ctx().link;
+  CMngData& data = ctx().data;
   if (code != 0) {
     logInfo("end of longin room with ret:%d", code);
     int32_t shownCode = code;
@@ -426,15 +426,16 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
     } else if (code < 3001 || code > 3010) {
       textCode = 31;
     }
-    if (l) l->onLoginRoom(1, shownCode, textOf(resultPtr(), textCode), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
+    if (l)
+      l->onLoginRoom(1, shownCode, textOf(ctx(), resultPtr(), textCode), Net::_tNetRoomInfo(), Net::_tNetPlayerInfo());
     data.clearTargetRoom();
-    GetRequestInstance().DisConnectRoom();
+    ctx().request.DisConnectRoom();
     link.roomLinkUp = false;
     link.roomTokenOk = false;
     link.state = 3;
     return;
   }
-  const int32_t singerIdx = COnMic::instance().singerIdx();
+  const int32_t singerIdx = ctx().onMic.singerIdx();
   PlayerRecord record;
   if (currentKind() == Run && singerIdx != 0 &&
       (!data.getPlayerInfo(record, static_cast<uint32_t>(singerIdx)) || record.userMark != 2)) {
@@ -445,7 +446,7 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
   data.syncOwnRoomState();
   link.state = 3;
   RoomRecord room;
-  data.getRoomRecord(room, static_cast<uint32_t>(blockRoomId(in)));
+  data.getRoomRecord(room, static_cast<uint32_t>(blockRoomId(ctx(), in)));
   Net::_tNetRoomInfo info;
   data.makeRoomInfo(info, room);
   Net::_tNetPlayerInfo singer;
@@ -455,13 +456,13 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
   logInfo("room id:%d av ip:%s port:%d", static_cast<int>(info.roomId), info.avAddress.c_str(),
           static_cast<int>(info.avPort));
   if (l) l->onLoginRoom(0, 0, std::string(), info, singer);
-  CTimerMgr::instance().startTimer(kMachineLoad, 1, false, false);
+  ctx().timers.startTimer(kMachineLoad, 1, false, false);
   for (int32_t idx : g_roomUsers) {
     Net::_tNetRoomUserItem item;
     item.idx = idx;
     if (l) l->addRoomUserListItem(item);
   }
-  COnMic::instance().loadMicList();
+  ctx().onMic.loadMicList();
   // The rows of held records (the own one among them) are completed at once, the others
   // when their records come.
   std::vector<int32_t> missing;
@@ -469,15 +470,15 @@ void CMngNetListener::finishLoginRoom(CStepParams* in) {
     if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx)) || record.userMark != 2)
       missing.push_back(idx);
     else
-      reportRoomUser(record);
+      reportRoomUser(ctx(), record);
   }
   if (!missing.empty())
     CDataThings::requestUserInfoCallback(missing.data(), kRoomUserCallback, static_cast<int32_t>(missing.size()),
                                          false);
-  CTimerMgr::instance().stopTimer(kRoomInfoRefresh);
-  CThingQueue::instance().releaseHeld();
+  ctx().timers.stopTimer(kRoomInfoRefresh);
+  ctx().queue.releaseHeld();
   if (data.ownStampCount() != -1 && l) l->getStampPlayerList(static_cast<int>(data.ownIdx()), data.ownStampCount());
-  if (!g_roomUsers.empty()) GetRequestInstance().GetUserSeel(g_roomUsers.data(), static_cast<int>(g_roomUsers.size()));
+  if (!g_roomUsers.empty()) ctx().request.GetUserSeel(g_roomUsers.data(), static_cast<int>(g_roomUsers.size()));
   submitRoomLobbyWatcher();
 }
 
@@ -501,7 +502,7 @@ void CMngNetListener::reportGiftBroadcast2(CStepParams* in) {
 void CResponse::RecvConfirmToken(int flag, int code) {
   CReplyRecord record;
   record.putInt32(flag != 0 ? (code != 0 ? code : -1) : 0);
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 62, step(&CNetThings::confirmTokenResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 62, step(&CNetThings::confirmTokenResult));
 }
 
 // 117: the request context is the room id.
@@ -514,7 +515,7 @@ void CResponse::RecvEnterRoom(int flag, int code, const RoomIdentityRecord* resu
   } else {
     record.putInt32(code != 0 ? code : -1);
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 64, step(&CNetThings::enterRoomResult));
+  this->ctx().queue.postNetResult(record.data(), record.size(), 64, step(&CNetThings::enterRoomResult));
 }
 
 // 24
@@ -526,7 +527,7 @@ void CResponse::RecvRoomPanelInfo(int flag, int code, const RoomPanelRecord* pan
   } else {
     record.putInt32(code != 0 ? code : -1);
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 66, step(&CNetThings::roomPanelResult));
+  ctx().queue.postNetResult(record.data(), record.size(), 66, step(&CNetThings::roomPanelResult));
 }
 
 // 120: the singer's entry is always written, as zeros when there is none.
@@ -552,7 +553,7 @@ void CResponse::RecvGetRoomAllInfomation(int flag, int code, const RoomAllInfoRe
     record.putText(room->netcomIp, static_cast<int32_t>(strnlen(room->netcomIp, sizeof room->netcomIp)), 21);
     record.putInt16(static_cast<int16_t>(room->netcomPort));
   }
-  CThingQueue::instance().postNetResult(record.data(), record.size(), 65, nullptr);
+  ctx().queue.postNetResult(record.data(), record.size(), 65, nullptr);
 }
 
 }  // namespace ac

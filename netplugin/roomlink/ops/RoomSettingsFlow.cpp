@@ -89,12 +89,12 @@ void clearField(char (&field)[N]) {
 void CLogicNet::setRoomInfo(int roomId, const std::string& name, int hasPassword, const std::string& password,
                             int getMic, int onMic, int inOutNotice, int denyNormalPlayer, int roomState, int allChat) {
   const int32_t switches[6] = {getMic, onMic, inOutNotice, denyNormalPlayer, roomState, allChat};
-  CRoomInfo::instance().postSetRoomInfo(roomId, name, hasPassword, password, switches);
+  ctx().roomInfo.postSetRoomInfo(roomId, name, hasPassword, password, switches);
 }
 
 // 40
 void CLogicNet::setRoomTexts(const std::string& affiche, const std::string& salutatory) {
-  CRoomInfo::instance().postSetRoomTexts(affiche, salutatory);
+  ctx().roomInfo.postSetRoomTexts(affiche, salutatory);
 }
 
 // 46
@@ -134,13 +134,13 @@ void CLogicNet::getRoomPanelInfo() {
 // that an answer that fails at once never turns into a busy loop.
 void CMngNetListener::reportRoomPassword(CStepParams*) {
   const int32_t code = resultPtr()->code;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::INetListener* l = netListener();
   if (code == 0) {
     if (l) l->onFeedbackGetRoomPassword(data.targetPassword());
     return;
   }
-  if (CLinkState::instance().state.load() != 3) {
+  if (ctx().link.state.load() != 3) {
     if (l) l->onFeedbackGetRoomPassword(std::string());
     return;
   }
@@ -159,7 +159,7 @@ void CMngNetListener::reportRoomPassword(CStepParams*) {
 // that is not held is ignored.
 void CNetThings::roomAttrNotice(CStepParams* in) {
   if (!in) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   int32_t roomId = in->readInt32();
   const int32_t kind = in->readInt32();
   if (roomId == 0) roomId = data.targetRoom();
@@ -199,7 +199,7 @@ void CNetThings::roomAttrNotice(CStepParams* in) {
       room.panelByte6 = in->readByte();
       logInfo("update room chat(%d) of room:%d", static_cast<int>(room.panelByte6), roomId);
       break;
-    case kAttrSalutatory: GetRequestInstance().GetRoomPanelInfo(data.targetRoom()); return;
+    case kAttrSalutatory: ctx().request.GetRoomPanelInfo(data.targetRoom()); return;
     case kAttrState:
       room.panelByte1 = in->readByte();
       logInfo("update room room state(%d) of room:%d", static_cast<int>(room.panelByte1), roomId);
@@ -238,7 +238,7 @@ void CNetThings::roomAttrNotice(CStepParams* in) {
 void CNetThings::roomUserInfoNotice(CStepParams* in) {
   if (!in) return;
   const int32_t idx = in->readInt32();
-  if (idx == 0 || static_cast<uint32_t>(idx) == CMngData::instance().ownIdx()) return;
+  if (idx == 0 || static_cast<uint32_t>(idx) == ctx().data.ownIdx()) return;
   Block list(8);
   list.int32(1);
   list.int32(idx);

@@ -53,8 +53,8 @@ constexpr int32_t kMaxTaskStep = 5;
 constexpr int32_t kUnknownTaskStep = 32767;
 constexpr int32_t kTaskGiftTime = 3;
 
-const std::string& textOf(const ThingResult* result, int32_t code) {
-  return CMngStr::instance().getText(result->name, code);
+const std::string& textOf(CNetContext& ctx, const ThingResult* result, int32_t code) {
+  return ctx.texts.getText(result->name, code);
 }
 
 CThingsAdd* newThing(int32_t dataLength = 0) {
@@ -119,9 +119,9 @@ void packGoods(Block& block, const std::vector<Net::_tNetGoodsItem>& goods) {
 
 // The purchase ("购买") and present ("赠送商品") things: one entry per goods id in
 // ascending order, then the request, the wait and the report.
-void submitPurchase(CStepParams* in, bool present) {
+void submitPurchase(CNetContext& ctx, CStepParams* in, bool present) {
   if (!in) return;
-  const int32_t receiver = present ? in->readInt32() : static_cast<int32_t>(CMngData::instance().ownIdx());
+  const int32_t receiver = present ? in->readInt32() : static_cast<int32_t>(ctx.data.ownIdx());
   const int32_t bodyStart = in->position();
   const std::map<int32_t, int64_t> sums = sumGoods(in);
   CThingsAdd* thing = newThing();
@@ -163,8 +163,8 @@ void submitPurchase(CStepParams* in, bool present) {
 }
 
 // The own record takes the avatar area (and the avatar name as its nick).
-void takeOwnAvatar(bool withName) {
-  CMngData& data = CMngData::instance();
+void takeOwnAvatar(CNetContext& ctx, bool withName) {
+  CMngData& data = ctx.data;
   PlayerRecord own;
   if (!data.getPlayerInfo(own, data.ownIdx())) return;
   data.copyOwnAvatar(own);
@@ -173,8 +173,8 @@ void takeOwnAvatar(bool withName) {
 }
 
 // The mission step as reported: the held step + 1, -1 while it is not known.
-int32_t reportedTaskStep() {
-  const int32_t step = CMngData::instance().missionStep();
+int32_t reportedTaskStep(CNetContext& ctx) {
+  const int32_t step = ctx.data.missionStep();
   return step < 0 ? -1 : static_cast<int16_t>(step + 1);
 }
 
@@ -310,7 +310,7 @@ void CLogicNet::submitTaskStep(int taskStep) {
 
 void CUIThings::startCreateAvatar(CStepParams* in) {
   if (!in) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   uint32_t length = 0;
   std::string name = in->readText(&length);
   if (name.size() > kWholeName) name.resize(kCutName);
@@ -340,8 +340,7 @@ void CUIThings::startChangeAvatar(CStepParams* in) {
   const int32_t value = in->readInt32();
   CThingsAdd* thing = newThing();
   if (!thing) return;
-  const bool stored =
-      CMngData::instance().updateOwnAvatar(model.c_str(), 1, parts.data(), static_cast<int32_t>(parts.size()));
+  const bool stored = ctx().data.updateOwnAvatar(model.c_str(), 1, parts.data(), static_cast<int32_t>(parts.size()));
   Block report(4);
   report.int32(value);
   thing->pushRunStep(&report.params, step(&CMngNetListener::reportChangeAvatar));
@@ -355,27 +354,27 @@ void CUIThings::startChangeAvatar(CStepParams* in) {
   CThingsAdd::submit(thing);
 }
 
-void CUIThings::startBuyGoods(CStepParams* in) { submitPurchase(in, false); }
-void CUIThings::startGiveGoods(CStepParams* in) { submitPurchase(in, true); }
+void CUIThings::startBuyGoods(CStepParams* in) { submitPurchase(ctx(), in, false); }
+void CUIThings::startGiveGoods(CStepParams* in) { submitPurchase(ctx(), in, true); }
 
 // ---- request steps
 
 void CMngRequest::createAvatar(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   ResultData_Avatar_Updata avatar;
   data.makeAvatarUpdate(avatar);
   char name[kWholeName + 1];
   copyCut(name, data.avatarName(), kWholeName);
-  if (GetRequestInstance().CreateAvatar(name, &avatar) != 0) setResult(145);
+  if (ctx().request.CreateAvatar(name, &avatar) != 0) setResult(145);
 }
 
 void CMngRequest::changeAvatar(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  if (!CLinkState::instance().packLoaded) setResult(153);
+  if (!ctx().link.packLoaded) setResult(153);
   ResultData_Avatar_Updata avatar;
-  CMngData::instance().makeAvatarUpdate(avatar);
-  if (GetRequestInstance().ChangeAvatar(&avatar) != 0) setResult(147);
+  ctx().data.makeAvatarUpdate(avatar);
+  if (ctx().request.ChangeAvatar(&avatar) != 0) setResult(147);
 }
 
 void CMngRequest::changeNickName(CStepParams* in) {
@@ -384,7 +383,7 @@ void CMngRequest::changeNickName(CStepParams* in) {
   uint32_t length = 0;
   char name[kNickMax];
   copyCut(name, in->readText(&length), kNickMax - 1);
-  if (GetRequestInstance().ChangeNickName(value, name, static_cast<int>(length)) != 0) setResult(147);
+  if (ctx().request.ChangeNickName(value, name, static_cast<int>(length)) != 0) setResult(147);
 }
 
 void CMngRequest::buyPack(CStepParams* in) {
@@ -395,9 +394,9 @@ void CMngRequest::buyPack(CStepParams* in) {
   if (bytes && !entries.empty()) std::memcpy(entries.data(), bytes, entries.size() * sizeof(ResultData_Buy));
   const int32_t receiver = in->readInt32();
   const int32_t mode = in->readInt32();
-  if (!CLinkState::instance().packLoaded) setResult(153);
-  if (GetRequestInstance().BuyPack(entries.empty() ? nullptr : entries.data(), static_cast<int>(entries.size()), mode,
-                                   receiver) != 0)
+  if (!ctx().link.packLoaded) setResult(153);
+  if (ctx().request.BuyPack(entries.empty() ? nullptr : entries.data(), static_cast<int>(entries.size()), mode,
+                            receiver) != 0)
     setResult(150);
 }
 
@@ -407,37 +406,37 @@ void CMngRequest::delPack(CStepParams* in) {
   const uint8_t* bytes = in->readArray(count, 4);
   std::vector<int> ids(static_cast<size_t>(std::max(count, 0)));
   if (bytes && !ids.empty()) std::memcpy(ids.data(), bytes, ids.size() * 4);
-  if (!CLinkState::instance().packLoaded) setResult(153);
-  if (ids.empty() || GetRequestInstance().DelPack(ids[0], ids.data(), static_cast<int>(ids.size())) != 0) setResult(-1);
+  if (!ctx().link.packLoaded) setResult(153);
+  if (ids.empty() || ctx().request.DelPack(ids[0], ids.data(), static_cast<int>(ids.size())) != 0) setResult(-1);
 }
 
 void CMngRequest::usePack(CStepParams* in) {
   if (resultPtr()->code != 0 || !in) return;
-  if (GetRequestInstance().UsePack(in->readInt32()) != 0) setResult(-1);
+  if (ctx().request.UsePack(in->readInt32()) != 0) setResult(-1);
 }
 
 void CMngRequest::getNewUserTask(CStepParams*) {
   if (resultPtr()->code != 0) return;
-  const int32_t known = CMngData::instance().missionStep();
+  const int32_t known = ctx().data.missionStep();
   if (known >= 0 && known < kUnknownTaskStep) return;
   popStep();
   pushWaitStep(step(&CNetThings::newUserTaskResult), 51, nullptr, false);
-  if (GetRequestInstance().GetNewUserTask() != 0) setResult(-1);
+  if (ctx().request.GetNewUserTask() != 0) setResult(-1);
 }
 
 void CMngRequest::taskStep(CStepParams* in) {
   if (resultPtr()->code != 0 || !in) return;
   const int16_t taskStep = in->readInt16();
   logInfo("MissionStop TaskStep setp:%d!", taskStep);
-  if (GetRequestInstance().TaskStep(taskStep) != 0) setResult(-1);
+  if (ctx().request.TaskStep(taskStep) != 0) setResult(-1);
 }
 
 void CMngRequest::taskGift(CStepParams* in) {
   if (resultPtr()->code != 0 || !in) return;
-  if (static_cast<int32_t>(CMngData::instance().ownTail()[4]) > 0) return;
+  if (static_cast<int32_t>(ctx().data.ownTail()[4]) > 0) return;
   const int16_t taskStep = in->readInt16();
   logInfo("MissionStop TaskGift!");
-  if (GetRequestInstance().TaskGift(taskStep) != 0) {
+  if (ctx().request.TaskGift(taskStep) != 0) {
     setResult(-1);
     return;
   }
@@ -453,7 +452,7 @@ void CNetThings::createAvatarResult(CStepParams*) {
     setResult(code);
     return;
   }
-  takeOwnAvatar(true);
+  takeOwnAvatar(ctx(), true);
 }
 
 void CNetThings::changeAvatarResult(CStepParams*) {
@@ -462,7 +461,7 @@ void CNetThings::changeAvatarResult(CStepParams*) {
     setResult(code);
     return;
   }
-  takeOwnAvatar(false);
+  takeOwnAvatar(ctx(), false);
 }
 
 void CNetThings::changeNickResult(CStepParams*) {
@@ -473,7 +472,7 @@ void CNetThings::changeNickResult(CStepParams*) {
     return;
   }
   const char* name = in->readText();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own;
   if (!data.getPlayerInfo(own, data.ownIdx())) return;
   copyCut(own.user.textB, name, 63);
@@ -487,7 +486,7 @@ void CNetThings::buyResult(CStepParams*) {
     setResult(code);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setOwnTail(1, in->readUInt32());
   data.setOwnTail(2, in->readUInt32());
   int32_t goodsCount = 0, globalCount = 0;
@@ -513,13 +512,13 @@ void CNetThings::giveResult(CStepParams* own) {
     setResult(code);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setOwnTail(1, in->readUInt32());
   data.setOwnTail(2, in->readUInt32());
 }
 
 void CNetThings::newUserTaskResult(CStepParams*) {
-  CMngData::instance().setMissionStep(static_cast<uint16_t>(resultData()->readInt16()));
+  ctx().data.setMissionStep(static_cast<uint16_t>(resultData()->readInt16()));
 }
 
 void CNetThings::taskStepResult(CStepParams*) {
@@ -533,7 +532,7 @@ void CNetThings::taskStepResult(CStepParams*) {
   const int32_t first = in->readInt32();
   const int32_t second = in->readInt32();
   if (first < 1 && second < 1) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   data.setOwnTail(4, static_cast<uint32_t>(first));
   data.setOwnTail(5, static_cast<uint32_t>(second));
 }
@@ -579,12 +578,13 @@ void CMngNetListener::reportCreateAvatar(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->onCreateAvatar(1, textOf(resultPtr(), code), std::string(), std::string(), std::vector<Net::_tNetAvatarPart>());
+    l->onCreateAvatar(1, textOf(ctx(), resultPtr(), code), std::string(), std::string(),
+                      std::vector<Net::_tNetAvatarPart>());
     return;
   }
   std::vector<Net::_tNetAvatarPart> parts;
   std::string model, name;
-  CMngData::instance().fillAvatarNames(parts, model, name);
+  ctx().data.fillAvatarNames(parts, model, name);
   l->onCreateAvatar(0, std::string(), name, model, parts);
 }
 
@@ -594,12 +594,12 @@ void CMngNetListener::reportChangeAvatar(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->onChangeAvatar(1, textOf(resultPtr(), code), 0, std::string(), std::vector<Net::_tNetAvatarPart>());
+    l->onChangeAvatar(1, textOf(ctx(), resultPtr(), code), 0, std::string(), std::vector<Net::_tNetAvatarPart>());
     return;
   }
   std::vector<Net::_tNetAvatarPart> parts;
   std::string model, name;
-  CMngData::instance().fillAvatarNames(parts, model, name);
+  ctx().data.fillAvatarNames(parts, model, name);
   l->onChangeAvatar(0, std::string(), value, model, parts);
 }
 
@@ -608,13 +608,13 @@ void CMngNetListener::reportChangeNickName(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->onFeedbackChangeNickname(1, textOf(resultPtr(), code), std::string());
+    l->onFeedbackChangeNickname(1, textOf(ctx(), resultPtr(), code), std::string());
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own;
   data.getPlayerRecord(data.ownIdx(), own);
-  l->onFeedbackChangeNickname(0, textOf(resultPtr(), 0),
+  l->onFeedbackChangeNickname(0, textOf(ctx(), resultPtr(), 0),
                               std::string(own.user.textB, strnlen(own.user.textB, sizeof own.user.textB)));
 }
 
@@ -623,10 +623,10 @@ void CMngNetListener::reportBuyGoods(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->_onBuyGoods(1, textOf(resultPtr(), code), 0, 0);
+    l->_onBuyGoods(1, textOf(ctx(), resultPtr(), code), 0, 0);
     return;
   }
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const uint32_t* tail = data.ownTail();
   l->_onBuyGoods(0, std::string(), static_cast<int>(tail[1]), static_cast<int>(tail[2]));
   // The purchase result by goods id, each with its global ids in order.
@@ -655,16 +655,16 @@ void CMngNetListener::reportGiveGoods(CStepParams*) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0) {
-    l->_onPresentGoods(1, textOf(resultPtr(), code), 0, 0);
+    l->_onPresentGoods(1, textOf(ctx(), resultPtr(), code), 0, 0);
     return;
   }
-  const uint32_t* tail = CMngData::instance().ownTail();
+  const uint32_t* tail = ctx().data.ownTail();
   l->_onPresentGoods(0, std::string(), static_cast<int>(tail[1]), static_cast<int>(tail[2]));
 }
 
 void CMngNetListener::reportBagItems(CStepParams*) {
   std::vector<Net::_tNetBagItem> items;
-  CMngData::instance().takePendingItems(items);
+  ctx().data.takePendingItems(items);
   const int n = static_cast<int>(items.size());
   if (Net::INetListener* l = netListener()) l->_addBagInfo(n, n, items);
 }
@@ -678,7 +678,7 @@ void CMngNetListener::reportDelPack(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0)
-    l->_onDeleteBagItem(1, textOf(resultPtr(), code), first);
+    l->_onDeleteBagItem(1, textOf(ctx(), resultPtr(), code), first);
   else
     l->_onDeleteBagItem(0, std::string(), first);
 }
@@ -689,7 +689,7 @@ void CMngNetListener::reportUsePack(CStepParams* in) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code != 0)
-    l->_onUseBagItem(1, textOf(resultPtr(), code), id);
+    l->_onUseBagItem(1, textOf(ctx(), resultPtr(), code), id);
   else
     l->_onUseBagItem(0, std::string(), id);
 }
@@ -718,7 +718,7 @@ void CMngNetListener::reportNewUserTask(CStepParams*) {
     if (l) l->onMissionStepStart(-1);
     return;
   }
-  const int32_t taskStep = reportedTaskStep();
+  const int32_t taskStep = reportedTaskStep(ctx());
   logInfo("MissionStep:%d!", taskStep);
   if (l) l->onMissionStepStart(taskStep);
 }
@@ -726,18 +726,19 @@ void CMngNetListener::reportNewUserTask(CStepParams*) {
 void CMngNetListener::reportTaskStep(CStepParams*) {
   const int32_t code = resultPtr()->code;
   Net::INetListener* l = netListener();
-  const int32_t taskStep = reportedTaskStep();
+  const int32_t taskStep = reportedTaskStep(ctx());
   if (code != 0) {
-    const std::string& text = textOf(resultPtr(), code);
+    const std::string& text = textOf(ctx(), resultPtr(), code);
     logInfo("MissionStop onMissionStepComplete Msg:%s!", text.c_str());
     if (l) l->onMissionStepComplete(taskStep, 1, text, 0, 0);
     return;
   }
   logInfo("MissionStop onMissionStepComplete OK!");
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   const uint32_t* tail = data.ownTail();
   if (l)
-    l->onMissionStepComplete(taskStep, 0, textOf(resultPtr(), 0), static_cast<int>(tail[1]), static_cast<int>(tail[2]));
+    l->onMissionStepComplete(taskStep, 0, textOf(ctx(), resultPtr(), 0), static_cast<int>(tail[1]),
+                             static_cast<int>(tail[2]));
   if (data.missionStep() >= 0) data.setMissionStep(data.missionStep() + 1);
 }
 
@@ -747,8 +748,8 @@ namespace {
 
 int32_t resultWord(int flag, int code) { return flag != 0 ? code : 0; }
 
-void postResult(const CReplyRecord& record, int32_t waitId, StepFn fn) {
-  CThingQueue::instance().postNetResult(record.data(), record.size(), waitId, fn);
+void postResult(CNetContext& ctx, const CReplyRecord& record, int32_t waitId, StepFn fn) {
+  ctx.queue.postNetResult(record.data(), record.size(), waitId, fn);
 }
 
 // A thing of one run step with the record as its parameters.
@@ -772,13 +773,13 @@ void submitNotice(StepFn fn, const CReplyRecord* record) {
 void CResponse::RecvCreateAvatar(int flag, int code) {
   CReplyRecord record;
   record.putInt32(resultWord(flag, code));
-  postResult(record, 39, step(&CNetThings::createAvatarResult));
+  postResult(ctx(), record, 39, step(&CNetThings::createAvatarResult));
 }
 
 void CResponse::RecvChangeAvatar(int flag, int code) {
   CReplyRecord record;
   record.putInt32(resultWord(flag, code));
-  postResult(record, 40, step(&CNetThings::changeAvatarResult));
+  postResult(ctx(), record, 40, step(&CNetThings::changeAvatarResult));
 }
 
 // 110
@@ -786,7 +787,7 @@ void CResponse::RecvChangeNickName(int flag, int code, const char* name, int len
   CReplyRecord record;
   record.putInt32(resultWord(flag, code));
   if (flag == 0) record.putText(name, name ? len : 0, kNickMax);
-  postResult(record, 41, step(&CNetThings::changeNickResult));
+  postResult(ctx(), record, 41, step(&CNetThings::changeNickResult));
 }
 
 // 151
@@ -802,7 +803,7 @@ void CResponse::RecvBuyPack(int flag, int code, int gold, int silver, const shor
     record.putArray(n, n ? values : nullptr, 4);
     record.putText(buyDay ? buyDay : "");
   }
-  postResult(record, 42, step(&CNetThings::buyResult));
+  postResult(ctx(), record, 42, step(&CNetThings::buyResult));
 }
 
 // 152
@@ -812,7 +813,7 @@ void CResponse::RecvGiveBuyPack(int flag, int code, int idx, int gold, int silve
   record.putInt32(idx);
   record.putInt32(gold);
   record.putInt32(silver);
-  postResult(record, 43, step(&CNetThings::giveResult));
+  postResult(ctx(), record, 43, step(&CNetThings::giveResult));
 }
 
 // 154, 157
@@ -820,14 +821,14 @@ void CResponse::RecvDelPack(int flag, int code, int ctx) {
   CReplyRecord record;
   record.putInt32(resultWord(flag, code));
   record.putInt32(ctx);
-  postResult(record, 45, step(&CNetThings::checkedResult));
+  postResult(this->ctx(), record, 45, step(&CNetThings::checkedResult));
 }
 
 void CResponse::RecvUsePack(int flag, int code, int ctx) {
   CReplyRecord record;
   record.putInt32(resultWord(flag, code));
   record.putInt32(ctx);
-  postResult(record, 46, step(&CNetThings::checkedResult));
+  postResult(this->ctx(), record, 46, step(&CNetThings::checkedResult));
 }
 
 // 155
@@ -853,7 +854,7 @@ void CResponse::RecvPresentGoods(int senderIdx, int globalId, int goodsId, const
 void CResponse::RecvGetNewUserTask(int taskStep) {
   CReplyRecord record;
   record.putInt16(static_cast<int16_t>(taskStep));
-  postResult(record, 51, step(&CNetThings::newUserTaskResult));
+  postResult(ctx(), record, 51, step(&CNetThings::newUserTaskResult));
 }
 
 // 170: the fifth, sixth, third and fourth values.
@@ -866,7 +867,7 @@ void CResponse::RecvTaskStep(int flag, int code, int value1, int value2, int val
     record.putInt32(value1);
     record.putInt32(value2);
   }
-  postResult(record, 52, step(&CNetThings::taskStepResult));
+  postResult(ctx(), record, 52, step(&CNetThings::taskStepResult));
 }
 
 // 171
@@ -878,7 +879,7 @@ void CResponse::RecvTaskGift(int flag, int code, int itemId, int objectId, const
     record.putInt32(itemId);
     record.putText(timeText, timeText ? static_cast<int32_t>(std::strlen(timeText)) : 0, 51);
   }
-  postResult(record, 53, step(&CNetThings::taskGiftResult));
+  postResult(ctx(), record, 53, step(&CNetThings::taskGiftResult));
 }
 
 // 172

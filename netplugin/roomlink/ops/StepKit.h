@@ -50,7 +50,7 @@ inline void retryConnect(CThingBase& me, int& counter, StepFn wait, int32_t wait
     me.pushRunStep(connect, nullptr);
     return;
   }
-  (GetRequestInstance().*disconnect)();
+  (me.ctx().request.*disconnect)();
   counter = 0;
 }
 

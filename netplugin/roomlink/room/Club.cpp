@@ -29,20 +29,22 @@ int32_t readInt(const uint8_t*& p) {
   return v;
 }
 
-const std::string& textOf(int32_t code) { return CMngStr::instance().getText("", code); }
+const std::string& textOf(CNetContext& ctx, int32_t code) { return ctx.texts.getText("", code); }
 
 std::string nickOf(const PlayerRecord& record) {
   return std::string(record.user.textB, strnlen(record.user.textB, sizeof record.user.textB));
 }
 
 // The text of a failed list: the permission text for 10001, else the list's own.
-const std::string& listFailure(int32_t code, int32_t listText) { return textOf(code == 10001 ? 10001 : listText); }
+const std::string& listFailure(CNetContext& ctx, int32_t code, int32_t listText) {
+  return textOf(ctx, code == 10001 ? 10001 : listText);
+}
 
 // The member room name of a record as @club of the texts.
-void setClubName(const PlayerRecord& record) {
-  char* dst = CMngStr::instance().clubName;
+void setClubName(CNetContext& ctx, const PlayerRecord& record) {
+  char* dst = ctx.texts.clubName;
   const size_t n = strnlen(record.user.textK, sizeof record.user.textK);
-  const size_t cut = std::min(n, sizeof CMngStr::instance().clubName - 1);
+  const size_t cut = std::min(n, sizeof ctx.texts.clubName - 1);
   std::memcpy(dst, record.user.textK, cut);
   dst[cut] = '\0';
 }
@@ -64,16 +66,16 @@ CClub& CClub::instance() {
 int32_t CClub::onMsg(uint32_t msg, void* raw) {
   const uint8_t* block = static_cast<const uint8_t*>(raw);
   Net::INetListener* l = netListener();
-  RequestBase& request = GetRequestInstance();
+  RequestBase& request = ctx().request;
   switch (msg) {
     case 0:
-      if (request.GetRoomMemberList(0) != 0 && l) l->onGetRoomMemberList(1, textOf(109));
+      if (request.GetRoomMemberList(0) != 0 && l) l->onGetRoomMemberList(1, textOf(ctx(), 109));
       return 0;
     case 1: onMemberList(block); return 0;
     case 2:
       if (block) {
         const uint8_t* p = block + 4;
-        CMngData& data = CMngData::instance();
+        CMngData& data = ctx().data;
         PlayerRecord own;
         data.getPlayerRecord(data.ownIdx(), own);
         const std::string level = std::to_string(*p);
@@ -83,7 +85,7 @@ int32_t CClub::onMsg(uint32_t msg, void* raw) {
       }
       return 0;
     case 3:
-      if (request.GetRoomApplyList(0) != 0 && l) l->onGetRoomMemberApplyList(1, textOf(112));
+      if (request.GetRoomApplyList(0) != 0 && l) l->onGetRoomMemberApplyList(1, textOf(ctx(), 112));
       return 0;
     case 4: onApplyList(block); return 0;
     case 5: auditApply(block); return 0;
@@ -91,12 +93,12 @@ int32_t CClub::onMsg(uint32_t msg, void* raw) {
     case 7: {
       const uint8_t* p = block;
       const int32_t target = p ? readInt(p) : 0;
-      if (request.ApplyRoomMember(target) != 0 && l) l->onApplyRoomMember(1, textOf(135));
+      if (request.ApplyRoomMember(target) != 0 && l) l->onApplyRoomMember(1, textOf(ctx(), 135));
       return 0;
     }
     case 8: onApplyResult(block); return 0;
     case 9:
-      if (request.GetBlackList(0) != 0 && l) l->onGetRoomBlackList(1, textOf(126));
+      if (request.GetBlackList(0) != 0 && l) l->onGetRoomBlackList(1, textOf(ctx(), 126));
       return 0;
     case 10: onBlackList(block); return 0;
     default: return -1;
@@ -109,7 +111,7 @@ void CClub::onMemberList(const uint8_t* block) {
   const uint8_t* p = block;
   const int32_t code = p ? readInt(p) : -1;
   if (code != 0) {
-    if (l) l->onGetRoomMemberList(1, listFailure(code, 110));
+    if (l) l->onGetRoomMemberList(1, listFailure(ctx(), code, 110));
     return;
   }
   const int32_t count = std::max(readInt(p), 0);
@@ -124,7 +126,7 @@ void CClub::onMemberList(const uint8_t* block) {
       idxs.push_back(entry.idx);
     }
   }
-  if (l) l->onGetRoomMemberList(0, textOf(111));
+  if (l) l->onGetRoomMemberList(0, textOf(ctx(), 111));
   for (size_t from = 0; from < idxs.size(); from += kSlice) {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(kSlice, idxs.size() - from));
     CDataThings::requestUserInfoCallback(idxs.data() + from, kClubMemberCallback, n, false);
@@ -137,7 +139,7 @@ void CClub::onApplyList(const uint8_t* block) {
   const uint8_t* p = block;
   const int32_t code = p ? readInt(p) : -1;
   if (code != 0) {
-    if (l) l->onGetRoomMemberApplyList(1, listFailure(code, 113));
+    if (l) l->onGetRoomMemberApplyList(1, listFailure(ctx(), code, 113));
     return;
   }
   const int32_t count = std::max(readInt(p), 0);
@@ -153,7 +155,7 @@ void CClub::onApplyList(const uint8_t* block) {
       idxs.push_back(entry.idx);
     }
   }
-  if (l) l->onGetRoomMemberApplyList(0, textOf(114));
+  if (l) l->onGetRoomMemberApplyList(0, textOf(ctx(), 114));
   // The request itself carries the first 500.
   CDataThings::requestUserInfoCallback(idxs.data(), kClubApplyCallback, static_cast<int32_t>(idxs.size()), false);
   logInfo("call back user info for room member apply info, count:%d.", count);
@@ -177,8 +179,8 @@ void CClub::auditApply(const uint8_t* block) {
     removed = m_applications.erase(idx) != 0;
   }
   if (removed && l) l->deleteRoomMemberApplyListItem(idx);
-  if (GetRequestInstance().AuditAddApply(idx, idx, static_cast<char>(decision)) != 0 && l)
-    l->onApplyRoomMemberResult(1, textOf(decision == 1 ? 115 : 118), 1, 0, std::string(), 0, std::string());
+  if (ctx().request.AuditAddApply(idx, idx, static_cast<char>(decision)) != 0 && l)
+    l->onApplyRoomMemberResult(1, textOf(ctx(), decision == 1 ? 115 : 118), 1, 0, std::string(), 0, std::string());
 }
 
 // [code, applicant idx]
@@ -187,13 +189,13 @@ void CClub::onAuditResult(const uint8_t* block) {
   const uint8_t* p = block;
   const int32_t code = readInt(p);
   const int32_t x = readInt(p);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own, other;
   data.getPlayerRecord(data.ownIdx(), own);
   data.getPlayerRecord(static_cast<uint32_t>(x), other);
-  CMngStr& texts = CMngStr::instance();
+  CMngStr& texts = ctx().texts;
   texts.oIdx = x;
-  setClubName(other);
+  setClubName(ctx(), other);
   uint8_t decision = 0;
   {
     CAutoLock lock(m_auditLock);
@@ -202,7 +204,7 @@ void CClub::onAuditResult(const uint8_t* block) {
   const int refused = decision == 1 ? 0 : 1;
   const int32_t textCode = code != 0 ? code : (decision == 1 ? 117 : 120);
   if (Net::INetListener* l = netListener())
-    l->onApplyRoomMemberResult(code != 0 ? 1 : 0, textOf(textCode), refused, static_cast<int>(data.ownIdx()),
+    l->onApplyRoomMemberResult(code != 0 ? 1 : 0, textOf(ctx(), textCode), refused, static_cast<int>(data.ownIdx()),
                                nickOf(own), x, nickOf(other));
 }
 
@@ -211,19 +213,19 @@ void CClub::onApplyResult(const uint8_t* block) {
   if (!block) return;
   const uint8_t* p = block;
   const int32_t code = readInt(p);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord own;
   data.getPlayerRecord(data.ownIdx(), own);
-  CMngStr::instance().oIdx = static_cast<int32_t>(data.ownIdx());
-  setClubName(own);
+  ctx().texts.oIdx = static_cast<int32_t>(data.ownIdx());
+  setClubName(ctx(), own);
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code == 0)
-    l->onApplyRoomMember(0, textOf(137));
+    l->onApplyRoomMember(0, textOf(ctx(), 137));
   else if (code == 3031 || code == 3032 || code == 3035 || code == 3040)
-    l->onApplyRoomMember(1, textOf(code));
+    l->onApplyRoomMember(1, textOf(ctx(), code));
   else
-    l->onApplyRoomMember(1, textOf(136));
+    l->onApplyRoomMember(1, textOf(ctx(), 136));
 }
 
 // [code] or [0, count, count idxs]
@@ -232,7 +234,7 @@ void CClub::onBlackList(const uint8_t* block) {
   const uint8_t* p = block;
   const int32_t code = p ? readInt(p) : -1;
   if (code != 0) {
-    if (l) l->onGetRoomBlackList(1, listFailure(code, 127));
+    if (l) l->onGetRoomBlackList(1, listFailure(ctx(), code, 127));
     return;
   }
   const int32_t count = std::max(readInt(p), 0);
@@ -243,7 +245,7 @@ void CClub::onBlackList(const uint8_t* block) {
     m_black.clear();
     m_black.insert(idxs.begin(), idxs.end());
   }
-  if (l) l->onGetRoomBlackList(0, textOf(128));
+  if (l) l->onGetRoomBlackList(0, textOf(ctx(), 128));
   CDataThings::requestUserInfoCallback(idxs.data(), kClubBlackCallback, static_cast<int32_t>(idxs.size()), false);
 }
 
@@ -311,7 +313,7 @@ void CClub::clear() {
   m_black.clear();
 }
 
-void CClub::onMemberUserInfo(int32_t code, int32_t idx, const PlayerRecord&) {
+void CClub::onMemberUserInfo(CNetContext&, int32_t code, int32_t idx, const PlayerRecord&) {
   if (code != 0) return;
   CThingsAdd* thing = CThingsAdd::create(4, &idx);
   if (!thing) {
@@ -322,24 +324,24 @@ void CClub::onMemberUserInfo(int32_t code, int32_t idx, const PlayerRecord&) {
   CThingsAdd::submit(thing);
 }
 
-void CClub::onApplyUserInfo(int32_t code, int32_t idx, const PlayerRecord& record) {
+void CClub::onApplyUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record) {
   if (code != 0) return;
-  CClub& club = instance();
+  CClub& club = ctx.club;
   Net::_tNetMemberApplyInfo item;
   {
     CAutoLock lock(club.m_applyLock);
     auto it = club.m_applications.find(idx);
     if (it == club.m_applications.end()) return;
-    CMngData::instance().makeApplyItem(record, item);
+    ctx.data.makeApplyItem(record, item);
     item.text = std::string(it->second.text, strnlen(it->second.text, sizeof it->second.text));
   }
   if (Net::INetListener* l = netListener()) l->addRoomMemberApplyListItem(item);
 }
 
-void CClub::onBlackUserInfo(int32_t code, int32_t idx, const PlayerRecord& record) {
-  if (code != 0 || !instance().isInBlackList(idx)) return;
+void CClub::onBlackUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record) {
+  if (code != 0 || !ctx.club.isInBlackList(idx)) return;
   Net::_tNetRoomBlackItem item;
-  CMngData::instance().makeApplyItem(record, item);
+  ctx.data.makeApplyItem(record, item);
   if (Net::INetListener* l = netListener()) l->addRoomBlackListItem(item);
 }
 
@@ -348,7 +350,7 @@ void CMngNetListener::reportMember(CStepParams*) {
   if (resultPtr()->code != 0) return;
   int32_t idx = 0;
   if (const uint8_t* own = thingData()) std::memcpy(&idx, own, 4);
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   PlayerRecord record;
   if (!data.getPlayerInfo(record, static_cast<uint32_t>(idx)) || record.userMark != 2) {
     // Fetched once; a record the fetch did not bring is not reported.

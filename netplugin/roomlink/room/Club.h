@@ -6,6 +6,7 @@
 #include <set>
 
 #include "roomlink/frame/Lock.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/OnMsg.h"
 
 namespace ac {
@@ -32,6 +33,8 @@ static_assert(sizeof(ClubApplyEntry) == 44, "application entry");
 
 class CClub : public IOnMsg {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CClub& instance();
   int32_t onMsg(uint32_t msg, void* block) override;
 
@@ -46,9 +49,9 @@ class CClub : public IOnMsg {
   bool hasApplication(int32_t idx);
 
   // User-information callbacks.
-  static void onMemberUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
-  static void onApplyUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
-  static void onBlackUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
+  static void onMemberUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
+  static void onApplyUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
+  static void onBlackUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
 
  private:
   CClub() = default;
@@ -67,6 +70,9 @@ class CClub : public IOnMsg {
   std::map<int32_t, ClubApplyEntry> m_applications;
   CMutex m_blackLock;
   std::set<int32_t> m_black;
+
+ private:
+  CNetContextRef m_context;
 };
 
 // Callback numbers of the membership handler's user-information requests.

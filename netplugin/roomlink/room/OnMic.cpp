@@ -56,8 +56,8 @@ Net::_tNetMicOrderItem COnMic::fillMicOrderItem(const _tMicWaitEntry& entry, con
   return item;
 }
 
-Net::_tNetMicOrderItem COnMic::makeMicOrderItem(const _tMicWaitEntry& entry) {
-  CMngData& data = CMngData::instance();
+Net::_tNetMicOrderItem COnMic::makeMicOrderItem(CNetContext& ctx, const _tMicWaitEntry& entry) {
+  CMngData& data = ctx.data;
   PlayerRecord player, partner;
   const bool known = data.getPlayerInfo(player, static_cast<uint32_t>(entry.idx));
   if (!known) logError("get user %d info for get mic info !", entry.idx);
@@ -83,7 +83,7 @@ void COnMic::loadMicList() {
   if (m_singers.empty()) m_singers.push_back(Slot());
   m_singers.erase(m_singers.begin(), m_singers.end() - 1);
   Net::INetListener* l = netListener();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   int32_t prevIdx = 0;
   Slot& singer = m_singers.back();
   if (singer.item.idx != 0) {
@@ -102,7 +102,7 @@ void COnMic::loadMicList() {
   _tMicWaitEntry entry;
   while (data.nextMicEntry(entry)) {
     idxs.push_back(entry.idx);
-    const Net::_tNetMicOrderItem item = makeMicOrderItem(entry);
+    const Net::_tNetMicOrderItem item = makeMicOrderItem(ctx(), entry);
     if (l) l->insertRoomMicOrderListItem(prevIdx, item);
     logInfo("add mic %d for in room", entry.idx);
     logInfo("mic list player id:%d song id:%d", entry.idx, item.songIdx);
@@ -132,37 +132,37 @@ bool COnMic::removeUser(int32_t idx) {
   return false;
 }
 
-void CMicList::OnRecvMicUserInfo(int32_t code, int32_t idx, const PlayerRecord& record) {
+void CMicList::OnRecvMicUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record) {
   if (code != 0) {
     logError("CMicList::OnRecvMicUserInfo / ret %d / idx %d", code, idx);
     return;
   }
   _tMicWaitEntry entry;
-  if (!CMngData::instance().findMicEntry(entry, idx)) {
+  if (!ctx.data.findMicEntry(entry, idx)) {
     logError("CMicList::OnRecvMicUserInfo / ret %d / idx %d", 0, idx);
     return;
   }
   PlayerRecord partner;
   const bool partnerKnown =
-      entry.pkFlag == 1 && CMngData::instance().getPlayerInfo(partner, static_cast<uint32_t>(entry.partnerIdx));
+      entry.pkFlag == 1 && ctx.data.getPlayerInfo(partner, static_cast<uint32_t>(entry.partnerIdx));
   const Net::_tNetMicOrderItem item = COnMic::fillMicOrderItem(entry, &record, partnerKnown ? &partner : nullptr);
   if (Net::INetListener* l = netListener()) l->insertRoomMicOrderListItem(item);
   logInfo("add mic player id:%d song id:%d", idx, item.songIdx);
 }
 
-void refreshRoomUserInfo(int32_t, int32_t idx, const PlayerRecord& record) {
-  reportRoomUser(record);
+void refreshRoomUserInfo(CNetContext& ctx, int32_t, int32_t idx, const PlayerRecord& record) {
+  reportRoomUser(ctx, record);
   Net::INetListener* l = netListener();
-  if (l && idx != 0 && idx == COnMic::instance().singerIdx()) {
-    Net::_tNetMicOrderItem singer = COnMic::instance().singerItem();
+  if (l && idx != 0 && idx == ctx.onMic.singerIdx()) {
+    Net::_tNetMicOrderItem singer = ctx.onMic.singerItem();
     singer.nick = nickOf(&record);
     logInfo("updata singing player id:%d name:%s", idx, singer.nick.c_str());
     l->insertRoomMicOrderListItem(singer);
   }
 }
 
-void reportRoomUser(const PlayerRecord& record) {
-  CMngData& data = CMngData::instance();
+void reportRoomUser(CNetContext& ctx, const PlayerRecord& record) {
+  CMngData& data = ctx.data;
   Net::_tNetRoomUserItem item;
   data.makeRoomUserItem(item, record);
   const uint32_t memberRoom = static_cast<uint32_t>(std::strtoul(record.user.textI, nullptr, 10));

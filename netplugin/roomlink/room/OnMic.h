@@ -5,6 +5,7 @@
 
 #include "net/NetRecords.h"
 #include "roomlink/data/MngData.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/OnMsg.h"
 
 namespace ac {
@@ -54,6 +55,8 @@ int32_t micBlockSize(uint32_t msg);
 
 class COnMic : public IOnMsg {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static COnMic& instance();
   int32_t onMsg(uint32_t msg, void* block) override;
 
@@ -85,7 +88,7 @@ class COnMic : public IOnMsg {
 
   static Net::_tNetMicOrderItem fillMicOrderItem(const _tMicWaitEntry& entry, const PlayerRecord* player,
                                                  const PlayerRecord* partner);
-  static Net::_tNetMicOrderItem makeMicOrderItem(const _tMicWaitEntry& entry);
+  static Net::_tNetMicOrderItem makeMicOrderItem(CNetContext& ctx, const _tMicWaitEntry& entry);
 
  private:
   COnMic() { clear(); }
@@ -113,15 +116,18 @@ class COnMic : public IOnMsg {
   std::vector<int32_t> m_pendingVjReleases;
   std::vector<int32_t> m_pendingMic;
   std::vector<int32_t> m_pendingVjInvites;
+
+ private:
+  CNetContextRef m_context;
 };
 
 // User-information callbacks of the room login.
 namespace CMicList {
-void OnRecvMicUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
+void OnRecvMicUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
 }
-void refreshRoomUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
+void refreshRoomUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
 // The user list's row (and the manager list's, by role) of a player whose record is complete.
-void reportRoomUser(const PlayerRecord& record);
+void reportRoomUser(CNetContext& ctx, const PlayerRecord& record);
 
 // Callback numbers of the room login's user-information requests.
 constexpr int32_t kMicUserCallback = 5;

@@ -21,16 +21,16 @@ namespace {
 
 constexpr int32_t kEntry = static_cast<int32_t>(sizeof(_tMicWaitEntry));
 
-std::string textOf(int32_t code) { return CMngStr::instance().getText("", code); }
+std::string textOf(CNetContext& ctx, int32_t code) { return ctx.texts.getText("", code); }
 
 // The text of a failure notice: 9999 and 10001 keep their own texts.
-std::string failureText(int32_t code, int32_t fallback) {
-  return textOf(code == 9999 || code == 10001 ? code : fallback);
+std::string failureText(CNetContext& ctx, int32_t code, int32_t fallback) {
+  return textOf(ctx, code == 9999 || code == 10001 ? code : fallback);
 }
 
-std::string nickOf(int32_t idx) {
+std::string nickOf(CNetContext& ctx, int32_t idx) {
   PlayerRecord record;
-  CMngData::instance().getPlayerRecord(static_cast<uint32_t>(idx), record);
+  ctx.data.getPlayerRecord(static_cast<uint32_t>(idx), record);
   return std::string(record.user.textB, strnlen(record.user.textB, sizeof record.user.textB));
 }
 
@@ -42,7 +42,7 @@ bool takePending(std::vector<int32_t>& pending, int32_t idx) {
   return true;
 }
 
-int32_t ownIdx() { return static_cast<int32_t>(CMngData::instance().ownIdx()); }
+int32_t ownIdx(CNetContext& ctx) { return static_cast<int32_t>(ctx.data.ownIdx()); }
 
 _tMicWaitEntry readEntry(CStepParams& in) {
   _tMicWaitEntry entry;
@@ -95,8 +95,8 @@ bool COnMic::post(uint32_t msg, const void* bytes) {
 int32_t COnMic::onMsg(uint32_t msg, void* block) {
   // Every block has the fixed size of its message; the cursor stays inside it.
   CStepParams in(block, micBlockSize(msg));
-  CMngData& data = CMngData::instance();
-  RequestBase& request = GetRequestInstance();
+  CMngData& data = ctx().data;
+  RequestBase& request = ctx().request;
   Net::INetListener* l = netListener();
   switch (msg) {
     case kMicWait: {
@@ -104,14 +104,14 @@ int32_t COnMic::onMsg(uint32_t msg, void* block) {
       const int16_t value = in.readInt16();
       const int32_t selector = in.readInt32();
       const char mode = selector == 1 ? 1 : selector == 2 ? 2 : 3;
-      if (request.RoomWaitMic(song, value, mode) != 0 && l) l->onGetMicOrder(1, textOf(44));
+      if (request.RoomWaitMic(song, value, mode) != 0 && l) l->onGetMicOrder(1, textOf(ctx(), 44));
       return 0;
     }
     case kMicWaitPk: {
       const int32_t idx = in.readInt32();
       const int16_t song = in.readInt16();
       const int16_t value = in.readInt16();
-      if (request.RoomWaitMicPK(idx, song, value) != 0 && l) l->onGetMicOrder(1, textOf(44));
+      if (request.RoomWaitMicPK(idx, song, value) != 0 && l) l->onGetMicOrder(1, textOf(ctx(), 44));
       return 0;
     }
     case kMicAdded: onMicEntryAdded(in, false); return 0;
@@ -125,11 +125,11 @@ int32_t COnMic::onMsg(uint32_t msg, void* block) {
     case kMicGiveOff: giveOffMic(in); return 0;
     case kMicGivenOff: onGiveOffMicResult(in); return 0;
     case kMicVjOn:
-      if (request.RoomOnvjMic() != 0 && l) l->onGetVjMic(1, textOf(58), 0, std::string());
+      if (request.RoomOnvjMic() != 0 && l) l->onGetVjMic(1, textOf(ctx(), 58), 0, std::string());
       return 0;
     case kMicVjTaken: onVjMicTaken(in); return 0;
     case kMicVjOff:
-      if (request.RoomOffvjMic() != 0 && l) l->onGiveupVjMic(1, textOf(61), ownIdx());
+      if (request.RoomOffvjMic() != 0 && l) l->onGiveupVjMic(1, textOf(ctx(), 61), ownIdx(ctx()));
       return 0;
     case kMicVjReleased: onVjMicReleased(in); return 0;
     case kMicVjGiveOff: giveOffVjMic(); return 0;
@@ -140,7 +140,7 @@ int32_t COnMic::onMsg(uint32_t msg, void* block) {
     case kMicPrepare: onSingerPrepare(in); return 0;
     case kMicReady:
       logInfo("send mic is ready ok.");
-      if (request.RoomOnMicReadyOK() != 0 && l) l->onGetMic(1, textOf(52));
+      if (request.RoomOnMicReadyOK() != 0 && l) l->onGetMic(1, textOf(ctx(), 52));
       return 0;
     case kMicSing: onSingerSing(in); return 0;
     default: (void)data; return -1;
@@ -152,29 +152,29 @@ void COnMic::onMicEntryAdded(CStepParams& in, bool pk) {
   const _tMicWaitEntry entry = readEntry(in);
   m_queueKind = pk ? 2 : 1;
   int32_t afterIdx = 0;
-  CMngData::instance().appendMicEntry(&afterIdx, entry);
+  ctx().data.appendMicEntry(&afterIdx, entry);
   if (afterIdx == 0 && singerIdx() != 0) afterIdx = singerIdx();
-  const Net::_tNetMicOrderItem item = makeMicOrderItem(entry);
+  const Net::_tNetMicOrderItem item = makeMicOrderItem(ctx(), entry);
   Net::INetListener* l = netListener();
   if (l) l->insertRoomMicOrderListItem(afterIdx, item);
   logInfo("add mic %d back %d for list", item.idx, afterIdx);
-  if (entry.idx == ownIdx() && l) l->onGetMicOrder(0, textOf(47));
+  if (entry.idx == ownIdx(ctx()) && l) l->onGetMicOrder(0, textOf(ctx(), 47));
 }
 
 void COnMic::cancelOwnWait() {
   Net::INetListener* l = netListener();
-  const int32_t own = ownIdx();
+  const int32_t own = ownIdx(ctx());
   if (m_queueKind == 1 || m_queueKind == 2) {
     bool refused;
     if (m_queueKind == 1 && own == singerIdx())
       refused = true;
     else if (m_queueKind == 1)
-      refused = GetRequestInstance().RoomCancleWaitMic(own) != 0;
+      refused = ctx().request.RoomCancleWaitMic(own) != 0;
     else if (own == singerIdx())
       refused = true;
     else
-      refused = GetRequestInstance().RoomCancleWaitMicPK(own) != 0;
-    if (refused && l) l->onGiveupMicOrder(1, textOf(48));
+      refused = ctx().request.RoomCancleWaitMicPK(own) != 0;
+    if (refused && l) l->onGiveupMicOrder(1, textOf(ctx(), 48));
   }
 }
 
@@ -184,7 +184,7 @@ void COnMic::onMicEntryCancelled(CStepParams& in) {
   const int32_t removed = in.readInt32();
   Net::INetListener* l = netListener();
   if (code != 0) {
-    const std::string text = failureText(code, 49);
+    const std::string text = failureText(ctx(), code, 49);
     if (!l) return;
     if (requester == removed)
       l->onGiveupMicOrder(1, text);
@@ -193,15 +193,15 @@ void COnMic::onMicEntryCancelled(CStepParams& in) {
     return;
   }
   m_queueKind = 0;
-  if (CMngData::instance().removeMicEntry(removed)) {
+  if (ctx().data.removeMicEntry(removed)) {
     if (l) l->deleteRoomMicOrderListItem(removed);
     logInfo("del mic %d for leave list", removed);
   }
-  if (requester != ownIdx() || !l) return;
+  if (requester != ownIdx(ctx()) || !l) return;
   if (requester == removed)
-    l->onGiveupMicOrder(0, textOf(50));
+    l->onGiveupMicOrder(0, textOf(ctx(), 50));
   else
-    l->onKickMicOrder(0, textOf(50), removed);
+    l->onKickMicOrder(0, textOf(ctx(), 50), removed);
 }
 
 void COnMic::moveWaitMic(CStepParams& in) {
@@ -210,11 +210,11 @@ void COnMic::moveWaitMic(CStepParams& in) {
   Net::INetListener* l = netListener();
   if (idx <= 0) {
     logError("change mic witch one error idx");
-    if (l) l->onChangeMicOrder(1, textOf(71), 0, 1);
+    if (l) l->onChangeMicOrder(1, textOf(ctx(), 71), 0, 1);
     return;
   }
   const char pk = m_queueKind == 2 ? 1 : 0;
-  RequestBase& request = GetRequestInstance();
+  RequestBase& request = ctx().request;
   int sent;
   switch (direction) {
     case 0: sent = request.RoomUpWaitMic(pk, idx, 0); break;
@@ -226,13 +226,13 @@ void COnMic::moveWaitMic(CStepParams& in) {
   if (sent == 0)
     m_pendingMic.push_back(idx);
   else if (l)
-    l->onChangeMicOrder(1, textOf(70), 0, direction);
+    l->onChangeMicOrder(1, textOf(ctx(), 70), 0, direction);
 }
 
 void COnMic::onMicEntryMoved(CStepParams& in, bool up) {
   const int32_t code = in.readInt32();
   if (code != 0) {
-    if (Net::INetListener* l = netListener()) l->onChangeMicOrder(1, textOf(code == 10001 ? 10001 : 73), 0, 0);
+    if (Net::INetListener* l = netListener()) l->onChangeMicOrder(1, textOf(ctx(), code == 10001 ? 10001 : 73), 0, 0);
     return;
   }
   in.readInt32();
@@ -243,10 +243,10 @@ void COnMic::onMicEntryMoved(CStepParams& in, bool up) {
 
 void COnMic::applyMove(int32_t idx, int32_t direction) {
   Net::INetListener* l = netListener();
-  if (takePending(m_pendingMic, idx) && l) l->onChangeMicOrder(0, textOf(74), idx, 0);
+  if (takePending(m_pendingMic, idx) && l) l->onChangeMicOrder(0, textOf(ctx(), 74), idx, 0);
   _tMicWaitEntry moved;
   int32_t afterIdx = 0;
-  if (!CMngData::instance().moveMicEntry(moved, &afterIdx, idx, direction)) return;
+  if (!ctx().data.moveMicEntry(moved, &afterIdx, idx, direction)) return;
   logInfo("del mic player:%d, add mic player:%d back %d", idx, moved.idx, afterIdx);
   if (afterIdx == 0) {
     afterIdx = singerIdx();
@@ -254,12 +254,12 @@ void COnMic::applyMove(int32_t idx, int32_t direction) {
   }
   if (!l) return;
   l->deleteRoomMicOrderListItem(idx);
-  l->insertRoomMicOrderListItem(afterIdx, makeMicOrderItem(moved));
+  l->insertRoomMicOrderListItem(afterIdx, makeMicOrderItem(ctx(), moved));
 }
 
 void COnMic::giveOffMic(CStepParams& in) {
   const int32_t idx = in.readInt32();
-  RequestBase& request = GetRequestInstance();
+  RequestBase& request = ctx().request;
   bool refused;
   if (idx == singerIdx()) {
     refused = request.RoomGiveOffMic(idx) != 0;
@@ -268,7 +268,7 @@ void COnMic::giveOffMic(CStepParams& in) {
     refused = request.RoomCancleWaitMic(idx) != 0;
   }
   if (refused) {
-    if (Net::INetListener* l = netListener()) l->onKickMicOrder(1, textOf(55), idx);
+    if (Net::INetListener* l = netListener()) l->onKickMicOrder(1, textOf(ctx(), 55), idx);
   }
 }
 
@@ -277,33 +277,34 @@ void COnMic::onGiveOffMicResult(CStepParams& in) {
   const int32_t idx = in.readInt32();
   Net::INetListener* l = netListener();
   if (code != 0) {
-    if (l) l->onKickMicOrder(1, textOf(56), 0);
+    if (l) l->onKickMicOrder(1, textOf(ctx(), 56), 0);
     return;
   }
   if (!takePending(m_pendingMic, idx)) return;
-  CMngStr::instance().bIdx = idx;
-  if (l) l->onKickMicOrder(0, textOf(57), idx);
+  ctx().texts.bIdx = idx;
+  if (l) l->onKickMicOrder(0, textOf(ctx(), 57), idx);
 }
 
 void COnMic::giveOffVjMic() {
   Net::INetListener* l = netListener();
   if (m_vjIdx == 0) {
-    if (l) l->onKickVjMic(1, textOf(68), 0);
+    if (l) l->onKickVjMic(1, textOf(ctx(), 68), 0);
     return;
   }
-  if (GetRequestInstance().RoomGiveOffvjMic(m_vjIdx) == 0)
+  if (ctx().request.RoomGiveOffvjMic(m_vjIdx) == 0)
     m_pendingVjReleases.push_back(m_vjIdx);
   else if (l)
-    l->onKickVjMic(1, textOf(67), m_vjIdx);
+    l->onKickVjMic(1, textOf(ctx(), 67), m_vjIdx);
 }
 
 void COnMic::inviteVjMic(CStepParams& in) {
   const int32_t idx = in.readInt32();
-  if (GetRequestInstance().RoomGivOnevjMic(idx) == 0) {
+  if (ctx().request.RoomGivOnevjMic(idx) == 0) {
     m_pendingVjInvites.push_back(idx);
     return;
   }
-  if (Net::INetListener* l = netListener()) l->onFeedbackInviteToVJMic(1, textOf(65), m_vjIdx, nickOf(m_vjIdx), 1);
+  if (Net::INetListener* l = netListener())
+    l->onFeedbackInviteToVJMic(1, textOf(ctx(), 65), m_vjIdx, nickOf(ctx(), m_vjIdx), 1);
 }
 
 void COnMic::onVjMicTaken(CStepParams& in) {
@@ -311,19 +312,19 @@ void COnMic::onVjMicTaken(CStepParams& in) {
   const int32_t idx = in.readInt32();
   Net::INetListener* l = netListener();
   if (code != 0) {
-    if (l) l->onGetVjMic(1, textOf(code == 10001 ? 10001 : 59), 0, std::string());
+    if (l) l->onGetVjMic(1, textOf(ctx(), code == 10001 ? 10001 : 59), 0, std::string());
     return;
   }
   m_vjIdx = idx;
-  CMngStr::instance().oIdx = idx;
-  if (l) l->onGetVjMic(0, textOf(60), idx, nickOf(idx));
+  ctx().texts.oIdx = idx;
+  if (l) l->onGetVjMic(0, textOf(ctx(), 60), idx, nickOf(ctx(), idx));
   logInfo("user:%d on vj mic.", idx);
   if (takePending(m_pendingVjInvites, idx)) {
-    CMngStr::instance().bIdx = idx;
-    if (l) l->onFeedbackInviteToVJMic(0, textOf(64), idx, std::string(), 0);
+    ctx().texts.bIdx = idx;
+    if (l) l->onFeedbackInviteToVJMic(0, textOf(ctx(), 64), idx, std::string(), 0);
   }
   m_pendingVjInvites.clear();
-  if (idx == ownIdx()) CTimerMgr::instance().shortenLoadCountdown();
+  if (idx == ownIdx(ctx())) ctx().timers.shortenLoadCountdown();
 }
 
 void COnMic::onVjMicReleased(CStepParams& in) {
@@ -331,14 +332,14 @@ void COnMic::onVjMicReleased(CStepParams& in) {
   const int32_t idx = in.readInt32();
   Net::INetListener* l = netListener();
   if (code != 0) {
-    if (l) l->onGiveupVjMic(1, textOf(code == 10001 ? 10001 : 62), 0);
+    if (l) l->onGiveupVjMic(1, textOf(ctx(), code == 10001 ? 10001 : 62), 0);
     return;
   }
-  if (l) l->onGiveupVjMic(0, textOf(63), m_vjIdx);
+  if (l) l->onGiveupVjMic(0, textOf(ctx(), 63), m_vjIdx);
   logInfo("user:%d over vj mic.", m_vjIdx);
   if (takePending(m_pendingVjReleases, idx)) {
-    CMngStr::instance().bIdx = idx;
-    if (l) l->onKickVjMic(0, textOf(69), m_vjIdx);
+    ctx().texts.bIdx = idx;
+    if (l) l->onKickVjMic(0, textOf(ctx(), 69), m_vjIdx);
   }
   m_vjIdx = 0;
   m_pendingVjReleases.clear();
@@ -348,23 +349,24 @@ void COnMic::onVjInviteAnswer(CStepParams& in) {
   in.readInt32();
   const int32_t idx = in.readInt32();
   if (in.readByte() != 1) return;
-  if (Net::INetListener* l = netListener()) l->onFeedbackInviteToVJMic(1, textOf(66), idx, nickOf(idx), 1);
+  if (Net::INetListener* l = netListener())
+    l->onFeedbackInviteToVJMic(1, textOf(ctx(), 66), idx, nickOf(ctx(), idx), 1);
 }
 
 void COnMic::onVjApplied(CStepParams& in) {
   const int32_t idx = in.readInt32();
-  if (Net::INetListener* l = netListener()) l->onRespondInviteToVJMic(0, std::string(), idx, nickOf(idx));
+  if (Net::INetListener* l = netListener()) l->onRespondInviteToVJMic(0, std::string(), idx, nickOf(ctx(), idx));
 }
 
 void COnMic::answerVjMic(CStepParams& in) {
   const int32_t idx = in.readInt32();
   const int32_t answer = in.readInt32();
   if (answer == 0) {
-    if (GetRequestInstance().RoomOnvjMic() != 0) {
-      if (Net::INetListener* l = netListener()) l->onGetVjMic(1, textOf(58), 0, std::string());
+    if (ctx().request.RoomOnvjMic() != 0) {
+      if (Net::INetListener* l = netListener()) l->onGetVjMic(1, textOf(ctx(), 58), 0, std::string());
     }
   } else if (answer == 1) {
-    GetRequestInstance().ApplyGetVJmic(idx, 1);
+    ctx().request.ApplyGetVJmic(idx, 1);
   }
 }
 
@@ -373,9 +375,9 @@ void COnMic::onSingerPrepare(CStepParams& in) {
   const _tMicWaitEntry entry = readEntry(in);
   Slot slot;
   slot.state = 1;
-  slot.item = makeMicOrderItem(entry);
+  slot.item = makeMicOrderItem(ctx(), entry);
   m_singers.push_back(slot);
-  CMngData::instance().removeMicEntry(entry.idx);
+  ctx().data.removeMicEntry(entry.idx);
   if (m_singers.size() > 2) return;
   if (Net::INetListener* l = netListener()) l->prepareGetMic();
   logInfo("%d on ready mic", entry.idx);
@@ -386,7 +388,7 @@ void COnMic::onSingerSing(CStepParams& in) {
   const int32_t idx = in.readInt32();
   Net::INetListener* l = netListener();
   if (code != 0) {
-    if (l) l->onGetMic(1, textOf(53));
+    if (l) l->onGetMic(1, textOf(ctx(), 53));
     return;
   }
   Slot slot;
@@ -394,7 +396,7 @@ void COnMic::onSingerSing(CStepParams& in) {
   slot.item = m_singers.empty() ? Net::_tNetMicOrderItem() : m_singers.back().item;
   m_singers.push_back(slot);
   if (m_singers.size() > 2) return;
-  if (l) l->onGetMic(0, textOf(54));
+  if (l) l->onGetMic(0, textOf(ctx(), 54));
   logInfo("%d on get mic 1", idx);
 }
 
@@ -416,7 +418,7 @@ bool COnMic::advanceSinger(Net::_tNetSingerMicInfo& info, _tSingerSlot& next) {
     info.state = first.state == 1 ? 1 : 2;
     info.order = first.item;
     PlayerRecord record;
-    CMngData& data = CMngData::instance();
+    CMngData& data = ctx().data;
     data.getPlayerRecord(static_cast<uint32_t>(first.item.idx), record);
     data.makePlayerInfo(info.player, record);
   }

@@ -25,7 +25,7 @@ constexpr size_t kAfficheChars = 1023;
 constexpr size_t kSalutatoryChars = 511;
 constexpr size_t kRoomNameChars = 49;
 
-std::string textOf(int32_t code) { return CMngStr::instance().getText("", code); }
+std::string textOf(CNetContext& ctx, int32_t code) { return ctx.texts.getText("", code); }
 
 template <size_t N>
 std::string fieldText(const char (&field)[N]) {
@@ -40,11 +40,11 @@ void putText(char (&dst)[N], const std::string& text, size_t maxChars = N - 1) {
 
 int32_t fieldNumber(const char* field, size_t n) { return std::atoi(std::string(field, strnlen(field, n)).c_str()); }
 
-int32_t currentRoom() { return CMngData::instance().targetRoom(); }
+int32_t currentRoom(CNetContext& ctx) { return ctx.data.targetRoom(); }
 
 // The held room of `roomId` for the client; a room not held carries only its id.
-Net::_tNetRoomInfo heldRoom(int32_t roomId) {
-  CMngData& data = CMngData::instance();
+Net::_tNetRoomInfo heldRoom(CNetContext& ctx, int32_t roomId) {
+  CMngData& data = ctx.data;
   RoomRecord room;
   data.getRoomRecord(room, static_cast<uint32_t>(roomId));
   Net::_tNetRoomInfo info;
@@ -56,11 +56,11 @@ uint8_t flagOf(int32_t value) { return value != 0 ? 1 : 0; }
 
 // The room-user item of an entering player: a player who is not a member here shows
 // as an ordinary user unless he is a game manager.
-Net::_tNetRoomUserItem enteringItem(const PlayerRecord& record) {
-  CMngData& data = CMngData::instance();
+Net::_tNetRoomUserItem enteringItem(CNetContext& ctx, const PlayerRecord& record) {
+  CMngData& data = ctx.data;
   Net::_tNetRoomUserItem item;
   data.makeRoomUserItem(item, record);
-  if (fieldNumber(record.user.textI, sizeof record.user.textI) != currentRoom() && item.roleCode != 1006)
+  if (fieldNumber(record.user.textI, sizeof record.user.textI) != currentRoom(ctx) && item.roleCode != 1006)
     item.roleCode = 1005;
   return item;
 }
@@ -121,7 +121,7 @@ int32_t CRoomInfo::onMsg(uint32_t msg, void* block) {
   // Every block has the fixed size of its message; the cursor stays inside it.
   CStepParams in(block, roomInfoBlockSize(msg));
   Net::INetListener* l = netListener();
-  RequestBase& request = GetRequestInstance();
+  RequestBase& request = ctx().request;
   switch (msg) {
     case kRoomUserEnter: onUserEnter(in); return 0;
     case kRoomApplySettings: applySettings(); return 0;
@@ -146,7 +146,7 @@ int32_t CRoomInfo::onMsg(uint32_t msg, void* block) {
       if (request.RoomKickSomeOne(idx) == 0)
         m_pendingKicks.push_back(idx);
       else if (l)
-        l->onKickoutRoom(1, textOf(93), idx, std::string());
+        l->onKickoutRoom(1, textOf(ctx(), 93), idx, std::string());
       return 0;
     }
     case kRoomKicked: onKickNotice(in.readInt32()); return 0;
@@ -155,15 +155,14 @@ int32_t CRoomInfo::onMsg(uint32_t msg, void* block) {
       if (request.RoomForbidenSomeOne(idx, 1) == 0)
         m_pendingKicks.push_back(idx);
       else if (l)
-        l->onForbidRoomChat(1, textOf(106), idx, std::string());
+        l->onForbidRoomChat(1, textOf(ctx(), 106), idx, std::string());
       return 0;
     }
     case kRoomForbidden: onForbidNotice(in); return 0;
     case kRoomStatistics:
       // Sub-hosts (8), hosts (4), their assistants (5) and the members.
       if (l)
-        l->onStatisticsRoomMember(roleCount(8), roleCount(4), roleCount(5),
-                                  static_cast<int>(CClub::instance().memberCount()));
+        l->onStatisticsRoomMember(roleCount(8), roleCount(4), roleCount(5), static_cast<int>(ctx().club.memberCount()));
       return 0;
     default: return -1;
   }
@@ -203,13 +202,13 @@ void CRoomInfo::applySettings() {
   Net::INetListener* l = netListener();
   CAutoLock lock(m_lock);
   if (m_outstanding != 0) {
-    const Net::_tNetRoomInfo busy = heldRoom(currentRoom());
+    const Net::_tNetRoomInfo busy = heldRoom(ctx(), currentRoom(ctx()));
     lock.unlock();
-    if (l) l->onSetRoomInfo(1, textOf(84), busy);
+    if (l) l->onSetRoomInfo(1, textOf(ctx(), 84), busy);
     return;
   }
   // The pending record: the held room with the requested values.
-  m_pending = heldRoom(m_settings.roomId);
+  m_pending = heldRoom(ctx(), m_settings.roomId);
   m_pending.roomId = m_settings.roomId;
   m_pending.name = m_settings.name;
   m_pending.hasPassword = m_settings.hasPassword;
@@ -221,9 +220,9 @@ void CRoomInfo::applySettings() {
   m_pending.panelFlag1 = m_settings.switches[4];
   m_pending.panelFlag6 = m_settings.switches[5];
   RoomRecord reference;
-  CMngData::instance().getRoomRecord(reference, static_cast<uint32_t>(m_pending.roomId));
-  RequestBase& request = GetRequestInstance();
-  const int32_t roomId = currentRoom();
+  ctx().data.getRoomRecord(reference, static_cast<uint32_t>(m_pending.roomId));
+  RequestBase& request = ctx().request;
+  const int32_t roomId = currentRoom(ctx());
   m_failed = 0;
   bool sent = false;
   auto count = [&](int result) {
@@ -279,20 +278,20 @@ void CRoomInfo::applyTexts() {
   Net::INetListener* l = netListener();
   CAutoLock lock(m_lock);
   if (m_outstanding != 0) {
-    const Net::_tNetRoomInfo busy = heldRoom(currentRoom());
+    const Net::_tNetRoomInfo busy = heldRoom(ctx(), currentRoom(ctx()));
     lock.unlock();
-    if (l) l->onSetRoomMsg(1, textOf(87), busy);
+    if (l) l->onSetRoomMsg(1, textOf(ctx(), 87), busy);
     return;
   }
-  const int32_t roomId = currentRoom();
-  m_pending = heldRoom(roomId);
+  const int32_t roomId = currentRoom(ctx());
+  m_pending = heldRoom(ctx(), roomId);
   m_pending.roomId = roomId;
   // An empty text is never sent: the held one stays.
   if (!m_texts.affiche.empty()) m_pending.notice = m_texts.affiche;
   if (!m_texts.salutatory.empty()) m_pending.salutatory = m_texts.salutatory;
   RoomRecord reference;
-  CMngData::instance().getRoomRecord(reference, static_cast<uint32_t>(roomId));
-  RequestBase& request = GetRequestInstance();
+  ctx().data.getRoomRecord(reference, static_cast<uint32_t>(roomId));
+  RequestBase& request = ctx().request;
   m_failed = 0;
   bool sent = false;
   auto count = [&](int result) {
@@ -329,7 +328,7 @@ void CRoomInfo::settleSetting(SetKind kind, int32_t code) {
     if (m_outstanding > 0 && --m_outstanding > 0) return;
     if (m_failed == 1) {
       const int32_t roomId = m_pending.roomId;
-      m_pending = heldRoom(roomId);
+      m_pending = heldRoom(ctx(), roomId);
       m_pending.roomId = roomId;
     }
     report = m_pending;
@@ -337,9 +336,9 @@ void CRoomInfo::settleSetting(SetKind kind, int32_t code) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (kind == kSettings)
-    l->onSetRoomInfo(m_failed, textOf(code), report);
+    l->onSetRoomInfo(m_failed, textOf(ctx(), code), report);
   else
-    l->onSetRoomMsg(m_failed, textOf(code), report);
+    l->onSetRoomMsg(m_failed, textOf(ctx(), code), report);
 }
 
 int32_t CRoomInfo::outstanding() {
@@ -364,11 +363,11 @@ void CRoomInfo::onLogoResult(int32_t code) {
   Net::INetListener* l = netListener();
   if (!l) return;
   if (code == 10001)
-    l->onUploadRoomPic(1, textOf(10001));
+    l->onUploadRoomPic(1, textOf(ctx(), 10001));
   else if (code != 0)
-    l->onUploadRoomPic(1, textOf(91));
+    l->onUploadRoomPic(1, textOf(ctx(), 91));
   else
-    l->onUploadRoomPic(0, textOf(92));
+    l->onUploadRoomPic(0, textOf(ctx(), 92));
 }
 
 // ---- players
@@ -377,35 +376,35 @@ void CRoomInfo::onLogoResult(int32_t code) {
 void CRoomInfo::onUserEnter(CStepParams& in) {
   const int32_t code = in.readInt32();
   const int32_t idx = in.readInt32();
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   if (code != 0 || idx == 0 || static_cast<uint32_t>(idx) == data.ownIdx()) return;
   PlayerRecord record;
   if (data.getPlayerInfo(record, static_cast<uint32_t>(idx))) {
     record.lobbyId = data.currentLobby();
-    record.roomId = static_cast<uint32_t>(currentRoom());
+    record.roomId = static_cast<uint32_t>(currentRoom(ctx()));
     data.setPlayerInfo(record);
   }
   CDataThings::requestUserInfoCallback(&idx, kRoomEnterCallback, 1, true);
 }
 
-void CRoomInfo::onEnterUserInfo(int32_t, int32_t, const PlayerRecord& record) {
+void CRoomInfo::onEnterUserInfo(CNetContext& ctx, int32_t, int32_t, const PlayerRecord& record) {
   Net::INetListener* l = netListener();
   if (!l) return;
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx.data;
   Net::_tNetPlayerInfo player;
   data.makePlayerInfo(player, record);
   l->playerEnterRoom(player);
-  const Net::_tNetRoomUserItem item = enteringItem(record);
+  const Net::_tNetRoomUserItem item = enteringItem(ctx, record);
   l->updateRoomUserListItem(item);
   l->addRoomUserListItem(item);
   if ((item.roleCode >= 1000 && item.roleCode <= 1003) || item.roleCode == 1006)
-    l->addRoomManageListItem(enteringItem(record));
+    l->addRoomManageListItem(enteringItem(ctx, record));
 }
 
 void CRoomInfo::onOwnerChange(int32_t idx) {
-  CMngData& data = CMngData::instance();
+  CMngData& data = ctx().data;
   Net::INetListener* l = netListener();
-  const int32_t roomId = currentRoom();
+  const int32_t roomId = currentRoom(ctx());
   // The old holders lose the role; the walk collects them before they are stored back.
   std::vector<PlayerRecord> holders;
   PlayerRecord record;
@@ -462,8 +461,8 @@ bool CRoomInfo::takePending(int32_t idx) {
 
 void CRoomInfo::onKickNotice(int32_t idx) {
   if (!takePending(idx)) return;
-  CMngStr::instance().bIdx = idx;
-  if (Net::INetListener* l = netListener()) l->onKickoutRoom(0, textOf(94), idx, std::string());
+  ctx().texts.bIdx = idx;
+  if (Net::INetListener* l = netListener()) l->onKickoutRoom(0, textOf(ctx(), 94), idx, std::string());
 }
 
 // [code] or [0, idx, (not read)]: every ban is broadcast; the own one is confirmed first.
@@ -471,16 +470,16 @@ void CRoomInfo::onForbidNotice(CStepParams& in) {
   Net::INetListener* l = netListener();
   const int32_t code = in.readInt32();
   if (code != 0) {
-    if (l) l->onForbidRoomChat(1, textOf(code), 0, std::string());
+    if (l) l->onForbidRoomChat(1, textOf(ctx(), code), 0, std::string());
     return;
   }
   const int32_t idx = in.readInt32();
-  CMngStr::instance().bIdx = idx;
-  if (takePending(idx) && l) l->onForbidRoomChat(0, textOf(107), idx, std::string());
+  ctx().texts.bIdx = idx;
+  if (takePending(idx) && l) l->onForbidRoomChat(0, textOf(ctx(), 107), idx, std::string());
   if (idx != 0) CDataThings::requestUserInfoCallback(&idx, kRoomBanCallback, 1, false);
 }
 
-void CRoomInfo::onBannedUserInfo(int32_t, int32_t idx, const PlayerRecord& record) {
+void CRoomInfo::onBannedUserInfo(CNetContext&, int32_t, int32_t idx, const PlayerRecord& record) {
   if (Net::INetListener* l = netListener()) l->broadcastForbidRoomChat(idx, fieldText(record.user.textB));
 }
 

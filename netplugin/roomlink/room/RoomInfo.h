@@ -8,6 +8,7 @@
 
 #include "net/NetRecords.h"
 #include "roomlink/frame/Lock.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/OnMsg.h"
 
 namespace ac {
@@ -45,6 +46,8 @@ int32_t roomInfoBlockSize(uint32_t msg);
 
 class CRoomInfo : public IOnMsg {
  public:
+  // The plug-in-wide objects, reached through one context.
+  CNetContext& ctx() const { return m_context.get(); }
   static CRoomInfo& instance();
   int32_t onMsg(uint32_t msg, void* block) override;
   // Posts message n with its block of roomInfoBlockSize(n) bytes copied from `bytes`.
@@ -73,8 +76,8 @@ class CRoomInfo : public IOnMsg {
   std::vector<int32_t> pendingKicks() const { return m_pendingKicks; }
 
   // User-information callbacks: an entering player, a banned player.
-  static void onEnterUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
-  static void onBannedUserInfo(int32_t code, int32_t idx, const PlayerRecord& record);
+  static void onEnterUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
+  static void onBannedUserInfo(CNetContext& ctx, int32_t code, int32_t idx, const PlayerRecord& record);
 
  private:
   enum SetKind { kSettings, kTexts };
@@ -111,6 +114,9 @@ class CRoomInfo : public IOnMsg {
   } m_texts;
   int32_t m_failed = 0;
   Net::_tNetRoomInfo m_pending;
+
+ private:
+  CNetContextRef m_context;
 };
 
 // Callback numbers of the settings handler's user-information requests.

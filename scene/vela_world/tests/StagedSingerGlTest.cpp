@@ -13,17 +13,17 @@
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
-#include "vela_world/Camera.h"
-#include "vela_world/CameraMgr.h"
-#include "vela_world/Scene.h"
 #include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/IAvatarSystem.h"
 #include "support/Display.h"
 #include "support/TempDir.h"
-#include "vela_world/testing/SingerView.h"
 #include "vela_root/testing/RecordingLog.h"
+#include "vela_world/Camera.h"
+#include "vela_world/CameraMgr.h"
+#include "vela_world/Scene.h"
+#include "vela_world/testing/SingerView.h"
 
 namespace {
 
