@@ -57,12 +57,27 @@ void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
   m_aniMgr->setup(aniFiles);
 }
 
+namespace {
+
+// Every window holds a connection to its font's size event, and CEGUI cuts each by a
+// linear search through all of them: destroying thousands of windows one by one takes
+// seconds. With the whole GUI going, the event goes first and cuts them all at once.
+void dropFontSizeEvents() {
+  CEGUI::FontManager* fonts = CEGUI::FontManager::getSingletonPtr();
+  if (!fonts) return;
+  for (CEGUI::FontManager::FontIterator it = fonts->getIterator(); !it.isAtEnd(); ++it)
+    if (CEGUI::Font* font = it.getCurrentValue()) font->removeEvent(CEGUI::Font::EventRenderSizeChanged);
+}
+
+}  // namespace
+
 void CUiMgr::destroy() {
   if (!m_created) return;
   m_created = false;
   delete m_aniMgr;
   m_aniMgr = nullptr;
   if (m_renderer) {
+    dropFontSizeEvents();
     CEGUI::OgreRenderer::destroySystem();
     m_renderer = nullptr;
   }
