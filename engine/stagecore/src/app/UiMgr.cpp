@@ -59,14 +59,13 @@ void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
 
 namespace {
 
-// Every window holds a connection to its font's size event, and CEGUI cuts each by a
-// linear search through all of them: destroying thousands of windows one by one takes
-// seconds. With the whole GUI going, the event goes first and cuts them all at once.
-void dropFontSizeEvents() {
-  CEGUI::FontManager* fonts = CEGUI::FontManager::getSingletonPtr();
-  if (!fonts) return;
-  for (CEGUI::FontManager::FontIterator it = fonts->getIterator(); !it.isAtEnd(); ++it)
-    if (CEGUI::Font* font = it.getCurrentValue()) font->removeEvent(CEGUI::Font::EventRenderSizeChanged);
+// Every window connects at its making to the global event of a font's size change, and
+// CEGUI cuts each connection by a linear search through all of them: destroying thousands
+// of windows one by one takes seconds. With the whole GUI going, the event goes first and
+// cuts them all at once.
+void dropFontSizeEvent() {
+  if (CEGUI::GlobalEventSet* global = CEGUI::GlobalEventSet::getSingletonPtr())
+    global->removeEvent(CEGUI::Font::EventNamespace + "/" + CEGUI::Font::EventRenderSizeChanged);
 }
 
 }  // namespace
@@ -77,7 +76,7 @@ void CUiMgr::destroy() {
   delete m_aniMgr;
   m_aniMgr = nullptr;
   if (m_renderer) {
-    dropFontSizeEvents();
+    dropFontSizeEvent();
     CEGUI::OgreRenderer::destroySystem();
     m_renderer = nullptr;
   }
