@@ -57,12 +57,26 @@ void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
   m_aniMgr->setup(aniFiles);
 }
 
+namespace {
+
+// Every window connects at its making to the global event of a font's size change, and
+// CEGUI cuts each connection by a linear search through all of them: destroying thousands
+// of windows one by one takes seconds. With the whole GUI going, the event goes first and
+// cuts them all at once.
+void dropFontSizeEvent() {
+  if (CEGUI::GlobalEventSet* global = CEGUI::GlobalEventSet::getSingletonPtr())
+    global->removeEvent(CEGUI::Font::EventNamespace + "/" + CEGUI::Font::EventRenderSizeChanged);
+}
+
+}  // namespace
+
 void CUiMgr::destroy() {
   if (!m_created) return;
   m_created = false;
   delete m_aniMgr;
   m_aniMgr = nullptr;
   if (m_renderer) {
+    dropFontSizeEvent();
     CEGUI::OgreRenderer::destroySystem();
     m_renderer = nullptr;
   }
