@@ -26,6 +26,7 @@ const std::map<uint16_t, World::Handler>& World::handlers(Link link) const {
       {62, &World::onDropPack},      {73, &World::onUsePack},     {78, &World::onMissionStep},
       {79, &World::onFinishMission}, {80, &World::onMissionGift}, {46, &World::onFriendLocation},
       {82, &World::onRoomOfList},    {74, &World::onGiftRanking}, {36, &World::onRoomInfo},
+      {91, &World::onGroupInfo},     {92, &World::onRoomListInGroup},
   };
   static const std::map<uint16_t, Handler> kRoom = {
       {1001, &World::onConfirmToken},    {1002, &World::onEnterRoom},
