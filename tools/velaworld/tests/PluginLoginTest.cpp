@@ -38,6 +38,19 @@ class RoomKindListener : public rlkit::RecordingListener {
     keep(room);
     RecordingListener::updateRoomListItem(room);
   }
+  void addRoomGroup(int groupId, const std::string& name, bool enabled, const std::vector<int>& roomIds) override {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_groupRooms[groupId] = roomIds;
+    }
+    RecordingListener::addRoomGroup(groupId, name, enabled, roomIds);
+  }
+  // The room ids a group was added with.
+  std::vector<int> groupRooms(int groupId) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto found = m_groupRooms.find(groupId);
+    return found == m_groupRooms.end() ? std::vector<int>() : found->second;
+  }
   // (kind, name) of the room; kind -1 when it was never reported.
   std::pair<int, std::string> room(int id) const {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -52,6 +65,7 @@ class RoomKindListener : public rlkit::RecordingListener {
   }
   mutable std::mutex m_lock;
   std::map<int, std::pair<int, std::string>> m_rooms;
+  std::map<int, std::vector<int>> m_groupRooms;
 };
 
 class PluginLoginTest : public WorldFixture {
@@ -164,7 +178,7 @@ TEST_F(PluginLoginTest, LoginLobbyRoomAndChatWithAnotherAccount) {
 }
 
 // A new world's multi-user room as its owner sees it: listed as a multi-user room with its
-// name, entered on the multi-user room's link, and the room manager's member,
+// name and in the lobby's room group, entered on the multi-user room's link, and the room manager's member,
 // application and income pages filled from the world.
 TEST_F(PluginLoginTest, TheOwnerEntersASeededMultiUserRoomAndOpensItsManager) {
   accountLogin();
@@ -176,6 +190,12 @@ TEST_F(PluginLoginTest, TheOwnerEntersASeededMultiUserRoomAndOpensItsManager) {
       << listener.room(1).first << " " << listener.room(1).second;
   EXPECT_EQ(listener.room(2), std::make_pair(0, std::string("月光音乐厅")));
   EXPECT_EQ(listener.room(3), std::make_pair(0, std::string("晨风练歌房")));
+
+  // The room list's tab: the lobby's group with the three rooms.
+  ASSERT_TRUE(listener.waitCall("addRoomGroup", 1, 15000));
+  EXPECT_EQ(argsOf("addRoomGroup"), (std::vector<std::string>{"1", "热门房间", "true", "list:3"}));
+  EXPECT_EQ(listener.groupRooms(1), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(listener.count("addRoomGroup"), 1);
 
   net->loginRoom("", 0, 1, "");
   ASSERT_TRUE(listener.waitCall("onLoginRoom", 1, 15000));

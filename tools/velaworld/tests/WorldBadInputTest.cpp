@@ -142,6 +142,14 @@ TEST_F(WorldBadInputTest, EachBadInputIsAnsweredOrLoggedAndOthersAreServed) {
          EXPECT_TRUE(s.link.closedByPeer());
        },
        "fields of command 80 do not decode"},
+      {"a group's room list without its group id",
+       [&] {
+         LobbySession s;
+         lobbyLogin(s, "singer1", "pw-one");
+         ASSERT_TRUE(s.link.sendKeyed(kLobbyTag, 92, nextSequence(), {1}, s.key));
+         EXPECT_TRUE(s.link.closedByPeer());
+       },
+       "fields of command 92 do not decode"},
       {"a count out of range",
        [&] {
          LobbySession s;

@@ -50,7 +50,7 @@ bool World::onLoginLobby(Connection& c, const Request& r) {
     PutText(fields, m_config.host);
   }
   PutU16(fields, 0);
-  PutU32(fields, 0);  // room-group version: no groups
+  PutU32(fields, groupVersion(c.lobby));
   sendFixed(c, r.command, r.sequence, fields, ac::LobbyFixedKey());
   c.idx = owner;
   c.key = ac::KeyFromText(sessionKey.c_str());

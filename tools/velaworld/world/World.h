@@ -252,6 +252,11 @@ class World {
   bool onRoomSimple(Connection& c, const Request& r);
   bool onRoomSimpleEx(Connection& c, const Request& r);
   bool onRoomOfList(Connection& c, const Request& r);
+  // The room groups of the lobby (91), one group's rooms (92) and the groups' version
+  // the login announces.
+  bool onGroupInfo(Connection& c, const Request& r);
+  bool onRoomListInGroup(Connection& c, const Request& r);
+  uint32_t groupVersion(uint32_t lobby);
   // The information of rooms by id, the multi-user room's list form.
   bool onRoomInfo(Connection& c, const Request& r);
   // The shop: purchases, presents and the bag.
