@@ -455,15 +455,16 @@ TEST_F(DollGl, ABrokenAvatarStillRendersItsParts) {
 }
 
 // The GUI is drawn after the textures and leaves the scissor test on with the rectangle
-// of the window it drew last, here a button far from the doll: the next picture of the
-// doll, and the window that shows it, still hold the whole doll.
+// of the window it drew last, here a button far from the doll: the doll's pictures, and
+// the window that shows them, still hold the whole doll.
 TEST_F(DollGl, TheGuiDrawnBeforeLeavesTheDollWhole) {
   CEGUI::Window* button = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "dollgl_button");
   button->setArea(CEGUI::URect(CEGUI::UDim(0, 900), CEGUI::UDim(0, 700), CEGUI::UDim(0, 960), CEGUI::UDim(0, 726)));
   button->setText("OK");
   m_sheet->addChild(button);
+  render(1);  // the GUI drawn before the doll's first picture
   scene->showPaperDollMe("AvatarRenderTarget", "xiawa", {1}, {});
-  render(3);
+  render(2);
   const double shown = textureShare(me());
   const size_t inWindow = shownPixels(m_avatarWindow);
   // The same picture drawn alone with the scissor test off.
