@@ -41,6 +41,8 @@ class CPaperDoll : public Ogre::RenderTargetListener {
 
   void preRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
   void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
+  // Drawn on its own viewport with the scissor test off, whatever the GUI left on.
+  void preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) override;
   // The camera's aspect ratio from the shown window's own size.
   void fitCameraToWindow();
 

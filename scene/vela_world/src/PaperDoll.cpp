@@ -7,6 +7,7 @@
 #include <OgreCamera.h>
 #include <OgreException.h>
 #include <OgreHardwarePixelBuffer.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderTexture.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -265,6 +266,15 @@ void CPaperDoll::fitCameraToWindow() {
 void CPaperDoll::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   fitCameraToWindow();
   if (m_avatar && m_node) m_node->setVisible(true, true);
+}
+
+// The GUI leaves the scissor test on with the rectangle of the last window it drew: the
+// doll would be cut to that rectangle of its texture, or not drawn at all beside it.
+void CPaperDoll::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) {
+  Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();
+  if (!rs || !evt.source) return;
+  rs->_setViewport(evt.source);
+  rs->setScissorTest(false);
 }
 
 void CPaperDoll::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {

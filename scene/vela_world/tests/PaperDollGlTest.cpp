@@ -4,7 +4,9 @@
 
 #include <CEGUI/RendererModules/Ogre/Texture.h>
 #include <OgreHardwarePixelBuffer.h>
+#include <OgreRenderSystem.h>
 #include <OgreRenderTexture.h>
+#include <OgreRenderWindow.h>
 
 #include "stagecore/Animation.h"
 #include "stagecore/CeguiCompat.h"
@@ -107,6 +109,22 @@ class DollGl : public ActorGl {
     size_t n = 0;
     for (size_t i = 0; i < texels.size(); i += 4) n += texels[i] > 24 || texels[i + 1] > 24 || texels[i + 2] > 24;
     return double(n) / double(buffer->getWidth() * buffer->getHeight());
+  }
+  // Pixels of the render window inside the window's rectangle that differ from the dark red background.
+  size_t shownPixels(CEGUI::Window* window) {
+    Ogre::RenderWindow* render = app->getRenderWnd();
+    const unsigned width = render->getWidth(), height = render->getHeight();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
+    render->copyContentsToMemory(box, box);
+    const CEGUI::Rectf area = window->getOuterRectClipper();
+    size_t n = 0;
+    for (unsigned y = unsigned(area.top()); y < unsigned(area.bottom()) && y < height; ++y)
+      for (unsigned x = unsigned(area.left()); x < unsigned(area.right()) && x < width; ++x) {
+        const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+        n += std::abs(p[0] - 128) > 24 || p[1] > 24 || p[2] > 24;
+      }
+    return n;
   }
   int errorLines(const std::string& fragment) {
     int n = 0;
@@ -434,6 +452,31 @@ TEST_F(DollGl, ABrokenAvatarStillRendersItsParts) {
   EXPECT_EQ(errorLines("ghost.mesh"), 2);
   EXPECT_TRUE(me().getAvatar());
   EXPECT_GT(textureShare(me()), 0.001);
+}
+
+// The GUI is drawn after the textures and leaves the scissor test on with the rectangle
+// of the window it drew last, here a button far from the doll: the doll's pictures, and
+// the window that shows them, still hold the whole doll.
+TEST_F(DollGl, TheGuiDrawnBeforeLeavesTheDollWhole) {
+  CEGUI::Window* button = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Button", "dollgl_button");
+  button->setArea(CEGUI::URect(CEGUI::UDim(0, 900), CEGUI::UDim(0, 700), CEGUI::UDim(0, 960), CEGUI::UDim(0, 726)));
+  button->setText("OK");
+  m_sheet->addChild(button);
+  render(1);  // the GUI drawn before the doll's first picture
+  scene->showPaperDollMe("AvatarRenderTarget", "xiawa", {1}, {});
+  render(2);
+  const double shown = textureShare(me());
+  const size_t inWindow = shownPixels(m_avatarWindow);
+  // The same picture drawn alone with the scissor test off.
+  Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();
+  rs->_setViewport(target(me())->getViewport(0));
+  rs->setScissorTest(false);
+  target(me())->update();
+  const double alone = textureShare(me());
+  EXPECT_GT(alone, 0.001);
+  EXPECT_NEAR(shown, alone, alone * 0.02);
+  // The window shows the doll's texels, scaled to its own size.
+  EXPECT_GT(double(inWindow), alone * 300 * 600 * 0.5);
 }
 
 }  // namespace
