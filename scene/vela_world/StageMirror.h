@@ -48,6 +48,7 @@ class CStageMirror : public Ogre::RenderTargetListener {
 
   void preRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
   void postRenderTargetUpdate(const Ogre::RenderTargetEvent& evt) override;
+  void preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) override;
 
   bool isBuilt() const { return m_built; }
   bool isEnabled() const { return m_enabled; }

@@ -17,6 +17,7 @@
 #include <OgreViewport.h>
 
 #include "SceneLog.h"
+#include "ViewportStart.h"
 #include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
@@ -270,12 +271,7 @@ void CPaperDoll::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
 
 // The GUI leaves the scissor test on with the rectangle of the last window it drew: the
 // doll would be cut to that rectangle of its texture, or not drawn at all beside it.
-void CPaperDoll::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) {
-  Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();
-  if (!rs || !evt.source) return;
-  rs->_setViewport(evt.source);
-  rs->setScissorTest(false);
-}
+void CPaperDoll::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) { startViewportUnclipped(evt.source); }
 
 void CPaperDoll::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   Ogre::SceneManager* sm = m_engine->getSceneMgr();

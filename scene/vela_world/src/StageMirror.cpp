@@ -22,6 +22,8 @@
 #include <OgreViewport.h>
 
 #include "SceneLog.h"
+#include "ViewportStart.h"
+#include "ViewportStart.h"
 #include "scene/SceneResource.h"
 #include "vela_world/CameraPlacement.h"
 #include "vela_world/ISceneEngine.h"
@@ -251,6 +253,8 @@ void CStageMirror::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   Ogre::SceneManager* sm = m_engine->getSceneMgr();
   if (sm && sm->hasSceneNode("scenenode_main")) sm->getSceneNode("scenenode_main")->setVisible(true, true);
 }
+
+void CStageMirror::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) { startViewportUnclipped(evt.source); }
 
 void CStageMirror::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
   if (!m_enabled || !m_active) return;

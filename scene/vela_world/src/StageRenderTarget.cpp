@@ -16,6 +16,7 @@
 #include <OgreViewport.h>
 
 #include "SceneLog.h"
+#include "ViewportStart.h"
 #include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
@@ -245,10 +246,12 @@ void CStageRenderTarget::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
 void CStageRenderTarget::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) { _hideAll(); }
 
 void CStageRenderTarget::preViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) {
-  if (evt.source->getZOrder() == kZOrder)
+  if (evt.source->getZOrder() == kZOrder) {
+    startViewportUnclipped(evt.source);
     _showMain();
-  else
+  } else {
     _hideAll();
+  }
 }
 
 void CStageRenderTarget::postViewportUpdate(const Ogre::RenderTargetViewportEvent& evt) {

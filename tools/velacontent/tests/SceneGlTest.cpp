@@ -31,6 +31,7 @@
 #include "vela_root/testing/RecordingLog.h"
 #include "vela_world/Actor.h"
 #include "vela_world/ActorMgr.h"
+#include "vela_world/CameraMgr.h"
 #include "vela_world/CameraPlacement.h"
 #include "vela_world/PaperDoll.h"
 #include "vela_world/ResLoader.h"

@@ -26,8 +26,7 @@ const std::vector<uint16_t> kRoomRequests = {1002, 1003, 1004, 1007, 1008, 1009,
                                              1073, 1075, 1077, 1079, 1081, 1083, 1085, 1086, 1087, 1091, 1092, 1093,
                                              1096, 1104, 1110, 1111, 1112, 1118, 1120, 1122, 1124, 1125, 1126};
 // What the world does not serve; the README names each.
-const std::set<uint16_t> kLobbyNotServed = {6,  8,  10, 18, 19, 22, 23, 24, 25, 26,
-                                            28, 29, 30, 35, 38, 42, 48, 57};
+const std::set<uint16_t> kLobbyNotServed = {6, 8, 10, 18, 19, 22, 23, 24, 25, 26, 28, 29, 30, 35, 38, 42, 48, 57};
 const std::set<uint16_t> kRoomNotServed = {1023, 1033, 1051, 1120, 1122};
 
 TEST_F(WorldCatalogTest, EveryRequestIsServedOrNamedAsNotServed) {
