@@ -66,20 +66,19 @@ void Tooltip::showForTarget(const CEGUI::String& name) {
   CEGUI::Window* target = findCeguiWindow(name);
   if (it != m_targets.end() && target && window) {
     const CEGUI::Rectf rect = target->getUnclippedOuterRect().get();
+    CEGUI::Window* root = findCeguiWindow(Names::Root);
+    const CEGUI::Sizef size = window->getPixelSize();
     if (it->second.tag == PlaceRight) {
       // Right of the target, or left of it where the right side has no room.
-      const float width = window->getPixelSize().d_width;
-      CEGUI::Window* root = findCeguiWindow(Names::Root);
-      const bool fits = !root || rect.right() + width <= root->getUnclippedOuterRect().get().right();
-      m_position = CEGUI::Vector2f(fits ? rect.right() : rect.left() - width, rect.top());
+      const bool fits = !root || rect.right() + size.d_width <= root->getUnclippedOuterRect().get().right();
+      m_position = CEGUI::Vector2f(fits ? rect.right() : rect.left() - size.d_width, rect.top());
     } else if (it->second.tag == PlaceLeft) {
-      const CEGUI::Sizef size = window->getPixelSize();
       const float cursorY = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition().d_y;
-      CEGUI::Window* root = findCeguiWindow(Names::Root);
       const float screen = root ? root->getUnclippedOuterRect().get().getHeight() : 0.0f;
       m_position.d_x = rect.left() - size.d_width;
       m_position.d_y = screen <= size.d_height + cursorY ? rect.top() - rect.getHeight() : rect.top();
     }
+    m_target = rect;
   }
   beginShow(m_fadeIn);
 }
@@ -99,8 +98,15 @@ void Tooltip::keepInsideScreen() {
   if (!window || !root) return;
   const CEGUI::Rectf screen = root->getUnclippedOuterRect().get();
   const CEGUI::Sizef size = window->getPixelSize();
-  m_position.d_x = std::max(screen.left(), std::min(m_position.d_x, screen.right() - size.d_width));
-  m_position.d_y = std::max(screen.top(), std::min(m_position.d_y, screen.bottom() - size.d_height));
+  CEGUI::Vector2f inside = m_position;
+  inside.d_x = std::max(screen.left(), std::min(inside.d_x, screen.right() - size.d_width));
+  inside.d_y = std::max(screen.top(), std::min(inside.d_y, screen.bottom() - size.d_height));
+  // Never over its own target, whose clicks and leaving it would take.
+  const CEGUI::Rectf card(inside, size);
+  const bool overTarget = card.left() < m_target.right() && m_target.left() < card.right() &&
+                          card.top() < m_target.bottom() && m_target.top() < card.bottom();
+  if (overTarget) inside.d_x = m_position.d_x;
+  m_position = inside;
 }
 
 void Tooltip::beginShow(float duration) {

@@ -49,6 +49,8 @@ class VELA_FORMS_API Tooltip : public Form {
   float m_remaining = 0;
   float m_elapsed = 0;
   CEGUI::Vector2f m_position;
+  // The shown target's rectangle.
+  CEGUI::Rectf m_target;
   std::map<CEGUI::String, Target> m_targets;
 
  private:

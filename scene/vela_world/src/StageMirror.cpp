@@ -23,7 +23,6 @@
 
 #include "SceneLog.h"
 #include "ViewportStart.h"
-#include "ViewportStart.h"
 #include "scene/SceneResource.h"
 #include "vela_world/CameraPlacement.h"
 #include "vela_world/ISceneEngine.h"

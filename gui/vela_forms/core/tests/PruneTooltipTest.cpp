@@ -136,8 +136,9 @@ TEST_F(Tooltips, LeftPlacementMovesUpNearTheBottom) {
   EXPECT_EQ(tip.getCeguiWindow()->getAlpha(), 1.0f);
 }
 
-// A card never leaves the main window: it goes left of a target at the right edge and
-// is moved in where it would stick out.
+// A card stays inside the main window: it goes left of a target at the right edge and is
+// moved in where it would stick out, but never over its own target (whose clicks it would
+// take): left of a target at the left edge it keeps its place.
 TEST_F(Tooltips, CardsStayInsideTheMainWindow) {
   const struct {
     const char* target;
@@ -147,7 +148,7 @@ TEST_F(Tooltips, CardsStayInsideTheMainWindow) {
       {"T/Row1", Tooltip::PlaceRight, {500, 100}},
       {"T/Edge", Tooltip::PlaceRight, {700, 100}},
       {"T/Corner", Tooltip::PlaceRight, {850, 718}},
-      {"T/Left", Tooltip::PlaceLeft, {0, 100}},
+      {"T/Left", Tooltip::PlaceLeft, {-60, 100}},
   };
   for (const auto& c : cases) {
     tip.removeAllTargets();
