@@ -1,6 +1,6 @@
 #pragma once
 // For tests: where the singer stands in the picture of the stage render target.
-#include "VelaExport.h"
+#include "base/VelaExport.h"
 
 class ISceneBase;
 
