@@ -467,6 +467,23 @@ TEST_F(StartUpTest, ALoaderDoneAtTheFirstFrameLetsTheWholeStartUpRunInThatFrame)
   EXPECT_EQ(setFields(), 0);
 }
 
+// The real plug-in opens its server-data cache (the lobby's room groups) where the client's
+// folder lets it: in the user's folder, not in the program's.
+TEST_F(StartUpTest, TheRealPluginKeepsItsServerDataCacheInTheUsersFolder) {
+  fs::create_symlink(REAL_PLUGIN, dir.file("bin/release/libroomlink.so"));
+  dir.write("media/Sonara/config/err_msg.ini", "[MSG]\nAUTH_OK=ok\n");
+  const std::set<std::string> shipped = filesIn(config());
+  ASSERT_NE(start(), nullptr);
+  frameUpdate();
+  CStateGameNew::Box* s = services();
+  ASSERT_NE(s->mNetMgr, nullptr);
+  ASSERT_NE(s->mNet, nullptr);
+  EXPECT_TRUE(fs::is_regular_file(dir.file("media/Sonara/userdata/config/netplugin/UserData/config/ServerData.db")));
+  EXPECT_EQ(filesIn(config()), shipped);
+  ClientMachine::dispatch(&CStateGameNew::eventAppRelease);
+  EXPECT_EQ(setFields(), 0);
+}
+
 TEST_F(StartUpTest, WhileTheLoaderIsBusyEachFrameOnlyStepsIt) {
   ClientMachine::Machine* machine = start();
   ASSERT_NE(machine, nullptr);
