@@ -44,16 +44,21 @@ namespace {
 // A media-table entry as the GBK text the features take.
 std::string gbk(const CFrameMedia& media, CFrameMedia::Entry entry) { return Os::wideToGbk(media.get(entry)); }
 
-// The network plug-in writes into its folder (the machine summary into its texts, its
-// server-data cache), so it gets the user's configuration folder; the texts start there as
-// a copy of the shipped ones.
+// The network plug-in writes into its folder (the machine summary into its texts) and
+// keeps its server-data cache and its log beside it: the folder's parent holds
+// "UserData/config" and "UserData/log", and without them it has no room groups and no log.
+// So it gets a folder of its own under the user's configuration folder, laid out so; the
+// texts start there as a copy of the shipped ones.
 std::string netPluginFolder(const CFrameMedia& media) {
-  const std::string folder = gbk(media, CFrameMedia::DirUserConfig);
+  const std::string root = Frame::joinPath(gbk(media, CFrameMedia::DirUserConfig), "netplugin");
+  const std::string folder = Frame::joinPath(root, "bin");
+  std::error_code error;
+  for (const std::string& made :
+       {folder, Frame::joinPath(root, "UserData/config"), Frame::joinPath(root, "UserData/log")})
+    std::filesystem::create_directories(std::filesystem::path(Os::gbkToUtf8(made)), error);
   const std::filesystem::path own(Os::gbkToUtf8(Frame::joinPath(folder, "err_msg.ini")));
   const std::filesystem::path shipped(
       Os::gbkToUtf8(Frame::joinPath(gbk(media, CFrameMedia::DirConfig), "err_msg.ini")));
-  std::error_code error;
-  std::filesystem::create_directories(own.parent_path(), error);
   if (!std::filesystem::exists(own, error) && std::filesystem::exists(shipped, error))
     std::filesystem::copy_file(shipped, own, error);
   return folder;

@@ -428,16 +428,21 @@ TEST_F(StartUpTest, ALoaderDoneAtTheFirstFrameLetsTheWholeStartUpRunInThatFrame)
   EXPECT_TRUE(s->mNetMgr->isLoaded());
   EXPECT_NE(s->mNet, nullptr);
   EXPECT_EQ(s->mNet, s->mNetMgr->getPlugin());
-  // The plug-in was started with the user's configuration folder, which holds a copy of
-  // the shipped texts; nothing came into the program's configuration folder.
+  // The plug-in was started with a folder of its own under the user's configuration folder,
+  // which holds a copy of the shipped texts and has beside it the folders of the plug-in's
+  // server-data cache and log; nothing came into the program's configuration folder.
   void* plugin = dlopen(dir.file("bin/release/libroomlink.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(plugin, nullptr);
   auto directory = reinterpret_cast<const char* (*)()>(dlsym(plugin, "startUpPluginDirectory"));
   ASSERT_NE(directory, nullptr);
-  const std::string userConfig = dir.file("media/Sonara/userdata/config");
-  EXPECT_EQ(std::string(directory()), userConfig);
+  const std::string pluginRoot = dir.file("media/Sonara/userdata/config/netplugin");
+  EXPECT_EQ(std::string(directory()), pluginRoot + "/bin");
   dlclose(plugin);
-  std::ifstream copied(userConfig + "/err_msg.ini");
+  // The plug-in keeps "ServerData.db" in "UserData/config" and its log in "UserData/log" of
+  // its folder's parent: without them its room groups are never kept.
+  EXPECT_TRUE(fs::is_directory(pluginRoot + "/UserData/config"));
+  EXPECT_TRUE(fs::is_directory(pluginRoot + "/UserData/log"));
+  std::ifstream copied(pluginRoot + "/bin/err_msg.ini");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "[MSG]\nAUTH_OK=ok\n");
   EXPECT_EQ(filesIn(config()), shipped);
   EXPECT_TRUE(log.contains(0, "game  ：网络模块创建完成"));
@@ -458,6 +463,23 @@ TEST_F(StartUpTest, ALoaderDoneAtTheFirstFrameLetsTheWholeStartUpRunInThatFrame)
   frameUpdate();
   EXPECT_TRUE(traced().empty()) << "the start-up ran again";
   // The plug-in is unloaded by the release; the fields are null again.
+  ClientMachine::dispatch(&CStateGameNew::eventAppRelease);
+  EXPECT_EQ(setFields(), 0);
+}
+
+// The real plug-in opens its server-data cache (the lobby's room groups) where the client's
+// folder lets it: in the user's folder, not in the program's.
+TEST_F(StartUpTest, TheRealPluginKeepsItsServerDataCacheInTheUsersFolder) {
+  fs::create_symlink(REAL_PLUGIN, dir.file("bin/release/libroomlink.so"));
+  dir.write("media/Sonara/config/err_msg.ini", "[MSG]\nAUTH_OK=ok\n");
+  const std::set<std::string> shipped = filesIn(config());
+  ASSERT_NE(start(), nullptr);
+  frameUpdate();
+  CStateGameNew::Box* s = services();
+  ASSERT_NE(s->mNetMgr, nullptr);
+  ASSERT_NE(s->mNet, nullptr);
+  EXPECT_TRUE(fs::is_regular_file(dir.file("media/Sonara/userdata/config/netplugin/UserData/config/ServerData.db")));
+  EXPECT_EQ(filesIn(config()), shipped);
   ClientMachine::dispatch(&CStateGameNew::eventAppRelease);
   EXPECT_EQ(setFields(), 0);
 }
