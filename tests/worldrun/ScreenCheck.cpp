@@ -107,6 +107,11 @@ std::set<std::string> with(std::set<std::string> set, std::initializer_list<cons
   return set;
 }
 
+std::set<std::string> without(std::set<std::string> set, const char* name) {
+  set.erase(name);
+  return set;
+}
+
 const std::set<std::string> kLobbyWindows = {"FormSystemMenuPanel", "FormLobbyControlPanel", "FormLobbyAvatarPanel",
                                              "FormLobbyMessagePanel", "AvatarRenderTarget"};
 const std::set<std::string> kRoomWindows = {"FormSystemMenuPanel", "FormMasterVideoPanel", "FormRoomControlPanel",

@@ -34,6 +34,7 @@ struct ScreenCase {
   std::vector<std::pair<std::string, std::string>> overlaps;
 };
 std::set<std::string> with(std::set<std::string> set, std::initializer_list<const char*> more);
+std::set<std::string> without(std::set<std::string> set, const char* name);
 
 // The lobby's and the room's windows, which their screens share.
 extern const std::set<std::string> kLobbyWindows, kRoomWindows;

@@ -43,7 +43,8 @@ Rect onStage(const char* name, const char* path) {
 }
 
 const ScreenCase kRoomIdle = {"Room", kRoomWindows, {{"FormStagePanel", "StageRenderTarget"}}};
-const ScreenCase kRoomSinging = {"Singing", kRoomWindows, {{"FormStagePanel", "StageRenderTarget"}}};
+// While someone sings the stage draws where its window was; the window is hidden.
+const ScreenCase kRoomSinging = {"Singing", without(kRoomWindows, "StageRenderTarget"), {}};
 
 double changedIn(const Picture& now, const Picture& before, const Rect& r) {
   return now.changedShare(before, int(r.left), int(r.top), int(r.right), int(r.bottom));
@@ -241,6 +242,9 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
   m_one.save("one-room.ppm");
   m_two.save("two-room.ppm");
   for (Client* c : {&m_one, &m_two}) ASSERT_NO_FATAL_FAILURE(expectScreen(*c, kRoomIdle));
+  // Where the stage is drawn while someone sings.
+  const Rect stageWindow = readShown(shownFile("one")).windows["StageRenderTarget"];
+  ASSERT_FALSE(stageWindow.empty());
 
   // The first joins the microphone queue: the queue's tab, its join button, the song
   // selection's OK.
@@ -318,17 +322,20 @@ TEST_F(WorldRun, TwoClientsMeetChatSingAndGiveAGift) {
           s.lines = s.lines || changedIn(now, *beforeGift[i], chatView) > 0.002;
           const ShownStage stage = readShownStage(stageFile(c.name));
           s.effect = s.effect || stage.giftEffects > 0;
-          const Rect window = readShown(shownFile(c.name)).windows["StageRenderTarget"];
+          const Rect& window = stageWindow;
           const Rect& box = stage.singerBox;
           const bool inside = box.left >= window.left && box.top >= window.top && box.right <= window.right &&
                               box.bottom <= window.bottom;
           const double area = (box.right - box.left) * (box.bottom - box.top);
           const double windowArea = (window.right - window.left) * (window.bottom - window.top);
+          const auto near = [](float a, float b) { return std::fabs(a - b) <= 1; };
+          const bool inWindow = near(stage.view.left, window.left) && near(stage.view.top, window.top) &&
+                                near(stage.view.right, window.right) && near(stage.view.bottom, window.bottom);
           if (!s.singer && stage.singer) {
             s.stage = stage;
             s.litStage = now.litShare(int(window.left), int(window.top), int(window.right), int(window.bottom));
             s.litSinger = now.litShare(int(box.left), int(box.top), int(box.right), int(box.bottom));
-            s.singer = inside && area > 0.02 * windowArea && s.litStage > 0.5 && s.litSinger > 0.3;
+            s.singer = inWindow && inside && area > 0.02 * windowArea && s.litStage > 0.5 && s.litSinger > 0.3;
             if (s.singer) c.save(c.name + "-stage.ppm", now);
           }
           all = all && s.score && s.money && s.lines && s.effect && s.singer;
