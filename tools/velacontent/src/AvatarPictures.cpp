@@ -1,6 +1,6 @@
 #include "velacontent/AvatarPictures.h"
 
-#include <cairo.h>
+#include "velacontent/CairoPng.h"
 
 #include <cmath>
 #include <functional>
@@ -9,29 +9,9 @@ namespace velacontent {
 
 namespace {
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 double channel(uint32_t c, int shift, double scale) {
   const double v = ((c >> shift) & 0xFF) / 255.0 * scale;
   return v > 1 ? 1 : v;
-}
-
-void source(cairo_t* cr, uint32_t c, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, channel(c, 16, 1), channel(c, 8, 1), channel(c, 0, 1), alpha);
-}
-
-std::string draw(int size, const std::function<void(cairo_t*)>& paint) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(surface);
-  paint(cr);
-  cairo_destroy(cr);
-  std::string png;
-  const cairo_status_t rc = cairo_surface_write_to_png_stream(surface, append, &png);
-  cairo_surface_destroy(surface);
-  return rc == CAIRO_STATUS_SUCCESS ? png : std::string();
 }
 
 }  // namespace
@@ -39,8 +19,8 @@ std::string draw(int size, const std::function<void(cairo_t*)>& paint) {
 // Where the head's geometry puts its features, in texture pixels: the eyes at (20, 26)
 // and (44, 26), the brows at row 18, the lips at (32, 50).
 std::string drawFaceTexture64(uint32_t tone, uint32_t eyes) {
-  return draw(64, [tone, eyes](cairo_t* cr) {
-    source(cr, tone);
+  return drawPng(64, [tone, eyes](cairo_t* cr) {
+    setSource(cr, tone);
     cairo_paint(cr);
     // Lids and lashes round the eyes, wider than the eyeballs.
     for (double x : {20.0, 44.0}) {
@@ -49,37 +29,37 @@ std::string drawFaceTexture64(uint32_t tone, uint32_t eyes) {
       cairo_scale(cr, 10, 7);
       cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
       cairo_restore(cr);
-      source(cr, 0x402018);
+      setSource(cr, 0x402018);
       cairo_fill(cr);
       cairo_save(cr);
       cairo_translate(cr, x, 26);
       cairo_scale(cr, 7, 4.5);
       cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
       cairo_restore(cr);
-      source(cr, eyes);
+      setSource(cr, eyes);
       cairo_fill(cr);
     }
     // The brows, longer than the raised ones.
     cairo_set_line_width(cr, 3);
-    source(cr, 0x3A2414);
+    setSource(cr, 0x3A2414);
     for (double x : {20.0, 44.0}) {
       cairo_move_to(cr, x - 10, 19);
       cairo_curve_to(cr, x - 4, 14, x + 4, 14, x + 10, 18);
     }
     cairo_stroke(cr);
     // The nose's shade and the mouth's line beyond the lips.
-    source(cr, 0x804838, 0.6);
+    setSource(cr, 0x804838, 0.6);
     cairo_move_to(cr, 29, 41);
     cairo_curve_to(cr, 31, 44, 33, 44, 35, 41);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    source(cr, 0x902838);
+    setSource(cr, 0x902838);
     cairo_move_to(cr, 20, 48);
     cairo_curve_to(cr, 26, 54, 38, 54, 44, 48);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     // The chin's shade.
-    source(cr, 0x603020, 0.35);
+    setSource(cr, 0x603020, 0.35);
     cairo_move_to(cr, 24, 60);
     cairo_curve_to(cr, 28, 63, 36, 63, 40, 60);
     cairo_set_line_width(cr, 2);
@@ -88,7 +68,7 @@ std::string drawFaceTexture64(uint32_t tone, uint32_t eyes) {
 }
 
 std::string drawBlushDecal(uint32_t colour) {
-  return draw(64, [colour](cairo_t* cr) {
+  return drawPng(64, [colour](cairo_t* cr) {
     for (double x : {13.0, 51.0}) {
       cairo_pattern_t* blush = cairo_pattern_create_radial(x, 38, 0, x, 38, 10);
       cairo_pattern_add_color_stop_rgba(blush, 0, channel(colour, 16, 1), channel(colour, 8, 1), channel(colour, 0, 1),
@@ -106,19 +86,19 @@ std::string drawBlushDecal(uint32_t colour) {
 
 std::string drawSkinTexture(uint32_t tone) {
   constexpr int kSize = 16;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSize, kSize);
-  cairo_t* cr = cairo_create(surface);
-  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, kSize);
-  cairo_pattern_add_color_stop_rgb(shade, 0, channel(tone, 16, 1.04), channel(tone, 8, 1.04), channel(tone, 0, 1.04));
-  cairo_pattern_add_color_stop_rgb(shade, 1, channel(tone, 16, 0.96), channel(tone, 8, 0.96), channel(tone, 0, 0.96));
-  cairo_set_source(cr, shade);
-  cairo_paint(cr);
-  cairo_pattern_destroy(shade);
-  cairo_destroy(cr);
-  std::string png;
-  const cairo_status_t rc = cairo_surface_write_to_png_stream(surface, append, &png);
-  cairo_surface_destroy(surface);
-  return rc == CAIRO_STATUS_SUCCESS ? png : std::string();
+  return drawPng(
+      kSize,
+      [tone](cairo_t* cr) {
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, kSize);
+        cairo_pattern_add_color_stop_rgb(shade, 0, channel(tone, 16, 1.04), channel(tone, 8, 1.04),
+                                         channel(tone, 0, 1.04));
+        cairo_pattern_add_color_stop_rgb(shade, 1, channel(tone, 16, 0.96), channel(tone, 8, 0.96),
+                                         channel(tone, 0, 0.96));
+        cairo_set_source(cr, shade);
+        cairo_paint(cr);
+        cairo_pattern_destroy(shade);
+      },
+      CAIRO_FORMAT_RGB24);
 }
 
 }  // namespace velacontent

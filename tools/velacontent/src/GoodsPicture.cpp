@@ -1,6 +1,6 @@
 #include "velacontent/GoodsPicture.h"
 
-#include <cairo.h>
+#include "velacontent/CairoPng.h"
 
 #include <cmath>
 
@@ -219,60 +219,49 @@ void facePath(cairo_t* cr) {
 }
 
 std::string paint(uint32_t colour, Shape shape, bool star) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPictureSize, kPictureSize);
-  cairo_t* cr = cairo_create(s);
-  const Rgb c = rgb(colour);
-  const Frame frame = frameOf(shape);
-  if (frame == Frame::Head) {
-    // The head near: a little larger and lower in the square, hats still whole.
-    cairo_translate(cr, 40, 46);
-    cairo_scale(cr, 1.4, 1.4);
-    cairo_translate(cr, -40, -40);
-  }
-  if (frame != Frame::None) {
-    const Rgb body = rgb(kSilhouetteColour);
-    silhouettePath(cr, frame);
-    cairo_set_source_rgb(cr, body.r, body.g, body.b);
-    cairo_fill(cr);
-  }
-  shapePath(cr, shape);
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, c.r * 0.5, c.g * 0.5, c.b * 0.5);
-  cairo_set_line_width(cr, 2.0);
-  cairo_stroke(cr);
-  if (shape == Shape::Face) {
-    facePath(cr);
-    cairo_set_source_rgb(cr, 0.25, 0.15, 0.1);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-  }
-  if (star) {
-    // A star for VIP goods.
-    cairo_set_source_rgb(cr, 1.0, 0.9, 0.3);
-    for (int i = 0; i < 10; ++i) {
-      const double a = -M_PI / 2 + i * M_PI / 5;
-      const double r = i % 2 ? 5.0 : 12.0;
-      const double x = 40 + r * std::cos(a), y = 40 + r * std::sin(a);
-      if (i == 0)
-        cairo_move_to(cr, x, y);
-      else
-        cairo_line_to(cr, x, y);
+  return drawPng(kPictureSize, [&](cairo_t* cr) {
+    const Rgb c = rgb(colour);
+    const Frame frame = frameOf(shape);
+    if (frame == Frame::Head) {
+      // The head near: a little larger and lower in the square, hats still whole.
+      cairo_translate(cr, 40, 46);
+      cairo_scale(cr, 1.4, 1.4);
+      cairo_translate(cr, -40, -40);
     }
-    cairo_close_path(cr);
-    cairo_fill(cr);
-  }
-  cairo_destroy(cr);
-  std::string png;
-  const cairo_status_t rc = cairo_surface_write_to_png_stream(
-      s,
-      [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(s);
-  return rc == CAIRO_STATUS_SUCCESS ? png : std::string();
+    if (frame != Frame::None) {
+      const Rgb body = rgb(kSilhouetteColour);
+      silhouettePath(cr, frame);
+      cairo_set_source_rgb(cr, body.r, body.g, body.b);
+      cairo_fill(cr);
+    }
+    shapePath(cr, shape);
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, c.r * 0.5, c.g * 0.5, c.b * 0.5);
+    cairo_set_line_width(cr, 2.0);
+    cairo_stroke(cr);
+    if (shape == Shape::Face) {
+      facePath(cr);
+      cairo_set_source_rgb(cr, 0.25, 0.15, 0.1);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    }
+    if (star) {
+      // A star for VIP goods.
+      cairo_set_source_rgb(cr, 1.0, 0.9, 0.3);
+      for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? 5.0 : 12.0;
+        const double x = 40 + r * std::cos(a), y = 40 + r * std::sin(a);
+        if (i == 0)
+          cairo_move_to(cr, x, y);
+        else
+          cairo_line_to(cr, x, y);
+      }
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  });
 }
 
 }  // namespace

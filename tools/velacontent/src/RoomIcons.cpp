@@ -1,6 +1,6 @@
 #include "velacontent/RoomIcons.h"
 
-#include <cairo.h>
+#include "velacontent/CairoPng.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,55 +22,44 @@ void rgb(cairo_t* cr, uint32_t c, double scale) {
 
 std::string drawIcon(uint32_t colour) {
   const double s = kRoomIconSize;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kRoomIconSize, kRoomIconSize);
-  cairo_t* cr = cairo_create(surface);
-  cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, s);
-  cairo_pattern_add_color_stop_rgb(ground, 0, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
-                                   (colour & 0xFF) / 255.0);
-  cairo_pattern_add_color_stop_rgb(ground, 1, ((colour >> 16) & 0xFF) / 510.0, ((colour >> 8) & 0xFF) / 510.0,
-                                   (colour & 0xFF) / 510.0);
-  const double r = 10;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, s - r - 2, r + 2, r, -M_PI / 2, 0);
-  cairo_arc(cr, s - r - 2, s - r - 2, r, 0, M_PI / 2);
-  cairo_arc(cr, r + 2, s - r - 2, r, M_PI / 2, M_PI);
-  cairo_arc(cr, r + 2, r + 2, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-  cairo_set_source(cr, ground);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(ground);
-  rgb(cr, colour, 0.4);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  // Two joined quavers.
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  for (double x : {22.0, 42.0}) {
-    cairo_save(cr);
-    cairo_translate(cr, x, x == 22.0 ? 44 : 40);
-    cairo_scale(cr, 1.3, 1);
-    cairo_arc(cr, 0, 0, 5, 0, 2 * M_PI);
-    cairo_restore(cr);
+  return drawPng(kRoomIconSize, [&](cairo_t* cr) {
+    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 0, 0, s);
+    cairo_pattern_add_color_stop_rgb(ground, 0, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                                     (colour & 0xFF) / 255.0);
+    cairo_pattern_add_color_stop_rgb(ground, 1, ((colour >> 16) & 0xFF) / 510.0, ((colour >> 8) & 0xFF) / 510.0,
+                                     (colour & 0xFF) / 510.0);
+    const double r = 10;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, s - r - 2, r + 2, r, -M_PI / 2, 0);
+    cairo_arc(cr, s - r - 2, s - r - 2, r, 0, M_PI / 2);
+    cairo_arc(cr, r + 2, s - r - 2, r, M_PI / 2, M_PI);
+    cairo_arc(cr, r + 2, r + 2, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_set_source(cr, ground);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(ground);
+    rgb(cr, colour, 0.4);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Two joined quavers.
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (double x : {22.0, 42.0}) {
+      cairo_save(cr);
+      cairo_translate(cr, x, x == 22.0 ? 44 : 40);
+      cairo_scale(cr, 1.3, 1);
+      cairo_arc(cr, 0, 0, 5, 0, 2 * M_PI);
+      cairo_restore(cr);
+      cairo_fill(cr);
+      cairo_rectangle(cr, x + 4.5, x == 22.0 ? 16 : 12, 2.5, 28);
+      cairo_fill(cr);
+    }
+    cairo_move_to(cr, 26.5, 16);
+    cairo_line_to(cr, 49, 12);
+    cairo_line_to(cr, 49, 18);
+    cairo_line_to(cr, 26.5, 22);
+    cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_rectangle(cr, x + 4.5, x == 22.0 ? 16 : 12, 2.5, 28);
-    cairo_fill(cr);
-  }
-  cairo_move_to(cr, 26.5, 16);
-  cairo_line_to(cr, 49, 12);
-  cairo_line_to(cr, 49, 18);
-  cairo_line_to(cr, 26.5, 22);
-  cairo_close_path(cr);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  std::string png;
-  const cairo_status_t rc = cairo_surface_write_to_png_stream(
-      surface,
-      [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(surface);
-  return rc == CAIRO_STATUS_SUCCESS ? png : std::string();
+  });
 }
 
 }  // namespace
