@@ -1,12 +1,19 @@
 #pragma once
 // A common manager for tests: keeps every finished line with its kind.
 // Shared by the tests of every library that logs through the common manager.
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/ICommonMgr.h"
 
 namespace testlog {
+
+// Worker threads log too: one lock guards every recorder's lines.
+inline std::mutex& linesLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 struct Line {
   int kind;
@@ -18,6 +25,7 @@ class RecordingLog : public ICommonLog {
   explicit RecordingLog(std::vector<Line>* lines, int kind) : m_lines(lines), m_kind(kind) {}
   void setErrorMode(int) override {}
   ICommonLog& operator<<(const std::string& text) override {
+    std::lock_guard<std::mutex> hold(linesLock());
     m_current += text;
     if (!text.empty() && text.back() == '\n') {
       m_lines->push_back({m_kind, m_current});
@@ -28,6 +36,7 @@ class RecordingLog : public ICommonLog {
   ICommonLog& operator<<(float v) override { return *this << std::to_string(v); }
   ICommonLog& operator<<(int v) override { return *this << std::to_string(v); }
   ICommonLog& operator<<(_eLogColour c) override {
+    std::lock_guard<std::mutex> hold(linesLock());
     m_current += "<" + std::to_string(static_cast<int>(c)) + ">";
     return *this;
   }
@@ -67,6 +76,7 @@ class Scope {
   ~Scope() { destroyCommonMgr(&m_factory); }
   std::vector<Line>& lines() { return m_factory.mgr->lines; }
   bool contains(int kind, const std::string& fragment) const {
+    std::lock_guard<std::mutex> hold(linesLock());
     for (const Line& l : m_factory.mgr->lines)
       if (l.kind == kind && l.text.find(fragment) != std::string::npos) return true;
     return false;
