@@ -6,6 +6,7 @@
 
 #include "basekit/XmlText.h"
 #include "gui/IGuiMgr.h"
+#include "oskit/Text.h"
 
 namespace {
 
@@ -49,17 +50,8 @@ bool parse(TiXmlDocument& doc, const std::string& markup) {
   return Co::parseXmlText(withBareAmpersandsEscaped(markup), doc, TIXML_ENCODING_LEGACY, "chat markup");
 }
 
-// The longest head of at most `limit` bytes that ends on a GBK character boundary.
-size_t gbkHead(const std::string& text, size_t limit) {
-  size_t end = 0;
-  while (end < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[end]);
-    const size_t step = c >= 0x81 && c <= 0xFE && end + 1 < text.size() ? 2 : 1;
-    if (end + step > limit) break;
-    end += step;
-  }
-  return end;
-}
+// The length of the longest head of at most `limit` bytes that ends between characters.
+size_t gbkHead(const std::string& text, size_t limit) { return Os::cutGbk(text, limit).size(); }
 
 std::string attribute(const TiXmlElement& element, const char* name) {
   const char* value = element.Attribute(name);
