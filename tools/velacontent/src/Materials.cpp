@@ -26,7 +26,10 @@ std::string materialScript(const std::vector<Material>& materials) {
     } else {
       s += "      lighting off\n      diffuse " + rgb(m.colour, 1.0f) + "\n";
     }
-    if (m.additive) s += "      scene_blend add\n      depth_write off\n";
+    // A picture adds only where it is drawn: its alpha weighs what it adds.
+    if (m.additive)
+      s += std::string("      scene_blend ") + (m.texture.empty() ? "add" : "src_alpha one") +
+           "\n      depth_write off\n";
     if (!m.texture.empty()) {
       s += "      texture_unit\n      {\n        texture " + m.texture + "\n      }\n";
     }

@@ -82,3 +82,18 @@ TEST(GeneratedStages, EveryNamedMeshScriptAndMaterialIsThere) {
     ++count;
   EXPECT_GE(count, 4);
 }
+
+// The spark is white with a round alpha: added as a whole it would draw white squares, so
+// every additive material with a picture weighs what it adds by the picture's alpha.
+TEST(GeneratedStages, PicturedAdditiveMaterialsAddByTheirAlpha) {
+  const Generated& g = Generated::get();
+  ASSERT_TRUE(g.ok()) << g.error();
+  const std::string script =
+      testsupport::readFile(sceneFile(std::string(velacontent::kModelFolder) + "/effect", "effect.material"));
+  const size_t spark = script.find("material effect_spark\n");
+  ASSERT_NE(spark, std::string::npos);
+  const size_t end = script.find("material ", spark + 1);
+  const std::string body = script.substr(spark, end == std::string::npos ? std::string::npos : end - spark);
+  EXPECT_NE(body.find("texture effect_spark.png"), std::string::npos);
+  EXPECT_NE(body.find("scene_blend src_alpha one\n"), std::string::npos) << body;
+}

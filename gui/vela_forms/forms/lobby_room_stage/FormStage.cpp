@@ -273,6 +273,13 @@ void CGuiFormStage::applyPanels() {
   } shown[] = {{SongIntro, PIntro}, {LoadPanel, PLoad},   {IdlePanel, PIdle},     {SongEffect, PSongEffect},
                {LyricCtrl, PLyric}, {ScorePanel, PScore}, {CountsPanel, PCounts}, {NoticePanel, PNotice}};
   for (const auto& s : shown) sub(s.sub).setVisible(m_panels[s.panel]);
+  // The result panels' close buttons lie on the stage itself: shown with their panel only.
+  const struct {
+    int button;
+    Panel panel;
+  } closers[] = {{8, PScore}, {9, PScore}, {10, PCounts}};
+  for (const auto& c : closers)
+    if (CEGUI::Window* b = button(c.button)) b->setVisible(m_panels[c.panel]);
   applyLyricVisibility();
 }
 

@@ -87,6 +87,13 @@ class Stage : public ShellMgr {
       if (shown(p)) out.insert(p);
     return out;
   }
+  // The result panels' close buttons shown, of Button8, Button9 and Button10.
+  static std::set<std::string> closers() {
+    std::set<std::string> out;
+    for (const char* b : {"Button8", "Button9", "Button10"})
+      if (shown(kStage + "/" + b)) out.insert(b);
+    return out;
+  }
   static std::string parentName(CEGUI::Window* window) {
     return window && window->getParent()
                ? Ci::CUtility::CeguiString2mbc(Ci::CeguiCompat::windowName(window->getParent()))
@@ -108,25 +115,33 @@ TEST_F(Stage, PanelWalk) {
     const char* what;
     std::function<void(CGuiFormStage&)> call;
     std::set<std::string> panels;
+    std::set<std::string> closers;
   } steps[] = {
-      {"idle", [](CGuiFormStage&) {}, kIdle},
+      {"idle", [](CGuiFormStage&) {}, kIdle, {}},
       {"setSongInfo",
        [](CGuiFormStage& s) { s.setSongInfo("歌手", 0, "KTV", "abcdefghijklmnopqrstu"); },
-       {"FormStageLoadPanel", "StageSongEffectInfoCtrl", "LyricCtrlKTV", "FormStageNoticePanel"}},
+       {"FormStageLoadPanel", "StageSongEffectInfoCtrl", "LyricCtrlKTV", "FormStageNoticePanel"},
+       {}},
       {"showSongInfoAnimation",
        [](CGuiFormStage& s) { s.showSongInfoAnimation("1", "2", "3", "4"); },
-       {"SongInfoAnimationCtrl", "StageSongEffectInfoCtrl", "LyricCtrlKTV", "FormStageNoticePanel"}},
+       {"SongInfoAnimationCtrl", "StageSongEffectInfoCtrl", "LyricCtrlKTV", "FormStageNoticePanel"},
+       {}},
       {"showScoreResult",
        [&](CGuiFormStage& s) { s.showScoreResult(score); },
-       {"FormSingerScoreInfoPanel", "FormStageNoticePanel"}},
-      {"hideScoreResult", [](CGuiFormStage& s) { s.hideScoreResult(); }, kIdle},
-      {"showGiftResult", [](CGuiFormStage& s) { s.showGiftResult("x"); }, {"FormGetGiftPanel", "FormStageNoticePanel"}},
-      {"hideGiftResult", [](CGuiFormStage& s) { s.hideGiftResult(); }, kIdle},
-      {"showIdlePanel", [](CGuiFormStage& s) { s.showIdlePanel(); }, kIdle},
+       {"FormSingerScoreInfoPanel", "FormStageNoticePanel"},
+       {"Button8", "Button9"}},
+      {"hideScoreResult", [](CGuiFormStage& s) { s.hideScoreResult(); }, kIdle, {}},
+      {"showGiftResult",
+       [](CGuiFormStage& s) { s.showGiftResult("x"); },
+       {"FormGetGiftPanel", "FormStageNoticePanel"},
+       {"Button10"}},
+      {"hideGiftResult", [](CGuiFormStage& s) { s.hideGiftResult(); }, kIdle, {}},
+      {"showIdlePanel", [](CGuiFormStage& s) { s.showIdlePanel(); }, kIdle, {}},
   };
   for (const Step& s : steps) {
     s.call(*stage);
     EXPECT_EQ(panels(), s.panels) << s.what;
+    EXPECT_EQ(closers(), s.closers) << s.what;
   }
   // The load panel's song cut to 17 bytes.
   stage->setSongInfo("歌手", 0, "KTV", "abcdefghijklmnopqrstu");

@@ -222,6 +222,13 @@ TEST_F(Cards, ThePlayerCardShowsAtOnceAndFadesOutInATenthTheItemCardHidesAtOnce)
     context().injectMousePosition(1, 1);
     context().injectMousePosition(310, 310);
     EXPECT_TRUE(visible(c.name));
+    // A shown card has no blank button: the player card's two lead nowhere and stay hidden.
+    for (size_t i = 0; i < cegui(c.name)->getChildCount(); ++i) {
+      CEGUI::Window* child = cegui(c.name)->getChildAtIdx(i);
+      if (child->isVisible() && child->getType().find("Button") != CEGUI::String::npos) {
+        EXPECT_FALSE(child->getText().empty()) << child->getName();
+      }
+    }
     c.card->update(0.001f);
     EXPECT_FLOAT_EQ(cegui(c.name)->getAlpha(), 1.0f);
     EXPECT_EQ(c.card->getState(), Gui::Core::Tooltip::Idle);
