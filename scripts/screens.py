@@ -5,7 +5,8 @@ Run by scripts/screens after the build: starts the world (ports of its own) and 
 clients of the built tree on virtual displays, logs both in, enters the lobby and its
 tabs, makes a practice room that both enter, chats, sings a song while the other gives
 a gift, leaves, and ends the world; writes one PNG per screen and index.html into the
-output folder.
+output folder. With the scene "membership" as the fifth argument it walks instead a new
+account's membership application in the owner's multi-user room (see membership()).
 """
 import html
 import os
