@@ -5,7 +5,8 @@ Run by scripts/screens after the build: starts the world (ports of its own) and 
 clients of the built tree on virtual displays, logs both in, enters the lobby and its
 tabs, makes a practice room that both enter, chats, sings a song while the other gives
 a gift, leaves, and ends the world; writes one PNG per screen and index.html into the
-output folder.
+output folder. With the scene "membership" as the fifth argument it walks instead a new
+account's membership application in the owner's multi-user room (see membership()).
 """
 import html
 import os
@@ -15,6 +16,8 @@ import signal
 import subprocess
 import sys
 import time
+import urllib.parse
+import urllib.request
 import xml.etree.ElementTree as ET
 
 WIDTH, HEIGHT = 1024, 768
@@ -214,8 +217,82 @@ def user_copy(stage, folder):
     os.makedirs(os.path.join(folder, "log"), exist_ok=True)
 
 
+def register(port, account, nick, password):
+    """Makes an account on the world's registration page, as a browser sends its form."""
+    form = urllib.parse.urlencode({"account": account, "nick": nick, "password": password,
+                                   "password2": password}).encode()
+    with urllib.request.urlopen("http://127.0.0.1:%d/user/register" % port, form, timeout=10) as reply:
+        if b"is ready" not in reply.read():
+            sys.exit("screens: the world did not register " + account)
+
+
+def membership(one, two, lay, shot, world_says):
+    """The owner's room manager: a new account applies to join the owner's multi-user room,
+    the owner accepts it on the application page, finds him on the member page and makes
+    him a host; each step on both screens."""
+    for c in (one, two):
+        c.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button1"))
+        time.sleep(3)
+        c.click(lay.centre("FormRoomlistPanel", "FormRoomlistPanel/HundredRoomlistCtrl/Item1"), double=True)
+        if not c.wait_shown("FormRoomControlPanel", 60):
+            sys.exit("screens: %s never entered the multi-user room" % c.name)
+        time.sleep(4)
+    shot(one, "one-m01-room.png", "the owner in his multi-user room")
+    shot(two, "two-m01-room.png", "the new account in the same room, not a member")
+    # The stage's member button applies for membership.
+    two.click(two.at(lay, "FormStagePanel", "FormStagePanel/Button6"))
+    world_says("applied for membership", 10)
+    time.sleep(1)
+    shot(two, "two-m02-applied.png", "after the stage's member button: the application's answer")
+    one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton3"))
+    time.sleep(1)
+    one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/RoomManagerListCtrl/Button1"))
+    if not one.wait_shown("FormRoomManagerPanel", 30):
+        sys.exit("screens: the room manager did not open")
+    time.sleep(1)
+
+    def manager(path):
+        return one.at(lay, "FormRoomManagerPanel", "FormRoomManagerPanel/" + path)
+
+    # The application page loads its list with 刷新.
+    one.click(manager("Radio3"))
+    time.sleep(1)
+    one.click(manager("MemberCheckCtrl/Button10"))
+    time.sleep(2)
+    shot(one, "one-m03-applications.png", "the room manager's application page (成员审核) after 刷新: the application")
+    one.click(manager("MemberCheckCtrl/Item1/Check1"))
+    one.click(manager("MemberCheckCtrl/Button3"))
+    world_says("accepted", 10)
+    time.sleep(2)
+    shot(one, "one-m04-accepted.png", "the application page after 通过")
+    shot(two, "two-m04-accepted.png", "the applicant's room after the acceptance")
+    one.click(manager("Radio2"))
+    time.sleep(2)
+    shot(one, "one-m05-members.png", "the member page (成员管理) listing the new member")
+    one.click(manager("MemberManagerCtrl/Edit1"))
+    one.type("1004")
+    one.click(manager("MemberManagerCtrl/Button1"))
+    time.sleep(1)
+    one.click(manager("MemberManagerCtrl/Item1"))
+    time.sleep(1)
+    one.click(manager("MemberManagerCtrl/Button4"))
+    time.sleep(1)
+    shot(one, "one-m06-ask-role.png", "the question before making him a host (设为主持)")
+    for name, _ in one.windows():
+        if name.endswith("FormMsgBoxPanel"):
+            one.click(one.at(lay, "FormMsgBoxPanel", "FormMsgBoxPanel/ButtonOK"))
+    world_says("given role", 10)
+    time.sleep(2)
+    shot(one, "one-m07-role.png", "the member page with his new role")
+    shot(two, "two-m07-role.png", "the new host's room after the role change")
+
+
 def main():
     built, layouts_dir, out, xvfb = (os.path.abspath(a) for a in sys.argv[1:5])
+    # A scene of its own instead of the default walk: "membership".
+    scene = sys.argv[5] if len(sys.argv) > 5 else ""
+    if scene not in ("", "membership"):
+        sys.exit("screens: no scene " + scene)
     if os.path.exists(out):
         shutil.rmtree(out)
     os.makedirs(out)
@@ -265,7 +342,11 @@ def main():
         def shot(client, file, what):
             shots.append((file, client.name, what, client.shot(file)))
 
-        for c, account, idx in ((one, "singer1", "1001"), (two, "singer2", "1002")):
+        if scene == "membership":
+            # The second client is a new account, registered on the world's web page.
+            register(ports["web"], "singer4", "fan4", "secret44")
+            passwords["singer4"] = "secret44"
+        for c, account in zip((one, two), ("singer1", "singer4" if scene == "membership" else "singer2")):
             if not c.wait_for("CStateLogin - entry()", 240):
                 sys.exit("screens: %s never reached the login" % c.name)
             time.sleep(4)
@@ -287,117 +368,120 @@ def main():
                 sys.exit("screens: %s never reached the lobby" % c.name)
             time.sleep(2)
             shot(c, c.name + "-03-lobby.png", "the lobby with its room list")
-        for n, what in ((2, "the lobby's practice rooms"), (3, "the lobby's ranking")):
-            one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
-            time.sleep(2)
-            shot(one, "one-04-lobby-tab%d.png" % n, what)
-        one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button1"))
-        if one.wait_shown("FormShopPanel", 30):
-            time.sleep(3)
-            shot(one, "one-04-shop.png", "the shop over the lobby")
-            one.click(one.at(lay, "FormShopPanel", "FormShopPanel/ButtonClose"))
-            time.sleep(1)
-        one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
-        time.sleep(2)
-        one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
-        time.sleep(2)
-        # The room is named with window markup, which every list shows as text.
-        one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/Edit2"))
-        one.key("End")
-        for _ in range(24):
-            one.key("BackSpace")
-        one.type("[font='NoSuch']A")
-        shot(one, "one-05-create-room.png", "creating a practice room named [font='NoSuch']A")
-        one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"))
-        one.wait_for("CStateStageIdle - entry()", 60)
-        time.sleep(4)
-        shot(one, "one-06-room.png", "the room just entered, nobody sings")
-        # Practice rooms are numbered after the world's seeded multi-user rooms.
-        made = re.findall(r": (room \d+) .* created by 1001\n", open(world_log, encoding="utf-8", errors="replace").read())
-        room = made[-1] if made else "room"
-        for _ in range(20):
-            if world_says(room + ": 1002 entered", 1):
-                break
-            two.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
-            time.sleep(2)
-            if _ == 0:
-                shot(two, "two-05-room-list.png", "the practice rooms listed on the second client")
-            two.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1"),
-                      double=True)
-            time.sleep(3)
-        two.wait_for("CStateStageIdle - entry()", 60)
-        time.sleep(4)
-        shot(two, "two-06-room.png", "the second client in the room")
-        for c, text in ((two, "hello from two"), (one, "and hello from one")):
-            c.click(lay.centre("FormMessagePanel", "FormMessagePanel/ChatMsgEdit"))
-            c.type(text)
-            c.key("Return")
-            time.sleep(2)
-        shot(one, "one-07-chat.png", "chat lines of both in the room")
-        shot(two, "two-07-chat.png", "chat lines of both in the room")
-        one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton1"))
-        time.sleep(1)
-        one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/MicOrderListCtrl/Button1"))
-        time.sleep(2)
-        l, t, _, _ = lay.rect("FormSongSelectPanel", "FormSongSelectPanel/SongSelectStandardCtrl/Listbox1")
-        one.click((int(l) + 40, int(t) + 12))
-        shot(one, "one-08-select.png", "choosing the stage for a song")
-        one.click(lay.centre("FormSongSelectPanel", "FormSongSelectPanel/ButtonOK"))
-        time.sleep(2)
-        shot(one, "one-09-songs.png", "the song library")
-        one.click(lay.centre("FormSongPanel", "FormSongPanel/InternetStorageCtrl/ListCtrl/Item1/Button1"))
-        if one.wait_for("CStateStageSing - entry()", 60):
-            time.sleep(8)
-            shot(one, "one-10-sing.png", "singing: the stage, lyrics and pitch view")
-            shot(two, "two-10-sing.png", "the other member while one sings")
-            two.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"))
-            time.sleep(1)
-            two.click(lay.centre("FormRoomControlPanel",
-                                 "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Edit1"))
-            two.type("1001")
-            time.sleep(1)
-            two.click(lay.centre("FormRoomControlPanel",
-                                 "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item1"))
-            two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"))
-            two.type("1")
-            two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"))
-            time.sleep(3)
-            shot(one, "one-11-gift.png", "a gift to the singer while singing: its effect on the stage, its lines")
-            shot(two, "two-11-gift.png", "the giver's screen after the gift: the effect on the stage, the lines")
-            if one.wait_for("CStateStageSing - exit()", 120):
+        if scene == "membership":
+            membership(one, two, lay, shot, world_says)
+        else:
+            for n, what in ((2, "the lobby's practice rooms"), (3, "the lobby's ranking")):
+                one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
+                time.sleep(2)
+                shot(one, "one-04-lobby-tab%d.png" % n, what)
+            one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button1"))
+            if one.wait_shown("FormShopPanel", 30):
+                time.sleep(3)
+                shot(one, "one-04-shop.png", "the shop over the lobby")
+                one.click(one.at(lay, "FormShopPanel", "FormShopPanel/ButtonClose"))
                 time.sleep(1)
-                shot(one, "one-12-score.png", "the final score after the song")
-                shot(two, "two-12-score.png", "the final score on the other client")
-        one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button5"))
-        one.wait_shown("MsgBoxGetBack_FormMsgTipsPanel", 10)
-        time.sleep(1)
-        shot(one, "one-13-leave.png", "the question when leaving the room")
-        # He leaves, enters the multi-user room he owns from the lobby's room list and opens
-        # its manager, page by page.
-        one.click(one.at(lay, "FormMsgTipsPanel", "FormMsgTipsPanel/Button2"))
-        if one.wait_for("CStateLobby - entry()", 60) and one.wait_shown("FormLobbyControlPanel", 60):
+            one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
             time.sleep(2)
-            one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button1"))
-            time.sleep(3)
-            shot(one, "one-14-rooms.png", "the lobby's multi-user rooms")
-            one.click(lay.centre("FormRoomlistPanel", "FormRoomlistPanel/HundredRoomlistCtrl/Item1"), double=True)
-            if one.wait_shown("FormRoomControlPanel", 60):
-                time.sleep(4)
-                shot(one, "one-15-owned-room.png", "the multi-user room he owns")
-                one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton3"))
+            one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
+            time.sleep(2)
+            # The room is named with window markup, which every list shows as text.
+            one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/Edit2"))
+            one.key("End")
+            for _ in range(24):
+                one.key("BackSpace")
+            one.type("[font='NoSuch']A")
+            shot(one, "one-05-create-room.png", "creating a practice room named [font='NoSuch']A")
+            one.click(lay.centre("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"))
+            one.wait_for("CStateStageIdle - entry()", 60)
+            time.sleep(4)
+            shot(one, "one-06-room.png", "the room just entered, nobody sings")
+            # Practice rooms are numbered after the world's seeded multi-user rooms.
+            made = re.findall(r": (room \d+) .* created by 1001\n", open(world_log, encoding="utf-8", errors="replace").read())
+            room = made[-1] if made else "room"
+            for _ in range(20):
+                if world_says(room + ": 1002 entered", 1):
+                    break
+                two.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
+                time.sleep(2)
+                if _ == 0:
+                    shot(two, "two-05-room-list.png", "the practice rooms listed on the second client")
+                two.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Item1/Text1"),
+                          double=True)
+                time.sleep(3)
+            two.wait_for("CStateStageIdle - entry()", 60)
+            time.sleep(4)
+            shot(two, "two-06-room.png", "the second client in the room")
+            for c, text in ((two, "hello from two"), (one, "and hello from one")):
+                c.click(lay.centre("FormMessagePanel", "FormMessagePanel/ChatMsgEdit"))
+                c.type(text)
+                c.key("Return")
+                time.sleep(2)
+            shot(one, "one-07-chat.png", "chat lines of both in the room")
+            shot(two, "two-07-chat.png", "chat lines of both in the room")
+            one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton1"))
+            time.sleep(1)
+            one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/Container/MicOrderListCtrl/Button1"))
+            time.sleep(2)
+            l, t, _, _ = lay.rect("FormSongSelectPanel", "FormSongSelectPanel/SongSelectStandardCtrl/Listbox1")
+            one.click((int(l) + 40, int(t) + 12))
+            shot(one, "one-08-select.png", "choosing the stage for a song")
+            one.click(lay.centre("FormSongSelectPanel", "FormSongSelectPanel/ButtonOK"))
+            time.sleep(2)
+            shot(one, "one-09-songs.png", "the song library")
+            one.click(lay.centre("FormSongPanel", "FormSongPanel/InternetStorageCtrl/ListCtrl/Item1/Button1"))
+            if one.wait_for("CStateStageSing - entry()", 60):
+                time.sleep(8)
+                shot(one, "one-10-sing.png", "singing: the stage, lyrics and pitch view")
+                shot(two, "two-10-sing.png", "the other member while one sings")
+                two.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton2"))
                 time.sleep(1)
-                one.click(lay.centre("FormRoomControlPanel",
-                                     "FormRoomControlPanel/SheetCtrl/Container/RoomManagerListCtrl/Button1"))
-                if one.wait_shown("FormRoomManagerPanel", 30):
-                    pages = ("房间设置", "成员管理", "成员审核", "房间公告", "黑名单", "房间图标", "收益分成")
-                    for n, page in enumerate(pages, 1):
-                        one.click(one.at(lay, "FormRoomManagerPanel", "FormRoomManagerPanel/Radio%d" % n))
-                        time.sleep(2)
-                        shot(one, "one-16-manager-%d.png" % n, "the room manager's page " + page)
-        world.terminate()
-        world.wait(20)
-        time.sleep(15)
-        shot(two, "two-14-world-lost.png", "after the world was lost")
+                two.click(lay.centre("FormRoomControlPanel",
+                                     "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Edit1"))
+                two.type("1001")
+                time.sleep(1)
+                two.click(lay.centre("FormRoomControlPanel",
+                                     "FormRoomControlPanel/SheetCtrl/Container/PlayerListCtrl/Item1"))
+                two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Edit2"))
+                two.type("1")
+                two.click(lay.centre("FormGiftsPanel", "FormGiftsPanel/RoomItemsCtrl/Item1"))
+                time.sleep(3)
+                shot(one, "one-11-gift.png", "a gift to the singer while singing: its effect on the stage, its lines")
+                shot(two, "two-11-gift.png", "the giver's screen after the gift: the effect on the stage, the lines")
+                if one.wait_for("CStateStageSing - exit()", 120):
+                    time.sleep(1)
+                    shot(one, "one-12-score.png", "the final score after the song")
+                    shot(two, "two-12-score.png", "the final score on the other client")
+            one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button5"))
+            one.wait_shown("MsgBoxGetBack_FormMsgTipsPanel", 10)
+            time.sleep(1)
+            shot(one, "one-13-leave.png", "the question when leaving the room")
+            # He leaves, enters the multi-user room he owns from the lobby's room list and opens
+            # its manager, page by page.
+            one.click(one.at(lay, "FormMsgTipsPanel", "FormMsgTipsPanel/Button2"))
+            if one.wait_for("CStateLobby - entry()", 60) and one.wait_shown("FormLobbyControlPanel", 60):
+                time.sleep(2)
+                one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button1"))
+                time.sleep(3)
+                shot(one, "one-14-rooms.png", "the lobby's multi-user rooms")
+                one.click(lay.centre("FormRoomlistPanel", "FormRoomlistPanel/HundredRoomlistCtrl/Item1"), double=True)
+                if one.wait_shown("FormRoomControlPanel", 60):
+                    time.sleep(4)
+                    shot(one, "one-15-owned-room.png", "the multi-user room he owns")
+                    one.click(lay.centre("FormRoomControlPanel", "FormRoomControlPanel/SheetCtrl/SheetButton3"))
+                    time.sleep(1)
+                    one.click(lay.centre("FormRoomControlPanel",
+                                         "FormRoomControlPanel/SheetCtrl/Container/RoomManagerListCtrl/Button1"))
+                    if one.wait_shown("FormRoomManagerPanel", 30):
+                        pages = ("房间设置", "成员管理", "成员审核", "房间公告", "黑名单", "房间图标", "收益分成")
+                        for n, page in enumerate(pages, 1):
+                            one.click(one.at(lay, "FormRoomManagerPanel", "FormRoomManagerPanel/Radio%d" % n))
+                            time.sleep(2)
+                            shot(one, "one-16-manager-%d.png" % n, "the room manager's page " + page)
+            world.terminate()
+            world.wait(20)
+            time.sleep(15)
+            shot(two, "two-14-world-lost.png", "after the world was lost")
     finally:
         for c in clients:
             c.stop()

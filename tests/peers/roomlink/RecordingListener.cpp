@@ -16,7 +16,9 @@ std::string describe(const Net::_tNetFriendInfo& v) { return "friend:" + std::to
 std::string describe(const Net::_tNetBlackItem& v) { return "black:" + std::to_string(v.idx); }
 std::string describe(const Net::_tNetMicOrderItem& v) { return "mic:" + std::to_string(v.idx); }
 std::string describe(const Net::_tNetRoomUserItem& v) { return "user:" + std::to_string(v.idx); }
-std::string describe(const Net::_tNetRoomMemberItem& v) { return "member:" + std::to_string(v.idx); }
+std::string describe(const Net::_tNetRoomMemberItem& v) {
+  return "member:" + std::to_string(v.idx) + ":" + std::to_string(v.roleCode);
+}
 std::string describe(const Net::_tNetMemberApplyInfo& v) { return "apply:" + std::to_string(v.idx); }
 std::string describe(const Net::_tNetRoomBlackItem& v) { return "roomblack:" + std::to_string(v.idx); }
 std::string describe(const Net::_tNetSingScore& v) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "WorldFixture.h"
@@ -40,6 +42,18 @@ class WorldMembershipTest : public WorldFixture {
     for (size_t at = 0; at + 4 <= b.size(); at += 4) out.push_back(u32At(b, at));
     return out;
   }
+  // The member room and role texts of idx's user record, as the owner's lobby link reads it.
+  std::pair<std::string, std::string> memberRoomOf(uint32_t idx) {
+    Request reply;
+    EXPECT_TRUE(owner.lobby.link.sendKeyed(kLobbyTag, 5, nextSequence(), u32s({1, idx}), owner.lobby.key));
+    EXPECT_TRUE(owner.lobby.link.receiveCommand(ac::FrameSource::kLobby, &owner.lobby.key, 5, reply));
+    size_t at = 8;
+    for (int skipped = 0; skipped < 6; ++skipped) textAt(reply.fields, at, &at);
+    at += 5;  // the VIP value and its byte
+    textAt(reply.fields, at, &at);
+    const std::string room = textAt(reply.fields, at, &at);
+    return {room, textAt(reply.fields, at)};
+  }
   // The member list's idxs.
   std::vector<uint32_t> members() {
     Request reply;
@@ -71,9 +85,15 @@ TEST_F(WorldMembershipTest, AnApplicationAcceptedMakesAMemberWhoGetsARoleAndIsRe
 
   ASSERT_TRUE(call(guest, 1056, u32s({1002, 1}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1), 1002})) << "only the owner audits";
+  // No role yet: the record names no member room.
+  EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{"", ""}));
   ASSERT_TRUE(call(owner, 1056, u32s({1002, 1}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0, 1002}));
+  Request joined;
+  ASSERT_TRUE(guest.room.link.receiveCommand(ac::FrameSource::kRoom, &guest.room.key, 1057, joined));
+  EXPECT_EQ(joined.fields, u32s({1001, 1002})) << "the room is told of its new member";
   EXPECT_EQ(members(), (std::vector<uint32_t>{1002}));
+  EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{std::to_string(room), "6"}));
   ASSERT_TRUE(call(owner, 1085, {}, reply));
   EXPECT_EQ(u32At(reply.fields, 0), 0u) << "the application is gone";
   ASSERT_TRUE(call(guest, 1055, {}, reply));
@@ -93,13 +113,20 @@ TEST_F(WorldMembershipTest, AnApplicationAcceptedMakesAMemberWhoGetsARoleAndIsRe
     PutU8(expected, c.role);
     EXPECT_EQ(told.fields, expected);
     EXPECT_EQ(velaworld::Store(dir.path()).memberRole(room, 1002), c.role);
+    EXPECT_EQ(memberRoomOf(1002).second, std::to_string(c.role));
     ASSERT_TRUE(call(guest, c.command, u32s({1001}), reply));
     EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{uint32_t(-1), 1001})) << "a member gives no role";
   }
 
+  // A member away from the room keeps it as his member room on the owner's member page.
+  guest.room.link.close();
+  ASSERT_TRUE(logHas("room " + std::to_string(room) + ": 1002 left"));
+  EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{std::to_string(room), "6"}));
+
   ASSERT_TRUE(call(owner, 1059, u32s({1002}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{0, 1002}));
   EXPECT_TRUE(members().empty());
+  EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{"", ""}));
   ASSERT_TRUE(call(owner, 1059, u32s({1002}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1, 1002})) << "no longer a member";
 }

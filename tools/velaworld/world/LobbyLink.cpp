@@ -236,18 +236,24 @@ bool World::onUserInfo(Connection& c, const Request& r) {
     Bytes fields;
     if (account) {
       PutU32(fields, 0);
+      // The record's member room is one where the account holds a role: the asker's room
+      // first (its member pages and user list read the roles there), else the room he is
+      // in; none when he holds no role in either.
       uint32_t room = 0;
       uint8_t role = kRoleUser;
       std::string roomName;
-      for (auto& entry : m_connections) {
-        const Connection& other = *entry.second;
-        if (other.link == Link::kRoom && other.idx == account->idx && other.room) {
+      for (const int32_t who : {c.idx, account->idx}) {
+        if (room) break;
+        for (auto& entry : m_connections) {
+          const Connection& other = *entry.second;
+          if (other.link != Link::kRoom || other.idx != who || !other.room) continue;
+          const std::optional<Room> held = m_store->room(other.room);
+          const uint8_t there = held ? roomRole(*held, account->idx) : kRoleUser;
+          if (there == kRoleUser) continue;
           room = other.room;
-          const std::optional<Room> held = m_store->room(room);
-          if (held) {
-            roomName = held->name;
-            role = roomRole(*held, account->idx);
-          }
+          role = there;
+          roomName = held->name;
+          break;
         }
       }
       putUserRecord(fields, *account, room, role, roomName);

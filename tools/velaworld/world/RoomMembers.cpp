@@ -16,6 +16,8 @@ constexpr size_t kMaxMembers = 500;
 constexpr uint32_t kApplyDone = 5, kApplyMember = 4, kApplyFull = 3, kApplyAgain = 1, kApplyRefused = 0;
 // The audit's results: done, already a member, the member list full.
 constexpr uint32_t kAuditDone = 0, kAuditMember = uint32_t(-1), kAuditFull = uint32_t(-2);
+// The room's notice of a new member: the accepting owner and the member.
+constexpr uint16_t kRoomAddClubNotice = 1057;
 
 // The role requests: the role each gives and the notice it is told to the room with.
 struct RoleRequest {
@@ -73,8 +75,15 @@ bool World::onAuditApply(Connection& c, const Request& r) {
                                                      : kAuditDone);
   PutU32(fields, idx);
   send(c, r.command, r.sequence, fields);
-  if (done == ApplyResult::kApplied)
-    m_log.line(format("room %u: the application of %u %s", c.room, idx, accept ? "accepted" : "refused"));
+  if (done != ApplyResult::kApplied) return true;
+  m_log.line(format("room %u: the application of %u %s", c.room, idx, accept ? "accepted" : "refused"));
+  if (accept) {
+    // The room is told of its new member (the applicant among them, when he is there).
+    Bytes notice;
+    PutU32(notice, uint32_t(c.idx));
+    PutU32(notice, idx);
+    broadcast(c.room, kRoomAddClubNotice, notice);
+  }
   return true;
 }
 

@@ -39,16 +39,14 @@ void CStateRoomHundredNew::showRoomTitle(const Net::_tNetRoomInfo& room) {
                        room.roomId, room.name);
 }
 
-// The member button works in the own role room; the host video window shows the host and
-// its buttons while one holds the microphone.
+// The member button works for everyone: a member gives the membership up with it, anyone
+// else applies with it. The host video window shows the host and its buttons while one
+// holds the microphone.
 void CStateRoomHundredNew::setRoomControls(const Net::_tNetPlayerInfo& host) {
   Box* s = box();
   IGuiMgr* gui = s ? s->mGui : nullptr;
   if (!gui) return;
-  const Net::_tNetRoomInfo* room = s->mGameInfo ? s->mGameInfo->getRoomInfo() : nullptr;
-  const Net::_tNetPlayerInfo* self = s->mGameInfo ? s->mGameInfo->getSelfInfo() : nullptr;
-  const bool member = room && self && room->roomId != 0 && self->memberRoomId == static_cast<uint32_t>(room->roomId);
-  if (IGuiStage* stage = gui->getStage()) stage->showMemberButton(member);
+  if (IGuiStage* stage = gui->getStage()) stage->showMemberButton(true);
   if (IGuiRoomControl* control = gui->getRoomControl()) control->showMemberSheet();
   if (IGuiMasterVideo* video = gui->getMasterVideo()) {
     video->showButton1();

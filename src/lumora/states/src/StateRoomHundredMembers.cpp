@@ -40,7 +40,8 @@ std::string permissionQuestion(int role, const std::string& nickname, int player
 
 // ---- The member button -----------------------------------------------------------------------
 
-// Applies for membership outside the own role room, else offers to give the membership up.
+// Applies for membership where the own player holds no role (outside the own role room, or
+// an ordinary user in it), else offers to give the membership up.
 void CStateRoomHundredNew::eventGuiStageOnClickBtnQuitRoom() {
   Box* s = box();
   CGameInfo* info = s ? s->mGameInfo : nullptr;
@@ -49,7 +50,7 @@ void CStateRoomHundredNew::eventGuiStageOnClickBtnQuitRoom() {
   const int roomId = info->getRoomInfo()->roomId;
   const int role = info->getRoleInRoom(roomId, self);
   if (role == kGameMaster) return showPrompt("GM不能进行此操作！");
-  if (self.memberRoomId != static_cast<uint32_t>(roomId)) {
+  if (self.memberRoomId != static_cast<uint32_t>(roomId) || role == kOrdinary) {
     if (s->mNet) s->mNet->applyRoomMember(self.idx, roomId);
     return;
   }
@@ -113,7 +114,7 @@ void CStateRoomHundredNew::eventNetOnSetRoomPlayerPermissions(int result, const 
     info->setSelfInfo(self);
     if (IGuiMgr* gui = s->mGui) {
       if (IGuiMasterVideo* video = gui->getMasterVideo()) video->setButton1Enabled(role >= 1000 && role <= 1003);
-      if (IGuiStage* stage = gui->getStage()) stage->showMemberButton(role != kOrdinary);
+      if (IGuiStage* stage = gui->getStage()) stage->showMemberButton(true);
     }
   }
   if (Net::_tNetPlayerInfo* player = info->findRoomPlayer(playerId)) player->roleCode = static_cast<uint32_t>(role);

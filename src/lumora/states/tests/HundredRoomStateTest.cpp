@@ -27,7 +27,8 @@ TEST_F(RoomStateTest, TheMultiUserRoomsInitShowsItsTitleMemberButtonHostAndGiftP
     EXPECT_TRUE(lines.contains(0, "game  ：CStateRoomHundred - init()"));
     ASSERT_EQ(log.count("IGuiStage", "setRoomInfo"), 1u);
     EXPECT_EQ(log.of("IGuiStage", "setRoomInfo")[0].text(), "setRoomInfo(18, 20, 300, Garden)");
-    EXPECT_EQ(boolArgs("IGuiStage", "showMemberButton"), (std::vector<bool>{c.ownRoleRoom}));
+    // Outside the own role room the button applies for membership.
+    EXPECT_EQ(boolArgs("IGuiStage", "showMemberButton"), (std::vector<bool>{true}));
     EXPECT_EQ(log.count("IGuiRoomControl", "showMemberSheet"), 1u);
     EXPECT_EQ(log.count("IGuiMasterVideo", "showButton1"), 1u);
     const std::vector<kit::Call> singers = log.of("IGuiMasterVideo", "setSinger");
@@ -161,7 +162,8 @@ TEST_F(RoomStateTest, TheMemberButtonByTheOwnRoleAndRoleRoom) {
     bool applies, asks;
   } const cases[] = {{1006, 0, "GM不能进行此操作！", false, false}, {1006, kRoom, "GM不能进行此操作！", false, false},
                      {1004, kRoom + 1, nullptr, true, false},       {1000, kRoom, "室主不能退出房间！", false, false},
-                     {1004, kRoom, nullptr, false, true},           {1002, kRoom, nullptr, false, true}};
+                     {1004, kRoom, nullptr, false, true},           {1002, kRoom, nullptr, false, true},
+                     {1005, kRoom, nullptr, true, false},           {1005, 0, nullptr, true, false}};
   for (const Case& c : cases) {
     Net::_tNetPlayerInfo own = self;
     own.roleCode = static_cast<uint32_t>(c.role);
@@ -263,7 +265,7 @@ TEST_F(RoomStateTest, TheMultiUserRoomsPermissionResults) {
   struct Case {
     int playerId, role;
     bool button1, memberButton;
-  } const cases[] = {{kSelf, 1003, true, true}, {kSelf, 1004, false, true}, {kSelf, 1005, false, false}};
+  } const cases[] = {{kSelf, 1003, true, true}, {kSelf, 1004, false, true}, {kSelf, 1005, false, true}};
   for (const Case& c : cases) {
     log.clear();
     ClientMachine::dispatch(&CStateGameNew::eventNetOnSetRoomPlayerPermissions, 0, std::string("失败"),
