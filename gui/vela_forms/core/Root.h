@@ -1,7 +1,6 @@
 #pragma once
 // The top of the framework: the interface root with its registered windows and frames,
-// the frames (one top-level layout each, showing a chosen set of registered windows)
-// and the layout boxes that pull in further layouts when their parent is bound.
+// and the frames (one top-level layout each, showing a chosen set of registered windows).
 #include <map>
 #include <vector>
 
@@ -70,22 +69,6 @@ class VELA_FORMS_API Frame : public Window {
 
  private:
   std::map<CEGUI::String, Window*> m_shownWindows;
-};
-
-class VELA_FORMS_API Layoutbox : public Window {
- public:
-  Layoutbox();
-  ~Layoutbox() override;
-
-  void onAttached() override;
-  void onZOrderRefreshed() override;
-  const std::vector<CEGUI::String>& getLayoutNames() const { return m_layoutNames; }
-  const std::vector<CEGUI::Window*>& getLoadedWindows() const { return m_loadedWindows; }
-
- private:
-  void place(CEGUI::Window* window, CEGUI::Window* placeholder);
-  std::vector<CEGUI::String> m_layoutNames;
-  std::vector<CEGUI::Window*> m_loadedWindows;
 };
 
 }  // namespace Core

@@ -23,9 +23,18 @@ System& System::getSingleton() {
   return instance;
 }
 
-System::System() : m_input(new Input()) {}
+namespace {
+void leaveModalStack(Window* form) {
+  System& system = System::getSingleton();
+  system.getModalStack().removeFirst(form);
+  system.restoreModalTop();
+}
+}  // namespace
+
+System::System() : m_input(new Input()) { Window::setModalLeave(&leaveModalStack); }
 
 System::~System() {
+  Window::setModalLeave(nullptr);
   delete m_input;
   m_input = nullptr;
 }

@@ -7,13 +7,16 @@
 #include "vela_forms/core/Log.h"
 #include "vela_forms/core/Names.h"
 #include "vela_forms/core/PlainText.h"
-#include "vela_forms/core/Root.h"
-#include "vela_forms/core/System.h"
 
 namespace Gui {
 namespace Core {
 
 namespace Compat = Ci::CeguiCompat;
+
+namespace {
+// Set by the system object while it lives.
+Window::ModalLeave g_modalLeave = nullptr;
+}  // namespace
 
 Object::Object() = default;
 Object::~Object() = default;
@@ -212,10 +215,10 @@ void Window::hide() {
   window->hide();
   window->setZOrderingEnabled(true);
   Compat::setModalState(window, false);
-  MwQueue& stack = System::getSingleton().getModalStack();
-  stack.removeFirst(this);
-  System::getSingleton().restoreModalTop();
+  if (g_modalLeave) g_modalLeave(this);
 }
+
+void Window::setModalLeave(ModalLeave leave) { g_modalLeave = leave; }
 
 void Window::refreshZOrder() {
   for (Window* box : m_layoutboxes) box->refreshZOrder();

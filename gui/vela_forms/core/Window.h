@@ -122,6 +122,12 @@ class VELA_FORMS_API Window : public CommandTarget {
   // The text cut with "..." to fit the window's width.
   static CEGUI::String ellipsize(CEGUI::Window* window, const CEGUI::String& text);
   static CEGUI::Window* findCeguiWindow(const CEGUI::String& name);
+  // What hide does to the modal stack when the bound window is the modal one: take the
+  // form off and give the new top its modal state back. The system object, which keeps
+  // the stack, sets it when it is made and clears it when it goes; without one there is
+  // no stack to leave.
+  using ModalLeave = void (*)(Window* form);
+  static void setModalLeave(ModalLeave leave);
 
  protected:
   // The child windowName + "/" + kind + (index + 1), or null.
@@ -165,6 +171,24 @@ class VELA_FORMS_API DynamicImage : public Window {
 
  protected:
   std::vector<CEGUI::String> m_images;
+};
+
+// A placeholder child that pulls in a further layout when its parent is bound; the
+// parent's attach makes one for each "LayoutAutoLoad" child and owns it.
+class VELA_FORMS_API Layoutbox : public Window {
+ public:
+  Layoutbox();
+  ~Layoutbox() override;
+
+  void onAttached() override;
+  void onZOrderRefreshed() override;
+  const std::vector<CEGUI::String>& getLayoutNames() const { return m_layoutNames; }
+  const std::vector<CEGUI::Window*>& getLoadedWindows() const { return m_loadedWindows; }
+
+ private:
+  void place(CEGUI::Window* window, CEGUI::Window* placeholder);
+  std::vector<CEGUI::String> m_layoutNames;
+  std::vector<CEGUI::Window*> m_loadedWindows;
 };
 
 }  // namespace Core

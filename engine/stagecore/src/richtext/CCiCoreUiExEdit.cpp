@@ -9,8 +9,6 @@
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/UiMgr.h"
 
-#include "RichEditPaint.h"
-
 namespace Ci {
 
 const CEGUI::String CCiCoreUiExEdit::WidgetTypeName("CiCoreUiExEdit");
@@ -316,15 +314,6 @@ void CCiCoreUiExEdit::onMouseButtonDown(CEGUI::MouseEventArgs& e) {
 
 void CCiCoreUiExEdit::onMouseButtonUp(CEGUI::MouseEventArgs& e) { CEGUI::Window::onMouseButtonUp(e); }
 
-void CCiCoreUiExEdit::_hitTest(const CEGUI::MouseEventArgs& e) {
-  const CEGUI::Rectf outer = getUnclippedOuterRect().get();
-  const CEGUI::Vector2f scroll = _scrollOffset();
-  const float x = e.position.d_x - outer.left() + scroll.d_x;
-  const float y = e.position.d_y - outer.top() + scroll.d_y;
-  const int hit = hitRichEdit(items, firstVisible, x, y);
-  caret = hit < static_cast<int>(items.size()) ? hit + 1 : hit;
-}
-
 void CCiCoreUiExEdit::_pressAt(const CEGUI::MouseEventArgs& e) {
   if (e.button != CEGUI::LeftButton) return;
   _hitTest(e);
@@ -337,25 +326,6 @@ void CCiCoreUiExEdit::_dragTo(const CEGUI::MouseEventArgs& e) {
   _hitTest(e);
   selectEnd = caret > 0 ? caret - 1 : 0;
   _updateShow();
-}
-
-void CCiCoreUiExEdit::_paintItems() {
-  RichEditPaint how;
-  const CEGUI::Vector2f scroll = _scrollOffset();
-  how.offsetX = scroll.d_x;
-  how.offsetY = scroll.d_y;
-  how.first = firstVisible;
-  if (isSelect()) {
-    how.selLow = getSelectedLowObject();
-    how.selHigh = getSelectedHighObject();
-  }
-  how.caretShown = !cursorImageset.empty() && !cursorImage.empty() && active && caretVisible && !isSelect();
-  how.caretImage = CeguiCompat::imageName(cursorImageset, cursorImage);
-  how.caretX = caretX;
-  how.caretY = caretY;
-  how.caretW = cursorWidth;
-  how.caretH = cursorHeight;
-  paintRichEdit(this, items, how, getUiAniMgr());
 }
 
 bool CCiCoreUiExEdit::_copySelection() {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "RichEditPaint.h"
-
 namespace Ci {
 
 const CEGUI::String CCiCoreUiExSingleEdit::WidgetTypeName("CiCoreUiExSingleEdit");
