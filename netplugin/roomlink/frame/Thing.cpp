@@ -23,6 +23,8 @@ __attribute__((no_sanitize("vptr"))) void callStep(CThingList& list, StepFn fn, 
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{1};
+// The plug-in-wide objects every thing reaches: its link, the queue.
+CNetContextRef g_context;
 
 bool copyParams(const CParamManage* params, Step& step) {
   if (!params || params->used() <= 0) return true;
@@ -108,7 +110,7 @@ void CThingsAdd::markResumed() {
 
 bool CThingsAdd::checkLink() {
   if (m_steps.empty() || m_steps.back().kind != Wait) return false;
-  if (CLinkState::instance().linkUpFor(m_steps.back().waitId)) return true;
+  if (g_context.get().link.linkUpFor(m_steps.back().waitId)) return true;
   setResult(10000);
   return false;
 }
@@ -117,11 +119,11 @@ bool CThingsAdd::enterWait() {
   if (m_steps.empty()) return false;
   const Step& top = m_steps.back();
   if (top.waitId == 0) return true;
-  return CThingQueue::instance().addWaiter(this, top.waitId, top.exclusive);
+  return g_context.get().queue.addWaiter(this, top.waitId, top.exclusive);
 }
 
 bool CThingsAdd::queueReady() {
-  if (!CThingQueue::instance().pushReady(this)) return false;
+  if (!g_context.get().queue.pushReady(this)) return false;
   postLogicMessage(kMsgRunReady - kMsgRunReady);
   return true;
 }
@@ -175,7 +177,7 @@ void CThingsAdd::runSteps(CThingsAdd* thing, CThingList& list) {
 
 void CThingsAdd::onTimeout() {
   setResult(9999);
-  CThingQueue::instance().postTimeout(m_topWaitId, this);
+  g_context.get().queue.postTimeout(m_topWaitId, this);
 }
 
 void CThingsAdd::restartTimeout() {

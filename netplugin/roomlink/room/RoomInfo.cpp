@@ -18,6 +18,9 @@
 namespace ac {
 
 namespace {
+// The receiver the static posts reach.
+CNetContextRef g_postContext;
+CNetContext& postContext() { return g_postContext.get(); }
 
 // Widths of the held room's fields that the change sets compare.
 constexpr size_t kNameChars = 50;
@@ -114,7 +117,7 @@ bool CRoomInfo::post(uint32_t msg, const void* bytes) {
     if (bytes) params.write(bytes, 1, size);
     block = params.start();
   }
-  return postReceiverMessage(&instance(), msg, block);
+  return postReceiverMessage(&postContext().roomInfo, msg, block);
 }
 
 int32_t CRoomInfo::onMsg(uint32_t msg, void* block) {
