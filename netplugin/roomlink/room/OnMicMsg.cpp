@@ -6,9 +6,9 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/OnMsg.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/TimerMgr.h"

@@ -7,12 +7,12 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/ops/DataThings.h"
 #include "roomlink/room/Club.h"
+#include "roomlink/steps/DataThings.h"
 #include "wire/RequestBase.h"
 
 namespace ac {

@@ -13,9 +13,9 @@
 #include "RecordingListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
-#include "roomlink/ops/DataThings.h"
+#include "roomlink/steps/DataThings.h"
+#include "roomlink/steps/ThingList.h"
 
 using rlkit::LobbyRequest;
 using rlkit::waitUntil;

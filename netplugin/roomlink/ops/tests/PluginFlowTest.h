@@ -5,7 +5,7 @@
 
 #include "PluginKit.h"
 #include "net/NetPlugin.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/app/GameApp.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/ThingQueue.h"

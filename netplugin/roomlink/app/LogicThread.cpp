@@ -1,4 +1,4 @@
-#include "roomlink/frame/LogicThread.h"
+#include "roomlink/app/LogicThread.h"
 
 #include <chrono>
 
