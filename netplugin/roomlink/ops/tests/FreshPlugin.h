@@ -4,6 +4,7 @@
 // load has them, so that the next case of the process starts as the first did.
 #include <memory>
 
+#include "roomlink/data/MachineInfo.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/NetContext.h"
@@ -26,6 +27,11 @@ inline void freshPlugin() {
   ctx->roomInfo.clear();
   ctx->onMic.clear();
   ctx->club.clear();
+  // The machine's loads as before a first sample.
+  ac::CMachineInfo& machine = ac::getMachineInfo();
+  machine.setProbe(nullptr);
+  machine.cpuLoad = machine.processLoad = 0;
+  machine.memoryLoad = 0;
 }
 
 }  // namespace rlkit
