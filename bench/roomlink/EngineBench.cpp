@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "MedianRatio.h"
-#include "roomlink/frame/LogicThread.h"
+#include "roomlink/app/LogicThread.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingQueue.h"
 

@@ -10,9 +10,9 @@
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/ops/Response.h"
+#include "roomlink/steps/ThingList.h"
 #include "wire/ResponseBase.h"
 
 namespace {

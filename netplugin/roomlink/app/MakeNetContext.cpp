@@ -2,13 +2,13 @@
 // order the plug-in builds them (what the application object stops is built with it).
 #include <memory>
 
+#include "roomlink/app/GameApp.h"
+#include "roomlink/app/LogicThread.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/data/MngGameDb.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/LogicThread.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"

@@ -30,7 +30,12 @@ class CMachineInfo : private CUncopyable {
   char summary[1024] = {};
 
   // The probe that collecting and sampling ask; nullptr gives back this machine's.
-  void setProbe(Os::IMachineProbe* probe) { m_probe = probe; }
+  // The next sample measures from none, as the first of a run does: the times of the
+  // last sample were another probe's.
+  void setProbe(Os::IMachineProbe* probe) {
+    m_probe = probe;
+    m_lastTotal = m_lastOwn = m_lastIdle = 0;
+  }
   // loadOnly false: the disk serial, the first adapter's address, the memory, the
   // processor, the display adapters and the sound devices, formatted as the summary
   // "cup:%08X | mac:%s| hard:%s | mem:%d"; true: "cpu使用:%d%% | 内存使用:%d%%"

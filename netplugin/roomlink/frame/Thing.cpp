@@ -5,24 +5,15 @@
 
 #include "oskit/Clock.h"
 #include "roomlink/frame/LinkState.h"
-#include "roomlink/frame/LogicThread.h"
+#include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
-#include "roomlink/frame/ThingQueue.h"
 
 namespace ac {
 
 namespace {
-// Steps of a manager that is not CThingList's first base reach it through the
-// member pointer's this adjustment, which GCC's vptr check takes for a call on
-// the wrong type.
-__attribute__((no_sanitize("vptr"))) void callStep(CThingList& list, StepFn fn, CStepParams* params) {
-  (list.*fn)(params);
-}
-}  // namespace
-
-namespace {
 std::atomic<uint64_t> g_nextSerial{1};
+// The plug-in-wide objects a thing reaches: the links its wait steps need.
+CNetContextRef g_context;
 
 bool copyParams(const CParamManage* params, Step& step) {
   if (!params || params->used() <= 0) return true;
@@ -108,74 +99,9 @@ void CThingsAdd::markResumed() {
 
 bool CThingsAdd::checkLink() {
   if (m_steps.empty() || m_steps.back().kind != Wait) return false;
-  if (CLinkState::instance().linkUpFor(m_steps.back().waitId)) return true;
+  if (g_context.get().link.linkUpFor(m_steps.back().waitId)) return true;
   setResult(10000);
   return false;
-}
-
-bool CThingsAdd::enterWait() {
-  if (m_steps.empty()) return false;
-  const Step& top = m_steps.back();
-  if (top.waitId == 0) return true;
-  return CThingQueue::instance().addWaiter(this, top.waitId, top.exclusive);
-}
-
-bool CThingsAdd::queueReady() {
-  if (!CThingQueue::instance().pushReady(this)) return false;
-  postLogicMessage(kMsgRunReady - kMsgRunReady);
-  return true;
-}
-
-void CThingsAdd::submit(CThingsAdd* thing) {
-  if (!thing) return;
-  if (thing->m_steps.empty()) {
-    delete thing;
-    return;
-  }
-  if (thing->checkLink())
-    thing->enterWait();
-  else
-    thing->queueReady();
-}
-
-void CThingsAdd::handBack(CThingsAdd* thing) { submit(thing); }
-
-void CThingsAdd::runSteps(CThingsAdd* thing, CThingList& list) {
-  list.m_current = thing;
-  for (;;) {
-    thing->m_queued = false;
-    thing->m_stepsChanged = false;
-    if (thing->m_steps.empty()) break;
-    Step& top = thing->m_steps.back();
-    const int8_t kind = top.kind;
-    thing->m_currentKind = kind;
-    if (kind == Run) top.kind = Rerun;
-    const StepFn fn = top.fn;
-    const int32_t waitId = top.waitId;
-    if (!fn) {
-      // A pause, or a wait whose outcome does not matter: its time-out is forgiven.
-      if (thing->result() == 9999 && waitId != 0) {
-        thing->setResult(0);
-        thing->restartTimeout();
-      }
-    } else if (kind != Wait && (waitId == 0 || thing->result() == 0)) {
-      CStepParams view(top.params.get(), top.paramLength);
-      const bool hasParams = top.params != nullptr;
-      thing->m_stepView = hasParams ? &view : nullptr;
-      callStep(list, fn, hasParams ? &view : nullptr);
-      thing->m_stepView = nullptr;
-    }
-    thing->popStep();
-    thing->m_dataToFree.reset();
-    if (thing->m_steps.empty() || thing->m_queued || (thing->result() == 0 && thing->checkLink())) break;
-  }
-  thing->m_resultView = nullptr;
-  list.m_current = nullptr;
-}
-
-void CThingsAdd::onTimeout() {
-  setResult(9999);
-  CThingQueue::instance().postTimeout(m_topWaitId, this);
 }
 
 void CThingsAdd::restartTimeout() {

@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/LogicThread.h"
+#include "roomlink/frame/LogicPost.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 
 namespace ac {
 
@@ -15,7 +14,44 @@ void destroyAll(std::deque<CThingsAdd*>& things) {
   for (CThingsAdd* thing : things) delete thing;
   things.clear();
 }
+
+// The queue that things are handed to, as the plug-in's context names it.
+CNetContextRef g_context;
+CThingQueue& thingQueue() { return g_context.get().queue; }
 }  // namespace
+
+// Handing a thing to the engine parks it in the queue or queues it as ready.
+bool CThingsAdd::enterWait() {
+  if (m_steps.empty()) return false;
+  const Step& top = m_steps.back();
+  if (top.waitId == 0) return true;
+  return thingQueue().addWaiter(this, top.waitId, top.exclusive);
+}
+
+bool CThingsAdd::queueReady() {
+  if (!thingQueue().pushReady(this)) return false;
+  postLogicMessage(kMsgRunReady - kMsgRunReady);
+  return true;
+}
+
+void CThingsAdd::submit(CThingsAdd* thing) {
+  if (!thing) return;
+  if (thing->m_steps.empty()) {
+    delete thing;
+    return;
+  }
+  if (thing->checkLink())
+    thing->enterWait();
+  else
+    thing->queueReady();
+}
+
+void CThingsAdd::handBack(CThingsAdd* thing) { submit(thing); }
+
+void CThingsAdd::onTimeout() {
+  setResult(9999);
+  thingQueue().postTimeout(m_topWaitId, this);
+}
 
 CThingQueue& CThingQueue::instance() {
   static CThingQueue queue;

@@ -1,13 +1,6 @@
 #include "roomlink/frame/TimerMgr.h"
 
-#include "net/INetListener.h"
-#include "roomlink/data/MachineInfo.h"
-#include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
-#include "roomlink/frame/LinkState.h"
-#include "roomlink/frame/LogicThread.h"
-#include "roomlink/ops/MngRequest.h"
-#include "wire/RequestBase.h"
+#include "roomlink/frame/LogicPost.h"
 
 namespace ac {
 
@@ -44,34 +37,6 @@ bool CTimerMgr::isRunning(int32_t id) const {
   std::lock_guard<std::mutex> hold(m_timersLock);
   auto found = m_timers.find(id);
   return found != m_timers.end() && found->second->isRunning();
-}
-
-void CTimerMgr::onTimerEvent(int32_t id) {
-  switch (id) {
-    case kTokenRefresh: CMngRequest::submitTokenRefresh(); break;
-    case kRoomInfoRefresh: CMngRequest::submitRoomListRefresh(); break;
-    case kMachineLoad:
-      // A skipped sample keeps the last loads; the client checks its network.
-      getMachineInfo().sampleLoad();
-      if (++m_loadCounter >= m_loadLimit) {
-        m_loadCounter = 0;
-        m_loadLimit = 30;
-        if (Net::INetListener* listener = netListener()) listener->setCheckAvNet();
-      }
-      break;
-    case kReconnectReset: ctx().data.setLobbyReconnects(0); break;
-    case kKeepAlive: {
-      const uint8_t state = ctx().link.state;
-      if (state == 3) {
-        ctx().request.RoomKeepAlive();
-        ctx().request.LobbyKeepAlive();
-      } else if (state == 2) {
-        ctx().request.LobbyKeepAlive();
-      }
-      break;
-    }
-    default: break;
-  }
 }
 
 }  // namespace ac

@@ -42,7 +42,7 @@ class CTimerMgr : private CUncopyable {
   void startTimer(int32_t id, int32_t period, bool oneShot, bool fireNow);
   void stopTimer(int32_t id);
   bool isRunning(int32_t id) const;
-  // Logic thread: message 1028.
+  // Logic thread: message 1028 (the events are the requests' and reports', beside them).
   void onTimerEvent(int32_t id);
 
   // The machine-load countdown: the counter and its limit.

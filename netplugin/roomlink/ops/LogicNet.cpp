@@ -5,7 +5,7 @@
 
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
+#include "roomlink/steps/ThingList.h"
 #include "wire/ResponseBase.h"
 #include "wiretalk/request/RequestRecords.h"
 

@@ -7,19 +7,19 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
 #include "roomlink/frame/LinkState.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/LogicNet.h"
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
-#include "roomlink/ops/StepKit.h"
 #include "roomlink/room/OnMic.h"
+#include "roomlink/steps/StepKit.h"
+#include "roomlink/steps/ThingList.h"
 #include "wire/RequestBase.h"
 
 namespace ac {

@@ -5,10 +5,10 @@
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
-#include "roomlink/ops/StepKit.h"
+#include "roomlink/steps/StepKit.h"
+#include "roomlink/steps/ThingList.h"
 
 namespace ac {
 

@@ -7,9 +7,9 @@
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/ops/ReplyRecord.h"
+#include "roomlink/steps/ThingList.h"
 
 namespace ac {
 

@@ -7,13 +7,13 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/Thing.h"
-#include "roomlink/frame/ThingList.h"
-#include "roomlink/ops/DataThings.h"
-#include "roomlink/ops/StepKit.h"
+#include "roomlink/steps/DataThings.h"
+#include "roomlink/steps/StepKit.h"
+#include "roomlink/steps/ThingList.h"
 #include "wire/RequestBase.h"
 
 namespace ac {

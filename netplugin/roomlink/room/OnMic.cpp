@@ -6,9 +6,9 @@
 #include <string>
 
 #include "net/INetListener.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/ops/DataThings.h"
+#include "roomlink/steps/DataThings.h"
 
 namespace ac {
 

@@ -6,9 +6,9 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/OnMsg.h"
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/TimerMgr.h"
@@ -18,6 +18,9 @@
 namespace ac {
 
 namespace {
+// The receiver the static posts reach.
+CNetContextRef g_postContext;
+CNetContext& postContext() { return g_postContext.get(); }
 
 constexpr int32_t kEntry = static_cast<int32_t>(sizeof(_tMicWaitEntry));
 
@@ -89,7 +92,7 @@ bool COnMic::post(uint32_t msg, const void* bytes) {
     if (bytes) params.write(bytes, 1, size);
     block = params.start();
   }
-  return postReceiverMessage(&instance(), msg, block);
+  return postReceiverMessage(&postContext().onMic, msg, block);
 }
 
 int32_t COnMic::onMsg(uint32_t msg, void* block) {

@@ -7,17 +7,20 @@
 
 #include "net/INetListener.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/data/MngStr.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/ops/DataThings.h"
 #include "roomlink/room/Club.h"
+#include "roomlink/steps/DataThings.h"
 #include "wire/RequestBase.h"
 
 namespace ac {
 
 namespace {
+// The receiver the static posts reach.
+CNetContextRef g_postContext;
+CNetContext& postContext() { return g_postContext.get(); }
 
 // Widths of the held room's fields that the change sets compare.
 constexpr size_t kNameChars = 50;
@@ -114,7 +117,7 @@ bool CRoomInfo::post(uint32_t msg, const void* bytes) {
     if (bytes) params.write(bytes, 1, size);
     block = params.start();
   }
-  return postReceiverMessage(&instance(), msg, block);
+  return postReceiverMessage(&postContext().roomInfo, msg, block);
 }
 
 int32_t CRoomInfo::onMsg(uint32_t msg, void* block) {

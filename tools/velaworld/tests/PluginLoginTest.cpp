@@ -14,7 +14,7 @@
 #include "RecordingListener.h"
 #include "WorldFixture.h"
 #include "net/NetPlugin.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/app/GameApp.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"

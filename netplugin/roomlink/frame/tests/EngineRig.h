@@ -8,8 +8,8 @@
 
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
+#include "roomlink/steps/ThingList.h"
 
 namespace rig {
 

@@ -7,8 +7,8 @@
 
 #include "EngineRig.h"
 #include "oskit/Event.h"
+#include "roomlink/app/LogicThread.h"
 #include "roomlink/frame/GameTime.h"
-#include "roomlink/frame/LogicThread.h"
 #include "roomlink/frame/OnMsg.h"
 #include "roomlink/room/Club.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "EngineRig.h"
+#include "roomlink/data/MngStr.h"
 #include "roomlink/frame/GameTime.h"
-#include "roomlink/frame/MngStr.h"
 #include "support/TempDir.h"
 
 using ac::CMngStr;

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "roomlink/app/LogicThread.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/LinkState.h"
-#include "roomlink/frame/LogicThread.h"
 #include "roomlink/frame/TimerMgr.h"
 
 using ac::CTimerMgr;

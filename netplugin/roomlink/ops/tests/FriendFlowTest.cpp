@@ -13,9 +13,9 @@
 #include "RecordingListener.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
-#include "roomlink/ops/DataThings.h"
+#include "roomlink/steps/DataThings.h"
+#include "roomlink/steps/ThingList.h"
 
 using rlkit::LobbyRequest;
 using rlkit::waitUntil;
@@ -417,12 +417,21 @@ std::vector<std::string> served() {
   return out;
 }
 
+// Callback `id` keeps what it is served, from none.
+void keepServedBy(int32_t id) {
+  {
+    std::lock_guard<std::mutex> hold(g_servedLock);
+    g_served.clear();
+  }
+  ac::CDataThings::setUserCallback(id, &keepServed);
+}
+
 }  // namespace
 
 TEST_F(FriendFlowTest, AUserInfoCallbackGetsEveryRecordAndAtMost500AreAskedFor) {
   loggedIn();
   hold(5);
-  ac::CDataThings::setUserCallback(9, &keepServed);
+  keepServedBy(9);
   EXPECT_FALSE(ac::CDataThings::requestUserInfoCallback(nullptr, 9, 0, false));
   const int32_t two[] = {5, 7};
   EXPECT_TRUE(ac::CDataThings::requestUserInfoCallback(two, 9, 2, false));
@@ -448,7 +457,7 @@ TEST_F(FriendFlowTest, AUserInfoCallbackGetsEveryRecordAndAtMost500AreAskedFor) 
 TEST_F(FriendFlowTest, AUserInfoCallbackWithTheRefreshFlagAsksForHeldRecordsAgain) {
   loggedIn();
   hold(5);
-  ac::CDataThings::setUserCallback(9, &keepServed);
+  keepServedBy(9);
   listener.clear();
   const int32_t one[] = {5};
   EXPECT_TRUE(ac::CDataThings::requestUserInfoCallback(one, 9, 1, true));

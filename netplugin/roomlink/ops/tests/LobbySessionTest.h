@@ -12,8 +12,8 @@
 #include "PluginFlowTest.h"
 #include "PluginKit.h"
 #include "RecordingListener.h"
+#include "roomlink/data/MngStr.h"
 #include "roomlink/frame/LinkState.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/ThingQueue.h"
 
 namespace lobbytest {

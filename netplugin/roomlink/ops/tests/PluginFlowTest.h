@@ -3,9 +3,10 @@
 // recording listener, its clock ticked by hand; stopped and cleared after each test.
 #include <gtest/gtest.h>
 
+#include "FreshPlugin.h"
 #include "PluginKit.h"
 #include "net/NetPlugin.h"
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/app/GameApp.h"
 #include "roomlink/frame/GameTime.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/ThingQueue.h"
@@ -21,7 +22,7 @@ class PluginFlowTest : public ::testing::Test {
   }
   void TearDown() override {
     destroyNetPlugin();
-    ac::CThingQueue::instance().clearAll();
+    rlkit::freshPlugin();
     ac::setNetListener(nullptr);
     CLog::instance().close();
     ac::MMTimer::setManualTicks(false);

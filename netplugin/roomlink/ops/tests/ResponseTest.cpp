@@ -7,15 +7,15 @@
 
 #include "PluginKit.h"
 #include "RecordingListener.h"
+#include "roomlink/app/GameApp.h"
 #include "roomlink/data/MngData.h"
-#include "roomlink/frame/GameApp.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
 #include "roomlink/frame/Params.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/ops/ReplyRecord.h"
 #include "roomlink/ops/Response.h"
+#include "roomlink/steps/ThingList.h"
 
 using ac::CReplyRecord;
 using ac::CResponse;

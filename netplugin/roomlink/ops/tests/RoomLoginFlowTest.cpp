@@ -15,12 +15,12 @@
 #include "RoomSessionTest.h"
 #include "roomlink/data/MngData.h"
 #include "roomlink/frame/LinkState.h"
-#include "roomlink/frame/ThingList.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
 #include "roomlink/ops/Response.h"
-#include "roomlink/ops/StepKit.h"
 #include "roomlink/room/RoomInfo.h"
+#include "roomlink/steps/StepKit.h"
+#include "roomlink/steps/ThingList.h"
 
 using rlkit::LobbyRequest;
 using rlkit::waitUntil;

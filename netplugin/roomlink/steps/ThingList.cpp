@@ -1,4 +1,4 @@
-#include "roomlink/frame/ThingList.h"
+#include "roomlink/steps/ThingList.h"
 
 #include "roomlink/frame/Params.h"
 #include "roomlink/frame/ThingQueue.h"
@@ -7,6 +7,47 @@ namespace ac {
 
 namespace {
 const ThingResult g_noResult;
+
+// Steps of a manager that is not CThingList's first base reach it through the
+// member pointer's this adjustment, which GCC's vptr check takes for a call on
+// the wrong type.
+__attribute__((no_sanitize("vptr"))) void callStep(CThingList& list, StepFn fn, CStepParams* params) {
+  (list.*fn)(params);
+}
+}  // namespace
+
+// The step loop runs on the thing list, whose managers own the steps.
+void CThingsAdd::runSteps(CThingsAdd* thing, CThingList& list) {
+  list.m_current = thing;
+  for (;;) {
+    thing->m_queued = false;
+    thing->m_stepsChanged = false;
+    if (thing->m_steps.empty()) break;
+    Step& top = thing->m_steps.back();
+    const int8_t kind = top.kind;
+    thing->m_currentKind = kind;
+    if (kind == Run) top.kind = Rerun;
+    const StepFn fn = top.fn;
+    const int32_t waitId = top.waitId;
+    if (!fn) {
+      // A pause, or a wait whose outcome does not matter: its time-out is forgiven.
+      if (thing->result() == 9999 && waitId != 0) {
+        thing->setResult(0);
+        thing->restartTimeout();
+      }
+    } else if (kind != Wait && (waitId == 0 || thing->result() == 0)) {
+      CStepParams view(top.params.get(), top.paramLength);
+      const bool hasParams = top.params != nullptr;
+      thing->m_stepView = hasParams ? &view : nullptr;
+      callStep(list, fn, hasParams ? &view : nullptr);
+      thing->m_stepView = nullptr;
+    }
+    thing->popStep();
+    thing->m_dataToFree.reset();
+    if (thing->m_steps.empty() || thing->m_queued || (thing->result() == 0 && thing->checkLink())) break;
+  }
+  thing->m_resultView = nullptr;
+  list.m_current = nullptr;
 }
 
 bool CThingList::pushRunStep(StepFn fn, const CParamManage* params) {

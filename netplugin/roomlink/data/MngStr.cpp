@@ -1,4 +1,4 @@
-#include "roomlink/frame/MngStr.h"
+#include "roomlink/data/MngStr.h"
 
 #include <cstdio>
 #include <cstring>

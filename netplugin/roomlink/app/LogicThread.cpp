@@ -1,4 +1,4 @@
-#include "roomlink/frame/LogicThread.h"
+#include "roomlink/app/LogicThread.h"
 
 #include <chrono>
 
@@ -15,6 +15,8 @@ namespace ac {
 namespace {
 std::mutex g_hookMutex;
 std::function<void()> g_startHook;
+// The logic thread that posters reach.
+CNetContextRef g_context;
 }  // namespace
 
 void CThreadCreate::setStartHook(std::function<void()> hook) {
@@ -142,7 +144,7 @@ int CGameMsg::dispatch(uint32_t msg, CThingList& list, uintptr_t wParam, intptr_
 }
 
 int postLogicMessage(uint32_t type, intptr_t lParam, uintptr_t wParam) {
-  CLogicThread& thread = CLogicThread::instance();
+  CLogicThread& thread = g_context.get().logic;
   const uint32_t msg = kMsgRunReady + type;
   int posted = thread.post(msg, wParam, lParam);
   if (posted || !thread.started()) return posted;

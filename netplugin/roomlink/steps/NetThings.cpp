@@ -1,4 +1,4 @@
-#include "roomlink/ops/NetThings.h"
+#include "roomlink/steps/NetThings.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "roomlink/frame/GameApp.h"
+#include "roomlink/app/GameApp.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,33 +9,23 @@
 #include "oskit/Path.h"
 #include "oskit/Profile.h"
 #include "oskit/Text.h"
+#include "roomlink/app/LogicThread.h"
 #include "roomlink/data/MngData.h"
+#include "roomlink/data/MngStr.h"
 #include "roomlink/frame/LinkState.h"
 #include "roomlink/frame/Log.h"
-#include "roomlink/frame/LogicThread.h"
-#include "roomlink/frame/MngStr.h"
 #include "roomlink/frame/ThingQueue.h"
 #include "roomlink/frame/TimerMgr.h"
-#include "roomlink/ops/NetThings.h"
+#include "roomlink/steps/NetThings.h"
 #include "wire/RequestBase.h"
 #include "wiretalk/request/Client.h"
 
 namespace ac {
 
 namespace {
-std::atomic<Net::INetListener*> g_listener{nullptr};
 // The protocol client takes page addresses shorter than this.
 constexpr size_t kMaxPageAddress = 128;
 }  // namespace
-
-Net::INetListener* netListener() { return g_listener; }
-void setNetListener(Net::INetListener* listener) { g_listener = listener; }
-
-std::string settingsFile(const char* directory) {
-  std::string dir = Os::toSlashes(directory ? directory : "");
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir + "err_msg.ini";
-}
 
 CGameApp& CGameApp::instance() {
   static CGameApp app;

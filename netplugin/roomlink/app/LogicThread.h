@@ -10,19 +10,11 @@
 
 #include "oskit/Event.h"
 #include "oskit/MsgQueue.h"
-#include "roomlink/frame/ThingList.h"
+#include "roomlink/frame/LogicPost.h"
 #include "roomlink/frame/Uncopyable.h"
+#include "roomlink/steps/ThingList.h"
 
 namespace ac {
-
-enum LogicMessage : uint32_t {
-  kMsgRunReady = 1024,
-  kMsgNetResult = 1025,
-  kMsgTimeout = 1026,
-  kMsgLinkEvent = 1027,
-  kMsgTimerEvent = 1028,
-  kMsgReceiverBase = 2024,
-};
 
 // Starts the thread and owns its message queue.
 class CThreadCreate {
@@ -102,9 +94,5 @@ class CMngThread : public TCreate, public TMsg, private CUncopyable {
 };
 
 using CLogicThread = CMngThread<CThreadCreate, CGameMsg>;
-
-// Posts logic message 1024 + type (types 0..4; receiver message n is type 1000 + n).
-// A post that fails while the thread starts is retried once the thread is ready.
-int postLogicMessage(uint32_t type, intptr_t lParam = 0, uintptr_t wParam = 0);
 
 }  // namespace ac

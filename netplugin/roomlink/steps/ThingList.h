@@ -2,11 +2,11 @@
 // The one object on which every step callback runs: the managers joined, and
 // the current thing.
 #include "roomlink/frame/ThingBase.h"
-#include "roomlink/ops/DataThings.h"
-#include "roomlink/ops/MngNetListener.h"
-#include "roomlink/ops/MngRequest.h"
-#include "roomlink/ops/NetThings.h"
-#include "roomlink/ops/UIThings.h"
+#include "roomlink/steps/DataThings.h"
+#include "roomlink/steps/MngNetListener.h"
+#include "roomlink/steps/MngRequest.h"
+#include "roomlink/steps/NetThings.h"
+#include "roomlink/steps/UIThings.h"
 
 namespace ac {
 

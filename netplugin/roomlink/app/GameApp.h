@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "roomlink/frame/GameTime.h"
+#include "roomlink/frame/Listener.h"
 #include "roomlink/frame/NetContext.h"
 #include "roomlink/frame/Uncopyable.h"
 #include "roomlink/ops/Response.h"
@@ -61,13 +62,5 @@ class CGameApp : private CUncopyable {
   std::function<void()> m_pause;
   int m_lastLinkChecks = 0;
 };
-
-// The client's listener, kept by createNetPlugin; every report goes through it
-// on the logic thread.
-Net::INetListener* netListener();
-void setNetListener(Net::INetListener* listener);
-
-// "<directory>/err_msg.ini" with '/' separators.
-std::string settingsFile(const char* directory);
 
 }  // namespace ac
