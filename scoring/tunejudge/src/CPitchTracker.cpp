@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace tj {
 namespace {
@@ -258,6 +259,7 @@ void CPitchTracker::reset() {
   m_write = 0;
   m_next = 0;
   m_done = 0;
+  m_rowsFrom = 0;
   std::fill(m_bestLag.begin(), m_bestLag.begin() + (S - 1), 0);
   std::fill(m_bestDn.begin(), m_bestDn.begin() + (S - 1), kNone);
   std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
@@ -265,11 +267,12 @@ void CPitchTracker::reset() {
 }
 
 float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOut, int* lagOut, float* valueOut) {
-  advance(sample, 1);
+  advance(sample, 1, true);
   const float value = step();
   const long centre = m_done - 1 - S / 2;
   const int lag = m_bestLag[m_at - 1 - S / 2];
-  if (dOut) *dOut = centre < 0 ? 0.0f : row(centre)[lag];
+  if (dOut)
+    *dOut = centre < 0 ? 0.0f : centre < m_rowsFrom ? std::numeric_limits<float>::quiet_NaN() : row(centre)[lag];
   if (dnOut) *dnOut = centre < 0 ? 1.0f : columnDn(centre)[lag * kBlock];
   if (lagOut) *lagOut = lag;
   if (valueOut) *valueOut = value;
@@ -279,13 +282,15 @@ float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOu
 void CPitchTracker::processSamples(const float* x, int n, float* values) {
   for (int i = 0; i < n;) {
     const int count = std::min(kBlock - static_cast<int>(m_next % kBlock), n - i);
-    advance(x + i, count);
+    advance(x + i, count, false);
     for (int j = 0; j < count; ++j) values[i + j] = step();
     i += count;
   }
+  // A block not finished yet is worked out again, with its rows, by the next single step.
+  if (n > 0) m_rowsFrom = m_next - m_next % kBlock;
 }
 
-void CPitchTracker::advance(const float* x, int count) {
+void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   // The block's new samples first, then their rows: the ring holds 4W samples, so the ones
   // 2W back that the rows read are still there.
   for (int j = 0; j < count; ++j) {
@@ -303,11 +308,11 @@ void CPitchTracker::advance(const float* x, int count) {
   for (int j = 0; j < kBlock; ++j) rows[j] = row(first + j);
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
-  switch (m_lanes) {
-    case 16: avx512::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-    case 8: avx2::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-    default: sse::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-  }
+  // Single steps keep every row of d, for the outputs of the state they pick.
+  auto kernel = m_lanes == 16  ? (keepRows ? avx512::block<true> : avx512::block<false>)
+                : m_lanes == 8 ? (keepRows ? avx2::block<true> : avx2::block<false>)
+                               : (keepRows ? sse::block<true> : sse::block<false>);
+  kernel(newest, pd, rows, &m_dnT[at], under, &m_block);
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {
     const int k = firstBit(under + j, 2, W - 1);

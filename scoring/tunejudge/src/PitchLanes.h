@@ -15,9 +15,11 @@ constexpr int kBlock = CPitchTracker::kBlock;
 
 // One block's functions. newest[j] is lane j's newest sample in the ring, newest[j - i] the
 // one i samples before it; pd the row of the sample before the block. Out: the rows of d
-// (rows[j] of lane j), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
+// (rows[j] of lane j; with keepRows false only those the block's next lanes and the next
+// block read: each lane group's last), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
 // lane's smallest minimum and its minima under the threshold (bit k % 32 of
 // underT[k / 32 * kBlock + j] for lag k).
+template <bool keepRows>
 inline void block(const float* newest, const float* pd, float* const* rows, float* dnT, uint32_t* underT,
                   CPitchTracker::BlockLags* out) {
   // Lags as floats, and the bit of a lag in its word.
@@ -46,7 +48,10 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
         const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
         const F e2 = V::sub(V::set1(x[-2 * W]), V::load(x - (2 * W - tau0)));
         c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(e2, e2));
-        V::store(rows[lane + j] + tau0, c[j]);
+        if constexpr (keepRows)
+          V::store(rows[lane + j] + tau0, c[j]);
+        else if (j == L - 1)
+          V::store(rows[lane + j] + tau0, c[j]);
         before = c[j];
       }
       V::transpose(c);
