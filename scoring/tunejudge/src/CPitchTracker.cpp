@@ -309,9 +309,14 @@ void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
   // Single steps keep every row of d, for the outputs of the state they pick.
-  auto kernel = m_lanes == 16  ? (keepRows ? avx512::block<true> : avx512::block<false>)
-                : m_lanes == 8 ? (keepRows ? avx2::block<true> : avx2::block<false>)
-                               : (keepRows ? sse::block<true> : sse::block<false>);
+  using Kernel = void (*)(const float*, const float*, float* const*, float*, uint32_t*, BlockLags*);
+  static constexpr Kernel kKernels[3][2][2] = {
+      {{sse::block<false, false>, sse::block<false, true>}, {sse::block<true, false>, sse::block<true, true>}},
+      {{avx2::block<false, false>, avx2::block<false, true>}, {avx2::block<true, false>, avx2::block<true, true>}},
+      {{avx512::block<false, false>, avx512::block<false, true>},
+       {avx512::block<true, false>, avx512::block<true, true>}}};
+  const bool fresh = first + kBlock <= W;
+  const Kernel kernel = kKernels[m_lanes == 16 ? 2 : m_lanes == 8 ? 1 : 0][keepRows][fresh];
   kernel(newest, pd, rows, &m_dnT[at], under, &m_block);
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {
