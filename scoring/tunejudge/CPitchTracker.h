@@ -101,6 +101,9 @@ class CPitchTracker {
   std::vector<float> m_bestDn;
   // The smallest bestDn of each group of kBlock samples, huge for groups not reached yet.
   std::vector<float> m_groupDn;
+  // The smallest bestDn of the group being filled, which goes into m_groupDn when it is whole
+  // (read back as a vector, a value just stored would wait for the store).
+  float m_groupNow = 0.0f;
   int m_at = 0;
   int m_lanes = 4;
 };

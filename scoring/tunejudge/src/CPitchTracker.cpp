@@ -263,6 +263,7 @@ void CPitchTracker::reset() {
   std::fill(m_bestLag.begin(), m_bestLag.begin() + (S - 1), 0);
   std::fill(m_bestDn.begin(), m_bestDn.begin() + (S - 1), kNone);
   std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
+  m_groupNow = kNone;
   m_at = S - 1;
 }
 
@@ -330,6 +331,7 @@ void CPitchTracker::advance(const float* x, int count, bool keepRows) {
 
 float CPitchTracker::step() {
   if (m_at == static_cast<int>(m_bestLag.size())) {
+    m_groupDn[(m_at - 1) / kBlock] = m_groupNow;
     std::copy(m_bestLag.end() - (S - 1), m_bestLag.end(), m_bestLag.begin());
     std::copy(m_bestDn.end() - (S - 1), m_bestDn.end(), m_bestDn.begin());
     // kHistory is whole groups: the groups move with their samples, those after are not reached.
@@ -364,8 +366,8 @@ float CPitchTracker::step() {
       case 8: smallest = avx2::windowMin(window, groups); break;
       default: smallest = sse::windowMin(window, groups); break;
     }
-    // The newest sample's group holds the samples of the group before it.
-    smallest = std::min(smallest, newest);
+    // The group being filled is kept aside: its smallest goes into the table when it is whole.
+    smallest = std::min(smallest, std::min(m_groupNow, newest));
     // The first of the smallest in the window's order wins, when it is below the centre's.
     if (smallest < v) {
       int first = 0;
@@ -387,8 +389,8 @@ float CPitchTracker::step() {
       }
     }
   }
-  float& group = m_groupDn[m_at / kBlock];
-  group = m_at % kBlock == 0 ? newest : std::min(group, newest);
+  m_groupNow = m_at % kBlock == 0 ? newest : std::min(m_groupNow, newest);
+  if (m_at % kBlock == kBlock - 1) m_groupDn[m_at / kBlock] = m_groupNow;
   ++m_at;
   ++m_done;
   return centreLag != 0 ? refine(columnDn(centre), kBlock, centreLag) : 0.0f;

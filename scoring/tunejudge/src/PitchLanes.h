@@ -118,13 +118,12 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
   }
 }
 
-// The smallest of the S values of the window x but its newest, given the smallest of each
-// whole group of kBlock values after its first group: its first and last kBlock values and
-// those groups'.
+// The smallest of the S values of the window x but its newest and those of the group it is
+// in, given the smallest of each whole group of kBlock values after its first group: its
+// first kBlock values and those groups'.
 inline float windowMin(const float* x, const float* groups) {
   F m = V::load(x);
-  for (int i = 0; i < kBlock; i += L)
-    m = V::min(V::min(m, V::load(x + i)), V::min(V::load(x + S - 1 - kBlock + i), V::load(groups + i)));
+  for (int i = 0; i < kBlock; i += L) m = V::min(V::min(m, V::load(x + i)), V::load(groups + i));
   return V::lowest(m);
 }
 
