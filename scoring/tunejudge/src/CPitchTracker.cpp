@@ -311,13 +311,17 @@ void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
   // Single steps keep every row of d, for the outputs of the state they pick.
   using Kernel = void (*)(const float*, const float*, float* const*, float*, uint32_t*, BlockLags*);
-  static constexpr Kernel kKernels[3][2][2] = {
-      {{sse::block<false, false>, sse::block<false, true>}, {sse::block<true, false>, sse::block<true, true>}},
-      {{avx2::block<false, false>, avx2::block<false, true>}, {avx2::block<true, false>, avx2::block<true, true>}},
-      {{avx512::block<false, false>, avx512::block<false, true>},
-       {avx512::block<true, false>, avx512::block<true, true>}}};
-  const bool fresh = first + kBlock <= W;
-  const Kernel kernel = kKernels[m_lanes == 16 ? 2 : m_lanes == 8 ? 1 : 0][keepRows][fresh];
+#define TJ_KERNELS(ns, keep) \
+  { ns::block<keep, ns::kFresh>, ns::block<keep, ns::kYoung>, ns::block<keep, ns::kOld> }
+#define TJ_WIDTH(ns) \
+  { TJ_KERNELS(ns, false), TJ_KERNELS(ns, true) }
+  static constexpr Kernel kKernels[3][2][3] = {TJ_WIDTH(sse), TJ_WIDTH(avx2), TJ_WIDTH(avx512)};
+#undef TJ_WIDTH
+#undef TJ_KERNELS
+  // The block's last sample: how far back the ring holds its samples since the reset.
+  const long last = first + kBlock - 1;
+  const int past = last < W ? 0 : last < 2 * W ? 1 : 2;
+  const Kernel kernel = kKernels[m_lanes == 16 ? 2 : m_lanes == 8 ? 1 : 0][keepRows][past];
   kernel(newest, pd, rows, &m_dnT[at], under, &m_block);
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {

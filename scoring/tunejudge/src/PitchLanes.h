@@ -19,10 +19,12 @@ constexpr int kBlock = CPitchTracker::kBlock;
 // block read: each lane group's last), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
 // lane's smallest minimum and its minima under the threshold (bit k % 32 of
 // underT[k / 32 * kBlock + j] for lag k).
-// With fresh, every sample of the block is one of the first W since a reset: the samples W
-// and 2W back are the ring's zeros, so e1 is -x[tau - W] and e2 is 0, which leave the same
-// values untaken.
-template <bool keepRows, bool fresh>
+// Past is how far back the ring holds samples since a reset, for every sample of the block:
+// kFresh when the samples W and 2W back are still the ring's zeros (then e1 is -x[tau - W]
+// and e2 is 0), kYoung when only those 2W back are (e2 is -x[tau - 2W]); the same values as
+// the whole update.
+enum Past { kFresh, kYoung, kOld };
+template <bool keepRows, Past past>
 inline void block(const float* newest, const float* pd, float* const* rows, float* dnT, uint32_t* underT,
                   CPitchTracker::BlockLags* out) {
   // Lags as floats, and the bit of a lag in its word.
@@ -48,9 +50,13 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
       F before = V::load((lane == 0 ? pd : rows[lane - 1]) + tau0);
       for (int j = 0; j < L; ++j) {
         const float* x = newest + lane + j;
-        if constexpr (fresh) {
+        if constexpr (past == kFresh) {
           const F y = V::load(x - (W - tau0));
           c[j] = V::add(before, V::mul(y, y));
+        } else if constexpr (past == kYoung) {
+          const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
+          const F y = V::load(x - (2 * W - tau0));
+          c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(y, y));
         } else {
           const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
           const F e2 = V::sub(V::set1(x[-2 * W]), V::load(x - (2 * W - tau0)));
