@@ -36,7 +36,8 @@ class CPitchTracker {
   CPitchTracker& operator=(const CPitchTracker&) = delete;
 
   void reset();
-  // One step for one new sample; the outputs are those of the lag state it picks.
+  // One step for one new sample; the outputs are those of the lag state it picks. d is NaN
+  // for a state that processSamples worked out (it keeps no rows of d) since the last reset.
   float processSample(const float* sample, float* dOut, float* dnOut, int* lagOut, float* valueOut);
   // processSample for n samples in a row, without the outputs: values[i] is the value of step i.
   void processSamples(const float* x, int n, float* values);
@@ -73,8 +74,9 @@ class CPitchTracker {
   const uint32_t* columnUnder(long sample) const {
     return &m_under[static_cast<std::size_t>((sample / kBlock) % kBlocks) * kUnderWords * kBlock + sample % kBlock];
   }
-  // Difference rows of the next count samples (within one block), then the block's functions.
-  void advance(const float* x, int count);
+  // Difference rows of the next count samples (within one block), then the block's functions;
+  // without keepRows only the rows the next block reads are kept.
+  void advance(const float* x, int count, bool keepRows);
   // The lag search between the window's states and the local estimate; returns the centre's value.
   float step();
 
@@ -90,14 +92,18 @@ class CPitchTracker {
   // at [w * kBlock + j].
   std::vector<uint32_t> m_under;
   BlockLags m_block;
-  long m_next = 0;  // samples whose functions are worked out
-  long m_done = 0;  // samples stepped
+  long m_next = 0;      // samples whose functions are worked out
+  long m_done = 0;      // samples stepped
+  long m_rowsFrom = 0;  // the rows of d are kept from this sample on
   // bestLag and dn at it (a huge value while there is none) per sample, m_at for the newest;
   // the S - 1 samples before the first are states without a lag.
   std::vector<int> m_bestLag;
   std::vector<float> m_bestDn;
   // The smallest bestDn of each group of kBlock samples, huge for groups not reached yet.
   std::vector<float> m_groupDn;
+  // The smallest bestDn of the group being filled, which goes into m_groupDn when it is whole
+  // (read back as a vector, a value just stored would wait for the store).
+  float m_groupNow = 0.0f;
   int m_at = 0;
   int m_lanes = 4;
 };

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace tj {
 namespace {
@@ -258,18 +259,21 @@ void CPitchTracker::reset() {
   m_write = 0;
   m_next = 0;
   m_done = 0;
+  m_rowsFrom = 0;
   std::fill(m_bestLag.begin(), m_bestLag.begin() + (S - 1), 0);
   std::fill(m_bestDn.begin(), m_bestDn.begin() + (S - 1), kNone);
   std::fill(m_groupDn.begin(), m_groupDn.end(), kNone);
+  m_groupNow = kNone;
   m_at = S - 1;
 }
 
 float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOut, int* lagOut, float* valueOut) {
-  advance(sample, 1);
+  advance(sample, 1, true);
   const float value = step();
   const long centre = m_done - 1 - S / 2;
   const int lag = m_bestLag[m_at - 1 - S / 2];
-  if (dOut) *dOut = centre < 0 ? 0.0f : row(centre)[lag];
+  if (dOut)
+    *dOut = centre < 0 ? 0.0f : centre < m_rowsFrom ? std::numeric_limits<float>::quiet_NaN() : row(centre)[lag];
   if (dnOut) *dnOut = centre < 0 ? 1.0f : columnDn(centre)[lag * kBlock];
   if (lagOut) *lagOut = lag;
   if (valueOut) *valueOut = value;
@@ -279,13 +283,15 @@ float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOu
 void CPitchTracker::processSamples(const float* x, int n, float* values) {
   for (int i = 0; i < n;) {
     const int count = std::min(kBlock - static_cast<int>(m_next % kBlock), n - i);
-    advance(x + i, count);
+    advance(x + i, count, false);
     for (int j = 0; j < count; ++j) values[i + j] = step();
     i += count;
   }
+  // A block not finished yet is worked out again, with its rows, by the next single step.
+  if (n > 0) m_rowsFrom = m_next - m_next % kBlock;
 }
 
-void CPitchTracker::advance(const float* x, int count) {
+void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   // The block's new samples first, then their rows: the ring holds 4W samples, so the ones
   // 2W back that the rows read are still there.
   for (int j = 0; j < count; ++j) {
@@ -303,11 +309,20 @@ void CPitchTracker::advance(const float* x, int count) {
   for (int j = 0; j < kBlock; ++j) rows[j] = row(first + j);
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
-  switch (m_lanes) {
-    case 16: avx512::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-    case 8: avx2::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-    default: sse::block(newest, pd, rows, &m_dnT[at], under, &m_block); break;
-  }
+  // Single steps keep every row of d, for the outputs of the state they pick.
+  using Kernel = void (*)(const float*, const float*, float* const*, float*, uint32_t*, BlockLags*);
+#define TJ_KERNELS(ns, keep) \
+  { ns::block<keep, ns::kFresh>, ns::block<keep, ns::kYoung>, ns::block<keep, ns::kOld> }
+#define TJ_WIDTH(ns) \
+  { TJ_KERNELS(ns, false), TJ_KERNELS(ns, true) }
+  static constexpr Kernel kKernels[3][2][3] = {TJ_WIDTH(sse), TJ_WIDTH(avx2), TJ_WIDTH(avx512)};
+#undef TJ_WIDTH
+#undef TJ_KERNELS
+  // The block's last sample: how far back the ring holds its samples since the reset.
+  const long last = first + kBlock - 1;
+  const int past = last < W ? 0 : last < 2 * W ? 1 : 2;
+  const Kernel kernel = kKernels[m_lanes == 16 ? 2 : m_lanes == 8 ? 1 : 0][keepRows][past];
+  kernel(newest, pd, rows, &m_dnT[at], under, &m_block);
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {
     const int k = firstBit(under + j, 2, W - 1);
@@ -320,6 +335,7 @@ void CPitchTracker::advance(const float* x, int count) {
 
 float CPitchTracker::step() {
   if (m_at == static_cast<int>(m_bestLag.size())) {
+    m_groupDn[(m_at - 1) / kBlock] = m_groupNow;
     std::copy(m_bestLag.end() - (S - 1), m_bestLag.end(), m_bestLag.begin());
     std::copy(m_bestDn.end() - (S - 1), m_bestDn.end(), m_bestDn.begin());
     // kHistory is whole groups: the groups move with their samples, those after are not reached.
@@ -354,8 +370,8 @@ float CPitchTracker::step() {
       case 8: smallest = avx2::windowMin(window, groups); break;
       default: smallest = sse::windowMin(window, groups); break;
     }
-    // The newest sample's group holds the samples of the group before it.
-    smallest = std::min(smallest, newest);
+    // The group being filled is kept aside: its smallest goes into the table when it is whole.
+    smallest = std::min(smallest, std::min(m_groupNow, newest));
     // The first of the smallest in the window's order wins, when it is below the centre's.
     if (smallest < v) {
       int first = 0;
@@ -377,8 +393,8 @@ float CPitchTracker::step() {
       }
     }
   }
-  float& group = m_groupDn[m_at / kBlock];
-  group = m_at % kBlock == 0 ? newest : std::min(group, newest);
+  m_groupNow = m_at % kBlock == 0 ? newest : std::min(m_groupNow, newest);
+  if (m_at % kBlock == kBlock - 1) m_groupDn[m_at / kBlock] = m_groupNow;
   ++m_at;
   ++m_done;
   return centreLag != 0 ? refine(columnDn(centre), kBlock, centreLag) : 0.0f;

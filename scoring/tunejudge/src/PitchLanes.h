@@ -15,9 +15,16 @@ constexpr int kBlock = CPitchTracker::kBlock;
 
 // One block's functions. newest[j] is lane j's newest sample in the ring, newest[j - i] the
 // one i samples before it; pd the row of the sample before the block. Out: the rows of d
-// (rows[j] of lane j), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
+// (rows[j] of lane j; with keepRows false only those the block's next lanes and the next
+// block read: each lane group's last), the transposed dn (entry tau of lane j at [tau * kBlock + j]), each
 // lane's smallest minimum and its minima under the threshold (bit k % 32 of
 // underT[k / 32 * kBlock + j] for lag k).
+// Past is how far back the ring holds samples since a reset, for every sample of the block:
+// kFresh when the samples W and 2W back are still the ring's zeros (then e1 is -x[tau - W]
+// and e2 is 0), kYoung when only those 2W back are (e2 is -x[tau - 2W]); the same values as
+// the whole update.
+enum Past { kFresh, kYoung, kOld };
+template <bool keepRows, Past past>
 inline void block(const float* newest, const float* pd, float* const* rows, float* dnT, uint32_t* underT,
                   CPitchTracker::BlockLags* out) {
   // Lags as floats, and the bit of a lag in its word.
@@ -43,10 +50,22 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
       F before = V::load((lane == 0 ? pd : rows[lane - 1]) + tau0);
       for (int j = 0; j < L; ++j) {
         const float* x = newest + lane + j;
-        const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
-        const F e2 = V::sub(V::set1(x[-2 * W]), V::load(x - (2 * W - tau0)));
-        c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(e2, e2));
-        V::store(rows[lane + j] + tau0, c[j]);
+        if constexpr (past == kFresh) {
+          const F y = V::load(x - (W - tau0));
+          c[j] = V::add(before, V::mul(y, y));
+        } else if constexpr (past == kYoung) {
+          const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
+          const F y = V::load(x - (2 * W - tau0));
+          c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(y, y));
+        } else {
+          const F e1 = V::sub(V::set1(x[-W]), V::load(x - (W - tau0)));
+          const F e2 = V::sub(V::set1(x[-2 * W]), V::load(x - (2 * W - tau0)));
+          c[j] = V::sub(V::add(before, V::mul(e1, e1)), V::mul(e2, e2));
+        }
+        if constexpr (keepRows)
+          V::store(rows[lane + j] + tau0, c[j]);
+        else if (j == L - 1)
+          V::store(rows[lane + j] + tau0, c[j]);
         before = c[j];
       }
       V::transpose(c);
@@ -105,13 +124,12 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
   }
 }
 
-// The smallest of the S values of the window x but its newest, given the smallest of each
-// whole group of kBlock values after its first group: its first and last kBlock values and
-// those groups'.
+// The smallest of the S values of the window x but its newest and those of the group it is
+// in, given the smallest of each whole group of kBlock values after its first group: its
+// first kBlock values and those groups'.
 inline float windowMin(const float* x, const float* groups) {
   F m = V::load(x);
-  for (int i = 0; i < kBlock; i += L)
-    m = V::min(V::min(m, V::load(x + i)), V::min(V::load(x + S - 1 - kBlock + i), V::load(groups + i)));
+  for (int i = 0; i < kBlock; i += L) m = V::min(V::min(m, V::load(x + i)), V::load(groups + i));
   return V::lowest(m);
 }
 

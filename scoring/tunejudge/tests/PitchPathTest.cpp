@@ -143,6 +143,38 @@ TEST(PitchPath, StepByStepMatchesThePlainTracker) {
   }
 }
 
+// A run in one call keeps only the rows of d the next block reads: single steps after it give
+// the plain tracker's lag, dn and value at once, and its d once their centre is a sample they
+// worked out themselves (before that d is NaN, not a stale row).
+TEST(PitchPath, SingleStepsAfterARunInOneCall) {
+  const std::vector<float>& x = recording().samples;
+  ASSERT_GT(x.size(), 1400u);
+  constexpr int kRun = 1000;  // ends inside a block
+  for (const int lanes : {4, 8, 16}) {
+    if (!tj::CPitchTracker::hasVectors(lanes)) continue;
+    SCOPED_TRACE(std::to_string(lanes) + " floats a vector");
+    tj::CPitchTracker fast(lanes);
+    plainpitch::Tracker plain;
+    std::vector<float> values(kRun);
+    fast.processSamples(x.data(), kRun, values.data());
+    for (int i = 0; i < kRun; ++i) plain.processSample(x[i]);
+    const int rowsFrom = kRun - kRun % tj::CPitchTracker::kBlock;
+    for (int i = kRun; i < kRun + 400; ++i) {
+      float d = 0.0f, dn = 0.0f, value = 0.0f;
+      int lag = 0;
+      fast.processSample(&x[i], &d, &dn, &lag, &value);
+      const plainpitch::Step p = plain.processSample(x[i]);
+      ASSERT_EQ(lag, p.lag) << "sample " << i;
+      ASSERT_EQ(value, p.value) << "sample " << i;
+      ASSERT_EQ(dn, p.dn) << "sample " << i;
+      if (i - tj::CPitchTracker::S / 2 < rowsFrom)
+        ASSERT_TRUE(std::isnan(d)) << "sample " << i;
+      else
+        ASSERT_EQ(d, p.d) << "sample " << i;
+    }
+  }
+}
+
 // Frame by frame as the engine tracks them, with every vector width: each frame's values and
 // its pitch are the plain tracker's to the bit.
 TEST(PitchPath, FramesGiveThePlainPitchesExactly) {
