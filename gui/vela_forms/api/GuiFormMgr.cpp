@@ -1,6 +1,8 @@
 #include "vela_forms/api/GuiFormMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include "base/ICommonMgr.h"
@@ -243,6 +245,7 @@ CGuiFormMgr::~CGuiFormMgr() {
   }
   for (Window* w : m_unowned) delete w;
   m_unowned.clear();
+  dropPlaceholders();
 }
 
 void CGuiFormMgr::phase(const char* name) {
@@ -407,9 +410,37 @@ Window* CGuiFormMgr::window(GuiWindowId id) const {
   return nullptr;
 }
 
+// The room frame's windows that every switch to the login, the lobby or the room frame
+// destroys: one made while another frame is current goes before it could be seen (the
+// way to the room frame passes one of those switches).
+bool CGuiFormMgr::goesBeforeShown(GuiWindowId id) const {
+  using namespace GuiWnd;
+  static const GuiWindowId kGone[] = {Stage, RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
+  if (std::find(std::begin(kGone), std::end(kGone), id) == std::end(kGone)) return false;
+  const CEGUI::String current = m_root->getCurrentFrameName();
+  return !current.empty() && current != kFrameRoom;
+}
+
+// A window of the row's class without its layout: what is asked of it goes nowhere, as
+// with a window whose layout is missing, and it reports nothing.
+Window* CGuiFormMgr::placeholder(const Row& row) {
+  Window*& w = m_placeholders[row.id];
+  if (!w && row.make) {
+    w = row.make();
+    if (IGuiBase* base = dynamic_cast<IGuiBase*>(w)) base->setGuiMgr(this);
+  }
+  return w;
+}
+
+void CGuiFormMgr::dropPlaceholders() {
+  for (auto& entry : m_placeholders) delete entry.second;
+  m_placeholders.clear();
+}
+
 Window* CGuiFormMgr::obtain(GuiWindowId id) {
   const Row* r = row(id);
   if (!r || !m_root) return nullptr;
+  if (!slot(id) && r->creation == Creation::Standard && goesBeforeShown(id)) return placeholder(*r);
   if (!slot(id)) {
     if (r->creation == Creation::Standard)
       createStandard(*r);
@@ -811,6 +842,8 @@ int CGuiFormMgr::switchFrame(const std::string& frameName) {
       Shop,           Pack,         GiveItem,   GiveGifts,     AddFriendMsg,    Email,          EmailShow,
       RoomPswConfirm, AddPhrase,    ConfirmMsg, ShopCarMsg,    CreateGreenRoom, ConfirmDelMail, Setup,
       MissionStart,   MissionGuide, GiftStat};
+  // The placeholders go where their windows would.
+  if (frameName == kFrameLogin || frameName == kFrameLobby || frameName == kFrameRoom) dropPlaceholders();
   if (frameName == kFrameLogin) {
     destroyWindows(popUps);
     if (!window(Login)) getLogin();
