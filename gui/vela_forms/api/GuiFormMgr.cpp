@@ -415,19 +415,24 @@ Window* CGuiFormMgr::window(GuiWindowId id) const {
 // way to the room frame passes one of those switches).
 bool CGuiFormMgr::goesBeforeShown(GuiWindowId id) const {
   using namespace GuiWnd;
-  static const GuiWindowId kGone[] = {Stage, RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
+  // The stage is not among them: its room information shows in other frames too.
+  static const GuiWindowId kGone[] = {RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
   if (std::find(std::begin(kGone), std::end(kGone), id) == std::end(kGone)) return false;
   const CEGUI::String current = m_root->getCurrentFrameName();
   return !current.empty() && current != kFrameRoom;
 }
 
 // A window of the row's class without its layout: what is asked of it goes nowhere, as
-// with a window whose layout is missing, and it reports nothing.
+// with a window whose layout is missing. It has the window's listener but runs none of
+// the window's extra set-up.
 Window* CGuiFormMgr::placeholder(const Row& row) {
   Window*& w = m_placeholders[row.id];
   if (!w && row.make) {
     w = row.make();
-    if (IGuiBase* base = dynamic_cast<IGuiBase*>(w)) base->setGuiMgr(this);
+    if (IGuiBase* base = dynamic_cast<IGuiBase*>(w)) {
+      base->setGuiMgr(this);
+      base->setListener(m_listeners[row.id]);
+    }
   }
   return w;
 }
@@ -615,6 +620,9 @@ void CGuiFormMgr::showRankingList(Window* window) { static_cast<CGuiFormRankingL
 void CGuiFormMgr::setListener(unsigned short windowId, void* listener) {
   auto it = m_windows.find(windowId);
   if (it != m_windows.end() && it->second) it->second->setListener(listener);
+  auto held = m_placeholders.find(windowId);
+  if (held != m_placeholders.end())
+    if (IGuiBase* base = dynamic_cast<IGuiBase*>(held->second)) base->setListener(listener);
 }
 
 void CGuiFormMgr::registerListener(unsigned short windowId, void* listener) {

@@ -27,6 +27,17 @@ std::vector<CEGUI::utf32> codepoints() {
   return all;
 }
 
+struct ImagePeek : CEGUI::BasicImage {
+  static CEGUI::Rectf area(const CEGUI::Image* image) {
+    auto member = &ImagePeek::d_area;
+    return static_cast<const CEGUI::BasicImage*>(image)->*member;
+  }
+  static const CEGUI::Texture* texture(const CEGUI::Image* image) {
+    auto member = &ImagePeek::d_texture;
+    return static_cast<const CEGUI::BasicImage*>(image)->*member;
+  }
+};
+
 bool overlap(const CEGUI::Rectf& a, const CEGUI::Rectf& b) {
   return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
@@ -67,15 +78,13 @@ TEST_F(AtlasFontTest, SameGlyphsAsCeguisFontInOneTexture) {
   // Each glyph has a place of its own inside the texture.
   const float side = static_cast<float>(atlas.textureSide());
   for (size_t i = 0; i < placed.size(); ++i) {
-    const auto* image = static_cast<const CEGUI::BasicImage*>(placed[i]->getImage());
-    const CEGUI::Rectf area = image->getArea();
+    const CEGUI::Rectf area = ImagePeek::area(placed[i]->getImage());
+    EXPECT_EQ(ImagePeek::texture(placed[i]->getImage()), ImagePeek::texture(placed[0]->getImage()));
     EXPECT_GE(area.left(), 0.0f);
     EXPECT_GE(area.top(), 0.0f);
     EXPECT_LE(area.right(), side);
     EXPECT_LE(area.bottom(), side);
-    for (size_t j = 0; j < i; ++j)
-      EXPECT_FALSE(overlap(area, static_cast<const CEGUI::BasicImage*>(placed[j]->getImage())->getArea()))
-          << i << " " << j;
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(area, ImagePeek::area(placed[j]->getImage()))) << i << " " << j;
   }
   // Asked again, a glyph keeps its place.
   EXPECT_EQ(atlas.getGlyphData(0x4E00)->getImage(), placed[0]->getImage());
@@ -87,9 +96,8 @@ TEST_F(AtlasFontTest, FullTextureGivesWayToANewOne) {
   for (CEGUI::utf32 cp = 0x4E00; cp < 0x4E00 + 800; ++cp) images.push_back(atlas.getGlyphData(cp)->getImage());
   EXPECT_GE(atlas.textureCount(), 2u);
   for (const CEGUI::Image* image : images) {
-    const auto* basic = static_cast<const CEGUI::BasicImage*>(image);
-    EXPECT_LE(basic->getArea().bottom(), static_cast<float>(atlas.textureSide()));
-    EXPECT_LE(basic->getArea().right(), static_cast<float>(atlas.textureSide()));
+    EXPECT_LE(ImagePeek::area(image).bottom(), static_cast<float>(atlas.textureSide()));
+    EXPECT_LE(ImagePeek::area(image).right(), static_cast<float>(atlas.textureSide()));
   }
   // A new size drops the glyphs; they are placed again when asked for.
   atlas.setPointSize(12);

@@ -597,14 +597,16 @@ struct FriendShowListener : IGuiFriendList::IListener {
 };
 
 // The room windows that every switch to the login, lobby or room frame destroys are not
-// made while another frame is current: a placeholder takes the calls and reports nothing.
-// In the room frame they are made as before.
+// made while another frame is current: a placeholder takes the calls, with the window's
+// listener but without its extra set-up. In the room frame they are made as before.
 TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   using namespace GuiWnd;
-  const std::vector<GuiWindowId> gone = {Stage, RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
+  const std::vector<GuiWindowId> gone = {RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
   create();
   FriendShowListener friends;
   m_mgr->registerListener(FriendList, &friends);
+  ChatListener chats;
+  m_mgr->registerListener(Chat, &chats);
   for (const char* frame : {"FrameLogin", "FrameLobbySelect", "FrameLobby", "FrameAvatar"}) {
     m_mgr->switchFrame(frame);
     for (GuiWindowId id : gone) {
@@ -619,8 +621,9 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
     m_mgr->getFriendList()->setFriendCount(0, 0);
     m_mgr->getFriendList()->setVisible(false);
     m_mgr->getRoomControl()->clearUserImage(1001, 0);
-    m_mgr->getStage()->hideMemberButton();
     m_mgr->update(0.25f);
+    // They have the windows' listeners, and nothing reported the friend list shown.
+    EXPECT_EQ(dynamic_cast<CGuiFormChat*>(m_mgr->getChat())->listener(), &chats);
   }
   EXPECT_EQ(friends.shows, 0);
   // A window of the table that is no room window is made in the lobby as before.
