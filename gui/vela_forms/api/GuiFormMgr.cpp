@@ -1,6 +1,8 @@
 #include "vela_forms/api/GuiFormMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include "base/ICommonMgr.h"
@@ -243,6 +245,7 @@ CGuiFormMgr::~CGuiFormMgr() {
   }
   for (Window* w : m_unowned) delete w;
   m_unowned.clear();
+  dropPlaceholders();
 }
 
 void CGuiFormMgr::phase(const char* name) {
@@ -407,9 +410,42 @@ Window* CGuiFormMgr::window(GuiWindowId id) const {
   return nullptr;
 }
 
+// The room frame's windows that every switch to the login, the lobby or the room frame
+// destroys: one made while another frame is current goes before it could be seen (the
+// way to the room frame passes one of those switches).
+bool CGuiFormMgr::goesBeforeShown(GuiWindowId id) const {
+  using namespace GuiWnd;
+  // The stage is not among them: its room information shows in other frames too.
+  static const GuiWindowId kGone[] = {RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
+  if (std::find(std::begin(kGone), std::end(kGone), id) == std::end(kGone)) return false;
+  const CEGUI::String current = m_root->getCurrentFrameName();
+  return !current.empty() && current != kFrameRoom;
+}
+
+// A window of the row's class without its layout: what is asked of it goes nowhere, as
+// with a window whose layout is missing. It has the window's listener but runs none of
+// the window's extra set-up.
+Window* CGuiFormMgr::placeholder(const Row& row) {
+  Window*& w = m_placeholders[row.id];
+  if (!w && row.make) {
+    w = row.make();
+    if (IGuiBase* base = dynamic_cast<IGuiBase*>(w)) {
+      base->setGuiMgr(this);
+      base->setListener(m_listeners[row.id]);
+    }
+  }
+  return w;
+}
+
+void CGuiFormMgr::dropPlaceholders() {
+  for (auto& entry : m_placeholders) delete entry.second;
+  m_placeholders.clear();
+}
+
 Window* CGuiFormMgr::obtain(GuiWindowId id) {
   const Row* r = row(id);
   if (!r || !m_root) return nullptr;
+  if (!slot(id) && r->creation == Creation::Standard && goesBeforeShown(id)) return placeholder(*r);
   if (!slot(id)) {
     if (r->creation == Creation::Standard)
       createStandard(*r);
@@ -584,6 +620,9 @@ void CGuiFormMgr::showRankingList(Window* window) { static_cast<CGuiFormRankingL
 void CGuiFormMgr::setListener(unsigned short windowId, void* listener) {
   auto it = m_windows.find(windowId);
   if (it != m_windows.end() && it->second) it->second->setListener(listener);
+  auto held = m_placeholders.find(windowId);
+  if (held != m_placeholders.end())
+    if (IGuiBase* base = dynamic_cast<IGuiBase*>(held->second)) base->setListener(listener);
 }
 
 void CGuiFormMgr::registerListener(unsigned short windowId, void* listener) {
@@ -811,6 +850,8 @@ int CGuiFormMgr::switchFrame(const std::string& frameName) {
       Shop,           Pack,         GiveItem,   GiveGifts,     AddFriendMsg,    Email,          EmailShow,
       RoomPswConfirm, AddPhrase,    ConfirmMsg, ShopCarMsg,    CreateGreenRoom, ConfirmDelMail, Setup,
       MissionStart,   MissionGuide, GiftStat};
+  // The placeholders go where their windows would.
+  if (frameName == kFrameLogin || frameName == kFrameLobby || frameName == kFrameRoom) dropPlaceholders();
   if (frameName == kFrameLogin) {
     destroyWindows(popUps);
     if (!window(Login)) getLogin();

@@ -2,7 +2,8 @@
 // The window manager: builds the interface root, the frames, the cards, the notice and
 // frame statistics windows at creation, every other window on its first request, drives
 // the windows' timed updates and destroys on each frame switch what the new frame does
-// not keep.
+// not keep. A room window asked for outside the room, which the switch to the room would
+// destroy before it showed, is not made: a placeholder without a layout takes the calls.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -147,6 +148,9 @@ class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
 
  private:
   Gui::Core::Window* obtain(GuiWindowId id);
+  bool goesBeforeShown(GuiWindowId id) const;
+  Gui::Core::Window* placeholder(const Row& row);
+  void dropPlaceholders();
   template <class C>
   C* fetch(GuiWindowId id) {
     return dynamic_cast<C*>(obtain(id));
@@ -210,4 +214,6 @@ class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
   uint32_t m_phaseTick = 0;
   // Windows the manager made that no registry owns; freed with the manager.
   std::vector<Gui::Core::Window*> m_unowned;
+  // Layout-less windows handed out for room windows asked for outside the room.
+  std::map<GuiWindowId, Gui::Core::Window*> m_placeholders;
 };

@@ -14,6 +14,7 @@
 #include "basekit/XmlText.h"
 #include "oskit/Clock.h"
 #include "oskit/Text.h"
+#include "stagecore/AtlasFonts.h"
 #include "stagecore/CUtility.h"
 #include "stagecore/CeguiCompat.h"
 
@@ -200,9 +201,12 @@ SchemeLoader::~SchemeLoader() = default;
 int SchemeLoader::step() {
   if (m_state != NotStarted) return m_state = Failed;
   if (!SchemeManager::getSingletonPtr()) return m_state = Failed;
-  // A scheme loads imagesets and fonts, whose textures the renderer makes.
-  const bool ran =
-      onRenderThread([this] { SchemeManager::getSingleton().createFromFile(m_fileName, "", XREA_RETURN); });
+  // A scheme loads imagesets and fonts, whose textures the renderer makes. Its fonts put
+  // the glyphs they draw into shared textures, before any window takes them.
+  const bool ran = onRenderThread([this] {
+    SchemeManager::getSingleton().createFromFile(m_fileName, "", XREA_RETURN);
+    Ci::useAtlasFonts();
+  });
   return m_state = ran ? Loaded : Failed;
 }
 

@@ -583,6 +583,64 @@ TEST_P(GuiMgrSwitch, DestroysWhatTheFrameDoesNotKeep) {
 INSTANTIATE_TEST_SUITE_P(Frames, GuiMgrSwitch, ::testing::ValuesIn(kSwitches),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
+struct FriendShowListener : IGuiFriendList::IListener {
+  void onFriendMenu(int) override {}
+  void onBlackMenu(int) override {}
+  void onFriendRowButton(int, int) override {}
+  void onBlackTextButton(int) override {}
+  void onSearch(std::string) override {}
+  void onAddBlack(std::string) override {}
+  void onChatTo(int) override {}
+  void onShow() override { ++shows; }
+  void onHide() override { ++hides; }
+  int shows = 0, hides = 0;
+};
+
+// The room windows that every switch to the login, lobby or room frame destroys are not
+// made while another frame is current: a placeholder takes the calls, with the window's
+// listener but without its extra set-up. In the room frame they are made as before.
+TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
+  using namespace GuiWnd;
+  const std::vector<GuiWindowId> gone = {RoomControl, Gifts, Chat, Speaker, FriendList, StampBox, PlayerVideo};
+  create();
+  FriendShowListener friends;
+  m_mgr->registerListener(FriendList, &friends);
+  ChatListener chats;
+  m_mgr->registerListener(Chat, &chats);
+  for (const char* frame : {"FrameLogin", "FrameLobbySelect", "FrameLobby", "FrameAvatar"}) {
+    m_mgr->switchFrame(frame);
+    for (GuiWindowId id : gone) {
+      ASSERT_NE(fetch(id), nullptr) << frame << " " << id;
+      EXPECT_EQ(fetch(id), fetch(id)) << frame << " " << id;
+      EXPECT_EQ(m_mgr->window(id), nullptr) << frame << " " << id;
+      EXPECT_EQ(m_mgr->windows().count(id), 0u) << frame << " " << id;
+      EXPECT_EQ(cegui(CGuiFormMgr::row(id)->layout), nullptr) << frame << " " << id;
+    }
+    // What the lobby asks of them goes nowhere.
+    m_mgr->getChat()->setFontColour("ffffa500");
+    m_mgr->getFriendList()->setFriendCount(0, 0);
+    m_mgr->getFriendList()->setVisible(false);
+    m_mgr->getRoomControl()->clearUserImage(1001, 0);
+    m_mgr->update(0.25f);
+    // They have the windows' listeners, and nothing reported the friend list shown.
+    EXPECT_EQ(dynamic_cast<CGuiFormChat*>(m_mgr->getChat())->listener(), &chats);
+  }
+  EXPECT_EQ(friends.shows, 0);
+  // A window of the table that is no room window is made in the lobby as before.
+  EXPECT_NE(m_mgr->getRoomList(), nullptr);
+  EXPECT_NE(m_mgr->window(RoomList), nullptr);
+  m_mgr->switchFrame("FrameRoom");
+  for (GuiWindowId id : gone) {
+    void* made = fetch(id);
+    ASSERT_NE(made, nullptr) << id;
+    EXPECT_NE(m_mgr->window(id), nullptr) << id;
+    EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
+    EXPECT_NE(cegui(CGuiFormMgr::row(id)->layout), nullptr) << id;
+  }
+  EXPECT_EQ(friends.shows, 1);
+  EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
+}
+
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
   create();
   IGuiSong* song = m_mgr->getSong();
