@@ -113,7 +113,8 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   std::string room;
   ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), host)).empty(); }, 60))
       << m_world.log() << m_host.program.output();
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": " + std::to_string(host) + " entered"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": " + std::to_string(host) + " entered"); }, 60))
+      << m_world.log();
   ASSERT_TRUE(m_host.waitOut("CStateStageIdle - entry()", 60)) << m_host.program.output();
 
   // The guest lists the rooms (the row shows the name) and enters with a double click.

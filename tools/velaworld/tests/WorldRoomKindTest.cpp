@@ -118,7 +118,9 @@ TEST_F(WorldRoomKindTest, ANewWorldListsItsMultiUserRoomsAndThePracticeRoomsByKi
     size_t roles = 0;
     for (const ListedRoom& room : seeded) roles += store.memberRole(room.id, idx) != 0;
     EXPECT_EQ(roles, idx <= 1003 ? 0u : 1u);
-    if (idx > 1003) EXPECT_FALSE(store.checkPassword(idx, ""));
+    if (idx > 1003) {
+      EXPECT_FALSE(store.checkPassword(idx, ""));
+    }
   }
   EXPECT_EQ(store.accountByIdx(1004)->nick, "星河") << "the deputy owner of the first room";
   EXPECT_FALSE(store.accountByIdx(1013));

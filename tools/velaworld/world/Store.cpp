@@ -218,9 +218,15 @@ struct SeedStaff {
   int32_t role;
 };
 const SeedStaff kSeedStaff[3][3] = {
-    {{"deputy1", "星河", kSeedManagerRole}, {"member1a", "夜莺", kSeedMemberRole}, {"member1b", "追光", kSeedMemberRole}},
-    {{"deputy2", "清泉", kSeedManagerRole}, {"member2a", "听雨", kSeedMemberRole}, {"member2b", "望舒", kSeedMemberRole}},
-    {{"deputy3", "朝露", kSeedManagerRole}, {"member3a", "晴川", kSeedMemberRole}, {"member3b", "远山", kSeedMemberRole}},
+    {{"deputy1", "星河", kSeedManagerRole},
+     {"member1a", "夜莺", kSeedMemberRole},
+     {"member1b", "追光", kSeedMemberRole}},
+    {{"deputy2", "清泉", kSeedManagerRole},
+     {"member2a", "听雨", kSeedMemberRole},
+     {"member2b", "望舒", kSeedMemberRole}},
+    {{"deputy3", "朝露", kSeedManagerRole},
+     {"member3a", "晴川", kSeedMemberRole},
+     {"member3b", "远山", kSeedMemberRole}},
 };
 // A multi-user room's share of a gift sent in it: this part of its price.
 constexpr int64_t kRoomSharePart = 10;
