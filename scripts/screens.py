@@ -226,7 +226,7 @@ def register(port, account, nick, password):
             sys.exit("screens: the world did not register " + account)
 
 
-def membership(one, two, lay, shot, world_says):
+def membership(one, two, lay, shot, world_says, applicant):
     """The owner's room manager: a new account applies to join the owner's multi-user room,
     the owner accepts it on the application page, finds him on the member page and makes
     him a host; each step on both screens."""
@@ -270,7 +270,7 @@ def membership(one, two, lay, shot, world_says):
     time.sleep(2)
     shot(one, "one-m05-members.png", "the member page (成员管理) listing the new member")
     one.click(manager("MemberManagerCtrl/Edit1"))
-    one.type("1004")
+    one.type(applicant)
     one.click(manager("MemberManagerCtrl/Button1"))
     time.sleep(1)
     one.click(manager("MemberManagerCtrl/Item1"))
@@ -346,6 +346,11 @@ def main():
             # The second client is a new account, registered on the world's web page.
             register(ports["web"], "singer4", "fan4", "secret44")
             passwords["singer4"] = "secret44"
+            # Its number follows the seeded accounts', as the world's log says.
+            said = re.search(r"registered singer4 \((\d+)\)", open(world_log, encoding="utf-8", errors="replace").read())
+            if not said:
+                sys.exit("screens: the world's log names no number for singer4")
+            applicant = said.group(1)
         for c, account in zip((one, two), ("singer1", "singer4" if scene == "membership" else "singer2")):
             if not c.wait_for("CStateLogin - entry()", 240):
                 sys.exit("screens: %s never reached the login" % c.name)
@@ -369,7 +374,7 @@ def main():
             time.sleep(2)
             shot(c, c.name + "-03-lobby.png", "the lobby with its room list")
         if scene == "membership":
-            membership(one, two, lay, shot, world_says)
+            membership(one, two, lay, shot, world_says, applicant)
         else:
             for n, what in ((2, "the lobby's practice rooms"), (3, "the lobby's ranking")):
                 one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))

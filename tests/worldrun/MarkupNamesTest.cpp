@@ -89,10 +89,16 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   // The host's account is made on the world's sign-up page with the markup nickname.
   const std::string answer = registerAccount(m_world.port("web"), "markup1", kNickname, "secret1");
   ASSERT_TRUE(contains(answer, "is ready")) << answer << m_world.log();
+  // Its number follows the seeded accounts', as the world's log says.
+  const std::string said = "registered markup1 (";
+  const size_t at = m_world.log().find(said);
+  ASSERT_NE(at, std::string::npos) << m_world.log();
+  const int host = std::atoi(m_world.log().c_str() + at + said.size());
+  ASSERT_GT(host, 1000);
   ASSERT_NO_FATAL_FAILURE(start(m_host, "host", ""));
   ASSERT_TRUE(copyUserData(LUMORA_STAGE, m_dir.file("guest")));
   ASSERT_NO_FATAL_FAILURE(start(m_guest, "guest", m_dir.file("guest")));
-  ASSERT_NO_FATAL_FAILURE(logIn(m_host, m_world, "markup1", "secret1", "1004"));
+  ASSERT_NO_FATAL_FAILURE(logIn(m_host, m_world, "markup1", "secret1", std::to_string(host)));
   ASSERT_NO_FATAL_FAILURE(logIn(m_guest, m_world, "singer2", m_passwords["singer2"], "1002"));
 
   // The host names a practice room with markup and enters it.
@@ -105,9 +111,10 @@ TEST_F(MarkupNames, ARoomAndANicknameOfMarkupAreListedEnteredAndChattedIn) {
   ASSERT_NO_FATAL_FAILURE(m_host.click("FormCreateGreenRoomPanel", "FormCreateGreenRoomPanel/ButtonOK"));
   // Rooms are numbered after the world's seeded multi-user rooms.
   std::string room;
-  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), 1004)).empty(); }, 60))
+  ASSERT_TRUE(waitUntil([&] { return !(room = createdRoom(m_world.log(), host)).empty(); }, 60))
       << m_world.log() << m_host.program.output();
-  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": 1004 entered"); }, 60)) << m_world.log();
+  ASSERT_TRUE(waitUntil([&] { return contains(m_world.log(), room + ": " + std::to_string(host) + " entered"); }, 60))
+      << m_world.log();
   ASSERT_TRUE(m_host.waitOut("CStateStageIdle - entry()", 60)) << m_host.program.output();
 
   // The guest lists the rooms (the row shows the name) and enters with a double click.

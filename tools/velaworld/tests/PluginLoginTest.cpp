@@ -209,10 +209,12 @@ TEST_F(PluginLoginTest, TheOwnerEntersASeededMultiUserRoomAndOpensItsManager) {
   net->showRoomIncome();
   ASSERT_TRUE(listener.waitCall("onGetRoomMemberList", 1, 15000));
   EXPECT_EQ(argsOf("onGetRoomMemberList")[0], "0") << argsOf("onGetRoomMemberList")[1];
-  ASSERT_TRUE(listener.waitCall("addRoomMemberListItem", 2));
-  // Each with his role in this room (deputy owner and member), though neither is here.
-  EXPECT_EQ(argsOf("addRoomMemberListItem", 1)[0], "member:1002:1001");
-  EXPECT_EQ(argsOf("addRoomMemberListItem", 2)[0], "member:1003:1004");
+  ASSERT_TRUE(listener.waitCall("addRoomMemberListItem", 3));
+  // Each with his role in this room (deputy owner and two members), though none is here.
+  EXPECT_EQ(argsOf("addRoomMemberListItem", 1)[0], "member:1004:1001");
+  EXPECT_EQ(argsOf("addRoomMemberListItem", 2)[0], "member:1005:1004");
+  EXPECT_EQ(argsOf("addRoomMemberListItem", 3)[0], "member:1006:1004");
+  EXPECT_EQ(listener.count("addRoomMemberListItem"), 3);
   ASSERT_TRUE(listener.waitCall("onGetRoomMemberApplyList", 1, 15000));
   EXPECT_EQ(argsOf("onGetRoomMemberApplyList")[0], "0");
   EXPECT_EQ(listener.count("addRoomMemberApplyListItem"), 0);

@@ -1,5 +1,6 @@
 // Room membership over the wire: an application, the owner's audit, the application and
-// member lists, a role given and told to the room, a member removed.
+// member lists, a role given and told to the room, a member removed; a seeded room's
+// own members.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -129,6 +130,17 @@ TEST_F(WorldMembershipTest, AnApplicationAcceptedMakesAMemberWhoGetsARoleAndIsRe
   EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{"", ""}));
   ASSERT_TRUE(call(owner, 1059, u32s({1002}), reply));
   EXPECT_EQ(words(reply.fields), (std::vector<uint32_t>{1, 1002})) << "no longer a member";
+}
+
+// The owner's member page of a seeded room: its deputy owner and two members, each named
+// with his role there; the other login account holds none in it.
+TEST_F(WorldMembershipTest, ASeededRoomListsItsOwnStaffWithTheirRoles) {
+  meet(1);
+  EXPECT_EQ(members(), (std::vector<uint32_t>{1004, 1005, 1006}));
+  EXPECT_EQ(memberRoomOf(1004), (std::pair<std::string, std::string>{"1", "8"})) << "the deputy owner";
+  EXPECT_EQ(memberRoomOf(1005), (std::pair<std::string, std::string>{"1", "6"}));
+  EXPECT_EQ(memberRoomOf(1006), (std::pair<std::string, std::string>{"1", "6"}));
+  EXPECT_EQ(memberRoomOf(1002), (std::pair<std::string, std::string>{"", ""})) << "the guest holds no role here";
 }
 
 TEST_F(WorldMembershipTest, APracticeRoomTakesNoApplication) {

@@ -1,7 +1,8 @@
-// Room kinds over the wire: a new world's multi-user rooms (one of each seeded account,
-// with a manager and a member) listed as multi-user rooms at the lobby login, in the
-// simple list and in the room information, practice rooms in the list form and the
-// counts; a multi-user room's link answered in the long forms of the panel and the room
+// Room kinds over the wire: a new world's multi-user rooms (one of each seeded login
+// account, with a deputy owner and two members of their own) listed as multi-user rooms
+// at the lobby login, in the simple list and in the room information, practice rooms in
+// the list form, and the counts of both (those in a room, and the men and women among
+// them); a multi-user room's link answered in the long forms of the panel and the room
 // state, a practice room's in the short ones.
 #include <gtest/gtest.h>
 
@@ -101,12 +102,28 @@ TEST_F(WorldRoomKindTest, ANewWorldListsItsMultiUserRoomsAndThePracticeRoomsByKi
     ASSERT_TRUE(room);
     EXPECT_EQ(room->owner, int32_t(1001 + i));
     EXPECT_EQ(room->name, kSeededRooms[i]);
-    // The next account manages it, the one after is a member.
-    std::vector<std::pair<int32_t, int32_t>> expected = {{int32_t(1001 + (i + 1) % 3), 8},
-                                                         {int32_t(1001 + (i + 2) % 3), 6}};
-    std::sort(expected.begin(), expected.end());
+    // Its deputy owner and two members, accounts of their own after the login accounts.
+    const int32_t staff = int32_t(1004 + 3 * i);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{staff, 8}, {staff + 1, 6}, {staff + 2, 6}};
     EXPECT_EQ(velaworld::Store(dir.path()).members(room->id, 10), expected);
   }
+  // Each account holds a role in one room at most (a user record names one member room);
+  // the staff have nicknames and no password.
+  velaworld::Store store(dir.path());
+  for (int32_t idx = 1001; idx <= 1012; ++idx) {
+    SCOPED_TRACE(idx);
+    const std::optional<velaworld::Account> account = store.accountByIdx(idx);
+    ASSERT_TRUE(account);
+    EXPECT_FALSE(account->nick.empty());
+    size_t roles = 0;
+    for (const ListedRoom& room : seeded) roles += store.memberRole(room.id, idx) != 0;
+    EXPECT_EQ(roles, idx <= 1003 ? 0u : 1u);
+    if (idx > 1003) {
+      EXPECT_FALSE(store.checkPassword(idx, ""));
+    }
+  }
+  EXPECT_EQ(store.accountByIdx(1004)->nick, "星河") << "the deputy owner of the first room";
+  EXPECT_FALSE(store.accountByIdx(1013));
   lobbyLogin(two, "singer2", "pw-two");
   const uint32_t practice = createRoom(two, "Practice", "");
   ASSERT_NE(practice, 0u);
@@ -192,7 +209,7 @@ TEST_F(WorldRoomKindTest, AMultiUserRoomIsAnsweredInTheLongFormsAPracticeRoomInT
   ASSERT_EQ(state.u16(), 2u) << "the owner and the deputy owner";
   EXPECT_EQ(state.u32(), 1001u);
   EXPECT_EQ(state.u8(), 1);
-  EXPECT_EQ(state.u32(), 1002u);
+  EXPECT_EQ(state.u32(), 1004u);
   EXPECT_EQ(state.u8(), 8);
   EXPECT_EQ(state.text(), "");
   expectRelay(state);
@@ -210,6 +227,21 @@ TEST_F(WorldRoomKindTest, AMultiUserRoomIsAnsweredInTheLongFormsAPracticeRoomInT
   EXPECT_EQ(brief.u16(), 0u);
   brief.at += 19;
   expectRelay(brief);
+
+  // The counts of both lists: the owner in his room and the guest in the practice room,
+  // each counted as a man.
+  ASSERT_TRUE(lobbyCall(one, 52, {}, reply));
+  Fields simple{reply.fields};
+  ASSERT_EQ(simple.u16(), 3u);
+  EXPECT_EQ(simple.u32(), seeded[0].id);
+  simple.text();
+  simple.u8();
+  EXPECT_EQ(simple.u16(), 1u) << "the owner in it";
+  EXPECT_EQ(simple.u16(), 1u) << "men";
+  EXPECT_EQ(simple.u16(), 0u) << "women";
+  ASSERT_TRUE(lobbyCall(one, 69, {0, 0, 0, 2}, reply));
+  EXPECT_EQ(reply.fields, (Bytes{0, 1, uint8_t(practice >> 24), uint8_t(practice >> 16), uint8_t(practice >> 8),
+                                 uint8_t(practice), 1, 1, 0}));
 }
 
 }  // namespace

@@ -143,8 +143,11 @@ bool World::onRoomSimple(Connection& c, const Request& r) {
     PutU32(fields, room.id);
     PutText(fields, room.name.substr(0, 50));
     PutU8(fields, room.hasPassword ? 1 : 0);
-    PutU16(fields, uint16_t(std::min<size_t>(roomMembers(room.id).size(), 0xFFFF)));
-    PutU16(fields, 0);
+    // Those in it, then the men and the women among them: every account's record says
+    // male (sex "1").
+    const uint16_t users = uint16_t(std::min<size_t>(roomMembers(room.id).size(), 0xFFFF));
+    PutU16(fields, users);
+    PutU16(fields, users);
     PutU16(fields, 0);
     PutU32(fields, room.settings.maxUsers);
     PutU32(fields, 0);  // the network the room's address is taken for: the first
@@ -163,8 +166,9 @@ bool World::onRoomSimpleEx(Connection& c, const Request& r) {
   PutU16(fields, uint16_t(rooms.size()));
   for (const Room& room : rooms) {
     PutU32(fields, room.id);
-    PutU8(fields, uint8_t(std::min<size_t>(roomMembers(room.id).size(), 255)));
-    PutU8(fields, 0);
+    const uint8_t users = uint8_t(std::min<size_t>(roomMembers(room.id).size(), 255));
+    PutU8(fields, users);
+    PutU8(fields, users);  // all men, as above
     PutU8(fields, 0);
   }
   send(c, r.command, r.sequence, fields);

@@ -200,18 +200,36 @@ const char* const kStatements[][2] = {
      " LIMIT $2"},
 };
 
+// The login accounts; each owns a multi-user room in the first lobby.
 const char* const kSeedNames[] = {"singer1", "singer2", "singer3"};
 const char* const kSeedNicks[] = {"星光小歌手", "月下清音", "晨风"};
-// The lobbies with their section (the channel list's server), and the multi-user room
-// each seeded account owns in the first lobby; the next account manages it (deputy
-// owner), the one after is a member.
+// The lobbies with their section (the channel list's server), and the multi-user rooms.
 const char* const kSeedSection = "本地一区";
 const char* const kSeedLobbies[] = {"欢乐大厅", "金曲大厅"};
 const char* const kSeedRooms[] = {"星光歌友会", "月光音乐厅", "晨风练歌房"};
 constexpr int32_t kSeedManagerRole = 8;
+constexpr int32_t kSeedMemberRole = 6;
+// The staff of each seeded room, accounts of their own that hold a role in that room
+// alone (a user record names one member room): its deputy owner and two members. They
+// have no password, so no one logs in with them.
+struct SeedStaff {
+  const char* name;
+  const char* nick;
+  int32_t role;
+};
+const SeedStaff kSeedStaff[3][3] = {
+    {{"deputy1", "星河", kSeedManagerRole},
+     {"member1a", "夜莺", kSeedMemberRole},
+     {"member1b", "追光", kSeedMemberRole}},
+    {{"deputy2", "清泉", kSeedManagerRole},
+     {"member2a", "听雨", kSeedMemberRole},
+     {"member2b", "望舒", kSeedMemberRole}},
+    {{"deputy3", "朝露", kSeedManagerRole},
+     {"member3a", "晴川", kSeedMemberRole},
+     {"member3b", "远山", kSeedMemberRole}},
+};
 // A multi-user room's share of a gift sent in it: this part of its price.
 constexpr int64_t kRoomSharePart = 10;
-constexpr int32_t kSeedMemberRole = 6;
 
 Account accountOf(const Sql::Row& row) {
   Account a;
@@ -303,8 +321,18 @@ void Store::seed(const std::string& folder, const std::vector<std::pair<std::str
     const int64_t id = t.prepared("lastId").exec()[0][0].integer();
     t.prepared("addMultiRoom").bind(id).exec();
     t.prepared("addRoomSettings").bind(id).bind(int32_t(0)).bind(int32_t(0)).bind(int32_t(50)).exec();
-    t.prepared("setMember").bind(id).bind(int32_t(1001 + (i + 1) % 3)).bind(kSeedManagerRole).exec();
-    t.prepared("setMember").bind(id).bind(int32_t(1001 + (i + 2) % 3)).bind(kSeedMemberRole).exec();
+    for (const SeedStaff& staff : kSeedStaff[i]) {
+      const int32_t idx = int32_t(t.prepared("nextIdx").exec()[0][0].integer());
+      t.prepared("addAccount")
+          .bind(idx)
+          .bind(staff.name)
+          .bind("")
+          .bind(staff.nick)
+          .bind(int32_t(1000))
+          .bind(int32_t(5000))
+          .exec();
+      t.prepared("setMember").bind(id).bind(idx).bind(staff.role).exec();
+    }
   }
   t.commit();
   if (listing.empty()) return;

@@ -135,8 +135,9 @@ struct Mail {
 
 class Store {
  public:
-  // Opens or creates the database; seeds three accounts, two lobbies and a multi-user room
-  // of each account (with a manager and a member) into a new one.
+  // Opens or creates the database; seeds three login accounts, two lobbies and a
+  // multi-user room of each (its deputy owner and two members accounts of their own, with
+  // no password) into a new one.
   // seeds: (account, password) pairs; missing passwords are generated and written to
   // "seeded-accounts.txt" (mode 0600).
   // lightHashes: passwords hashed with the least work (tests).

@@ -3,6 +3,7 @@
 // the lobby.
 #include "lumora/features/CChat.h"
 #include "lumora/features/CGameInfo.h"
+#include "lumora/features/TObjectSearch.h"
 #include "lumora/frame/CTransaction.h"
 #include "lumora/frame/ChannelLog.h"
 #include "lumora/states/CStateGameNew.h"
@@ -100,14 +101,17 @@ void CStateRoomHundredNew::eventGuiRoomControlOnMicOrderMenu(int playerId) {
 
 // ---- The room list and the way back ----------------------------------------------------------
 
+// The title's count of the current room is its user rows: the record's counts are the
+// lobby's from before the entry (the room list is not refreshed inside a room).
 void CStateRoomHundredNew::eventNetUpdateRoomListItem(const Net::_tNetRoomInfo& room) {
   CStateLobbyNew::eventNetUpdateRoomListItem(room);
   Box* s = box();
   CGameInfo* info = s ? s->mGameInfo : nullptr;
   if (!info || room.roomId != info->getRoomInfo()->roomId) return;
   info->setRoomInfo(room);
+  const int users = s->mRoomPlayerSearch ? static_cast<int>(s->mRoomPlayerSearch->size()) : 0;
   if (IGuiStage* stage = s->mGui ? s->mGui->getStage() : nullptr)
-    stage->updateRoomInfo(static_cast<int>(room.connValue1), static_cast<int>(room.listByte), room.roomId, room.name);
+    stage->updateRoomInfo(users, static_cast<int>(room.listByte), room.roomId, room.name);
   showGifts(s->mGui, room);
 }
 

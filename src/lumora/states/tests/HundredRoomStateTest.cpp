@@ -41,7 +41,7 @@ TEST_F(RoomStateTest, TheMultiUserRoomsInitShowsItsTitleMemberButtonHostAndGiftP
   }
 }
 
-TEST_F(RoomStateTest, TheMultiUserRoomsListUpdateOfTheCurrentRoomKeepsItAndShowsTheGiftPanelUnlessHidden) {
+TEST_F(RoomStateTest, TheMultiUserRoomsListUpdateOfTheCurrentRoomKeepsItCountsItsUserRowsAndShowsTheGiftPanel) {
   room.roomKind = 0;
   enterHundred();
   Net::_tNetRoomInfo other = room;
@@ -50,16 +50,22 @@ TEST_F(RoomStateTest, TheMultiUserRoomsListUpdateOfTheCurrentRoomKeepsItAndShows
   ClientMachine::dispatch(&CStateGameNew::eventNetUpdateRoomListItem, other);
   EXPECT_EQ(log.count("IGuiStage"), 0u);
   EXPECT_EQ(gameInfo.getRoomInfo()->roomId, kRoom);
+  // Two user rows; the record's count is the lobby's from before the entry.
+  for (int id : {20, 21}) {
+    Gui::_tGuiRoomUserInfo user;
+    user.userId = id;
+    roomUsers.addRow(id, user);
+  }
   for (uint8_t hidden : {0, 1}) {
     Net::_tNetRoomInfo current = room;
     current.name = "Hall";
-    current.connValue1 = 33;
+    current.connValue1 = 0;
     current.panelFlag6 = hidden;
     log.clear();
     ClientMachine::dispatch(&CStateGameNew::eventNetUpdateRoomListItem, current);
     EXPECT_EQ(gameInfo.getRoomInfo()->name, "Hall");
     ASSERT_EQ(log.count("IGuiStage", "updateRoomInfo"), 1u);
-    EXPECT_EQ(log.of("IGuiStage", "updateRoomInfo")[0].text(), "updateRoomInfo(33, 20, 300, Hall)");
+    EXPECT_EQ(log.of("IGuiStage", "updateRoomInfo")[0].text(), "updateRoomInfo(2, 20, 300, Hall)");
     EXPECT_EQ(boolArgs("IGuiStage", "setRoomSetInfoVisible"), (std::vector<bool>{hidden == 0}));
   }
 }
