@@ -26,7 +26,9 @@ void registerPatterns() {
   registered = compiler;
 }
 
-// Parses "<template>.pu" from the group "Ogre", else from the group that holds it.
+// Parses "<template>.pu" from the group "Ogre", else from the group that holds it, into
+// that same group: the template takes its material from the group it is parsed into, and
+// in another group OGRE would make a blank lit material of that name (white squares).
 bool parseScript(const std::string& templateName) {
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
   const std::string file = templateName + ".pu";
@@ -36,7 +38,7 @@ bool parseScript(const std::string& templateName) {
     group = groups.findGroupContainingResource(file);
   }
   Ogre::DataStreamPtr stream = groups.openResource(file, group);
-  Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, kGroup);
+  Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, group);
   return true;
 }
 

@@ -28,8 +28,11 @@ using ParticleUniverse::ParticleSystemFactory;
 
 inline std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-inline std::string script(const std::string& name, int quota) {
-  return "particle_system " + name + "\n{\n  material BaseWhiteNoLighting\n  quota " + std::to_string(quota) +
+// The material written beside "smoke.pu" in the group "Effects": pure green, whatever the lights.
+constexpr const char* kSmokeMaterial = "smoke_green";
+
+inline std::string script(const std::string& name, int quota, const std::string& material = "BaseWhiteNoLighting") {
+  return "particle_system " + name + "\n{\n  material " + material + "\n  quota " + std::to_string(quota) +
          "\n  particle_width 2\n  particle_height 2\n"
          "  emitter Point\n  {\n    emission_rate 200\n    time_to_live 20\n    velocity 0\n  }\n}\n";
 }
@@ -48,7 +51,10 @@ class Engine : public ::testing::Environment {
     folder.write("particles/fire.pu", script("fire", 100));
     folder.write("particles/fire1.pu", script("fire1", 100));
     folder.write("particles/renamed.pu", script("another", 100));
-    folder.write("effects/smoke.pu", script("smoke", 100));
+    folder.write("effects/smoke.pu", script("smoke", 100, kSmokeMaterial));
+    folder.write("effects/smoke.material", std::string("material ") + kSmokeMaterial +
+                                               "\n{\n  technique\n  {\n    pass\n    {\n      ambient 0 0 0\n"
+                                               "      diffuse 0 0 0\n      emissive 0 1 0\n    }\n  }\n}\n");
     std::ofstream(dir + "plugins.cfg") << "PluginFolder=" << VELA_OGRE_PLUGINS << "\n"
                                        << "Plugin=RenderSystem_GL\nPlugin=Codec_STBI\nPlugin=Plugin_ParticleFX\n";
     std::ifstream config(std::string(VELA_ENGINE_MEDIA) + "ogre.cfg");
@@ -164,6 +170,18 @@ class SceneGl : public ::testing::Test {
     size_t n = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
       n += std::abs(pixels[i] - 128) > 24 || pixels[i + 1] > 24 || pixels[i + 2] > 24;
+    return static_cast<double>(n) / (static_cast<double>(width) * height);
+  }
+  // Share of the render window's pixels that are pure green.
+  double greenShare() const {
+    Ogre::RenderWindow* window = app->getRenderWnd();
+    const unsigned width = window->getWidth(), height = window->getHeight();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    if (pixels.empty()) return 0.0;
+    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
+    window->copyContentsToMemory(box, box);
+    size_t n = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) n += pixels[i] < 40 && pixels[i + 1] > 215 && pixels[i + 2] < 40;
     return static_cast<double>(n) / (static_cast<double>(width) * height);
   }
   // The stage camera where the fixture's own camera stands: (0, 0, 20), looking at the origin.

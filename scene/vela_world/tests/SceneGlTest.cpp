@@ -2,6 +2,9 @@
 // manager over ".pu" scripts in the resource groups, stage particles and their events.
 #include "GlFixture.h"
 
+#include <OgreBillboardParticleRenderer.h>
+#include <OgreBillboardSet.h>
+
 namespace {
 
 using namespace worldtest;
@@ -64,6 +67,27 @@ TEST_F(SceneGl, SystemsAreUnstartedUnattachedAndNamedApart) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->getParticleQuota(), 7u);
   Engine::instance->folder.write("particles/fire.pu", script("fire", 100));
+  particles().destroyAll();
+}
+
+// A script of a group other than "Ogre" names the material written beside it: the system
+// draws with that material, not with a blank one of its name (lit white squares).
+TEST_F(SceneGl, ASystemDrawsWithTheMaterialBesideItsScript) {
+  ParticleSystem* smoke = particles().createSystem("smoke");
+  ASSERT_NE(smoke, nullptr);
+  closeUp();
+  sm->getSceneNode("scenenode_main")->attachObject(smoke);
+  smoke->start();
+  render(4);
+  ASSERT_GT(smoke->getNumParticles(), 0u);
+  const Ogre::MaterialPtr own = Ogre::MaterialManager::getSingleton().getByName(kSmokeMaterial, "Effects");
+  ASSERT_TRUE(own);
+  Ogre::BillboardParticleRenderer* renderer = dynamic_cast<Ogre::BillboardParticleRenderer*>(smoke->getRenderer());
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->getBillboardSet()->getMaterial(), own)
+      << "drawn with " << renderer->getBillboardSet()->getMaterial()->getGroup() << "/"
+      << renderer->getBillboardSet()->getMaterialName();
+  EXPECT_GT(greenShare(), 0.001) << "the particles are not drawn with their material";
   particles().destroyAll();
 }
 
