@@ -159,8 +159,9 @@ class SceneGl : public ::testing::Test {
     for (const testlog::Line& l : m_log.lines()) n += l.text == "<0>scene ：" + text + "\n";
     return n;
   }
-  // Share of the render window's pixels that differ from the dark red background.
-  double drawnShare() const {
+  // Share of the render window's pixels (RGBA) for which `counts` holds.
+  template <typename Counts>
+  double pixelShare(Counts counts) const {
     Ogre::RenderWindow* window = app->getRenderWnd();
     const unsigned width = window->getWidth(), height = window->getHeight();
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
@@ -168,21 +169,16 @@ class SceneGl : public ::testing::Test {
     Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
     window->copyContentsToMemory(box, box);
     size_t n = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-      n += std::abs(pixels[i] - 128) > 24 || pixels[i + 1] > 24 || pixels[i + 2] > 24;
+    for (size_t i = 0; i < pixels.size(); i += 4) n += counts(pixels[i], pixels[i + 1], pixels[i + 2]);
     return static_cast<double>(n) / (static_cast<double>(width) * height);
   }
-  // Share of the render window's pixels that are pure green.
+  // Share of the pixels that differ from the dark red background.
+  double drawnShare() const {
+    return pixelShare([](int r, int g, int b) { return std::abs(r - 128) > 24 || g > 24 || b > 24; });
+  }
+  // Share of the pixels that are pure green.
   double greenShare() const {
-    Ogre::RenderWindow* window = app->getRenderWnd();
-    const unsigned width = window->getWidth(), height = window->getHeight();
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
-    if (pixels.empty()) return 0.0;
-    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGBA, pixels.data());
-    window->copyContentsToMemory(box, box);
-    size_t n = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) n += pixels[i] < 40 && pixels[i + 1] > 215 && pixels[i + 2] < 40;
-    return static_cast<double>(n) / (static_cast<double>(width) * height);
+    return pixelShare([](int r, int g, int b) { return r < 40 && g > 215 && b < 40; });
   }
   // The stage camera where the fixture's own camera stands: (0, 0, 20), looking at the origin.
   void closeUp() {
