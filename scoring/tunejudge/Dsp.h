@@ -28,4 +28,13 @@ double firGain(const std::vector<double>& taps, double freq);
 constexpr size_t kMaxFirTaps = 256;
 void firFilter(const std::vector<double>& taps, float* x, size_t n);
 
+// Where the norm of firFilter's output lies without working it out: the output in float in any
+// order (taps as floats, tapsL1 the sum of the magnitudes of the double taps), widened by the
+// largest rounding error of both. False, with nothing bounded, without 16-float vectors, for
+// more than kMaxBoundedSamples samples or more than kMaxFirTaps taps, or when the bounds are
+// not finite.
+constexpr size_t kMaxBoundedSamples = 4096;
+bool firNormBounds(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double* low,
+                   double* high);
+
 }  // namespace tj

@@ -33,6 +33,34 @@ void firWide(const double* taps, size_t m, const double* in, size_t count, float
     if (to == last) std::copy(last, last + (count - k), out + k);
   }
 }
+
+// The sum of the squares of outputs 0 to n - 1 of the FIR over in (m - 1 zeros, then the
+// inputs, then at least 64 more zeros), each output in float with fused multiply-adds, its
+// even and odd taps apart.
+double firEnergyWide(const float* taps, size_t m, const float* in, size_t n) {
+  double energy = 0.0;
+  for (size_t k = 0; k < n; k += 64) {
+    __m512 a[8];
+    for (__m512& v : a) v = _mm512_setzero_ps();
+    const float* at = in + k + m - 1;
+    size_t j = 0;
+    for (; j + 1 < m; j += 2) {
+      const __m512 t0 = _mm512_set1_ps(taps[j]), t1 = _mm512_set1_ps(taps[j + 1]);
+      for (int q = 0; q < 4; ++q) {
+        a[q] = _mm512_fmadd_ps(t0, _mm512_loadu_ps(at - j + 16 * q), a[q]);
+        a[q + 4] = _mm512_fmadd_ps(t1, _mm512_loadu_ps(at - j - 1 + 16 * q), a[q + 4]);
+      }
+    }
+    if (j < m) {
+      const __m512 t = _mm512_set1_ps(taps[j]);
+      for (int q = 0; q < 4; ++q) a[q] = _mm512_fmadd_ps(t, _mm512_loadu_ps(at - j + 16 * q), a[q]);
+    }
+    float y[64];
+    for (int q = 0; q < 4; ++q) _mm512_storeu_ps(y + 16 * q, _mm512_add_ps(a[q], a[q + 4]));
+    for (size_t i = 0; i < 64 && k + i < n; ++i) energy += static_cast<double>(y[i]) * y[i];
+  }
+  return energy;
+}
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
 
@@ -49,6 +77,35 @@ double normL2(const float* x, size_t n) {
   double sum = 0.0;
   for (size_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
   return std::sqrt(sum);
+}
+
+bool firNormBounds(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double* low,
+                   double* high) {
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  const size_t m = taps.size();
+  if (!wide || m == 0 || m > kMaxFirTaps || n > kMaxBoundedSamples) return false;
+  float in[kMaxFirTaps + kMaxBoundedSamples + 64];
+  std::fill(in, in + m - 1, 0.0f);
+  float largest = 0.0f;
+  bool finite = true;
+  for (size_t i = 0; i < n; ++i) {
+    in[m - 1 + i] = x[i];
+    largest = std::max(largest, std::fabs(x[i]));
+    finite = finite && std::isfinite(x[i]);
+  }
+  std::fill(in + m - 1 + n, in + m - 1 + n + 64, 0.0f);
+  if (!finite) return false;
+  const double norm = std::sqrt(firEnergyWide(taps.data(), m, in, n));
+  // Each output is within (m + 3) u of the sum of the magnitudes of its terms of the true one,
+  // for both ways (float taps and fused sums here, double sums rounded to float there), with
+  // u the float unit roundoff: twice that, and a relative margin far above the rounding of the
+  // sums of squares and their roots.
+  const double u = std::ldexp(1.0, -24);
+  const double apart = std::sqrt(static_cast<double>(n)) * 2.0 * (static_cast<double>(m) + 8.0) * u * tapsL1 * largest;
+  constexpr double kMargin = 1e-9;
+  *low = (norm * (1.0 - kMargin) - apart) * (1.0 - kMargin);
+  *high = (norm * (1.0 + kMargin) + apart) * (1.0 + kMargin);
+  return std::isfinite(*low) && std::isfinite(*high);
 }
 
 void medianFilter(std::vector<double>& x, int length) {

@@ -9,27 +9,47 @@
 
 namespace tj {
 
+namespace {
+
+// The band-pass of the engine's edges at a rate, as doubles, as floats and the sum of their
+// magnitudes. The design depends on the edges only: kept until they change.
+struct BandPass {
+  double low = -1.0, high = -1.0;
+  std::vector<double> taps;
+  std::vector<float> floatTaps;
+  double l1 = 0.0;
+};
+
+const BandPass& bandPass(int rate) {
+  static BandPass design;
+  const EvalParams& p = engine().params;
+  const double low = static_cast<double>(p.nLowFreq) / rate, high = static_cast<double>(p.nHighFreq) / rate;
+  if (design.taps.empty() || design.low != low || design.high != high) {
+    design.taps = firBandPass(low, high, 128);
+    design.floatTaps.assign(design.taps.begin(), design.taps.end());
+    design.l1 = 0.0;
+    for (const double t : design.taps) design.l1 += std::fabs(t);
+    design.low = low;
+    design.high = high;
+  }
+  return design;
+}
+
+// The gating clears a quiet run only when it is longer than this many samples.
+double silenceMinSamples(int rate) { return engine().params.nSilenceMinLen * rate * 0.001; }
+
+}  // namespace
+
 int preFilter(float* samples, int n, int rate, float mean) {
   try {
     if (!samples || n <= 0 || rate <= 0) return 0;
     const EvalParams& p = engine().params;
     for (int i = 0; i < n; ++i) samples[i] -= mean;
-    // The design depends on the edges only: kept until they change.
-    static struct {
-      double low = -1.0, high = -1.0;
-      std::vector<double> taps;
-    } design;
-    const double low = static_cast<double>(p.nLowFreq) / rate, high = static_cast<double>(p.nHighFreq) / rate;
-    if (design.taps.empty() || design.low != low || design.high != high) {
-      design.taps = firBandPass(low, high, 128);
-      design.low = low;
-      design.high = high;
-    }
-    firFilter(design.taps, samples, static_cast<size_t>(n));
+    firFilter(bandPass(rate).taps, samples, static_cast<size_t>(n));
 
     // Silence gating: a run below the threshold longer than nSilenceMinLen is cleared.
     const int step = std::max(1, static_cast<int>(rate * 0.01));
-    const double longest = p.nSilenceMinLen * rate * 0.001;
+    const double longest = silenceMinSamples(rate);
     const float threshold = p.fVoiceThreshold;
     int i = 0;
     while (i < n) {
@@ -127,10 +147,29 @@ TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate
     }
     std::copy(samples, samples + n, copy);
     const size_t count = static_cast<size_t>(n);
-    tj::preFilter(copy, n, rate, static_cast<float>(tj::mean(copy, count)));
+    const float mean = static_cast<float>(tj::mean(copy, count));
+    const double threshold = engine().params.fVoiceThreshold;
+    // Most frames are far from the threshold: the bounds of the filtered norm settle them, when
+    // the gating cannot clear anything (a quiet run is at most the frame and a step longer).
+    const int step = std::max(1, static_cast<int>(rate * 0.01));
+    if (rate > 0 && n + step <= tj::silenceMinSamples(rate)) {
+      for (int i = 0; i < n; ++i) copy[i] -= mean;
+      const tj::BandPass& band = tj::bandPass(rate);
+      double low = 0.0, high = 0.0;
+      if (tj::firNormBounds(band.floatTaps, band.l1, copy, count, &low, &high)) {
+        constexpr double kMargin = 1e-9;
+        const double root = std::sqrt(static_cast<double>(n));
+        if (low / root * (1.0 - kMargin) > threshold) return 1;
+        if (high / root * (1.0 + kMargin) < threshold) return 0;
+      }
+      // The mean is already taken off.
+      tj::preFilter(copy, n, rate, 0.0f);
+    } else {
+      tj::preFilter(copy, n, rate, mean);
+    }
     const double norm = tj::normL2(copy, count);
     const double rms = std::sqrt(norm * norm / n);
-    return rms > engine().params.fVoiceThreshold ? 1 : 0;
+    return rms > threshold ? 1 : 0;
   } catch (...) {
     return 0;
   }
