@@ -28,13 +28,14 @@ double firGain(const std::vector<double>& taps, double freq);
 constexpr size_t kMaxFirTaps = 256;
 void firFilter(const std::vector<double>& taps, float* x, size_t n);
 
-// Where the norm of firFilter's output lies without working it out: the output in float in any
-// order (taps as floats, tapsL1 the sum of the magnitudes of the double taps), widened by the
-// largest rounding error of both. False, with nothing bounded, without 16-float vectors, for
-// more than kMaxBoundedSamples samples or more than kMaxFirTaps taps, or when the bounds are
-// not finite.
+// Whether the norm of firFilter's output on x is above level, without working it out when
+// bounds settle it: 1 when it surely is, 0 when it surely is not, -1 when it may be either or
+// nothing was bounded (without 16-float vectors, for more than kMaxBoundedSamples samples or
+// more than kMaxFirTaps taps, or with samples that are not finite). The bounds: the output in
+// float in another order (taps as floats, tapsL1 the sum of the magnitudes of the double
+// taps), widened by the largest rounding error of both ways, group after group of outputs
+// until their share alone is above level; and at first the norm of x times tapsL1.
 constexpr size_t kMaxBoundedSamples = 4096;
-bool firNormBounds(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double* low,
-                   double* high);
+int firNormAbove(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double level);
 
 }  // namespace tj

@@ -34,32 +34,25 @@ void firWide(const double* taps, size_t m, const double* in, size_t count, float
   }
 }
 
-// The sum of the squares of outputs 0 to n - 1 of the FIR over in (m - 1 zeros, then the
-// inputs, then at least 64 more zeros), each output in float with fused multiply-adds, its
-// even and odd taps apart.
-double firEnergyWide(const float* taps, size_t m, const float* in, size_t n) {
-  double energy = 0.0;
-  for (size_t k = 0; k < n; k += 64) {
-    __m512 a[8];
-    for (__m512& v : a) v = _mm512_setzero_ps();
-    const float* at = in + k + m - 1;
-    size_t j = 0;
-    for (; j + 1 < m; j += 2) {
-      const __m512 t0 = _mm512_set1_ps(taps[j]), t1 = _mm512_set1_ps(taps[j + 1]);
-      for (int q = 0; q < 4; ++q) {
-        a[q] = _mm512_fmadd_ps(t0, _mm512_loadu_ps(at - j + 16 * q), a[q]);
-        a[q + 4] = _mm512_fmadd_ps(t1, _mm512_loadu_ps(at - j - 1 + 16 * q), a[q + 4]);
-      }
+// Outputs k to k + 63 of the FIR over in (m - 1 zeros, then the inputs, then at least 64
+// more zeros), each in float with fused multiply-adds, its even and odd taps apart.
+void firGroupWide(const float* taps, size_t m, const float* in, size_t k, float* y) {
+  __m512 a[8];
+  for (__m512& v : a) v = _mm512_setzero_ps();
+  const float* at = in + k + m - 1;
+  size_t j = 0;
+  for (; j + 1 < m; j += 2) {
+    const __m512 t0 = _mm512_set1_ps(taps[j]), t1 = _mm512_set1_ps(taps[j + 1]);
+    for (int q = 0; q < 4; ++q) {
+      a[q] = _mm512_fmadd_ps(t0, _mm512_loadu_ps(at - j + 16 * q), a[q]);
+      a[q + 4] = _mm512_fmadd_ps(t1, _mm512_loadu_ps(at - j - 1 + 16 * q), a[q + 4]);
     }
-    if (j < m) {
-      const __m512 t = _mm512_set1_ps(taps[j]);
-      for (int q = 0; q < 4; ++q) a[q] = _mm512_fmadd_ps(t, _mm512_loadu_ps(at - j + 16 * q), a[q]);
-    }
-    float y[64];
-    for (int q = 0; q < 4; ++q) _mm512_storeu_ps(y + 16 * q, _mm512_add_ps(a[q], a[q + 4]));
-    for (size_t i = 0; i < 64 && k + i < n; ++i) energy += static_cast<double>(y[i]) * y[i];
   }
-  return energy;
+  if (j < m) {
+    const __m512 t = _mm512_set1_ps(taps[j]);
+    for (int q = 0; q < 4; ++q) a[q] = _mm512_fmadd_ps(t, _mm512_loadu_ps(at - j + 16 * q), a[q]);
+  }
+  for (int q = 0; q < 4; ++q) _mm512_storeu_ps(y + 16 * q, _mm512_add_ps(a[q], a[q + 4]));
 }
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
@@ -79,33 +72,47 @@ double normL2(const float* x, size_t n) {
   return std::sqrt(sum);
 }
 
-bool firNormBounds(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double* low,
-                   double* high) {
+int firNormAbove(const std::vector<float>& taps, double tapsL1, const float* x, size_t n, double level) {
   static const bool wide = __builtin_cpu_supports("avx512f");
   const size_t m = taps.size();
-  if (!wide || m == 0 || m > kMaxFirTaps || n > kMaxBoundedSamples) return false;
+  if (!wide || m == 0 || m > kMaxFirTaps || n > kMaxBoundedSamples) return -1;
   float in[kMaxFirTaps + kMaxBoundedSamples + 64];
   std::fill(in, in + m - 1, 0.0f);
   float largest = 0.0f;
+  double energy = 0.0;
   bool finite = true;
   for (size_t i = 0; i < n; ++i) {
     in[m - 1 + i] = x[i];
     largest = std::max(largest, std::fabs(x[i]));
+    energy += static_cast<double>(x[i]) * x[i];
     finite = finite && std::isfinite(x[i]);
   }
   std::fill(in + m - 1 + n, in + m - 1 + n + 64, 0.0f);
-  if (!finite) return false;
-  const double norm = std::sqrt(firEnergyWide(taps.data(), m, in, n));
-  // Each output is within (m + 3) u of the sum of the magnitudes of its terms of the true one,
-  // for both ways (float taps and fused sums here, double sums rounded to float there), with
-  // u the float unit roundoff: twice that, and a relative margin far above the rounding of the
-  // sums of squares and their roots.
-  const double u = std::ldexp(1.0, -24);
-  const double apart = std::sqrt(static_cast<double>(n)) * 2.0 * (static_cast<double>(m) + 8.0) * u * tapsL1 * largest;
+  if (!finite) return -1;
+  // An output here is within 2 (m + 8) u (tapsL1 times the largest sample) of the true one
+  // (float taps and fused sums here, double sums rounded to float there; u the float unit
+  // roundoff, the bound twice what it needs), and the true norm is at most tapsL1 times that
+  // of x. The relative margin is far above the rounding of the sums of squares and their roots.
+  const double apart = 2.0 * (static_cast<double>(m) + 8.0) * std::ldexp(1.0, -24) * tapsL1 * largest;
   constexpr double kMargin = 1e-9;
-  *low = (norm * (1.0 - kMargin) - apart) * (1.0 - kMargin);
-  *high = (norm * (1.0 + kMargin) + apart) * (1.0 + kMargin);
-  return std::isfinite(*low) && std::isfinite(*high);
+  const double far = std::sqrt(static_cast<double>(n)) * apart;
+  if ((tapsL1 * std::sqrt(energy) * (1.0 + kMargin) + far) * (1.0 + kMargin) < level) return 0;
+  // Groups from the last, whose outputs see whole windows of samples.
+  double low = 0.0, high = 0.0;
+  for (size_t end = n; end > 0;) {
+    const size_t k = end > 64 ? end - 64 : 0;
+    float y[64];
+    firGroupWide(taps.data(), m, in, k, y);
+    for (size_t i = 0; i < end - k; ++i) {
+      const double v = std::fabs(static_cast<double>(y[i]));
+      const double below = std::max(v - apart, 0.0), above = v + apart;
+      low += below * below;
+      high += above * above;
+    }
+    if (std::sqrt(low) * (1.0 - kMargin) * (1.0 - kMargin) > level) return 1;
+    end = k;
+  }
+  return std::sqrt(high) * (1.0 + kMargin) * (1.0 + kMargin) < level ? 0 : -1;
 }
 
 void medianFilter(std::vector<double>& x, int length) {

@@ -149,19 +149,14 @@ TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate
     const size_t count = static_cast<size_t>(n);
     const float mean = static_cast<float>(tj::mean(copy, count));
     const double threshold = engine().params.fVoiceThreshold;
-    // Most frames are far from the threshold: the bounds of the filtered norm settle them, when
-    // the gating cannot clear anything (a quiet run is at most the frame and a step longer).
+    // Most frames are far from the threshold: bounds of the filtered norm settle them, when the
+    // gating cannot clear anything (a quiet run is at most the frame and a step longer).
     const int step = std::max(1, static_cast<int>(rate * 0.01));
     if (rate > 0 && n + step <= tj::silenceMinSamples(rate)) {
       for (int i = 0; i < n; ++i) copy[i] -= mean;
       const tj::BandPass& band = tj::bandPass(rate);
-      double low = 0.0, high = 0.0;
-      if (tj::firNormBounds(band.floatTaps, band.l1, copy, count, &low, &high)) {
-        constexpr double kMargin = 1e-9;
-        const double root = std::sqrt(static_cast<double>(n));
-        if (low / root * (1.0 - kMargin) > threshold) return 1;
-        if (high / root * (1.0 + kMargin) < threshold) return 0;
-      }
+      const int above = tj::firNormAbove(band.floatTaps, band.l1, copy, count, threshold * std::sqrt(static_cast<double>(n)));
+      if (above >= 0) return above;
       // The mean is already taken off.
       tj::preFilter(copy, n, rate, 0.0f);
     } else {
