@@ -155,7 +155,8 @@ TUNEJUDGE_API int TJE_bfDetectSingingVoice(const float* samples, int n, int rate
     if (rate > 0 && n + step <= tj::silenceMinSamples(rate)) {
       for (int i = 0; i < n; ++i) copy[i] -= mean;
       const tj::BandPass& band = tj::bandPass(rate);
-      const int above = tj::firNormAbove(band.floatTaps, band.l1, copy, count, threshold * std::sqrt(static_cast<double>(n)));
+      const int above =
+          tj::firNormAbove(band.floatTaps, band.l1, copy, count, threshold * std::sqrt(static_cast<double>(n)));
       if (above >= 0) return above;
       // The mean is already taken off.
       tj::preFilter(copy, n, rate, 0.0f);

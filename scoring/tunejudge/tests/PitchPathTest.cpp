@@ -81,6 +81,56 @@ TEST(PitchPath, FramesOfOtherLengthsOneAfterAnother) {
   }
 }
 
+// The plain filtered norm of a frame, as voice detection works it out.
+double plainNorm(const std::vector<float>& frame) {
+  std::vector<float> x = frame;
+  plainpitch::preFilter(x.data(), static_cast<int>(x.size()), 11025, static_cast<float>(tj::mean(x.data(), x.size())));
+  return tj::normL2(x.data(), x.size());
+}
+
+// Frames scaled to a filtered level just below, at and just above the threshold, far from it,
+// and with samples that are not finite: the decisions of the plain path; bounds settle the
+// frames far from the threshold and leave those at it to the whole filter.
+TEST(PitchPath, VoiceDecisionsAtTheThresholdMatchThePlainPath) {
+  initEngine();
+  const sungvoice::Recording& r = recording();
+  ASSERT_GT(r.samples.size(), 551u * 4);
+  const std::vector<float> sung(r.samples.begin() + 551 * 3, r.samples.begin() + 551 * 4);
+  std::vector<float> broken = sung, infinite = sung;
+  broken[200] = std::nanf("");
+  infinite[300] = INFINITY;
+  EXPECT_EQ(TJE_bfDetectSingingVoice(broken.data(), 551, 11025), plainpitch::detectVoice(broken.data(), 551, 11025));
+  EXPECT_EQ(TJE_bfDetectSingingVoice(infinite.data(), 551, 11025),
+            plainpitch::detectVoice(infinite.data(), 551, 11025));
+  const double threshold = 2.0 * std::sqrt(551.0);
+  for (const std::vector<float>& shape : {sung, sine(220.0, 1.0, 551), noise(1.0, 551, 3)}) {
+    const double norm = plainNorm(shape);
+    ASSERT_GT(norm, 0.0);
+    for (const double level : {0.01, 0.5, 0.999, 0.9999999, 1.0, 1.0000001, 1.001, 2.0, 40.0}) {
+      std::vector<float> frame(shape);
+      for (float& v : frame) v = static_cast<float>(v * threshold * level / norm);
+      SCOPED_TRACE("level " + std::to_string(level));
+      EXPECT_EQ(TJE_bfDetectSingingVoice(frame.data(), 551, 11025), plainpitch::detectVoice(frame.data(), 551, 11025));
+    }
+  }
+  // The bounds themselves, on the frame's filtered norm as the plain filter works it out.
+  const std::vector<double> taps = tj::firBandPass(80.0 / 11025, 900.0 / 11025, 128);
+  const std::vector<float> floatTaps(taps.begin(), taps.end());
+  double l1 = 0.0;
+  for (const double t : taps) l1 += std::fabs(t);
+  std::vector<float> centred(sung);
+  const float mean = static_cast<float>(tj::mean(centred.data(), centred.size()));
+  for (float& v : centred) v -= mean;
+  const double norm = plainNorm(sung);
+  if (tj::firNormAbove(floatTaps, l1, centred.data(), 551, 1.0) < 0) GTEST_SKIP() << "no 16-float vectors";
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, centred.data(), 551, norm * 0.99), 1);
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, centred.data(), 551, norm * 1.01), 0);
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, centred.data(), 551, norm), -1) << "at the norm the whole filter decides";
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, centred.data(), 551, norm * (1.0 - 1e-7)), -1);
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, centred.data(), 551, norm * (1.0 + 1e-7)), -1);
+  EXPECT_EQ(tj::firNormAbove(floatTaps, l1, broken.data(), 551, 1.0), -1) << "samples that are not finite";
+}
+
 TEST(PitchPath, PreFilterMatchesThePlainFilter) {
   // Whole recordings too: quiet runs long enough for the gating between the tones.
   std::vector<float> x = recording().samples;
