@@ -240,7 +240,8 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
       !child.running())
     return false;
   f.start = seconds(started);
-  // CLIENT_BENCH_SHOTS=FOLDER keeps the screens seen as the login and the lobby drawn.
+  // CLIENT_BENCH_SHOTS=FOLDER keeps the screens seen as each is drawn, and after its idle
+  // seconds.
   const char* shots = std::getenv("CLIENT_BENCH_SHOTS");
   auto keep = [&](const char* screenName) {
     worldrun::Picture p;
@@ -263,6 +264,7 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   if (!toLobby(screen, f.lobby)) return false;
   keep("lobby");
   if (!idleFigures(pid, f.lobbyCpu, f.lobbyRss)) return false;
+  keep("lobby-idle");
   keepMaps("lobby");
   if (!toRoom(screen, f.room)) {
     keep("room-not-seen");
@@ -270,6 +272,7 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   }
   keep("room");
   if (!idleFigures(pid, f.roomCpu, f.roomRss)) return false;
+  keep("room-idle");
   keepMaps("room");
   const auto killed = Clock::now();
   kill(pid, SIGTERM);

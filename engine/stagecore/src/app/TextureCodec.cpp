@@ -24,9 +24,8 @@ CEGUI::Texture* TextureCodec::load(const CEGUI::RawDataContainer& data, CEGUI::T
     CEGUI_THROW(CEGUI::FileIOException(e.getDescription().c_str()));
   }
   // As CEGUI's own textures: no mipmaps, in the default group.
-  Ogre::TexturePtr made =
-      Ogre::TextureManager::getSingleton().loadImage(CEGUI::OgreTexture::getUniqueName(), Ogre::RGN_DEFAULT, image,
-                                                     Ogre::TEX_TYPE_2D, 0, 1.0f);
+  Ogre::TexturePtr made = Ogre::TextureManager::getSingleton().loadImage(
+      CEGUI::OgreTexture::getUniqueName(), Ogre::RGN_DEFAULT, image, Ogre::TEX_TYPE_2D, 0, 1.0f);
   texture->setOgreTexture(made, true);
   return texture;
 }
