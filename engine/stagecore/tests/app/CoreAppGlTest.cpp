@@ -552,11 +552,14 @@ TEST_F(CoreAppGl, GuiTexturesKeepNoCopyOfTheirPixels) {
   const CEGUI::Sizef size = texture.getSize();
   ASSERT_EQ(size, CEGUI::Sizef(1024, 1024));
   EXPECT_EQ(texture.getOriginalDataSize(), size);
-  const std::vector<unsigned char> ours = texels(texture);
   renderer.destroyTexture(texture);
   const size_t pixels = size_t(size.d_width) * size_t(size.d_height) * 4;
   const size_t after = testsupport::heapInUse();
   EXPECT_LT(after > before ? after - before : 0, pixels / 8) << "the picture's pixels stayed on the heap";
+
+  CEGUI::Texture& again = renderer.createTexture("codec_ours", "Skin2.png", "Imagesets");
+  const std::vector<unsigned char> ours = texels(again);
+  renderer.destroyTexture(again);
 
   CEGUI::ImageCodec& codec = CEGUI::System::getSingleton().getImageCodec();
   CEGUI::OgreImageCodec& cegui = CEGUI::OgreRenderer::createOgreImageCodec();
