@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,7 +240,8 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
       !child.running())
     return false;
   f.start = seconds(started);
-  // CLIENT_BENCH_SHOTS=FOLDER keeps the screens seen as the login and the lobby drawn.
+  // CLIENT_BENCH_SHOTS=FOLDER keeps the screens seen as each is drawn, and after its idle
+  // seconds.
   const char* shots = std::getenv("CLIENT_BENCH_SHOTS");
   auto keep = [&](const char* screenName) {
     worldrun::Picture p;
@@ -248,16 +250,30 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   };
   keep("login");
   const pid_t pid = child.pid();
+  // CLIENT_BENCH_SMAPS=FOLDER keeps the memory maps where RSS is read, for a look at
+  // where the memory goes.
+  const char* maps = std::getenv("CLIENT_BENCH_SMAPS");
+  auto keepMaps = [&](const char* screenName) {
+    if (maps && *maps)
+      std::system(("cp /proc/" + std::to_string(pid) + "/smaps '" + maps + "/" + display.substr(1) + "-" + screenName +
+                   ".smaps'")
+                      .c_str());
+  };
   if (!idleFigures(pid, f.cpu, f.rss)) return false;
+  keepMaps("login");
   if (!toLobby(screen, f.lobby)) return false;
   keep("lobby");
   if (!idleFigures(pid, f.lobbyCpu, f.lobbyRss)) return false;
+  keep("lobby-idle");
+  keepMaps("lobby");
   if (!toRoom(screen, f.room)) {
     keep("room-not-seen");
     return false;
   }
   keep("room");
   if (!idleFigures(pid, f.roomCpu, f.roomRss)) return false;
+  keep("room-idle");
+  keepMaps("room");
   const auto killed = Clock::now();
   kill(pid, SIGTERM);
   while (child.running() && seconds(killed) < kExitLimit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -332,8 +348,15 @@ int main(int argc, char** argv) {
       bool ok = false;
       if (client) {
         // A fresh user data folder each time: the program starts it from the tree's.
-        const std::vector<std::string> env = {"DISPLAY=" + clientX.name(), "VELA_NULL_AUDIO=1",
-                                              "LUMORA_USER_DATA=" + dir.file(tag + "-userdata")};
+        std::vector<std::string> env = {"DISPLAY=" + clientX.name(), "VELA_NULL_AUDIO=1",
+                                        "LUMORA_USER_DATA=" + dir.file(tag + "-userdata")};
+        // CLIENT_BENCH_CLIENT_ENV="K=V ..." adds to the client's environment alone (a heap
+        // profiler's preload, say).
+        if (const char* extra = std::getenv("CLIENT_BENCH_CLIENT_ENV"))
+          for (std::istringstream words(extra); words;) {
+            std::string word;
+            if (words >> word && word.find('=') != std::string::npos) env.push_back(word);
+          }
         ok = measure(
             child, {dir.file("stage/bin/release/lumora"), "-console"}, env, dir.file(tag + ".txt"), clientX.name(),
             "CStateLogin - entry()", at,

@@ -9,6 +9,7 @@
 #include <OgreFrameListener.h>
 
 #include "stagecore/CoreOwner.h"
+#include "stagecore/HeapTrim.h"
 #include "stagecore/InputListener.h"
 #include "stagecore/StagecoreApi.h"
 
@@ -103,6 +104,7 @@ class STAGECORE_API CCoreApp : public Ogre::FrameListener, public IInputListener
   std::unique_ptr<Os::CDisplayLink> m_display;
   class ViewportPrep;
   ViewportPrep* m_viewportPrep;  // readies the camera-less viewport for CEGUI
+  HeapTrim m_heapTrim;           // what a screen freed goes back to the system
 };
 
 }  // namespace Ci

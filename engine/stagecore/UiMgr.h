@@ -21,6 +21,7 @@ class OgreRenderer;
 namespace Ci {
 
 class CUiAniMgr;
+class TextureCodec;
 
 class STAGECORE_API CUiMgr {
  public:
@@ -65,6 +66,8 @@ class STAGECORE_API CUiMgr {
   CEGUI::ImageManager* m_imageManager;
   CEGUI::WindowManager* m_windowManager;
   CUiAniMgr* m_aniMgr;
+  TextureCodec* m_codec;           // the GUI's image codec while CEGUI runs
+  CEGUI::ImageCodec* m_bootCodec;  // the renderer's own, given back before it goes
 };
 
 }  // namespace Ci

@@ -281,6 +281,7 @@ bool CCoreApp::frameRenderingQueued(const Ogre::FrameEvent& evt) {
     m_uiMgr->_updateCeguiCursor();
   }
   if (m_movieMgr) m_movieMgr->update(evt.timeSinceLastFrame);
+  m_heapTrim.tick(evt.timeSinceLastFrame);
   return true;
 }
 

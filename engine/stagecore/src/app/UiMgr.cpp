@@ -4,6 +4,7 @@
 #include <OgreRenderWindow.h>
 
 #include "basekit/CUtility.h"
+#include "stagecore/TextureCodec.h"
 #include "stagecore/UiAniMgr.h"
 #include "stagecore/UiLoggerFix.h"
 
@@ -22,7 +23,9 @@ CUiMgr::CUiMgr(ICoreOwner* owner)
       m_renderingRoot(nullptr),
       m_imageManager(nullptr),
       m_windowManager(nullptr),
-      m_aniMgr(nullptr) {}
+      m_aniMgr(nullptr),
+      m_codec(nullptr),
+      m_bootCodec(nullptr) {}
 
 CUiMgr::~CUiMgr() {}
 
@@ -51,7 +54,12 @@ void CUiMgr::create(Ogre::RenderWindow* window, const std::wstring& guiLogFile,
   m_system = CEGUI::System::getSingletonPtr();
   m_imageManager = CEGUI::ImageManager::getSingletonPtr();
   m_windowManager = CEGUI::WindowManager::getSingletonPtr();
-  if (m_system) m_renderingRoot = &m_system->getDefaultGUIContext();
+  if (m_system) {
+    m_renderingRoot = &m_system->getDefaultGUIContext();
+    m_bootCodec = &m_system->getImageCodec();
+    m_codec = new TextureCodec();
+    m_system->setImageCodec(*m_codec);
+  }
 
   m_aniMgr = new CUiAniMgr();
   m_aniMgr->setup(aniFiles);
@@ -77,9 +85,14 @@ void CUiMgr::destroy() {
   m_aniMgr = nullptr;
   if (m_renderer) {
     dropFontSizeEvent();
+    // The renderer destroys the codec in place as its own.
+    if (m_system && m_bootCodec) m_system->setImageCodec(*m_bootCodec);
     CEGUI::OgreRenderer::destroySystem();
     m_renderer = nullptr;
   }
+  delete m_codec;
+  m_codec = nullptr;
+  m_bootCodec = nullptr;
   m_system = nullptr;
   m_renderingRoot = nullptr;
   m_imageManager = nullptr;

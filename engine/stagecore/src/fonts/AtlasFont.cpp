@@ -4,11 +4,17 @@
 #include <CEGUI/FontManager.h>
 #include <CEGUI/PropertyHelper.h>
 #include <CEGUI/Renderer.h>
+#include <CEGUI/RendererModules/Ogre/Texture.h>
+#include <CEGUI/ResourceProvider.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Texture.h>
+#include <OgreHardwarePixelBuffer.h>
+#include <OgreTextureManager.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,13 +53,48 @@ struct FreeTypeAccess : CEGUI::FreeTypeFont {
   }
 };
 
+// The faces over shared data come from a FreeType library of their own, kept to the end.
+FT_Library library() {
+  static FT_Library shared = [] {
+    FT_Library made = nullptr;
+    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+  }();
+  return shared;
+}
+
+// The data of each font file an atlas font uses, while one uses it.
+std::shared_ptr<const std::vector<unsigned char>> sharedFile(const std::string& key,
+                                                             const CEGUI::RawDataContainer& data) {
+  static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> files;
+  std::shared_ptr<const std::vector<unsigned char>> file = files[key].lock();
+  if (file && file->size() == data.getSize() && std::memcmp(file->data(), data.getDataPtr(), data.getSize()) == 0)
+    return file;
+  file = std::make_shared<const std::vector<unsigned char>>(data.getDataPtr(), data.getDataPtr() + data.getSize());
+  files[key] = file;
+  return file;
+}
+
+bool sameSize(const FT_Size_Metrics& a, const FT_Size_Metrics& b) {
+  return a.x_ppem == b.x_ppem && a.y_ppem == b.y_ppem && a.x_scale == b.x_scale && a.y_scale == b.y_scale &&
+         a.ascender == b.ascender && a.descender == b.descender && a.height == b.height &&
+         a.max_advance == b.max_advance;
+}
+
 }  // namespace
 
 AtlasFont::AtlasFont(const CEGUI::String& name, float pointSize, bool antiAliased, const CEGUI::String& fileName,
                      const CEGUI::String& resourceGroup, CEGUI::AutoScaledMode autoScaled,
                      const CEGUI::Sizef& nativeRes, float lineSpacing)
     : CEGUI::FreeTypeFont(name, pointSize, antiAliased, fileName, resourceGroup, autoScaled, nativeRes, lineSpacing),
-      m_side(sideFor(pointSize)) {}
+      m_side(sideFor(pointSize)) {
+  // The base's set-up ran before this class was: its data becomes the shared copy now.
+  shareFontData();
+}
+
+AtlasFont::~AtlasFont() {
+  // The face goes before the data it reads.
+  free();
+}
 
 const CEGUI::FontGlyph* AtlasFont::findFontGlyph(const CEGUI::utf32 codepoint) const {
   const CEGUI::FontGlyph* glyph = CEGUI::FreeTypeFont::findFontGlyph(codepoint);
@@ -66,6 +107,33 @@ void AtlasFont::updateFont() {
   CEGUI::FreeTypeFont::updateFont();
   m_texture = nullptr;
   m_x = m_y = m_rowBottom = 0;
+  shareFontData();
+}
+
+void AtlasFont::shareFontData() {
+  m_shared.reset();
+  if (!d_fontFace || !d_fontData.getDataPtr() || !library()) return;
+  std::shared_ptr<const std::vector<unsigned char>> file =
+      sharedFile(std::string(d_resourceGroup.c_str()) + "\n" + d_filename.c_str(), d_fontData);
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library(), file->data(), static_cast<FT_Long>(file->size()), 0, &face) != 0) return;
+  // The size as the base set it on its own face.
+  float hps = d_ptSize * 64, vps = d_ptSize * 64;
+  if (d_autoScaled != CEGUI::ASM_Disabled) {
+    hps *= d_horzScaling;
+    vps *= d_vertScaling;
+  }
+  const CEGUI::Vector2f dpi = CEGUI::System::getSingleton().getRenderer()->getDisplayDPI();
+  if (!face->charmap ||
+      FT_Set_Char_Size(face, FT_F26Dot6(hps), FT_F26Dot6(vps), FT_UInt(dpi.d_x), FT_UInt(dpi.d_y)) != 0 ||
+      !sameSize(face->size->metrics, d_fontFace->size->metrics)) {
+    FT_Done_Face(face);
+    return;
+  }
+  FT_Done_Face(d_fontFace);
+  d_fontFace = face;
+  CEGUI::System::getSingleton().getResourceProvider()->unloadRawDataContainer(d_fontData);
+  m_shared = file;
 }
 
 void AtlasFont::newTexture() const {
@@ -75,8 +143,18 @@ void AtlasFont::newTexture() const {
   const CEGUI::Sizef size(static_cast<float>(m_side), static_cast<float>(m_side));
   CEGUI::Texture& texture = renderer->createTexture(name, size);
   d_glyphTextures.push_back(&texture);
-  const std::vector<CEGUI::argb_t> clear(static_cast<size_t>(m_side) * m_side, 0);
-  texture.loadFromMemory(clear.data(), size, CEGUI::Texture::PF_RGBA);
+  std::vector<CEGUI::argb_t> clear(static_cast<size_t>(m_side) * m_side, 0);
+  if (CEGUI::OgreTexture* ogre = dynamic_cast<CEGUI::OgreTexture*>(&texture)) {
+    // A cleared texture of OGRE's own: the OGRE renderer's loadFromMemory keeps a copy of
+    // every buffer it takes.
+    Ogre::TexturePtr cleared =
+        Ogre::TextureManager::getSingleton().createManual(CEGUI::OgreTexture::getUniqueName(), Ogre::RGN_DEFAULT,
+                                                          Ogre::TEX_TYPE_2D, m_side, m_side, 0, Ogre::PF_A8R8G8B8);
+    cleared->getBuffer()->blitFromMemory(Ogre::PixelBox(m_side, m_side, 1, Ogre::PF_A8R8G8B8, clear.data()));
+    ogre->setOgreTexture(cleared, true);
+  } else {
+    texture.loadFromMemory(clear.data(), size, CEGUI::Texture::PF_RGBA);
+  }
   m_texture = &texture;
   m_x = m_y = m_rowBottom = kPad;
 }

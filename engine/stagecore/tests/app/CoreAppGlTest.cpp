@@ -11,6 +11,8 @@
 #include <X11/keysym.h>
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/ImageCodec.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreLogManager.h>
 #include <OgreRenderTexture.h>
@@ -27,7 +29,9 @@
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/InputMgr.h"
+#include "stagecore/TextureCodec.h"
 #include "stagecore/UiMgr.h"
+#include "support/HeapInUse.h"
 
 namespace {
 
@@ -522,4 +526,48 @@ TEST_F(CoreAppGl, OgreLogReachesTheTerminalOnlyWhenAsked) {
     app.destroy();
     EXPECT_EQ(Ogre::LogManager::getSingletonPtr(), nullptr);
   }
+}
+
+namespace {
+
+std::vector<unsigned char> texels(CEGUI::Texture& texture) {
+  const CEGUI::Sizef size = texture.getSize();
+  std::vector<unsigned char> all(size_t(size.d_width) * size_t(size.d_height) * 4);
+  texture.blitToMemory(all.data());
+  return all;
+}
+
+}  // namespace
+
+// The GUI's textures are made from OGRE's decoded image with nothing kept beside them: a
+// picture loaded and destroyed again leaves the heap as it was, where CEGUI's own codec
+// leaves a copy of every picture's pixels. The texels are those CEGUI's codec gives.
+TEST_F(CoreAppGl, GuiTexturesKeepNoCopyOfTheirPixels) {
+  createEngine("codec");
+  CEGUI::Renderer& renderer = *CEGUI::System::getSingleton().getRenderer();
+  EXPECT_TRUE(dynamic_cast<Ci::TextureCodec*>(&CEGUI::System::getSingleton().getImageCodec()));
+  renderer.destroyTexture(renderer.createTexture("codec_warm", "Skin2.png", "Imagesets"));
+  const size_t before = testsupport::heapInUse();
+  CEGUI::Texture& texture = renderer.createTexture("codec_ours", "Skin2.png", "Imagesets");
+  const CEGUI::Sizef size = texture.getSize();
+  ASSERT_EQ(size, CEGUI::Sizef(1024, 1024));
+  EXPECT_EQ(texture.getOriginalDataSize(), size);
+  renderer.destroyTexture(texture);
+  const size_t pixels = size_t(size.d_width) * size_t(size.d_height) * 4;
+  const size_t after = testsupport::heapInUse();
+  EXPECT_LT(after > before ? after - before : 0, pixels / 8) << "the picture's pixels stayed on the heap";
+
+  CEGUI::Texture& again = renderer.createTexture("codec_ours", "Skin2.png", "Imagesets");
+  const std::vector<unsigned char> ours = texels(again);
+  renderer.destroyTexture(again);
+
+  CEGUI::ImageCodec& codec = CEGUI::System::getSingleton().getImageCodec();
+  CEGUI::OgreImageCodec& cegui = CEGUI::OgreRenderer::createOgreImageCodec();
+  CEGUI::System::getSingleton().setImageCodec(cegui);
+  CEGUI::Texture& theirs = renderer.createTexture("codec_theirs", "Skin2.png", "Imagesets");
+  EXPECT_EQ(theirs.getSize(), size);
+  EXPECT_TRUE(texels(theirs) == ours) << "the texels differ from CEGUI's codec's";
+  renderer.destroyTexture(theirs);
+  CEGUI::System::getSingleton().setImageCodec(codec);
+  CEGUI::OgreRenderer::destroyOgreImageCodec(cegui);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AtlasFont.h"
+#include "support/HeapInUse.h"
 #include "support/NullGui.h"
 
 namespace {
@@ -127,6 +128,26 @@ TEST_F(AtlasFontTest, ManagerFontsAreReplacedUnderTheirNamesWithTheirSettings) {
   EXPECT_NE(twenty.getGlyphData(0x4E2D)->getImage(), nullptr);
   // Done once: the atlas fonts stay.
   EXPECT_EQ(Ci::useAtlasFonts(), 0);
+}
+
+// Atlas fonts of one file read one copy of it: a second size costs the heap less than
+// the file (five megabytes), where each CEGUI font keeps a copy of its own.
+TEST_F(AtlasFontTest, FontsOfOneFileShareItsData) {
+  Ci::AtlasFont first("share12", 12, true, "wqy-microhei.ttc", "wqy", CEGUI::ASM_Disabled, CEGUI::Sizef(1024, 768), 0);
+  ASSERT_NE(first.sharedData(), nullptr);
+  const size_t file = first.sharedData()->size();
+  EXPECT_GT(file, 4000000u);
+  const size_t before = testsupport::heapInUse();
+  Ci::AtlasFont second("share20", 20, false, "wqy-microhei.ttc", "wqy", CEGUI::ASM_Disabled, CEGUI::Sizef(1024, 768),
+                       0);
+  const size_t after = testsupport::heapInUse();
+  EXPECT_EQ(second.sharedData(), first.sharedData());
+  EXPECT_LT(after > before ? after - before : 0, file);
+  // Set up again at a new size, it still reads the shared copy and draws.
+  second.setPointSize(14);
+  EXPECT_EQ(second.sharedData(), first.sharedData());
+  EXPECT_NE(second.getGlyphData(0x4E2D)->getImage(), nullptr);
+  EXPECT_NE(first.getGlyphData(0x4E2D)->getImage(), nullptr);
 }
 
 }  // namespace
