@@ -39,11 +39,11 @@ elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND VELA_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Test programs' own code leaves out UBSan's dynamic-type check, by far its most
-# costly one to compile; the libraries they test keep every check.
+# Test programs' own code is compiled under AddressSanitizer alone: UBSan's checks cost a
+# quarter of its compile time. The libraries and programs they test keep every check.
 function(vela_test_sanitize target)
   if(VELA_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
 endfunction()
 
@@ -89,7 +89,9 @@ function(vela_test name)
     return()
   endif()
   # LABEL takes one or more labels, e.g. LABEL stagecore gl or LABEL "stagecore;gl".
-  cmake_parse_arguments(ARG "DISPLAY;ISOLATED;SEPARATE_SOURCES" "" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
+  # COST: seconds a suite of the program takes, for programs with long suites; CTest
+  # starts the costliest tests first, so that a long one does not run alone at the end.
+  cmake_parse_arguments(ARG "DISPLAY;ISOLATED;SEPARATE_SOURCES" "COST" "LABEL;SOURCES;DEPS;ENV;ISOLATED_SUITES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vela_testmain GTest::gtest GTest::gmock)
@@ -122,6 +124,7 @@ set(vela_test_dir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(vela_test_labels [==[${ARG_LABEL}]==])
 set(vela_test_lock [==[${lock}]==])
 set(vela_test_env [==[${ARG_ENV}]==])
+set(vela_test_cost [==[${ARG_COST}]==])
 set(vela_test_isolated [==[${isolated}]==])
 set(vela_test_settings [==[${include_file}]==])
 include([==[${VELA_TEST_SUITES_SCRIPT}]==])

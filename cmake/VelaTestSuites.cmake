@@ -2,7 +2,7 @@
 # suites once per build of the program and adds one test per suite, which runs the
 # suite's cases in one process (--gtest_filter=<Suite>.*).
 # Set by the caller: vela_test_program, vela_test_name, vela_test_list_file,
-# vela_test_dir, vela_test_labels, vela_test_lock, vela_test_env and
+# vela_test_dir, vela_test_labels, vela_test_lock, vela_test_env, vela_test_cost and
 # vela_test_isolated (ALL, or the suites whose cases run in a process each) and
 # vela_test_settings (the file that set them).
 
@@ -49,6 +49,9 @@ if(NOT EXISTS "${vela_test_list_file}"
   endif()
   if(vela_test_env)
     string(APPEND properties " ENVIRONMENT [==[${vela_test_env}]==]")
+  endif()
+  if(vela_test_cost)
+    string(APPEND properties " COST ${vela_test_cost}")
   endif()
   # A suite whose cases were all skipped (no display, say) ends with 77 and counts as
   # skipped; a failing case fails it.
