@@ -671,7 +671,8 @@ TEST_F(GeneratedSceneGl, TheHeadShowsTheFaceAndItsDecal) {
     std::printf("%s: the face texture shows on %zu pixels of the head, the decal on %zu\n", a.name, face, decal);
     EXPECT_GT(face, 20u);
     EXPECT_GT(decal, 4u);
-    EXPECT_EQ(changedBy(faced, faceless, kDollHeight / 5, kDollHeight, kLeast), 0u);
+    // Nothing below the chin (the chin's shade reaches below the top fifth).
+    EXPECT_EQ(changedBy(faced, faceless, kDollHeight / 4, kDollHeight, kLeast), 0u);
     scene->hidePaperDollMe();
   }
   EXPECT_EQ(errorLines(), "");
