@@ -26,19 +26,24 @@ bool singerView(ISceneBase* base, SingerView& out) {
   out.view.top = viewport->getActualTop();
   out.view.right = out.view.left + viewport->getActualWidth();
   out.view.bottom = out.view.top + viewport->getActualHeight();
-  Ogre::AxisAlignedBox box = singer->getAvatar()->getWorldAABB();
-  if (box.isNull() || box.isInfinite()) return false;
-  // The meshes' boxes are those of the bodies at rest: the joints of the pose played now
-  // join them, so that raised arms stay inside.
-  if (Ogre::SceneNode* node = singer->getAvatar()->getOgreSceneNode()) {
-    const Ogre::Affine3& world = node->_getFullTransform();
-    for (unsigned short i = 0; i < node->numAttachedObjects(); ++i) {
-      Ogre::Entity* entity = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i));
-      if (!entity || !entity->hasSkeleton()) continue;
-      for (unsigned short b = 0; b < entity->getSkeleton()->getNumBones(); ++b)
-        box.merge(world * entity->getSkeleton()->getBone(b)->_getDerivedPosition());
-    }
+  // The body's own meshes, those on the avatar's node: the effects and decorations hung
+  // below it (a gift's sparks flying far off) are not the singer. The meshes' boxes are
+  // those of the body at rest: the joints of the pose played now join them, so that
+  // raised arms stay inside.
+  Ogre::SceneNode* node = singer->getAvatar()->getOgreSceneNode();
+  if (!node) return false;
+  singer->getAvatar()->getWorldAABB();  // brings the node and its entities up to date
+  Ogre::AxisAlignedBox box;
+  const Ogre::Affine3& world = node->_getFullTransform();
+  for (unsigned short i = 0; i < node->numAttachedObjects(); ++i) {
+    Ogre::Entity* entity = dynamic_cast<Ogre::Entity*>(node->getAttachedObject(i));
+    if (!entity) continue;
+    box.merge(entity->getWorldBoundingBox(true));
+    if (!entity->hasSkeleton()) continue;
+    for (unsigned short b = 0; b < entity->getSkeleton()->getNumBones(); ++b)
+      box.merge(world * entity->getSkeleton()->getBone(b)->_getDerivedPosition());
   }
+  if (box.isNull() || box.isInfinite()) return false;
   const Ogre::Matrix4 m = camera->getProjectionMatrix() * camera->getViewMatrix();
   float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
   out.inFront = true;

@@ -23,8 +23,8 @@ struct SingerView {
   bool inFront = false;
 };
 
-// The singer actor's box (his meshes and the joints of his pose) on the stage render
-// target of `scene` (a scene of this library);
+// The singer actor's box (his meshes and the joints of his pose, not the effects hung on
+// him) on the stage render target of `scene` (a scene of this library);
 // false when the target is unbound or nobody sings.
 VELA_WORLD_API bool singerView(ISceneBase* scene, SingerView& out);
 

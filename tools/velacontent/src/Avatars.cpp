@@ -157,7 +157,7 @@ const Body kBodies[] = {
      0x203050,
      {{11, kHair, Style::Long, 0x603018},
       {8, kCoat, Style::Tee, 0xE070A0},
-      {7, kPants, Style::Skirt, 0x6040A0},
+      {7, kPants, Style::Skirt, 0x3A4A8C},  // blue: apart from the shop's purple skirt
       {9, kShoes, Style::Heels, 0x302838},
       {12, kFace, Style::Face, 0},
       {10, kHands, Style::Bare, 0},

@@ -12,8 +12,9 @@ namespace velacontent {
 
 namespace {
 
-// Position, normal and texture coordinates of one vertex.
-constexpr size_t kFloats = 8;
+// Position, normal and texture coordinates of one vertex; the position and the normal
+// are its shape.
+constexpr size_t kFloats = 8, kShapeFloats = 6;
 
 struct Faces {
   std::vector<float> vertices;
@@ -63,15 +64,29 @@ void fillSubMesh(Ogre::SubMesh* sub, const Faces& f, bool skinned) {
   sub->vertexData = new Ogre::VertexData();
   Ogre::VertexData* vd = sub->vertexData;
   vd->vertexCount = f.vertices.size() / kFloats;
+  // Positions and normals in a buffer of their own, the texture coordinates in a second:
+  // the engine's software skinning writes a skinned body's positions and normals into
+  // fresh copies of their buffer each frame and copies nothing else of it.
   Ogre::VertexDeclaration* decl = vd->vertexDeclaration;
-  size_t offset = 0;
-  offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
-  offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
-  decl->addElement(0, offset, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
-  Ogre::HardwareVertexBufferSharedPtr vb = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-      kFloats * sizeof(float), vd->vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
-  vb->writeData(0, f.vertices.size() * sizeof(float), f.vertices.data(), true);
-  vd->vertexBufferBinding->setBinding(0, vb);
+  decl->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+  decl->addElement(0, Ogre::VertexElement::getTypeSize(Ogre::VET_FLOAT3), Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
+  decl->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
+  std::vector<float> shape, uv;
+  shape.reserve(vd->vertexCount * kShapeFloats);
+  uv.reserve(vd->vertexCount * (kFloats - kShapeFloats));
+  for (size_t v = 0; v < vd->vertexCount; ++v) {
+    const float* at = &f.vertices[v * kFloats];
+    shape.insert(shape.end(), at, at + kShapeFloats);
+    uv.insert(uv.end(), at + kShapeFloats, at + kFloats);
+  }
+  auto bind = [vd, decl](unsigned short source, const std::vector<float>& data) {
+    Ogre::HardwareVertexBufferSharedPtr vb = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+        decl->getVertexSize(source), vd->vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    vb->writeData(0, data.size() * sizeof(float), data.data(), true);
+    vd->vertexBufferBinding->setBinding(source, vb);
+  };
+  bind(0, shape);
+  bind(1, uv);
   sub->indexData->indexCount = f.indices.size();
   sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
       Ogre::HardwareIndexBuffer::IT_16BIT, f.indices.size(), Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);

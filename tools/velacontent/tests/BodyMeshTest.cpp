@@ -1,8 +1,9 @@
 // The generated body parts read back (beside the other avatar tests, so that one
 // generation serves them) as the engine reads them: each part mesh closed and
-// turned outward (every edge met once each way), its normals of unit length, every vertex
-// weighted to bones of the body's skeleton with weights that sum to one, the limbs' ends
-// on the bones that move them, and each dressed body a few thousand triangles.
+// turned outward (every edge met once each way), its positions and normals in a
+// buffer of their own, its normals of unit length, every vertex weighted to bones of
+// the body's skeleton with weights that sum to one, the limbs' ends on the bones that
+// move them, and each dressed body a few thousand triangles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +29,7 @@ struct Vertex {
 struct ReadMesh {
   std::vector<Vertex> vertices;
   std::vector<std::array<size_t, 3>> triangles;
+  size_t besideShape = 0;  // other elements in the buffer of the positions and normals
 };
 
 ReadMesh readMesh(const Ogre::MeshPtr& mesh, const Ogre::SkeletonPtr& skeleton) {
@@ -37,6 +39,9 @@ ReadMesh readMesh(const Ogre::MeshPtr& mesh, const Ogre::SkeletonPtr& skeleton) 
     Ogre::VertexData* data = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData;
     const Ogre::VertexElement* pos = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
     const Ogre::VertexElement* nor = data->vertexDeclaration->findElementBySemantic(Ogre::VES_NORMAL);
+    for (const Ogre::VertexElement& e : data->vertexDeclaration->getElements())
+      out.besideShape += e.getSource() == pos->getSource() && e.getSemantic() != Ogre::VES_POSITION &&
+                         e.getSemantic() != Ogre::VES_NORMAL;
     Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(pos->getSource());
     const unsigned char* bytes = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
     for (size_t v = 0; v < data->vertexCount; ++v) {
@@ -143,6 +148,9 @@ TEST(GeneratedAvatars, EveryPartIsAClosedSmoothSurfaceWeightedToTheBodysBones) {
       const ReadMesh m = readMesh(Ogre::MeshManager::getSingleton().load(file, Ogre::RGN_DEFAULT), skeleton);
       ASSERT_GT(m.triangles.size(), 100u);
       EXPECT_EQ(openEdges(m), 0u);
+      // Software skinning writes fresh copies of the positions' buffer: anything else in
+      // it would be drawn from memory never written.
+      EXPECT_EQ(m.besideShape, 0u);
       size_t badNormals = 0, badWeights = 0, stray = 0;
       for (const Vertex& v : m.vertices) {
         badNormals += std::abs(v.normal.length() - 1) > 1e-3f;

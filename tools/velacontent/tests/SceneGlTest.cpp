@@ -38,6 +38,7 @@
 #include "vela_world/Scene.h"
 #include "vela_world/Stage.h"
 #include "vela_world/StageMgr.h"
+#include "vela_world/testing/SingerView.h"
 #include "velacontent/Avatars.h"
 #include "velacontent/Effects.h"
 #include "velacontent/Goods.h"
@@ -362,8 +363,13 @@ TEST_F(GeneratedSceneGl, TheStageScreenShowsTheSingersVideo) {
 }
 
 TEST_F(GeneratedSceneGl, EveryGiftEffectPlaysOnTheSinger) {
-  sing(scene->getStageList()->front().name);
+  CActor* singer = sing(scene->getStageList()->front().name);
+  ASSERT_NE(singer, nullptr);
+  // One pose throughout: the singer's box as the stage draws him, without the effects.
+  singer->getAvatar()->setTimeScale(0);
   frames(2);
+  scenetest::SingerView alone;
+  ASSERT_TRUE(scenetest::singerView(scene.get(), alone));
   // One gift after the other: each effect record plays its own template on the singer.
   int key = 1;
   for (const velacontent::Gift& gift : velacontent::defaultGifts())
@@ -380,6 +386,14 @@ TEST_F(GeneratedSceneGl, EveryGiftEffectPlaysOnTheSinger) {
       }
       EXPECT_EQ(systems, 1u);
       EXPECT_GT(live, 0u);
+      // The sparks flying about him are not the singer.
+      scenetest::SingerView view;
+      ASSERT_TRUE(scenetest::singerView(scene.get(), view));
+      EXPECT_TRUE(view.singer.left == alone.singer.left && view.singer.top == alone.singer.top &&
+                  view.singer.right == alone.singer.right && view.singer.bottom == alone.singer.bottom)
+          << view.singer.left << "," << view.singer.top << " to " << view.singer.right << "," << view.singer.bottom
+          << " alone " << alone.singer.left << "," << alone.singer.top << " to " << alone.singer.right << ","
+          << alone.singer.bottom;
     }
   EXPECT_EQ(errorLines(), "");
   EXPECT_EQ(Engine::instance->ogreComplaints(), "");
@@ -671,7 +685,8 @@ TEST_F(GeneratedSceneGl, TheHeadShowsTheFaceAndItsDecal) {
     std::printf("%s: the face texture shows on %zu pixels of the head, the decal on %zu\n", a.name, face, decal);
     EXPECT_GT(face, 20u);
     EXPECT_GT(decal, 4u);
-    EXPECT_EQ(changedBy(faced, faceless, kDollHeight / 5, kDollHeight, kLeast), 0u);
+    // Nothing below the chin (the chin's shade reaches below the top fifth).
+    EXPECT_EQ(changedBy(faced, faceless, kDollHeight / 4, kDollHeight, kLeast), 0u);
     scene->hidePaperDollMe();
   }
   EXPECT_EQ(errorLines(), "");
