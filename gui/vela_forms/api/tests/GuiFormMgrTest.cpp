@@ -29,6 +29,7 @@
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
+#include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/social_shop/FormShop.h"
 #include "vela_forms/shell/FormFPS.h"
 #include "vela_forms/shell/FormMsgTips.h"
@@ -408,6 +409,13 @@ TEST_F(GuiMgr, EveryAccessorCreatesOnceAndRunsNoSetUpAgain) {
     if (log) {
       EXPECT_EQ(log->calls().size(), calls) << id;
     }
+    // The pop-ups made at their first show hand out their stand-in until then.
+    if (const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(id)) {
+      EXPECT_FALSE(standIn->isMade()) << id;
+      EXPECT_EQ(m_mgr->window(id), nullptr) << id;
+      ASSERT_NE(m_mgr->madeWindow(id), nullptr) << id;
+      EXPECT_TRUE(standIn->isMade()) << id;
+    }
     if (id != 65) {
       EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
     }
@@ -448,7 +456,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   EXPECT_EQ(chatForm->font().font, "simhei_chat");
   EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
-  m_mgr->getShop();
+  m_mgr->getShop()->show();
   m_mgr->setMoney(5, 5);
   m_mgr->getShop();
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), "100");
@@ -641,10 +649,160 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
 }
 
+struct ShopShowListener : IGuiShop::IListener {
+  void onQueryGoods(int, int, int, int, int, std::string, int) override { ++queries; }
+  void onTryOn(int, int, int, int) override {}
+  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {}
+  void onAddToCart(int, const std::string&, int, int, int, int, const std::string&) override {}
+  void onRemoveFromCart(int) override {}
+  void onCartCleared() override {}
+  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
+  void onRotateAvatar(bool, float) override {}
+  void onResetAvatar() override {}
+  void onOpenPack() override {}
+  void onChangeModel(bool) override {}
+  void onClickedBtnRecharge() override {}
+  int queries = 0;
+};
+
+std::string ceguiText(const std::string& name) {
+  CEGUI::Window* window = Window::findCeguiWindow(name);
+  return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
+}
+
+// One pop-up made at its first show: what the lobby gives it, how it is shown, and what
+// it shows then.
+struct DeferredCase {
+  const char* name;
+  GuiWindowId id;
+  const char* layout;
+  std::function<void(IGuiMgr&)> give;
+  std::function<void(IGuiMgr&)> show;
+  std::function<void(CGuiFormMgr&)> check;
+};
+
+const std::vector<DeferredCase>& deferredCases() {
+  static const std::vector<DeferredCase> cases = {
+      {"Shop", GuiWnd::Shop, "FormShopPanel",
+       [](IGuiMgr& m) {
+         m.getShop()->setMoney(1, 2);
+         m.getShop()->setModelGender(false);
+         m.getShop()->setMoney(7, 8);
+         m.getShop()->hide();
+       },
+       [](IGuiMgr& m) { m.getShop()->show(); },
+       [](CGuiFormMgr&) {
+         EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "7");
+         EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "8");
+       }},
+      {"Pack", GuiWnd::Pack, "FormPackPanel", [](IGuiMgr& m) { m.getPack()->setMoney(3, 4); },
+       [](IGuiMgr& m) { m.getPack()->show(); },
+       [](CGuiFormMgr&) {
+         EXPECT_EQ(ceguiText("FormPackPanel/Text1"), "3");
+         EXPECT_EQ(ceguiText("FormPackPanel/Text2"), "4");
+       }},
+      {"RoomManager", GuiWnd::RoomManager, "FormRoomManagerPanel",
+       [](IGuiMgr& m) {
+         m.getRoomManager()->setRoomTexts("board", "welcome");
+         m.getRoomManager()->setRoomNotice("notice");
+         m.getRoomManager()->setNoticeButtonEnabled(false);
+       },
+       [](IGuiMgr& m) { m.getRoomManager()->show(); },
+       [](CGuiFormMgr&) {
+         // Edits 1 and 3 are multi-line: CEGUI ends their text with a line break.
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit1"), "board\n");
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit2"), "welcome");
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "notice\n");
+         CEGUI::Window* button = Window::findCeguiWindow("SetPubCtrl/Button4");
+         ASSERT_NE(button, nullptr);
+         EXPECT_TRUE(button->isDisabled());
+       }},
+      {"Song", GuiWnd::Song, "FormSongPanel",
+       [](IGuiMgr& m) {
+         Gui::_tUISongInfoList list;
+         for (int id = 1; id <= 3; ++id) {
+           Gui::_tUISongInfo song;
+           song.id = id;
+           song.name = L"song";
+           list.insert(song);
+         }
+         m.getSong()->loadSongList(1, 3, &list);
+       },
+       [](IGuiMgr& m) { m.getSong()->showModal(1); },
+       [](CGuiFormMgr& m) {
+         auto* song = dynamic_cast<CGuiFormSong*>(m.window(GuiWnd::Song));
+         ASSERT_NE(song, nullptr);
+         EXPECT_EQ(song->songList()->getItemCount(), 3);
+       }},
+      {"Email", GuiWnd::Email, "FormEmailPanel", [](IGuiMgr& m) { m.getEmail()->reset(); },
+       [](IGuiMgr& m) { m.getEmail()->show(); }, [](CGuiFormMgr&) {}},
+  };
+  return cases;
+}
+
+void PrintTo(const DeferredCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiMgrDeferred : public GuiMgr, public ::testing::WithParamInterface<DeferredCase> {};
+
+// The lobby's pop-ups are not made while they are only given things: the first show
+// makes the window, which then shows what it was given, in order, the last value of a
+// setter winning.
+TEST_P(GuiMgrDeferred, PopUpIsMadeAtItsFirstShowWithWhatItWasGiven) {
+  const DeferredCase& c = GetParam();
+  create();
+  m_mgr->switchFrame("FrameLobby");
+  c.give(*m_mgr);
+  m_mgr->update(0.25f);
+  EXPECT_EQ(m_mgr->window(c.id), nullptr);
+  EXPECT_EQ(m_mgr->windows().count(c.id), 0u);
+  EXPECT_EQ(cegui(c.layout), nullptr);
+  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(c.id);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_FALSE(standIn->isMade());
+  c.show(*m_mgr);
+  EXPECT_TRUE(standIn->isMade());
+  ASSERT_NE(m_mgr->window(c.id), nullptr);
+  ASSERT_NE(cegui(c.layout), nullptr);
+  EXPECT_TRUE(cegui(c.layout)->isVisible());
+  c.check(*m_mgr);
+  // From then on the window itself is handed out.
+  EXPECT_EQ(dynamic_cast<void*>(m_mgr->windows().at(c.id)),
+            dynamic_cast<void*>(m_mgr->window(c.id)));
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUps, GuiMgrDeferred, ::testing::ValuesIn(deferredCases()),
+                         [](const ::testing::TestParamInfo<DeferredCase>& info) { return info.param.name; });
+
+// A setter's calls keep one entry, the last; the shop's listener hears its first show's
+// query as before; what was kept goes with a switch to the lobby, as the window would.
+TEST_F(GuiMgr, PopUpStandInKeepsTheLastValueAndGoesWithItsWindow) {
+  create();
+  ShopShowListener heard;
+  m_mgr->registerListener(GuiWnd::Shop, &heard);
+  m_mgr->setMoney(50, 60);
+  m_mgr->switchFrame("FrameLobby");
+  for (int gold = 0; gold < 1000; ++gold) m_mgr->getShop()->setMoney(gold, 1);
+  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::Shop);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn->keptCount(), 1u);
+  EXPECT_EQ(heard.queries, 0);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::Shop), nullptr);
+  m_mgr->getShop()->show();
+  EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "50");
+  EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "60");
+  // Past the bound of calls kept the window is made.
+  m_mgr->switchFrame("FrameLobby");
+  for (int n = 0; n <= 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
+  EXPECT_NE(m_mgr->window(GuiWnd::Pack), nullptr);
+}
+
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
   create();
+  m_mgr->getSong()->showModal(1);
   IGuiSong* song = m_mgr->getSong();
   CEGUI::Window* window = cegui("FormSongPanel");
+  ASSERT_NE(window, nullptr);
   for (const char* frame : {"FrameLogin", "FrameLobby", "FrameRoom", "FrameLobbySelect", "FrameAvatar"}) {
     m_mgr->switchFrame(frame);
     EXPECT_EQ(m_mgr->getSong(), song) << frame;
@@ -699,6 +857,7 @@ TEST_F(GuiMgr, FrameSwitchHidesTheDialogsAndTipsOfTheScreenLeft) {
   m_mgr->getMsgBox()->show(0, "box");
   m_mgr->getMsgTips();
   m_mgr->getSong();
+  m_mgr->madeWindow(28);
   CEGUI::Window* song = cegui("FormSongPanel");
   song->show();
   for (const char* name : {"FormTipPanel", "FormMsgBoxPanel"}) ASSERT_TRUE(cegui(name)->isVisible()) << name;
@@ -966,6 +1125,7 @@ TEST_F(GuiMgr, ExperienceTableAndRoleNames) {
 TEST_F(GuiMgr, UiCommandTakesGbkArgumentsAndAnswersInGbk) {
   create();
   m_mgr->getShop();
+  m_mgr->madeWindow(34);
   std::string result = "x";
   EXPECT_EQ(m_mgr->executeCommand({"ui", "settext", "FormShopPanel/Text1", "金币"}, &result), 0);
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), Ci::CUtility::mbc2CeguiString("金币"));
@@ -987,6 +1147,7 @@ TEST_F(GuiMgr, VisibilityAndTheModalStack) {
   cegui("Root")->show();
   EXPECT_EQ(m_mgr->getModalCount(), 0);
   m_mgr->getShop();
+  m_mgr->madeWindow(34);
   as<CGuiFormShop>(34)->showModal();
   EXPECT_EQ(m_mgr->getModalCount(), 1);
   m_mgr->closeModalForms(true);
@@ -1017,6 +1178,7 @@ TEST_F(GuiMgr, FrameStatisticsWindowFillsOnlyWhileShown) {
 TEST_F(GuiMgr, MissingPanelLayoutGivesAnInertWindowAndAnErrorLine) {
   create({"FormShopPanel", "FormStagePanel"});
   m_mgr->setMoney(1, 2);
+  m_mgr->getShop()->show();
   IGuiShop* shop = m_mgr->getShop();
   ASSERT_NE(shop, nullptr);
   EXPECT_FALSE(m_mgr->window(34)->isAttached());
