@@ -49,7 +49,9 @@ class CDeferredSong : public CDeferredWindow<IGuiSong> {
                          const CategoryCounts& counts4) override {
     keep("counts", [=](IGuiSong& w) { w.setCategoryCounts(counts1, counts2, counts3, counts4); });
   }
+  // No tab is chosen before the window's first show.
   int getCurrentTab() override {
+    if (!isMade()) return -1;
     IGuiSong* w = made();
     return w ? w->getCurrentTab() : -1;
   }
@@ -328,7 +330,9 @@ class CDeferredPack : public CDeferredWindow<IGuiPack> {
   void hide() override {
     keep("shown", [](W& w) { w.hide(); });
   }
+  // A bag not made has no query to send again: its first show queries the bag.
   void requery() override {
+    if (!isMade()) return;
     if (W* w = made()) w->requery();
   }
   void setMoney(int gold, int silver) override {
