@@ -267,7 +267,8 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   const char* logs = std::getenv("CLIENT_BENCH_LOGS");
   if (logs && *logs) {
     const std::string text = child.output();
-    if (FILE* file = std::fopen((std::string(logs) + "/" + display.substr(1) + "-" + std::to_string(pid) + ".txt").c_str(), "wb")) {
+    if (FILE* file = std::fopen(
+            (std::string(logs) + "/" + display.substr(1) + "-" + std::to_string(pid) + ".txt").c_str(), "wb")) {
       std::fwrite(text.data(), 1, text.size(), file);
       std::fclose(file);
     }

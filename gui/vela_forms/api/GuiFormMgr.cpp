@@ -949,7 +949,9 @@ IGuiChatSet* CGuiFormMgr::getChatSet() { return fetch<IGuiChatSet>(GuiWnd::ChatS
 IGuiFPS* CGuiFormMgr::getFPS() { return m_fps; }
 IGuiMsgTips* CGuiFormMgr::getMsgTips() { return fetch<IGuiMsgTips>(GuiWnd::MsgTips); }
 IGuiEditAvatar* CGuiFormMgr::getEditAvatar() { return fetch<IGuiEditAvatar>(GuiWnd::EditAvatar); }
-IGuiRoomManager* CGuiFormMgr::getRoomManager() { return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager); }
+IGuiRoomManager* CGuiFormMgr::getRoomManager() {
+  return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager);
+}
 IGuiShop* CGuiFormMgr::getShop() { return deferred<IGuiShop, Gui::CDeferredShop>(GuiWnd::Shop); }
 IGuiPack* CGuiFormMgr::getPack() { return deferred<IGuiPack, Gui::CDeferredPack>(GuiWnd::Pack); }
 IGuiGiveItem* CGuiFormMgr::getGiveItem() { return fetch<IGuiGiveItem>(GuiWnd::GiveItem); }

@@ -27,9 +27,9 @@
 #include "vela_forms/core/System.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
+#include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
-#include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/social_shop/FormShop.h"
 #include "vela_forms/shell/FormFPS.h"
 #include "vela_forms/shell/FormMsgTips.h"
@@ -766,8 +766,7 @@ TEST_P(GuiMgrDeferred, PopUpIsMadeAtItsFirstShowWithWhatItWasGiven) {
   EXPECT_TRUE(cegui(c.layout)->isVisible());
   c.check(*m_mgr);
   // From then on the window itself is handed out.
-  EXPECT_EQ(dynamic_cast<void*>(m_mgr->windows().at(c.id)),
-            dynamic_cast<void*>(m_mgr->window(c.id)));
+  EXPECT_EQ(dynamic_cast<void*>(m_mgr->windows().at(c.id)), dynamic_cast<void*>(m_mgr->window(c.id)));
 }
 
 INSTANTIATE_TEST_SUITE_P(PopUps, GuiMgrDeferred, ::testing::ValuesIn(deferredCases()),
