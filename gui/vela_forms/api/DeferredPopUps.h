@@ -1,7 +1,7 @@
 #pragma once
 // The lobby's pop-ups that are made at their first show: the song library, the room
-// manager, the shop, the mail window and the bag. Each keeps what it is given until then
-// (CDeferredWindow); showing it, or asking it for an answer, makes it.
+// manager and the mail window. Each keeps what it is given until then (CDeferredWindow);
+// showing it, or asking it for an answer, makes it.
 #include <string>
 #include <vector>
 
@@ -202,68 +202,6 @@ class CDeferredRoomManager : public CDeferredWindow<IGuiRoomManager> {
   }
 };
 
-class CDeferredShop : public CDeferredWindow<IGuiShop> {
- public:
-  using CDeferredWindow<IGuiShop>::CDeferredWindow;
-  using W = IGuiShop;
-
-  IListener* getListener() override {
-    W* w = made();
-    return w ? w->getListener() : nullptr;
-  }
-  void show() override {
-    if (W* w = made()) w->show();
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-  // A tip shows over the window.
-  void showTip(const std::string& text) override {
-    if (W* w = made()) w->showTip(text);
-  }
-  void setModelGender(bool male) override {
-    keep("gender", [=](W& w) { w.setModelGender(male); });
-  }
-  void openPack() override {
-    if (W* w = made()) w->openPack();
-  }
-  void showCart() override {
-    if (W* w = made()) w->showCart();
-  }
-  void setMoney(int gold, int silver) override {
-    keep("money", [=](W& w) { w.setMoney(gold, silver); });
-  }
-  void addItem(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods", [=](W& w) { w.addItem(pageCount, page, goods); });
-  }
-  void updateItem(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem(goods); });
-  }
-  void addItem2(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods2", [=](W& w) { w.addItem2(pageCount, page, goods); });
-  }
-  void updateItem2(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem2(goods); });
-  }
-  void setItemImage(int id, const std::string& imageset) override {
-    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
-  }
-  void clearCart(bool flag, int ignored) override {
-    keep("", [=](W& w) { w.clearCart(flag, ignored); });
-  }
-  void resetGiveItem() override {
-    keep("", [](W& w) { w.resetGiveItem(); });
-  }
-  void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
-                   const std::string& picture) override {
-    keep("", [=](W& w) { w.addCartItem(id, name, gold, silver, days, count, picture); });
-  }
-  bool getCartItem(int goodsId, _tItemBuyInfo* info) override {
-    W* w = made();
-    return w && w->getCartItem(goodsId, info);
-  }
-};
-
 class CDeferredEmail : public CDeferredWindow<IGuiEmail> {
  public:
   using CDeferredWindow<IGuiEmail>::CDeferredWindow;
@@ -316,51 +254,6 @@ class CDeferredEmail : public CDeferredWindow<IGuiEmail> {
   }
   void createEditor(Ci::CUiMgr* uiMgr) override {
     keep("", [=](W& w) { w.createEditor(uiMgr); });
-  }
-};
-
-class CDeferredPack : public CDeferredWindow<IGuiPack> {
- public:
-  using CDeferredWindow<IGuiPack>::CDeferredWindow;
-  using W = IGuiPack;
-
-  void show() override {
-    if (W* w = made()) w->show();
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-  // A bag not made has no query to send again: its first show queries the bag.
-  void requery() override {
-    if (!isMade()) return;
-    if (W* w = made()) w->requery();
-  }
-  void setMoney(int gold, int silver) override {
-    keep("money", [=](W& w) { w.setMoney(gold, silver); });
-  }
-  void setItems(int pageCount, int page, const std::vector<_tPackItem>& items) override {
-    keep("items", [=](W& w) { w.setItems(pageCount, page, items); });
-  }
-  void updateItem(const _tPackItem& item) override {
-    keep("", [=](W& w) { w.updateItem(item); });
-  }
-  void setItems2(int pageCount, int page, const std::vector<_tPackItem>& items) override {
-    keep("items2", [=](W& w) { w.setItems2(pageCount, page, items); });
-  }
-  void updateItem2(const _tPackItem& item) override {
-    keep("", [=](W& w) { w.updateItem2(item); });
-  }
-  void setItemImage(int id, const std::string& imageset) override {
-    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
-  }
-  void refreshAfterRemove(int ignored1, int ignored2) override {
-    if (W* w = made()) w->refreshAfterRemove(ignored1, ignored2);
-  }
-  void queryCurrentPage() override {
-    if (W* w = made()) w->queryCurrentPage();
-  }
-  void queryItem(int itemId) override {
-    if (W* w = made()) w->queryItem(itemId);
   }
 };
 

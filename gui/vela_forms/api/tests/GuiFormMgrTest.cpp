@@ -456,7 +456,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   EXPECT_EQ(chatForm->font().font, "simhei_chat");
   EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
-  m_mgr->getShop()->show();
+  m_mgr->getShop();
   m_mgr->setMoney(5, 5);
   m_mgr->getShop();
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), "100");
@@ -649,22 +649,6 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
 }
 
-struct ShopShowListener : IGuiShop::IListener {
-  void onQueryGoods(int, int, int, int, int, std::string, int) override { ++queries; }
-  void onTryOn(int, int, int, int) override {}
-  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onAddToCart(int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onRemoveFromCart(int) override {}
-  void onCartCleared() override {}
-  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
-  void onRotateAvatar(bool, float) override {}
-  void onResetAvatar() override {}
-  void onOpenPack() override {}
-  void onChangeModel(bool) override {}
-  void onClickedBtnRecharge() override {}
-  int queries = 0;
-};
-
 std::string ceguiText(const std::string& name) {
   CEGUI::Window* window = Window::findCeguiWindow(name);
   return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
@@ -683,24 +667,6 @@ struct DeferredCase {
 
 const std::vector<DeferredCase>& deferredCases() {
   static const std::vector<DeferredCase> cases = {
-      {"Shop", GuiWnd::Shop, "FormShopPanel",
-       [](IGuiMgr& m) {
-         m.getShop()->setMoney(1, 2);
-         m.getShop()->setModelGender(false);
-         m.getShop()->setMoney(7, 8);
-         m.getShop()->hide();
-       },
-       [](IGuiMgr& m) { m.getShop()->show(); },
-       [](CGuiFormMgr&) {
-         EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "7");
-         EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "8");
-       }},
-      {"Pack", GuiWnd::Pack, "FormPackPanel", [](IGuiMgr& m) { m.getPack()->setMoney(3, 4); },
-       [](IGuiMgr& m) { m.getPack()->show(); },
-       [](CGuiFormMgr&) {
-         EXPECT_EQ(ceguiText("FormPackPanel/Text1"), "3");
-         EXPECT_EQ(ceguiText("FormPackPanel/Text2"), "4");
-       }},
       {"RoomManager", GuiWnd::RoomManager, "FormRoomManagerPanel",
        [](IGuiMgr& m) {
          m.getRoomManager()->setRoomTexts("board", "welcome");
@@ -772,28 +738,26 @@ TEST_P(GuiMgrDeferred, PopUpIsMadeAtItsFirstShowWithWhatItWasGiven) {
 INSTANTIATE_TEST_SUITE_P(PopUps, GuiMgrDeferred, ::testing::ValuesIn(deferredCases()),
                          [](const ::testing::TestParamInfo<DeferredCase>& info) { return info.param.name; });
 
-// A setter's calls keep one entry, the last; the shop's listener hears its first show's
-// query as before; what was kept goes with a switch to the lobby, as the window would.
+// A setter's calls keep one entry, the last; what was kept goes with a switch to the
+// lobby, as the window would; past the bound of calls kept the window is made.
 TEST_F(GuiMgr, PopUpStandInKeepsTheLastValueAndGoesWithItsWindow) {
   create();
-  ShopShowListener heard;
-  m_mgr->registerListener(GuiWnd::Shop, &heard);
-  m_mgr->setMoney(50, 60);
   m_mgr->switchFrame("FrameLobby");
-  for (int gold = 0; gold < 1000; ++gold) m_mgr->getShop()->setMoney(gold, 1);
-  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::Shop);
+  for (int n = 0; n < 1000; ++n) m_mgr->getRoomManager()->setRoomNotice("notice " + std::to_string(n));
+  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::RoomManager);
   ASSERT_NE(standIn, nullptr);
   EXPECT_EQ(standIn->keptCount(), 1u);
-  EXPECT_EQ(heard.queries, 0);
+  m_mgr->getRoomManager()->show();
+  EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "notice 999\n");
   m_mgr->switchFrame("FrameLobby");
-  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::Shop), nullptr);
-  m_mgr->getShop()->show();
-  EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "50");
-  EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "60");
-  // Past the bound of calls kept the window is made.
+  m_mgr->getRoomManager()->setRoomNotice("gone");
   m_mgr->switchFrame("FrameLobby");
-  for (int n = 0; n <= 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
-  EXPECT_NE(m_mgr->window(GuiWnd::Pack), nullptr);
+  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::RoomManager), nullptr);
+  m_mgr->getRoomManager()->show();
+  EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "\n");
+  m_mgr->switchFrame("FrameLobby");
+  for (int n = 0; n <= 256; ++n) m_mgr->getRoomManager()->removeMember(n);
+  EXPECT_NE(m_mgr->window(GuiWnd::RoomManager), nullptr);
 }
 
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
@@ -1124,7 +1088,6 @@ TEST_F(GuiMgr, ExperienceTableAndRoleNames) {
 TEST_F(GuiMgr, UiCommandTakesGbkArgumentsAndAnswersInGbk) {
   create();
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   std::string result = "x";
   EXPECT_EQ(m_mgr->executeCommand({"ui", "settext", "FormShopPanel/Text1", "金币"}, &result), 0);
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), Ci::CUtility::mbc2CeguiString("金币"));
@@ -1146,7 +1109,6 @@ TEST_F(GuiMgr, VisibilityAndTheModalStack) {
   cegui("Root")->show();
   EXPECT_EQ(m_mgr->getModalCount(), 0);
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   as<CGuiFormShop>(34)->showModal();
   EXPECT_EQ(m_mgr->getModalCount(), 1);
   m_mgr->closeModalForms(true);
@@ -1177,7 +1139,6 @@ TEST_F(GuiMgr, FrameStatisticsWindowFillsOnlyWhileShown) {
 TEST_F(GuiMgr, MissingPanelLayoutGivesAnInertWindowAndAnErrorLine) {
   create({"FormShopPanel", "FormStagePanel"});
   m_mgr->setMoney(1, 2);
-  m_mgr->getShop()->show();
   IGuiShop* shop = m_mgr->getShop();
   ASSERT_NE(shop, nullptr);
   EXPECT_FALSE(m_mgr->window(34)->isAttached());

@@ -98,7 +98,7 @@ class Pack : public ShellMgr {
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());
     ASSERT_NE(tips, nullptr);
     m_mgr->registerListener(GuiWnd::Pack, &heard);
-    form = (m_mgr->getPack(), dynamic_cast<CGuiFormPack*>(m_mgr->madeWindow(GuiWnd::Pack)));
+    form = dynamic_cast<CGuiFormPack*>(m_mgr->getPack());
     ASSERT_NE(form, nullptr);
     pack = form;
   }
