@@ -279,6 +279,16 @@ bool measure(worldrun::Child& child, const std::vector<std::string>& args, const
   while (child.running() && seconds(killed) < kExitLimit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   f.exit = seconds(killed);
   f.status = child.end(1);
+  // CLIENT_BENCH_LOGS=FOLDER keeps each run's output there.
+  const char* logs = std::getenv("CLIENT_BENCH_LOGS");
+  if (logs && *logs) {
+    const std::string text = child.output();
+    if (FILE* file = std::fopen(
+            (std::string(logs) + "/" + display.substr(1) + "-" + std::to_string(pid) + ".txt").c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+  }
   return true;
 }
 

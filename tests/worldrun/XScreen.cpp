@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -21,6 +22,9 @@ bool lit(uint32_t p) { return ((p >> 16) & 0xff) > 8 || ((p >> 8) & 0xff) > 8 ||
 double Picture::litShare(int left, int top, int right, int bottom) const {
   if (right < 0) right = width;
   if (bottom < 0) bottom = height;
+  // A part reaching past the top or left edge counts from the edge.
+  left = std::max(left, 0);
+  top = std::max(top, 0);
   size_t all = 0, count = 0;
   for (int y = top; y < bottom && y < height; ++y)
     for (int x = left; x < right && x < width; ++x, ++all)
@@ -30,6 +34,8 @@ double Picture::litShare(int left, int top, int right, int bottom) const {
 
 double Picture::changedShare(const Picture& other, int left, int top, int right, int bottom) const {
   if (other.width != width || other.height != height) return 1.0;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
   size_t all = 0, count = 0;
   for (int y = top; y < bottom && y < height; ++y)
     for (int x = left; x < right && x < width; ++x, ++all) {

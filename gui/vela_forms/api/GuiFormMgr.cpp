@@ -1,5 +1,7 @@
 #include "vela_forms/api/GuiFormMgr.h"
 
+#include "vela_forms/api/DeferredPopUps.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -442,6 +444,32 @@ void CGuiFormMgr::dropPlaceholders() {
   m_placeholders.clear();
 }
 
+// A pop-up that was never made, or whose making went with a frame switch, is not made
+// until it shows: the stand-in keeps what it is given and makes it then. The song list,
+// which the root keeps over every switch, is made once.
+template <class I, class Deferred>
+I* CGuiFormMgr::deferred(GuiWindowId id) {
+  const Row* r = row(id);
+  if (!r || !m_root) return nullptr;
+  if (slot(id) || m_root->getWindow(r->layout)) return fetch<I>(id);
+  std::unique_ptr<Gui::CDeferredBase>& held = m_deferred[id];
+  if (!held) held = std::make_unique<Deferred>([this, id] { return fetch<I>(id); });
+  return dynamic_cast<I*>(held.get());
+}
+
+void CGuiFormMgr::dropDeferred(GuiWindowId id) { m_deferred.erase(id); }
+
+const Gui::CDeferredBase* CGuiFormMgr::deferredStandIn(GuiWindowId id) const {
+  auto it = m_deferred.find(id);
+  return it == m_deferred.end() ? nullptr : it->second.get();
+}
+
+Window* CGuiFormMgr::madeWindow(GuiWindowId id) {
+  auto it = m_deferred.find(id);
+  if (it != m_deferred.end()) it->second->make();
+  return window(id);
+}
+
 Window* CGuiFormMgr::obtain(GuiWindowId id) {
   const Row* r = row(id);
   if (!r || !m_root) return nullptr;
@@ -491,6 +519,7 @@ void CGuiFormMgr::putUnderSheet(Window* window) {
 }
 
 void CGuiFormMgr::createStandard(const Row& row) {
+  const uint32_t began = Os::tickCount();
   Window* window = row.cast(m_root->getWindow(row.layout));
   if (!window) window = row.make();
   slot(row.id) = window;
@@ -508,6 +537,7 @@ void CGuiFormMgr::createStandard(const Row& row) {
     prune(window->getWindowName());
   }
   if (row.extra) (this->*row.extra)(window);
+  log("CGuiFormMgr: " + std::string(row.layout) + " made in " + std::to_string(Os::tickCount() - began) + " ms");
 }
 
 void CGuiFormMgr::createMsgTips(const Row& row) {
@@ -772,6 +802,8 @@ void CGuiFormMgr::update(float elapsed) {
 // ---- frame switch ------------------------------------------------------------------------------------
 
 void CGuiFormMgr::destroyWindow(GuiWindowId id) {
+  // What a stand-in kept goes where its window would; the song list keeps its contents.
+  if (id != GuiWnd::Song) dropDeferred(id);
   const Row* r = row(id);
   Window*& w = slot(id);
   if (!r || !w) return;
@@ -910,20 +942,22 @@ IGuiPlayerVideo* CGuiFormMgr::getPlayerVideo() { return fetch<IGuiPlayerVideo>(G
 IGuiSetSound* CGuiFormMgr::getSetSound() { return fetch<IGuiSetSound>(GuiWnd::SetSound); }
 IGuiGifts* CGuiFormMgr::getGifts() { return fetch<IGuiGifts>(GuiWnd::Gifts); }
 IGuiSongSelect* CGuiFormMgr::getSongSelect() { return fetch<IGuiSongSelect>(GuiWnd::SongSelect); }
-IGuiSong* CGuiFormMgr::getSong() { return fetch<IGuiSong>(GuiWnd::Song); }
+IGuiSong* CGuiFormMgr::getSong() { return deferred<IGuiSong, Gui::CDeferredSong>(GuiWnd::Song); }
 IGuiToolTip* CGuiFormMgr::getToolTip() { return fetch<IGuiToolTip>(GuiWnd::ToolTip); }
 IGuiPhrase* CGuiFormMgr::getPhrase() { return fetch<IGuiPhrase>(GuiWnd::Phrase); }
 IGuiChatSet* CGuiFormMgr::getChatSet() { return fetch<IGuiChatSet>(GuiWnd::ChatSet); }
 IGuiFPS* CGuiFormMgr::getFPS() { return m_fps; }
 IGuiMsgTips* CGuiFormMgr::getMsgTips() { return fetch<IGuiMsgTips>(GuiWnd::MsgTips); }
 IGuiEditAvatar* CGuiFormMgr::getEditAvatar() { return fetch<IGuiEditAvatar>(GuiWnd::EditAvatar); }
-IGuiRoomManager* CGuiFormMgr::getRoomManager() { return fetch<IGuiRoomManager>(GuiWnd::RoomManager); }
+IGuiRoomManager* CGuiFormMgr::getRoomManager() {
+  return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager);
+}
 IGuiShop* CGuiFormMgr::getShop() { return fetch<IGuiShop>(GuiWnd::Shop); }
 IGuiPack* CGuiFormMgr::getPack() { return fetch<IGuiPack>(GuiWnd::Pack); }
 IGuiGiveItem* CGuiFormMgr::getGiveItem() { return fetch<IGuiGiveItem>(GuiWnd::GiveItem); }
 IGuiGiveGifts* CGuiFormMgr::getGiveGifts() { return fetch<IGuiGiveGifts>(GuiWnd::GiveGifts); }
 IGuiAddFriendMsg* CGuiFormMgr::getAddFriendMsg() { return fetch<IGuiAddFriendMsg>(GuiWnd::AddFriendMsg); }
-IGuiEmail* CGuiFormMgr::getEmail() { return fetch<IGuiEmail>(GuiWnd::Email); }
+IGuiEmail* CGuiFormMgr::getEmail() { return deferred<IGuiEmail, Gui::CDeferredEmail>(GuiWnd::Email); }
 IGuiEmailShow* CGuiFormMgr::getEmailShow() { return fetch<IGuiEmailShow>(GuiWnd::EmailShow); }
 IGuiToolTipItems* CGuiFormMgr::getToolTipItems() { return fetch<IGuiToolTipItems>(GuiWnd::ToolTipItems); }
 IGuiRoomPswConfirm* CGuiFormMgr::getRoomPswConfirm() { return fetch<IGuiRoomPswConfirm>(GuiWnd::RoomPswConfirm); }

@@ -4,13 +4,17 @@
 // the windows' timed updates and destroys on each frame switch what the new frame does
 // not keep. A room window asked for outside the room, which the switch to the room would
 // destroy before it showed, is not made: a placeholder without a layout takes the calls.
+// The song library, the room manager and the mail window are made at their first show:
+// until then a stand-in keeps what they are given (DeferredPopUps.h).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gui/IGuiMgr.h"
+#include "vela_forms/api/DeferredWindow.h"
 #include "vela_forms/api/IGuiBase.h"
 #include "vela_forms/shell/TickElapsed.h"
 
@@ -145,12 +149,20 @@ class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
   Gui::CGuiWndNotice* notice() const { return m_notice; }
   // The phases of the last create with their seconds.
   const std::vector<std::pair<std::string, float>>& phases() const { return m_phases; }
+  // The stand-in of a pop-up made at its first show, or null when there is none.
+  const Gui::CDeferredBase* deferredStandIn(GuiWindowId id) const;
+  // The window of an id, made now when a stand-in holds its place.
+  Gui::Core::Window* madeWindow(GuiWindowId id);
 
  private:
   Gui::Core::Window* obtain(GuiWindowId id);
   bool goesBeforeShown(GuiWindowId id) const;
   Gui::Core::Window* placeholder(const Row& row);
   void dropPlaceholders();
+  // The window's stand-in while it is not made, else the window.
+  template <class I, class Deferred>
+  I* deferred(GuiWindowId id);
+  void dropDeferred(GuiWindowId id);
   template <class C>
   C* fetch(GuiWindowId id) {
     return dynamic_cast<C*>(obtain(id));
@@ -216,4 +228,6 @@ class VELA_FORMS_API CGuiFormMgr : public IGuiMgr {
   std::vector<Gui::Core::Window*> m_unowned;
   // Layout-less windows handed out for room windows asked for outside the room.
   std::map<GuiWindowId, Gui::Core::Window*> m_placeholders;
+  // Stand-ins of the pop-ups made at their first show.
+  std::map<GuiWindowId, std::unique_ptr<Gui::CDeferredBase>> m_deferred;
 };

@@ -27,6 +27,7 @@
 #include "vela_forms/core/System.h"
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
+#include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
 #include "vela_forms/forms/social_shop/FormShop.h"
@@ -408,6 +409,13 @@ TEST_F(GuiMgr, EveryAccessorCreatesOnceAndRunsNoSetUpAgain) {
     if (log) {
       EXPECT_EQ(log->calls().size(), calls) << id;
     }
+    // The pop-ups made at their first show hand out their stand-in until then.
+    if (const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(id)) {
+      EXPECT_FALSE(standIn->isMade()) << id;
+      EXPECT_EQ(m_mgr->window(id), nullptr) << id;
+      ASSERT_NE(m_mgr->madeWindow(id), nullptr) << id;
+      EXPECT_TRUE(standIn->isMade()) << id;
+    }
     if (id != 65) {
       EXPECT_EQ(m_mgr->windows().count(id), 1u) << id;
     }
@@ -641,10 +649,123 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
 }
 
+std::string ceguiText(const std::string& name) {
+  CEGUI::Window* window = Window::findCeguiWindow(name);
+  return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
+}
+
+// One pop-up made at its first show: what the lobby gives it, how it is shown, and what
+// it shows then.
+struct DeferredCase {
+  const char* name;
+  GuiWindowId id;
+  const char* layout;
+  std::function<void(IGuiMgr&)> give;
+  std::function<void(IGuiMgr&)> show;
+  std::function<void(CGuiFormMgr&)> check;
+};
+
+const std::vector<DeferredCase>& deferredCases() {
+  static const std::vector<DeferredCase> cases = {
+      {"RoomManager", GuiWnd::RoomManager, "FormRoomManagerPanel",
+       [](IGuiMgr& m) {
+         m.getRoomManager()->setRoomTexts("board", "welcome");
+         m.getRoomManager()->setRoomNotice("notice");
+         m.getRoomManager()->setNoticeButtonEnabled(false);
+       },
+       [](IGuiMgr& m) { m.getRoomManager()->show(); },
+       [](CGuiFormMgr&) {
+         // Edits 1 and 3 are multi-line: CEGUI ends their text with a line break.
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit1"), "board\n");
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit2"), "welcome");
+         EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "notice\n");
+         CEGUI::Window* button = Window::findCeguiWindow("SetPubCtrl/Button4");
+         ASSERT_NE(button, nullptr);
+         EXPECT_TRUE(button->isDisabled());
+       }},
+      {"Song", GuiWnd::Song, "FormSongPanel",
+       [](IGuiMgr& m) {
+         Gui::_tUISongInfoList list;
+         for (int id = 1; id <= 3; ++id) {
+           Gui::_tUISongInfo song;
+           song.id = id;
+           song.name = L"song";
+           list.insert(song);
+         }
+         m.getSong()->loadSongList(1, 3, &list);
+       },
+       [](IGuiMgr& m) { m.getSong()->showModal(1); },
+       [](CGuiFormMgr& m) {
+         auto* song = dynamic_cast<CGuiFormSong*>(m.window(GuiWnd::Song));
+         ASSERT_NE(song, nullptr);
+         EXPECT_EQ(song->songList()->getItemCount(), 3);
+       }},
+      {"Email", GuiWnd::Email, "FormEmailPanel", [](IGuiMgr& m) { m.getEmail()->reset(); },
+       [](IGuiMgr& m) { m.getEmail()->show(); }, [](CGuiFormMgr&) {}},
+  };
+  return cases;
+}
+
+void PrintTo(const DeferredCase& c, std::ostream* os) { *os << c.name; }
+
+class GuiMgrDeferred : public GuiMgr, public ::testing::WithParamInterface<DeferredCase> {};
+
+// The lobby's pop-ups are not made while they are only given things: the first show
+// makes the window, which then shows what it was given, in order, the last value of a
+// setter winning.
+TEST_P(GuiMgrDeferred, PopUpIsMadeAtItsFirstShowWithWhatItWasGiven) {
+  const DeferredCase& c = GetParam();
+  create();
+  m_mgr->switchFrame("FrameLobby");
+  c.give(*m_mgr);
+  m_mgr->update(0.25f);
+  EXPECT_EQ(m_mgr->window(c.id), nullptr);
+  EXPECT_EQ(m_mgr->windows().count(c.id), 0u);
+  EXPECT_EQ(cegui(c.layout), nullptr);
+  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(c.id);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_FALSE(standIn->isMade());
+  c.show(*m_mgr);
+  EXPECT_TRUE(standIn->isMade());
+  ASSERT_NE(m_mgr->window(c.id), nullptr);
+  ASSERT_NE(cegui(c.layout), nullptr);
+  EXPECT_TRUE(cegui(c.layout)->isVisible());
+  c.check(*m_mgr);
+  // From then on the window itself is handed out.
+  EXPECT_EQ(dynamic_cast<void*>(m_mgr->windows().at(c.id)), dynamic_cast<void*>(m_mgr->window(c.id)));
+}
+
+INSTANTIATE_TEST_SUITE_P(PopUps, GuiMgrDeferred, ::testing::ValuesIn(deferredCases()),
+                         [](const ::testing::TestParamInfo<DeferredCase>& info) { return info.param.name; });
+
+// A setter's calls keep one entry, the last; what was kept goes with a switch to the
+// lobby, as the window would; past the bound of calls kept the window is made.
+TEST_F(GuiMgr, PopUpStandInKeepsTheLastValueAndGoesWithItsWindow) {
+  create();
+  m_mgr->switchFrame("FrameLobby");
+  for (int n = 0; n < 1000; ++n) m_mgr->getRoomManager()->setRoomNotice("notice " + std::to_string(n));
+  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::RoomManager);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(standIn->keptCount(), 1u);
+  m_mgr->getRoomManager()->show();
+  EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "notice 999\n");
+  m_mgr->switchFrame("FrameLobby");
+  m_mgr->getRoomManager()->setRoomNotice("gone");
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::RoomManager), nullptr);
+  m_mgr->getRoomManager()->show();
+  EXPECT_EQ(ceguiText("SetPubCtrl/Edit3"), "\n");
+  m_mgr->switchFrame("FrameLobby");
+  for (int n = 0; n <= 256; ++n) m_mgr->getRoomManager()->removeMember(n);
+  EXPECT_NE(m_mgr->window(GuiWnd::RoomManager), nullptr);
+}
+
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
   create();
+  m_mgr->getSong()->showModal(1);
   IGuiSong* song = m_mgr->getSong();
   CEGUI::Window* window = cegui("FormSongPanel");
+  ASSERT_NE(window, nullptr);
   for (const char* frame : {"FrameLogin", "FrameLobby", "FrameRoom", "FrameLobbySelect", "FrameAvatar"}) {
     m_mgr->switchFrame(frame);
     EXPECT_EQ(m_mgr->getSong(), song) << frame;
@@ -699,6 +820,7 @@ TEST_F(GuiMgr, FrameSwitchHidesTheDialogsAndTipsOfTheScreenLeft) {
   m_mgr->getMsgBox()->show(0, "box");
   m_mgr->getMsgTips();
   m_mgr->getSong();
+  m_mgr->madeWindow(28);
   CEGUI::Window* song = cegui("FormSongPanel");
   song->show();
   for (const char* name : {"FormTipPanel", "FormMsgBoxPanel"}) ASSERT_TRUE(cegui(name)->isVisible()) << name;

@@ -100,7 +100,12 @@ const std::vector<Shower>& showers() {
          mail.content = t;
          m.getEmailShow()->show(mail, true);
        }},
-      {"mail receivers", "FrameLobby", [](M& m, T t) { m.getEmail()->addReceiver(1017, t); }},
+      // The mail window and the room manager are made at their first show.
+      {"mail receivers", "FrameLobby",
+       [](M& m, T t) {
+         m.getEmail()->show();
+         m.getEmail()->addReceiver(1017, t);
+       }},
       {"message box", "FrameLobby", [](M& m, T t) { m.getMsgBox()->show(0, t); }},
       {"tip", "FrameLobby", [](M& m, T t) { m.getTip()->show(t); }},
       {"friend request", "FrameLobby", [](M& m, T t) { m.getAddFriendMsg()->show(1011, t, t); }},
@@ -118,6 +123,7 @@ const std::vector<Shower>& showers() {
          Gui::_tGuiRoomMemberMgr member;
          member.playerId = 1005;
          member.name = t;
+         m.getRoomManager()->show();
          m.getRoomManager()->addMember(member);
        },
        [](M& m) { m.getRoomManager()->removeMember(1005); }},
@@ -126,6 +132,7 @@ const std::vector<Shower>& showers() {
          Gui::_tGuiRoomBlack black;
          black.playerId = 1006;
          black.name = t;
+         m.getRoomManager()->show();
          m.getRoomManager()->addBlack(black);
        },
        [](M& m) { m.getRoomManager()->removeBlack(1006); }},
@@ -135,15 +142,22 @@ const std::vector<Shower>& showers() {
          apply.playerId = 1007;
          apply.name = t;
          apply.applyText = t;
+         m.getRoomManager()->show();
          m.getRoomManager()->addApply(apply);
        },
        [](M& m) { m.getRoomManager()->removeApply(1007); }},
-      {"room notices", "FrameRoom", [](M& m, T t) { m.getRoomManager()->setRoomTexts(t, t); }, nullptr, 1024},
+      {"room notices", "FrameRoom",
+       [](M& m, T t) {
+         m.getRoomManager()->show();
+         m.getRoomManager()->setRoomTexts(t, t);
+       },
+       nullptr, 1024},
       {"income texts", "FrameRoom",
        [](M& m, T t) {
          Gui::_tGuiRoomShareLog log;
          log.index = 9;
          log.text = t;
+         m.getRoomManager()->show();
          m.getRoomManager()->addShareLog(log);
        },
        [](M& m) { m.getRoomManager()->clearShareLogs(); }},

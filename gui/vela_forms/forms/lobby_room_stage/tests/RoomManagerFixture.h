@@ -64,7 +64,7 @@ class RoomManager : public RoomWindows {
     if (HasFatalFailure()) return;
     context().setMouseButtonMultiClickTimeout(1e-7f);
     m_mgr->registerListener(22, &heard);
-    form = dynamic_cast<CGuiFormRoomManager*>(m_mgr->getRoomManager());
+    form = (m_mgr->getRoomManager(), dynamic_cast<CGuiFormRoomManager*>(m_mgr->madeWindow(GuiWnd::RoomManager)));
     ASSERT_NE(form, nullptr);
     heard.calls.clear();
   }

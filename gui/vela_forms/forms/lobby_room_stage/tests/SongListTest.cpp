@@ -90,7 +90,7 @@ class SongList : public RoomWindows {
     // Each press stays a single click.
     context().setMouseButtonMultiClickTimeout(1e-7f);
     m_mgr->registerListener(28, &heard);
-    form = dynamic_cast<CGuiFormSong*>(m_mgr->getSong());
+    form = (m_mgr->getSong(), dynamic_cast<CGuiFormSong*>(m_mgr->madeWindow(GuiWnd::Song)));
     ASSERT_NE(form, nullptr);
     form->setCategoryNames(kTab3, kTab6, kTab2, kTab1);
     form->showModal(1);
@@ -495,7 +495,7 @@ class SongListMissing : public RoomWindows {
 TEST_F(SongListMissing, FormButtonLogsAndDoesNothing) {
   SongHeard heard;
   m_mgr->registerListener(28, &heard);
-  auto* form = dynamic_cast<CGuiFormSong*>(m_mgr->getSong());
+  auto* form = (m_mgr->getSong(), dynamic_cast<CGuiFormSong*>(m_mgr->madeWindow(GuiWnd::Song)));
   ASSERT_NE(form, nullptr);
   form->showModal(1);
   clickCentre(kForm + "/Button2");

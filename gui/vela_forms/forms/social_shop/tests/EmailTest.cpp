@@ -83,7 +83,7 @@ class Mail : public ShellMgr {
     m_mgr->registerListener(GuiWnd::ConfirmDelMail, &boxHeard);
     m_mgr->registerListener(GuiWnd::ToolTip, &card);
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());
-    mail = dynamic_cast<CGuiFormEmail*>(m_mgr->getEmail());
+    mail = (m_mgr->getEmail(), dynamic_cast<CGuiFormEmail*>(m_mgr->madeWindow(GuiWnd::Email)));
     ASSERT_TRUE(tips && mail);
   }
   // The window shown on its inbox, the first request forgotten.
@@ -772,7 +772,7 @@ TEST_F(Mail, TheComposerHasOneEditorInItsContentArea) {
 TEST_F(Mail, AMissingCaretPictureIsALogLineNotAnException) {
   m_mgr->switchFrame("FrameLobby");
   CEGUI::ImageManager::getSingleton().destroy("Skin2/ICursor2");
-  mail = dynamic_cast<CGuiFormEmail*>(m_mgr->getEmail());
+  mail = (m_mgr->getEmail(), dynamic_cast<CGuiFormEmail*>(m_mgr->madeWindow(GuiWnd::Email)));
   ASSERT_NE(mail, nullptr);
   EXPECT_NE(editor(), nullptr);
   EXPECT_TRUE(logged("Skin2/ICursor2"));
@@ -789,7 +789,7 @@ TEST_F(Mail, AnEditorLeftByAnEarlierComposerIsTakenOver) {
   leftEdit->setFont("1", "simhei10", "FFFFFFFF");
   leftEdit->insertText("old");
   cegui("Root")->addChild(left);
-  mail = dynamic_cast<CGuiFormEmail*>(m_mgr->getEmail());
+  mail = (m_mgr->getEmail(), dynamic_cast<CGuiFormEmail*>(m_mgr->madeWindow(GuiWnd::Email)));
   ASSERT_NE(mail, nullptr);
   EXPECT_EQ(editor(), left);
   EXPECT_EQ(left->getParent(), cegui(kWrite + "/Label4"));
@@ -807,7 +807,7 @@ TEST_F(Mail, AWindowOfTheEditorsNameThatIsNoEditorLeavesTheComposerWithout) {
   m_mgr->switchFrame("FrameLobby");
   CEGUI::Window* other = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "email_editor");
   cegui("Root")->addChild(other);
-  mail = dynamic_cast<CGuiFormEmail*>(m_mgr->getEmail());
+  mail = (m_mgr->getEmail(), dynamic_cast<CGuiFormEmail*>(m_mgr->madeWindow(GuiWnd::Email)));
   ASSERT_NE(mail, nullptr);
   EXPECT_EQ(editor(), nullptr);
   EXPECT_TRUE(logged("email_editor is no rich-text editor"));
