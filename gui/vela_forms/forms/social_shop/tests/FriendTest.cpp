@@ -158,6 +158,8 @@ TEST_F(Friends, RowsShowShortNamesAndOtherWindowsGetTheFullOne) {
     EXPECT_EQ(row(kFriends, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");
     EXPECT_EQ(row(kFriends, 1, "Text2"), c.shown);
     EXPECT_EQ(lastItemDialogFriend(), c.name + "(" + std::to_string(id) + ")");
+    // The mail window, made at its first show, has the receivers given before it.
+    ASSERT_NE(m_mgr->madeWindow(GuiWnd::Email), nullptr);
     EXPECT_EQ(mailReceiver(id), c.name + "(" + std::to_string(id) + ")");
     list->addBlack(blackOf(id, c.name));
     EXPECT_EQ(row(kBlacks, 1, "Text1"), c.shown + "(" + std::to_string(id) + ")");

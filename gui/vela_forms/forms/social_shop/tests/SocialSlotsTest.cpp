@@ -210,6 +210,9 @@ TEST_F(SocialSlots, FriendListOperations) {
 }
 
 TEST_F(SocialSlots, MailOperations) {
+  // The mail window is made at its first show; made now, its accessor hands it out.
+  m_mgr->getEmail();
+  ASSERT_NE(m_mgr->madeWindow(GuiWnd::Email), nullptr);
   IGuiEmail* mail = m_mgr->getEmail();
   CGuiFormEmail* form = dynamic_cast<CGuiFormEmail*>(mail);
   ASSERT_NE(form, nullptr);
