@@ -262,6 +262,8 @@ class CShop {
   size_t pictureCount();
   // Requests the worker has not finished yet.
   size_t pendingCount();
+  // Requests posted and not yet handed back to the frame thread, finished or not.
+  size_t requestCount();
   // Seconds of frame time summed by update.
   double frameClock() const { return m_clock.seconds; }
 

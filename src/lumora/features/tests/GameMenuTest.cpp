@@ -239,7 +239,8 @@ TEST_F(GameMenuTest, StampRefreshesTheBoxTargetThenPostsTheGiftRequest) {
   log.clear();
   stamping.onClickedMenuItem(24);
   EXPECT_EQ(log.lines({"IGuiStampBox"}), std::vector<std::string>{"IGuiStampBox.setTarget(2)"});
-  EXPECT_EQ(shop.pendingCount(), 1u);
+  // The shop's worker may have finished it already; the frame thread has not collected it.
+  EXPECT_EQ(shop.requestCount(), 1u);
 }
 
 TEST_F(GameMenuTest, DeleteFriendQueuesTheTip) {

@@ -139,6 +139,11 @@ size_t CShop::pendingCount() {
   return n;
 }
 
+size_t CShop::requestCount() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return m_requests.size();
+}
+
 size_t CShop::pictureCount() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   return m_pictures.size();
