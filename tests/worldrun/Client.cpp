@@ -1,5 +1,6 @@
 #include "Client.h"
 
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -71,11 +72,13 @@ void logIn(Client& c, const World& world, const std::string& account, const std:
   ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit1"));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   c.screen->type(account);
-  ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/Edit2"));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The client reads keys and the pointer from two queues, one after the other each frame:
+  // in a frame longer than the pauses here a click could overtake the keys typed before it.
+  // Tab and Return move on from field to field and log in through the keys' own queue.
+  c.screen->key(XK_Tab);
   c.screen->type(password);
   c.save(c.name + "-login.ppm");
-  ASSERT_NO_FATAL_FAILURE(c.click("FormLoginPanel", "FormLoginPanel/ButtonOK"));
+  c.screen->key(XK_Return);
   ASSERT_TRUE(waitUntil([&] { return loggedSince("auth from 127.0.0.1: " + who); }, 60)) << world.log();
   ASSERT_TRUE(c.waitOut("CStateLobbyList - entry()", 60)) << c.out();
   // The lobby rows arrive after the list's entry; the first lobby is picked again while
