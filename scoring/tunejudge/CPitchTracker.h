@@ -41,6 +41,9 @@ class CPitchTracker {
   float processSample(const float* sample, float* dOut, float* dnOut, int* lagOut, float* valueOut);
   // processSample for n samples in a row, without the outputs: values[i] is the value of step i.
   void processSamples(const float* x, int n, float* values);
+  // processSamples giving each value's period instead: values[i] is 1 / periods[i], and a
+  // period is infinite where the value is 0.
+  void processPeriods(const float* x, int n, float* periods);
 
   // One state's lag search between lo and hi, one lag at a time.
   int findThresholdMinimum(const PitchLagState& state, int lo, int hi) const;
@@ -77,7 +80,8 @@ class CPitchTracker {
   // Difference rows of the next count samples (within one block), then the block's functions;
   // without keepRows only the rows the next block reads are kept.
   void advance(const float* x, int count, bool keepRows);
-  // The lag search between the window's states and the local estimate; returns the centre's value.
+  // The lag search between the window's states and the local estimate; returns the period
+  // of the centre's value.
   float step();
 
   // The ring of the last kRing samples, stored twice so every window of it is contiguous, and

@@ -201,10 +201,12 @@ int firstBit(const uint32_t* words, int lo, int hi) {
   return 0;
 }
 
-// refinePeriod on dn entries stride floats apart.
-float refine(const float* dn, int stride, int lag) {
+// The period refinePeriod gives the reciprocal of, on dn entries stride floats apart;
+// infinity where it gives 0.
+float refinedPeriod(const float* dn, int stride, int lag) {
+  constexpr float kNoPeriod = std::numeric_limits<float>::infinity();
   int k = lag;
-  if (k < 1 || k >= W - 1) return 0.0f;
+  if (k < 1 || k >= W - 1) return kNoPeriod;
   auto at = [dn, stride](int i) { return dn[static_cast<std::ptrdiff_t>(i) * stride]; };
   for (int steps = 0;;) {
     if (at(k - 1) < at(k))
@@ -213,13 +215,16 @@ float refine(const float* dn, int stride, int lag) {
       ++k;
     else
       break;
-    if (++steps > 4 || k >= W - 1 || k < 1) return 0.0f;
+    if (++steps > 4 || k >= W - 1 || k < 1) return kNoPeriod;
   }
   const float a = at(k) - at(k - 1);
   const float b = at(k) - at(k + 1);
-  if (a + b == 0.0f) return 1.0f / static_cast<float>(k);
-  return 1.0f / (static_cast<float>(k) - (b - a) / (2.0f * (a + b)));
+  if (a + b == 0.0f) return static_cast<float>(k);
+  return static_cast<float>(k) - (b - a) / (2.0f * (a + b));
 }
+
+// refinePeriod: 1 / infinity is 0.
+float refine(const float* dn, int stride, int lag) { return 1.0f / refinedPeriod(dn, stride, lag); }
 
 }  // namespace
 
@@ -269,7 +274,7 @@ void CPitchTracker::reset() {
 
 float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOut, int* lagOut, float* valueOut) {
   advance(sample, 1, true);
-  const float value = step();
+  const float value = 1.0f / step();
   const long centre = m_done - 1 - S / 2;
   const int lag = m_bestLag[m_at - 1 - S / 2];
   if (dOut)
@@ -281,10 +286,15 @@ float CPitchTracker::processSample(const float* sample, float* dOut, float* dnOu
 }
 
 void CPitchTracker::processSamples(const float* x, int n, float* values) {
+  processPeriods(x, n, values);
+  for (int i = 0; i < n; ++i) values[i] = 1.0f / values[i];
+}
+
+void CPitchTracker::processPeriods(const float* x, int n, float* periods) {
   for (int i = 0; i < n;) {
     const int count = std::min(kBlock - static_cast<int>(m_next % kBlock), n - i);
     advance(x + i, count, false);
-    for (int j = 0; j < count; ++j) values[i + j] = step();
+    for (int j = 0; j < count; ++j) periods[i + j] = step();
     i += count;
   }
   // A block not finished yet is worked out again, with its rows, by the next single step.
@@ -310,7 +320,7 @@ void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   const size_t at = static_cast<size_t>((first / kBlock) % kBlocks) * kColumns;
   uint32_t* under = &m_under[static_cast<size_t>((first / kBlock) % kBlocks) * kUnderWords * kBlock];
   // Single steps keep every row of d, for the outputs of the state they pick.
-  using Kernel = void (*)(const float*, const float*, float* const*, float*, uint32_t*, BlockLags*);
+  using Kernel = void (*)(const float*, const float*, float* const*, float*, uint32_t*, BlockLags*, int);
 #define TJ_KERNELS(ns, keep) \
   { ns::block<keep, ns::kFresh>, ns::block<keep, ns::kYoung>, ns::block<keep, ns::kOld> }
 #define TJ_WIDTH(ns) \
@@ -322,7 +332,8 @@ void CPitchTracker::advance(const float* x, int count, bool keepRows) {
   const long last = first + kBlock - 1;
   const int past = last < W ? 0 : last < 2 * W ? 1 : 2;
   const Kernel kernel = kKernels[m_lanes == 16 ? 2 : m_lanes == 8 ? 1 : 0][keepRows][past];
-  kernel(newest, pd, rows, &m_dnT[at], under, &m_block);
+  // Before the first W samples, the lag states' d is 0 at the lags tau with last + tau < W.
+  kernel(newest, pd, rows, &m_dnT[at], under, &m_block, past == 0 ? static_cast<int>(W - last) : 0);
   // The first minimum under the threshold wins.
   for (int j = 0; j < kBlock; ++j) {
     const int k = firstBit(under + j, 2, W - 1);
@@ -397,7 +408,7 @@ float CPitchTracker::step() {
   if (m_at % kBlock == kBlock - 1) m_groupDn[m_at / kBlock] = m_groupNow;
   ++m_at;
   ++m_done;
-  return centreLag != 0 ? refine(columnDn(centre), kBlock, centreLag) : 0.0f;
+  return centreLag != 0 ? refinedPeriod(columnDn(centre), kBlock, centreLag) : std::numeric_limits<float>::infinity();
 }
 
 int CPitchTracker::findThresholdMinimum(const PitchLagState& state, int lo, int hi) const {

@@ -24,9 +24,12 @@ constexpr int kBlock = CPitchTracker::kBlock;
 // and e2 is 0), kYoung when only those 2W back are (e2 is -x[tau - 2W]); the same values as
 // the whole update.
 enum Past { kFresh, kYoung, kOld };
+// With kFresh, d is 0 in every lane at the lags below zeroLags (the samples they read are the
+// ring's zeros): whole vectors of them are stored as 0 without working them out, as are the
+// words of lags none of which can be a minimum.
 template <bool keepRows, Past past>
 inline void block(const float* newest, const float* pd, float* const* rows, float* dnT, uint32_t* underT,
-                  CPitchTracker::BlockLags* out) {
+                  CPitchTracker::BlockLags* out, int zeroLags) {
   // Lags as floats, and the bit of a lag in its word.
   static const struct Tables {
     float lag[W + 1];
@@ -42,7 +45,18 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
   for (int lane = 0; lane < kBlock; lane += L) {
     // The running sum over the lags, lane by lane.
     F sum = V::set1(1.0f);
-    for (int tau0 = 1; tau0 < W; tau0 += L) {
+    int from = 1;
+    if constexpr (past == kFresh) {
+      // 0 + 0 * 0 is 0, so is 0 * tau / 1, and the sum stays 1.
+      const F zero = V::set1(0.0f);
+      for (; from + L <= zeroLags; from += L) {
+        for (int j = keepRows ? 0 : L - 1; j < L; ++j) V::store(rows[lane + j] + from, zero);
+        for (int i = 0; i < L; ++i) V::store(dnT + (from + i) * kBlock + lane, zero);
+      }
+    } else {
+      (void)zeroLags;
+    }
+    for (int tau0 = from; tau0 < W; tau0 += L) {
       // d[tau] = d before + (a - x[tau - W])^2 - (old - x[tau - 2W])^2, a sample after another,
       // with a = x[-W] and old = x[-2W] counted back from the lane's newest sample x[0]; lags
       // on to the end of the last vector.
@@ -96,6 +110,11 @@ inline void block(const float* newest, const float* pd, float* const* rows, floa
     for (int w = 0; w < CPitchTracker::kUnderWords; ++w) {
       int k = 32 * w;
       const int end = std::min(k + 32, W);
+      // dn is 0 at every lag before from: no lag up to from - 2 is a minimum.
+      if (end - 1 <= from - 2) {
+        V::store(&underT[w * kBlock + lane], V::zeros());
+        continue;
+      }
       if (w == 0) {
         minimum(2, 2);
         minimum(3, 3);

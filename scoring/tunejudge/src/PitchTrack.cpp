@@ -1,6 +1,7 @@
 // Band-pass pre-filter, voice detection, the two pitch trackers and post-processing.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tunejudge/CPitchTracker.h"
@@ -101,9 +102,21 @@ float yinPitch(const float* x, int n, int rate) {
   static std::vector<float> values;
   tracker.reset();
   if (values.size() < static_cast<size_t>(n)) values.resize(static_cast<size_t>(n));
-  tracker.processSamples(x, n, values.data());
-  std::nth_element(values.begin(), values.begin() + n / 2, values.begin() + n);
-  float pitch = static_cast<float>(rate) * values[n / 2];
+  // The values are 1 / period, which never rises with the period: the median value is that of
+  // the median period counted from the longest, one division instead of one a sample. A period
+  // that is not a number keeps the values' own order.
+  tracker.processPeriods(x, n, values.data());
+  const auto end = values.begin() + n;
+  float median = 0.0f;
+  if (std::none_of(values.begin(), end, [](float p) { return std::isnan(p); })) {
+    std::nth_element(values.begin(), values.begin() + n / 2, end, std::greater<float>());
+    median = 1.0f / values[n / 2];
+  } else {
+    for (auto v = values.begin(); v != end; ++v) *v = 1.0f / *v;
+    std::nth_element(values.begin(), values.begin() + n / 2, end);
+    median = values[n / 2];
+  }
+  float pitch = static_cast<float>(rate) * median;
   if (pitch < 1.0f) pitch = 1.0f;
   engine().vSongSingRealTimePitch.push_back(pitch);
   return pitch;
