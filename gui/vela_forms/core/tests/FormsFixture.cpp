@@ -5,7 +5,10 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
+
+#include <CEGUI/RendererModules/Null/Renderer.h>
 
 #include "stagecore/CeguiCompat.h"
 #include "vela_forms/core/Root.h"
@@ -150,19 +153,114 @@ size_t windowCount() {
   return count;
 }
 
+// ---- the CEGUI system the cases of one test program share ---------------------------------
+
+namespace {
+
+// The part every case needs and that costs most to make: the system over the null renderer,
+// the schemes and their fonts. Made by the first case; a case that destroys or replaces a
+// font or scheme has it made anew for the next one.
+struct SharedGui {
+  testsupport::NullGui gui{"vela_forms_cegui.log", 1024, 768};
+  std::set<CEGUI::String> schemes;
+  std::map<CEGUI::String, std::pair<const CEGUI::Font*, CEGUI::String>> fonts;
+  std::set<CEGUI::String> images;
+  std::set<CEGUI::String> textures;
+  CEGUI::Vector2f cursor;
+  float multiClickTimeout = 0;
+};
+SharedGui* g_sharedGui = nullptr;
+
+// The null renderer's textures by name: it lists them to nobody else.
+struct NullTextures : CEGUI::NullRenderer {
+  static std::set<CEGUI::String> names(CEGUI::NullRenderer& renderer) {
+    std::set<CEGUI::String> out;
+    for (const auto& texture : renderer.*(&NullTextures::d_textures)) out.insert(texture.first);
+    return out;
+  }
+};
+
+std::set<CEGUI::String> schemeNames() {
+  std::set<CEGUI::String> out;
+  for (auto it = CEGUI::SchemeManager::getSingleton().getIterator(); !it.isAtEnd(); ++it)
+    out.insert(it.getCurrentKey());
+  return out;
+}
+
+std::set<CEGUI::String> imageNames() {
+  std::set<CEGUI::String> out;
+  for (auto it = CEGUI::ImageManager::getSingleton().getIterator(); !it.isAtEnd(); ++it) out.insert(it.getCurrentKey());
+  return out;
+}
+
+// True while the fonts and schemes are those the shared system was made with.
+bool sharedGuiIntact(const SharedGui& shared) {
+  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+  for (const auto& font : shared.fonts) {
+    if (!fonts.isDefined(font.first)) return false;
+    const CEGUI::Font& now = fonts.get(font.first);
+    if (&now != font.second.first || now.getTypeName() != font.second.second) return false;
+  }
+  return schemeNames() == shared.schemes;
+}
+
+// Destroys the windows, images, textures and fonts a case made, and puts back the
+// context's state a fresh system starts with.
+void cleanSharedGui(SharedGui& shared) {
+  CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+  context.setDefaultTooltipObject(nullptr);
+  context.setDefaultTooltipType("");
+  context.setModalWindow(nullptr);
+  context.setRootWindow(nullptr);
+  CEGUI::WindowManager::getSingleton().destroyAllWindows();
+  CEGUI::WindowManager::getSingleton().cleanDeadPool();
+  // Presses and releases on nothing: no button or key stays down and no click counts
+  // towards a double click.
+  for (CEGUI::MouseButton button :
+       {CEGUI::LeftButton, CEGUI::RightButton, CEGUI::MiddleButton, CEGUI::X1Button, CEGUI::X2Button}) {
+    context.injectMouseButtonDown(button);
+    context.injectMouseButtonUp(button);
+  }
+  for (CEGUI::Key::Scan key : {CEGUI::Key::LeftShift, CEGUI::Key::RightShift, CEGUI::Key::LeftControl,
+                               CEGUI::Key::RightControl, CEGUI::Key::LeftAlt, CEGUI::Key::RightAlt})
+    context.injectKeyUp(key);
+  context.getMouseCursor().setPosition(shared.cursor);
+  context.setMouseButtonMultiClickTimeout(shared.multiClickTimeout);
+  CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+  for (const CEGUI::String& name : imageNames())
+    if (!shared.images.count(name)) images.destroy(name);
+  CEGUI::FontManager& fonts = CEGUI::FontManager::getSingleton();
+  std::vector<CEGUI::String> extraFonts;
+  for (auto it = fonts.getIterator(); !it.isAtEnd(); ++it)
+    if (!shared.fonts.count(it.getCurrentKey())) extraFonts.push_back(it.getCurrentKey());
+  for (const CEGUI::String& name : extraFonts) fonts.destroy(name);
+  CEGUI::NullRenderer& renderer = shared.gui.renderer();
+  // The glyph pages the shared fonts fill as they draw stay theirs.
+  for (const CEGUI::String& name : NullTextures::names(renderer))
+    if (!shared.textures.count(name) && name.find("_auto_glyph_images_") == CEGUI::String::npos)
+      renderer.destroyTexture(name);
+  const CEGUI::Sizef size(1024, 768);
+  if (renderer.getDisplaySize() != size) CEGUI::System::getSingleton().notifyDisplaySizeChanged(size);
+}
+
+class SharedGuiRelease : public ::testing::Environment {
+ public:
+  void TearDown() override { releaseSharedGui(); }
+};
+::testing::Environment* const g_sharedGuiRelease = ::testing::AddGlobalTestEnvironment(new SharedGuiRelease);
+
+}  // namespace
+
+void releaseSharedGui() {
+  delete g_sharedGui;
+  g_sharedGui = nullptr;
+}
+
 void GuiFixture::SetUp() {
   createCommonMgr(&m_logs);
   m_dir = std::make_unique<testsupport::TempDir>("vela_forms");
   ASSERT_TRUE(m_dir->ok());
-  m_gui = std::make_unique<testsupport::NullGui>("vela_forms_cegui.log", 1024, 768);
-  m_gui->useDebianData();
-  CEGUI::DefaultResourceProvider& rp = m_gui->resources();
   const std::string gui = VELA_FORMS_ENGINE_GUI;
-  rp.setResourceGroupDirectory("schemes", gui + "schemes/");
-  rp.setResourceGroupDirectory("imagesets", gui + "imagesets/");
-  rp.setResourceGroupDirectory("looknfeels", gui + "looknfeel/");
-  rp.setResourceGroupDirectory("test", m_dir->path() + "/");
-  rp.setDefaultResourceGroup("test");
   writeFile("Skin2.png", pngBytes(1, 1));
   writeFile("Skin2.imageset", kSkin2);
   writeFile("FormsTest.looknfeel", kLooks);
@@ -171,13 +269,44 @@ void GuiFixture::SetUp() {
   for (const char* font : {"simhei10.font", "simhei12.font", "simhei14.font", "simhei16.font", "simhei_chat.font"})
     m_dir->write(std::string("fonts/") + font, testsupport::readFile(gui + "fonts/" + font));
   ::symlink("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", m_dir->file("fonts/wqy-microhei.ttc").c_str());
+  if (g_sharedGui && !sharedGuiIntact(*g_sharedGui)) releaseSharedGui();
+  const bool fresh = !g_sharedGui;
+  if (fresh) g_sharedGui = new SharedGui();
+  m_gui = &g_sharedGui->gui;
+  m_gui->useDebianData();
+  CEGUI::DefaultResourceProvider& rp = m_gui->resources();
+  rp.setResourceGroupDirectory("schemes", gui + "schemes/");
+  rp.setResourceGroupDirectory("imagesets", gui + "imagesets/");
+  rp.setResourceGroupDirectory("looknfeels", gui + "looknfeel/");
+  rp.setResourceGroupDirectory("test", m_dir->path() + "/");
+  rp.setDefaultResourceGroup("test");
   rp.setResourceGroupDirectory("fontfiles", m_dir->path() + "/fonts/");
   CEGUI::Font::setDefaultResourceGroup("fontfiles");
-  try {
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
-    CEGUI::SchemeManager::getSingleton().createFromFile("FormsTest.scheme", "test");
-  } catch (const CEGUI::Exception& e) {
-    FAIL() << "scheme: " << e.getMessage();
+  if (fresh) {
+    try {
+      CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "schemes");
+      CEGUI::SchemeManager::getSingleton().createFromFile("FormsTest.scheme", "test");
+    } catch (const CEGUI::Exception& e) {
+      releaseSharedGui();
+      FAIL() << "scheme: " << e.getMessage();
+    }
+    SharedGui& shared = *g_sharedGui;
+    shared.schemes = schemeNames();
+    for (auto it = CEGUI::FontManager::getSingleton().getIterator(); !it.isAtEnd(); ++it)
+      shared.fonts[it.getCurrentKey()] = {*it, (*it)->getTypeName()};
+    shared.images = imageNames();
+    shared.textures = NullTextures::names(shared.gui.renderer());
+    shared.cursor = context().getMouseCursor().getPosition();
+    shared.multiClickTimeout = context().getMouseButtonMultiClickTimeout();
+  } else {
+    // The fixture's own "Skin2", whatever the last case put in its place.
+    Ci::CeguiCompat::destroyImageset("Skin2");
+    try {
+      CEGUI::ImageManager::getSingleton().loadImageset("Skin2.imageset", "test");
+    } catch (const CEGUI::Exception& e) {
+      releaseSharedGui();
+      FAIL() << "imageset: " << e.getMessage();
+    }
   }
   context().setDefaultFont("simhei10");
   m_sheet = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "Sheet");
@@ -189,7 +318,9 @@ void GuiFixture::TearDown() {
   Gui::Core::Root::getSingleton()->clear();
   Gui::Core::Root::getSingleton()->detach();
   Gui::Core::System::getSingleton().getModalStack().clear();
-  m_gui.reset();
+  if (g_sharedGui) cleanSharedGui(*g_sharedGui);
+  m_gui = nullptr;
+  m_sheet = nullptr;
   destroyCommonMgr(&m_logs);
   m_dir.reset();
 }

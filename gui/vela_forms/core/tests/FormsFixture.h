@@ -1,6 +1,8 @@
 #pragma once
 // CEGUI over the null renderer for the window library's tests: the staged scheme and a
-// generated test scheme, layouts written into a temporary folder, a recording log.
+// generated test scheme, layouts written into a temporary folder, a recording log. The
+// cases of one program share the system, its schemes and fonts; each starts with no
+// windows, the fixture's own "Skin2" and a folder and log of its own.
 #include <memory>
 #include <set>
 #include <string>
@@ -46,10 +48,13 @@ class GuiFixture : public ::testing::Test {
   bool logged(const std::string& piece) const;
 
   std::unique_ptr<testsupport::TempDir> m_dir;
-  std::unique_ptr<testsupport::NullGui> m_gui;
+  testsupport::NullGui* m_gui = nullptr;
   testlog::Factory m_logs;
   CEGUI::Window* m_sheet = nullptr;
 };
+
+// Destroys the system the fixture's cases share, for a test that makes one of its own.
+void releaseSharedGui();
 
 // The bytes of a PNG picture of width x height pixels.
 std::string pngBytes(int width, int height);

@@ -425,6 +425,7 @@ class ThreadNotingRenderer : public CEGUI::NullRenderer {
 };
 
 TEST(LoaderThreads, TexturesAreCreatedOnTheMainThreadOnly) {
+  formstest::releaseSharedGui();
   testlog::Scope logs;
   testsupport::TempDir dir("vela_forms_loader");
   ThreadNotingRenderer* renderer = new ThreadNotingRenderer();
@@ -466,6 +467,7 @@ TEST(LoaderThreads, TexturesAreCreatedOnTheMainThreadOnly) {
 
 // The loader file the program stages, over the staged scheme, imageset and looks.
 TEST(LoaderThreads, TheStagedLoaderFileLoads) {
+  formstest::releaseSharedGui();
   testlog::Scope logs;
   testsupport::TempDir fonts("vela_forms_loader_fonts");
   testsupport::NullGui gui("vela_forms_staged_loader_cegui.log");

@@ -18,6 +18,7 @@
 namespace {
 
 TEST(StagedSkin, DefinesEveryImageTheWindowsDraw) {
+  formstest::releaseSharedGui();
   testsupport::NullGui gui("vela_forms_staged_skin_cegui.log");
   const std::string gui_dir = VELA_FORMS_ENGINE_GUI;
   gui.resources().setResourceGroupDirectory("imagesets", gui_dir + "imagesets/");

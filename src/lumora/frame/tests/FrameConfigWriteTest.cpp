@@ -1,12 +1,13 @@
 // Writing the configuration back under faults: killed writers, links, modes.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,50 @@ class FrameConfigWrite : public ::testing::Test {
 // A configuration file whose save takes a while: many elements ride along.
 std::string configText(int frame) {
   std::string pad;
-  for (int i = 0; i < 20000; ++i) pad += "<I v=\"" + std::to_string(i) + "\"/>";
+  for (int i = 0; i < 10000; ++i) pad += "<I v=\"" + std::to_string(i) + "\"/>";
   return "<?xml version=\"1.0\" ?>\n<Config>\n<Pad>" + pad + "</Pad>\n<App><FrameLimit Frame=\"" +
          std::to_string(frame) + "\" /></App>\n<Av><KtvMode Value=\"1\" /></Av>\n</Config>\n";
+}
+
+// A step of a save as the folder sees it: the temporary file made, written, closed, and
+// renamed over the configuration.
+struct SaveStep {
+  const char* name;
+  uint32_t mask;
+  bool onTemp;
+};
+const SaveStep kSaveSteps[] = {
+    {"temporary file made", IN_CREATE, true},
+    {"temporary file written", IN_MODIFY, true},
+    {"temporary file closed", IN_CLOSE_WRITE, true},
+    {"renamed over the file", IN_MOVED_TO, false},
+};
+
+// Waits until the folder watched by `watch` has seen `step` `count` times; false after ten
+// seconds without.
+bool waitForStep(int watch, const SaveStep& step, int count) {
+  alignas(inotify_event) char buffer[4096];
+  while (count > 0) {
+    pollfd p = {watch, POLLIN, 0};
+    if (poll(&p, 1, 10000) != 1) return false;
+    const ssize_t got = read(watch, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    for (ssize_t at = 0; at < got && count > 0;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string name = event->len ? event->name : "";
+      const bool temp = name.find(".tmp") != std::string::npos;
+      if ((event->mask & step.mask) && temp == step.onTemp) --count;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return true;
+}
+
+// Drops the events already queued.
+void drain(int watch) {
+  char buffer[4096];
+  while (read(watch, buffer, sizeof buffer) > 0) {
+  }
 }
 
 TEST_F(FrameConfigWrite, KilledWritersLeaveTheOldOrTheNewFile) {
@@ -60,33 +102,30 @@ TEST_F(FrameConfigWrite, KilledWritersLeaveTheOldOrTheNewFile) {
   ninety.iFrameLimit = 90;
   ASSERT_TRUE(Frame::writeConfig(path, sixty));
   const std::string text60 = slurp(path);
-  // Kill points spread over a few saves, however long one takes on this machine.
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Frame::writeConfig(path, ninety));
-  const auto once = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   const std::string text90 = slurp(path);
   ASSERT_NE(text60, text90);
 
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+  // Each writer is killed as soon as one step of its first, second or third save happened.
   std::mt19937 random(151226);
-  for (int round = 0; round < 50; ++round) {
-    SCOPED_TRACE(round);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+  for (int round = 0; round < 32; ++round) {
+    const SaveStep& step = kSaveSteps[round % 4];
+    const int count = std::uniform_int_distribution<int>(1, 3)(random);
+    SCOPED_TRACE(std::string(step.name) + " in save " + std::to_string(count));
+    drain(watch);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const char go = 1;
-      if (write(ready[1], &go, 1) != 1) _exit(3);
       for (int i = 0; i < 100000; ++i) Frame::writeConfig(path, i % 2 ? sixty : ninety);
       _exit(0);
     }
-    close(ready[1]);
-    char go = 0;
-    ASSERT_EQ(read(ready[0], &go, 1), 1);
-    close(ready[0]);
-    usleep(std::uniform_int_distribution<unsigned>(0, static_cast<unsigned>(3 * once.count()))(random));
+    const bool seen = waitForStep(watch, step, count);
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    ASSERT_TRUE(seen);
     const std::string now = slurp(path);
     EXPECT_TRUE(now == text60 || now == text90) << now.size() << " bytes";
     _tFrameConfig back;
@@ -94,6 +133,7 @@ TEST_F(FrameConfigWrite, KilledWritersLeaveTheOldOrTheNewFile) {
     EXPECT_TRUE(Frame::loadConfig(path, back));
     EXPECT_TRUE(back.iFrameLimit == 60 || back.iFrameLimit == 90) << back.iFrameLimit;
   }
+  close(watch);
   // The next save clears what the killed writers left behind.
   sixty.iFrameLimit = 61;
   ASSERT_TRUE(Frame::writeConfig(path, sixty));
