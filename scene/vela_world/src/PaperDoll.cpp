@@ -22,7 +22,6 @@
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
 #include "stagecore/FullClear.h"
-#include "stagecore/FullClear.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UiMgr.h"
 #include "vela_world/AvatarBones.h"
