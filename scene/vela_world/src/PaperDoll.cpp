@@ -21,6 +21,7 @@
 #include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
+#include "stagecore/FullClear.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/UiMgr.h"
 #include "vela_world/AvatarBones.h"
@@ -99,6 +100,8 @@ void CPaperDoll::createTexture() {
     if (!m_texture)
       m_texture = textures.createManual(m_textureName, Ogre::RGN_DEFAULT, Ogre::TEX_TYPE_2D, kTextureWidth,
                                         kTextureHeight, 0, Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
+    // Drawn into only while a doll is shown.
+    if (m_texture) m_texture->getBuffer()->getRenderTarget()->setActive(false);
   }
   if (!m_camera) {
     m_camera = sm->createCamera(m_name + "_camera");
@@ -157,11 +160,12 @@ void CPaperDoll::show(const std::string& window, const std::string& avatar, cons
   target->addListener(this);
   target->removeAllViewports();
   Ogre::Viewport* viewport = target->addViewport(m_camera, 0);
-  viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+  viewport->setClearEveryFrame(true, Ci::kFullClear);
   viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 0));
   viewport->setOverlaysEnabled(false);
   viewport->setSkiesEnabled(false);
   viewport->setShadowsEnabled(false);
+  target->setActive(true);
 }
 
 void CPaperDoll::_unbind() {
@@ -169,6 +173,8 @@ void CPaperDoll::_unbind() {
   Ogre::RenderTarget* target = m_texture->getBuffer()->getRenderTarget();
   target->removeListener(this);
   target->removeAllViewports();
+  // Nothing to draw: the texture is left out of each frame until the next show.
+  target->setActive(false);
 }
 
 void CPaperDoll::hide() {

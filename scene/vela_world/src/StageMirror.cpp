@@ -24,6 +24,7 @@
 #include "SceneLog.h"
 #include "ViewportStart.h"
 #include "scene/SceneResource.h"
+#include "stagecore/FullClear.h"
 #include "vela_world/CameraPlacement.h"
 #include "vela_world/ISceneEngine.h"
 
@@ -131,7 +132,7 @@ void CStageMirror::_buildSurface(const std::string& mesh, size_t i, Ogre::Camera
   target->addListener(this);
   Ogre::Viewport* viewport = target->addViewport(surface.camera, 0);
   viewport->setOverlaysEnabled(false);
-  viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+  viewport->setClearEveryFrame(true, Ci::kFullClear);
   viewport->setBackgroundColour(Ogre::ColourValue::Black);
 
   Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();

@@ -20,6 +20,7 @@
 #include "scene/SceneResource.h"
 #include "stagecore/CeguiCompat.h"
 #include "stagecore/CoreApp.h"
+#include "stagecore/FullClear.h"
 #include "stagecore/IAvatarSystem.h"
 #include "stagecore/PostEffectManager.h"
 #include "vela_world/IRenderTargetHost.h"
@@ -198,7 +199,7 @@ void CStageRenderTarget::bind(const std::string& name) {
   window->hide();
   camera->setAspectRatio(width / height);
   viewport->setOverlaysEnabled(false);
-  viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+  viewport->setClearEveryFrame(true, Ci::kFullClear);
   renderWindow->addListener(this);
   m_postEffects = new CStagePostEffects(viewport);
   m_postEffects->setup(m_host);

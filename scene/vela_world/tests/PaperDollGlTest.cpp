@@ -177,6 +177,7 @@ TEST_F(DollGl, EachDollIsBuiltWithTheScene) {
     EXPECT_EQ(doll.getTexture()->getNumMipmaps(), 0u);
     EXPECT_TRUE(doll.getTexture()->getUsage() & Ogre::TU_RENDERTARGET);
     EXPECT_EQ(target(doll)->getNumViewports(), 0u);
+    EXPECT_FALSE(target(doll)->isActive()) << "a doll not shown is drawn each frame";
     // The camera and its orbit.
     Ogre::Camera* camera = doll.getCamera();
     ASSERT_TRUE(camera);
@@ -222,7 +223,8 @@ TEST_F(DollGl, ShowDressesTheAvatarAndBindsTheTexture) {
   EXPECT_EQ(viewport->getZOrder(), 0);
   EXPECT_EQ(viewport->getBackgroundColour(), Ogre::ColourValue(0, 0, 0, 0));
   EXPECT_TRUE(viewport->getClearEveryFrame());
-  EXPECT_EQ(viewport->getClearBuffers(), unsigned(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH));
+  EXPECT_EQ(viewport->getClearBuffers(), unsigned(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL));
+  EXPECT_TRUE(target(doll)->isActive());
   EXPECT_FALSE(viewport->getOverlaysEnabled());
   EXPECT_FALSE(viewport->getSkiesEnabled());
   EXPECT_FALSE(viewport->getShadowsEnabled());
@@ -233,6 +235,7 @@ TEST_F(DollGl, ShowDressesTheAvatarAndBindsTheTexture) {
   // The other doll is untouched.
   EXPECT_EQ(mirror().getAvatar(), nullptr);
   EXPECT_EQ(target(mirror())->getNumViewports(), 0u);
+  EXPECT_FALSE(target(mirror())->isActive());
 }
 
 TEST_F(DollGl, ASecondShowBuildsAfresh) {
@@ -302,6 +305,7 @@ TEST_F(DollGl, HideAndSetPart) {
   EXPECT_EQ(me().getAvatar(), nullptr);
   EXPECT_EQ(dollSystem(me())->getAvatarCount(), 0u);
   EXPECT_EQ(target(me())->getNumViewports(), 0u);
+  EXPECT_FALSE(target(me())->isActive()) << "a hidden doll is drawn each frame";
   EXPECT_EQ(imageOf(m_shopWindow), "");
   target(me())->removeListener(&probe);
   // The doll is no listener of its texture any more: a manual update calls nobody.

@@ -214,7 +214,7 @@ TEST_F(StageViewGl, TheStageViewportCoversTheWindow) {
   EXPECT_FLOAT_EQ(viewport->getHeight(), 300.0f / 768.0f);
   EXPECT_FALSE(viewport->getOverlaysEnabled());
   EXPECT_TRUE(viewport->getClearEveryFrame());
-  EXPECT_EQ(viewport->getClearBuffers(), unsigned(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH));
+  EXPECT_EQ(viewport->getClearBuffers(), unsigned(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL));
   EXPECT_FLOAT_EQ(stageCamera()->getAspectRatio(), 400.0f / 300.0f);
   EXPECT_FALSE(m_window->isVisible());
   EXPECT_EQ(listeners(), 1u);

@@ -15,6 +15,7 @@
 #include <OgreRoot.h>
 #include <OgreViewport.h>
 #include "basekit/CUtility.h"
+#include "stagecore/FullClear.h"
 #include "stagecore/InputMgr.h"
 #include "stagecore/Movie.h"
 #include "stagecore/StageLog.h"
@@ -140,7 +141,7 @@ void CCoreApp::create(uintptr_t& window, const std::wstring& pluginFile, const s
 
   m_viewport = m_renderWindow->addViewport(nullptr, 1, 0.0f, 0.0f, 1.0f, 1.0f);
   m_viewport->setBackgroundColour(Ogre::ColourValue(0.0f, 0.0f, 0.0f, 1.0f));
-  m_viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+  m_viewport->setClearEveryFrame(true, kFullClear);
   m_viewportPrep = new ViewportPrep(m_viewport);
   m_renderWindow->addListener(m_viewportPrep);
 

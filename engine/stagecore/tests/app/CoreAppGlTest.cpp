@@ -126,6 +126,8 @@ TEST_F(CoreAppGl, RendersCeguiIntoTheHostWindow) {
   EXPECT_EQ(app.getRenderWnd()->getWidth(), static_cast<unsigned>(kWidth));
   EXPECT_EQ(app.getRenderWnd()->getHeight(), static_cast<unsigned>(kHeight));
   ASSERT_NE(app.getViewport(), nullptr);
+  // Stencil too: a clear of colour and depth alone keeps the stencil texel by texel.
+  EXPECT_EQ(app.getViewport()->getClearBuffers(), unsigned(Ogre::FBT_COLOUR | Ogre::FBT_DEPTH | Ogre::FBT_STENCIL));
   EXPECT_NE(app.getMovieMgr(), nullptr);
   EXPECT_NE(app.getUiMgr()->getGuiRenderer(), nullptr);
   EXPECT_NE(app.getUiMgr()->getUiAniMgr(), nullptr);
