@@ -1,11 +1,14 @@
 #pragma once
 // The lobby's pop-ups that are made at their first show: the song library, the room
-// manager and the mail window. Each keeps what it is given until then (CDeferredWindow);
-// showing it, or asking it for an answer, makes it.
+// manager, the shop, the mail window, the bag, the practice-room and ranking tabs and the
+// settings dialog. Each keeps what it is given until then
+// (CDeferredWindow); showing it, or asking it for an answer, makes it.
 #include <string>
 #include <vector>
 
+#include "gui/IGuiLobbyWindows.h"
 #include "gui/IGuiRoomWindows.h"
+#include "gui/IGuiShellWindows.h"
 #include "gui/IGuiSocialWindows.h"
 #include "gui/IGuiStageWindows.h"
 #include "vela_forms/api/DeferredWindow.h"
@@ -202,6 +205,68 @@ class CDeferredRoomManager : public CDeferredWindow<IGuiRoomManager> {
   }
 };
 
+class CDeferredShop : public CDeferredWindow<IGuiShop> {
+ public:
+  using CDeferredWindow<IGuiShop>::CDeferredWindow;
+  using W = IGuiShop;
+
+  IListener* getListener() override {
+    W* w = made();
+    return w ? w->getListener() : nullptr;
+  }
+  void show() override {
+    if (W* w = made()) w->show();
+  }
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+  // A tip shows over the window.
+  void showTip(const std::string& text) override {
+    if (W* w = made()) w->showTip(text);
+  }
+  void setModelGender(bool male) override {
+    keep("gender", [=](W& w) { w.setModelGender(male); });
+  }
+  void openPack() override {
+    if (W* w = made()) w->openPack();
+  }
+  void showCart() override {
+    if (W* w = made()) w->showCart();
+  }
+  void setMoney(int gold, int silver) override {
+    keep("money", [=](W& w) { w.setMoney(gold, silver); });
+  }
+  void addItem(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
+    keep("goods", [=](W& w) { w.addItem(pageCount, page, goods); });
+  }
+  void updateItem(const _tShopItem& goods) override {
+    keep("", [=](W& w) { w.updateItem(goods); });
+  }
+  void addItem2(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
+    keep("goods2", [=](W& w) { w.addItem2(pageCount, page, goods); });
+  }
+  void updateItem2(const _tShopItem& goods) override {
+    keep("", [=](W& w) { w.updateItem2(goods); });
+  }
+  void setItemImage(int id, const std::string& imageset) override {
+    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
+  }
+  void clearCart(bool flag, int ignored) override {
+    keep("", [=](W& w) { w.clearCart(flag, ignored); });
+  }
+  void resetGiveItem() override {
+    keep("", [](W& w) { w.resetGiveItem(); });
+  }
+  void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
+                   const std::string& picture) override {
+    keep("", [=](W& w) { w.addCartItem(id, name, gold, silver, days, count, picture); });
+  }
+  bool getCartItem(int goodsId, _tItemBuyInfo* info) override {
+    W* w = made();
+    return w && w->getCartItem(goodsId, info);
+  }
+};
+
 class CDeferredEmail : public CDeferredWindow<IGuiEmail> {
  public:
   using CDeferredWindow<IGuiEmail>::CDeferredWindow;
@@ -254,6 +319,215 @@ class CDeferredEmail : public CDeferredWindow<IGuiEmail> {
   }
   void createEditor(Ci::CUiMgr* uiMgr) override {
     keep("", [=](W& w) { w.createEditor(uiMgr); });
+  }
+};
+
+class CDeferredPack : public CDeferredWindow<IGuiPack> {
+ public:
+  using CDeferredWindow<IGuiPack>::CDeferredWindow;
+  using W = IGuiPack;
+
+  void show() override {
+    if (W* w = made()) w->show();
+  }
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+  // A bag not made has no query to send again: its first show queries the bag.
+  void requery() override {
+    if (!isMade()) return;
+    if (W* w = made()) w->requery();
+  }
+  void setMoney(int gold, int silver) override {
+    keep("money", [=](W& w) { w.setMoney(gold, silver); });
+  }
+  void setItems(int pageCount, int page, const std::vector<_tPackItem>& items) override {
+    keep("items", [=](W& w) { w.setItems(pageCount, page, items); });
+  }
+  void updateItem(const _tPackItem& item) override {
+    keep("", [=](W& w) { w.updateItem(item); });
+  }
+  void setItems2(int pageCount, int page, const std::vector<_tPackItem>& items) override {
+    keep("items2", [=](W& w) { w.setItems2(pageCount, page, items); });
+  }
+  void updateItem2(const _tPackItem& item) override {
+    keep("", [=](W& w) { w.updateItem2(item); });
+  }
+  void setItemImage(int id, const std::string& imageset) override {
+    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
+  }
+  void refreshAfterRemove(int ignored1, int ignored2) override {
+    if (W* w = made()) w->refreshAfterRemove(ignored1, ignored2);
+  }
+  void queryCurrentPage() override {
+    if (W* w = made()) w->queryCurrentPage();
+  }
+  void queryItem(int itemId) override {
+    if (W* w = made()) w->queryItem(itemId);
+  }
+};
+
+// The lobby's practice-room tab: made when it shows; its reports come from the window made.
+class CDeferredGreenRoomList : public CDeferredWindow<IGuiGreenRoomList> {
+ public:
+  using CDeferredWindow<IGuiGreenRoomList>::CDeferredWindow;
+  using W = IGuiGreenRoomList;
+
+  void show() override {
+    if (W* w = made()) w->show();
+  }
+  void showWindow() override {
+    if (W* w = made()) w->showWindow();
+  }
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+  void addRoom(const _tGuiRoomInfo& room) override {
+    keep("", [=](W& w) { w.addRoom(room); });
+  }
+  void showSearchResult(const int& result, const std::vector<std::string>& keys) override {
+    const int value = result;
+    keep("", [=](W& w) { w.showSearchResult(value, keys); });
+  }
+  void clearRooms() override {
+    keep("", [](W& w) { w.clearRooms(); });
+  }
+  void removeRoom(int roomId) override {
+    keep("", [=](W& w) { w.removeRoom(roomId); });
+  }
+  void setBusy(bool busy) override {
+    keep("busy", [=](W& w) { w.setBusy(busy); });
+  }
+  void setWaiting(bool waiting) override {
+    keep("waiting", [=](W& w) { w.setWaiting(waiting); });
+  }
+  void disableAll() override {
+    keep("all", [](W& w) { w.disableAll(); });
+  }
+  void enableAll() override {
+    keep("all", [](W& w) { w.enableAll(); });
+  }
+  void setButtonEnabled(int n, bool enabled) override {
+    keep("button" + std::to_string(n), [=](W& w) { w.setButtonEnabled(n, enabled); });
+  }
+  void refresh() override {
+    if (W* w = made()) w->refresh();
+  }
+  void notifyClose() override {
+    if (W* w = made()) w->notifyClose();
+  }
+};
+
+// The lobby's ranking tab: made when its list shows.
+class CDeferredRankingList : public CDeferredWindow<IGuiRankingList> {
+ public:
+  using CDeferredWindow<IGuiRankingList>::CDeferredWindow;
+  using W = IGuiRankingList;
+
+  void show() override {
+    if (W* w = made()) w->show();
+  }
+  void addGiftRank(const _tGuiRankingListGiftItem& item) override {
+    keep("", [=](W& w) { w.addGiftRank(item); });
+  }
+  void clear() override {
+    keep("", [](W& w) { w.clear(); });
+  }
+  void showList() override {
+    if (W* w = made()) w->showList();
+  }
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+};
+
+// The settings dialog: its setters are kept; what it is asked for (its answers, its pages,
+// the camera list) is the window's, so asking makes it.
+class CDeferredSetup : public CDeferredWindow<IGuiSetup> {
+ public:
+  using CDeferredWindow<IGuiSetup>::CDeferredWindow;
+  using W = IGuiSetup;
+
+  void selectFirstPage() override {
+    if (W* w = made()) w->selectFirstPage();
+  }
+  void show(int page) override {
+    if (W* w = made()) w->show(page);
+  }
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+  void setProfile(CEGUI::String sex, CEGUI::String nickname, CEGUI::String userNumber) override {
+    keep("profile", [=](W& w) { w.setProfile(sex, nickname, userNumber); });
+  }
+  CEGUI::String getNickname() override {
+    W* w = made();
+    return w ? w->getNickname() : CEGUI::String();
+  }
+  void setAudioSet(_tGuiAudioSet audio) override {
+    keep("audio", [=](W& w) { w.setAudioSet(audio); });
+  }
+  void getAudioSet(_tGuiAudioSet* audio) override {
+    if (W* w = made()) w->getAudioSet(audio);
+  }
+  void reserved(std::string value) override {
+    keep("", [=](W& w) { w.reserved(value); });
+  }
+  bool getVideoSet(_tGuiVideoSet* video) override {
+    W* w = made();
+    return w && w->getVideoSet(video);
+  }
+  void setVideoDeviceList(DeviceNameList* devices) override {
+    if (W* w = made()) w->setVideoDeviceList(devices);
+  }
+  void setVideoDevice(int index) override {
+    keep("videoDevice", [=](W& w) { w.setVideoDevice(index); });
+  }
+  void setDeviceLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) override {
+    keep("deviceLists", [=](W& w) { w.setDeviceLists(inputs, outputs); });
+  }
+  void setAudioDevices(const std::string& input, const std::string& output) override {
+    keep("audioDevices", [=](W& w) { w.setAudioDevices(input, output); });
+  }
+  void setReverbMix(float mix) override {
+    keep("reverbMix", [=](W& w) { w.setReverbMix(mix); });
+  }
+  void setReverbTime(float time) override {
+    keep("reverbTime", [=](W& w) { w.setReverbTime(time); });
+  }
+  void setTestLevel(int percent) override {
+    keep("testLevel", [=](W& w) { w.setTestLevel(percent); });
+  }
+  void setMicEffectEnabled(bool enabled) override {
+    keep("micEffect", [=](W& w) { w.setMicEffectEnabled(enabled); });
+  }
+  void setAutoToneEnabled(bool enabled) override {
+    keep("autoTone", [=](W& w) { w.setAutoToneEnabled(enabled); });
+  }
+  void setSoftwareMixEnabled(bool enabled) override {
+    keep("softwareMix", [=](W& w) { w.setSoftwareMixEnabled(enabled); });
+  }
+  void enableSoftwareMixCheck(bool enabled) override {
+    keep("softwareMixCheck", [=](W& w) { w.enableSoftwareMixCheck(enabled); });
+  }
+  CEGUI::String getNewPassword() override {
+    W* w = made();
+    return w ? w->getNewPassword() : CEGUI::String();
+  }
+  void resetVideoPreview() override {
+    keep("", [](W& w) { w.resetVideoPreview(); });
+  }
+  void enableMicTest(bool enabled) override {
+    keep("micTest", [=](W& w) { w.enableMicTest(enabled); });
+  }
+  void enableDeviceLists(bool enabled) override {
+    keep("deviceListsEnabled", [=](W& w) { w.enableDeviceLists(enabled); });
+  }
+  void setStageSet(const _tGuiStageSet& stage) override {
+    keep("stage", [=](W& w) { w.setStageSet(stage); });
+  }
+  void getStageSet(_tGuiStageSet* stage) override {
+    if (W* w = made()) w->getStageSet(stage);
   }
 };
 

@@ -803,9 +803,12 @@ void CGuiFormMgr::update(float elapsed) {
 
 void CGuiFormMgr::destroyWindow(GuiWindowId id) {
   // What a stand-in kept goes where its window would; the song list keeps its contents.
-  if (id != GuiWnd::Song) dropDeferred(id);
+  // The practice-room tab's listener hears it close whether or not it was made.
   const Row* r = row(id);
   Window*& w = slot(id);
+  if (id == GuiWnd::GreenRoomList && !w && m_deferred.count(id))
+    if (auto* listener = static_cast<IGuiGreenRoomList::IListener*>(m_listeners[id])) listener->onClose();
+  if (id != GuiWnd::Song) dropDeferred(id);
   if (!r || !w) return;
   switch (id) {
     case GuiWnd::FriendList: static_cast<CGuiFormFriendList*>(w)->notifyHidden(); break;
@@ -952,8 +955,8 @@ IGuiEditAvatar* CGuiFormMgr::getEditAvatar() { return fetch<IGuiEditAvatar>(GuiW
 IGuiRoomManager* CGuiFormMgr::getRoomManager() {
   return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager);
 }
-IGuiShop* CGuiFormMgr::getShop() { return fetch<IGuiShop>(GuiWnd::Shop); }
-IGuiPack* CGuiFormMgr::getPack() { return fetch<IGuiPack>(GuiWnd::Pack); }
+IGuiShop* CGuiFormMgr::getShop() { return deferred<IGuiShop, Gui::CDeferredShop>(GuiWnd::Shop); }
+IGuiPack* CGuiFormMgr::getPack() { return deferred<IGuiPack, Gui::CDeferredPack>(GuiWnd::Pack); }
 IGuiGiveItem* CGuiFormMgr::getGiveItem() { return fetch<IGuiGiveItem>(GuiWnd::GiveItem); }
 IGuiGiveGifts* CGuiFormMgr::getGiveGifts() { return fetch<IGuiGiveGifts>(GuiWnd::GiveGifts); }
 IGuiAddFriendMsg* CGuiFormMgr::getAddFriendMsg() { return fetch<IGuiAddFriendMsg>(GuiWnd::AddFriendMsg); }
@@ -969,11 +972,15 @@ IGuiMsgTips* CGuiFormMgr::getMsgBoxReInviteToVJMic() { return fetch<IGuiMsgTips>
 IGuiMsgTips* CGuiFormMgr::getMsgBoxLoginElsewhere() { return fetch<IGuiMsgTips>(GuiWnd::MsgBoxLoginElsewhere); }
 IGuiMsgTips* CGuiFormMgr::getMsgBoxSpeakerPaid() { return fetch<IGuiMsgTips>(GuiWnd::MsgBoxSpeakerPaid); }
 IGuiShopCarMsg* CGuiFormMgr::getShopCarMsg() { return fetch<IGuiShopCarMsg>(GuiWnd::ShopCarMsg); }
-IGuiGreenRoomList* CGuiFormMgr::getGreenRoomList() { return fetch<IGuiGreenRoomList>(GuiWnd::GreenRoomList); }
+IGuiGreenRoomList* CGuiFormMgr::getGreenRoomList() {
+  return deferred<IGuiGreenRoomList, Gui::CDeferredGreenRoomList>(GuiWnd::GreenRoomList);
+}
 IGuiCreateGreenRoom* CGuiFormMgr::getCreateGreenRoom() { return fetch<IGuiCreateGreenRoom>(GuiWnd::CreateGreenRoom); }
 IGuiConfirmDelMail* CGuiFormMgr::getConfirmDelMail() { return fetch<IGuiConfirmDelMail>(GuiWnd::ConfirmDelMail); }
-IGuiRankingList* CGuiFormMgr::getRankingList() { return fetch<IGuiRankingList>(GuiWnd::RankingList); }
-IGuiSetup* CGuiFormMgr::getSetup() { return fetch<IGuiSetup>(GuiWnd::Setup); }
+IGuiRankingList* CGuiFormMgr::getRankingList() {
+  return deferred<IGuiRankingList, Gui::CDeferredRankingList>(GuiWnd::RankingList);
+}
+IGuiSetup* CGuiFormMgr::getSetup() { return deferred<IGuiSetup, Gui::CDeferredSetup>(GuiWnd::Setup); }
 IGuiStampBox* CGuiFormMgr::getStampBox() { return fetch<IGuiStampBox>(GuiWnd::StampBox); }
 IGuiGiftStat* CGuiFormMgr::getGiftStat() { return fetch<IGuiGiftStat>(GuiWnd::GiftStat); }
 IGuiMsgTips* CGuiFormMgr::getMsgBoxGetBack() { return fetch<IGuiMsgTips>(GuiWnd::MsgBoxGetBack); }

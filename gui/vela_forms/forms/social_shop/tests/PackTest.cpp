@@ -98,7 +98,7 @@ class Pack : public ShellMgr {
     tips = dynamic_cast<CGuiFormMsgTips*>(m_mgr->getMsgTips());
     ASSERT_NE(tips, nullptr);
     m_mgr->registerListener(GuiWnd::Pack, &heard);
-    form = dynamic_cast<CGuiFormPack*>(m_mgr->getPack());
+    form = (m_mgr->getPack(), dynamic_cast<CGuiFormPack*>(m_mgr->madeWindow(GuiWnd::Pack)));
     ASSERT_NE(form, nullptr);
     pack = form;
   }
