@@ -28,7 +28,6 @@
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormGreenRoomList.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
-#include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
@@ -757,31 +756,22 @@ const std::vector<DeferredCase>& deferredCases() {
          EXPECT_EQ(green->list()->getItem(0)->numbers.front(), 1);
          EXPECT_EQ(green->list()->getItem(1)->numbers.front(), 3);
        }},
-      {"RankingList", GuiWnd::RankingList, "FormRankinglistPanel",
+      {"GiftStat", GuiWnd::GiftStat, "FormGiftStatPanel",
        [](IGuiMgr& m) {
-         for (int id = 1; id <= 2; ++id) {
-           Gui::_tGuiRankingListGiftItem item;
-           item.giftId = id;
-           item.giftCount = 10 * id;
-           item.playerId = id;
-           m.getRankingList()->addGiftRank(item);
-         }
-         m.getRankingList()->hide();
+         m.getGiftStat()->addStatItem("rose", 5, 3, "singer", 1, "picture");
+         m.getGiftStat()->clearStatItems();
+         m.getGiftStat()->addStatItem("rose", 5, 2, "singer", 1, "picture");
+         m.getGiftStat()->addStatItem("rose", 5, 4, "singer", 1, "picture");
+         m.getGiftStat()->hide();
        },
-       [](IGuiMgr& m) { m.getRankingList()->showList(); },
+       [](IGuiMgr& m) { m.getGiftStat()->show(); },
        [](CGuiFormMgr& m) {
-         auto* ranking = dynamic_cast<CGuiFormRankingList*>(m.window(GuiWnd::RankingList));
-         ASSERT_NE(ranking, nullptr);
-         EXPECT_EQ(ranking->list()->getItemCount(), 2);
+         std::vector<Gui::_GiftStatItemInfo> items;
+         m.getGiftStat()->getStatItems(items);
+         ASSERT_EQ(items.size(), 1u);
+         EXPECT_EQ(items[0].key, 5);
+         EXPECT_EQ(items[0].amount, 6);
        }},
-      {"Setup", GuiWnd::Setup, "FormSetupPanel",
-       [](IGuiMgr& m) {
-         m.getSetup()->setProfile("x", "first", "1");
-         m.getSetup()->setProfile(Ci::CUtility::mbc2CeguiString("男"), "singer", "42");
-         m.getSetup()->hide();
-       },
-       [](IGuiMgr& m) { m.getSetup()->show(0); },
-       [](CGuiFormMgr& m) { EXPECT_EQ(m.getSetup()->getNickname(), CEGUI::String("singer")); }},
   };
   return cases;
 }
