@@ -854,6 +854,36 @@ TEST_F(GuiMgr, ShopStandInKeepsTheLastMoneyAndQueriesAtItsFirstShow) {
   EXPECT_NE(m_mgr->window(GuiWnd::Pack), nullptr);
 }
 
+struct GreenCloseListener : IGuiGreenRoomList::IListener {
+  void onEnterRoom(int) override {}
+  void onSearch(const int&, const std::vector<std::string>&) override {}
+  void onClickedBtnCreateRoom() override {}
+  void onRefresh() override {}
+  void onClose() override { ++closes; }
+  int closes = 0;
+};
+
+// The practice-room tab's listener hears it close at a frame switch whether it was made or
+// only handed out (its stores let go of it), and not when nobody asked for it.
+TEST_F(GuiMgr, PracticeRoomTabClosesWithItsFrameMadeOrNot) {
+  create();
+  GreenCloseListener heard;
+  m_mgr->registerListener(GuiWnd::GreenRoomList, &heard);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(heard.closes, 0);
+  m_mgr->getGreenRoomList()->hide();
+  ASSERT_NE(m_mgr->deferredStandIn(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameRoom");
+  EXPECT_EQ(heard.closes, 1);
+  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(heard.closes, 1);
+  m_mgr->getGreenRoomList()->showWindow();
+  ASSERT_NE(m_mgr->window(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameRoom");
+  EXPECT_EQ(heard.closes, 2);
+}
+
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
   create();
   m_mgr->getSong()->showModal(1);
