@@ -1,8 +1,9 @@
 #pragma once
 // The lobby's pop-ups that are made at their first show: the song library, the room
-// manager, the shop, the mail window, the bag, the practice-room tab and the room's gift
-// statistics. Each keeps what it is given until then (CDeferredWindow);
-// showing it, or asking it for an answer, makes it.
+// manager, the mail window, the bag, the practice-room tab and the room's gift statistics.
+// Each keeps what it is given until then (CDeferredWindow); showing it, or asking it for an
+// answer, makes it. The shop is made with the lobby: its layout brings the preview window
+// the states draw the own avatar into before it shows.
 #include <string>
 #include <vector>
 
@@ -201,68 +202,6 @@ class CDeferredRoomManager : public CDeferredWindow<IGuiRoomManager> {
   }
   void notifyHidden() override {
     keep("", [](W& w) { w.notifyHidden(); });
-  }
-};
-
-class CDeferredShop : public CDeferredWindow<IGuiShop> {
- public:
-  using CDeferredWindow<IGuiShop>::CDeferredWindow;
-  using W = IGuiShop;
-
-  IListener* getListener() override {
-    W* w = made();
-    return w ? w->getListener() : nullptr;
-  }
-  void show() override {
-    if (W* w = made()) w->show();
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-  // A tip shows over the window.
-  void showTip(const std::string& text) override {
-    if (W* w = made()) w->showTip(text);
-  }
-  void setModelGender(bool male) override {
-    keep("gender", [=](W& w) { w.setModelGender(male); });
-  }
-  void openPack() override {
-    if (W* w = made()) w->openPack();
-  }
-  void showCart() override {
-    if (W* w = made()) w->showCart();
-  }
-  void setMoney(int gold, int silver) override {
-    keep("money", [=](W& w) { w.setMoney(gold, silver); });
-  }
-  void addItem(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods", [=](W& w) { w.addItem(pageCount, page, goods); });
-  }
-  void updateItem(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem(goods); });
-  }
-  void addItem2(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods2", [=](W& w) { w.addItem2(pageCount, page, goods); });
-  }
-  void updateItem2(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem2(goods); });
-  }
-  void setItemImage(int id, const std::string& imageset) override {
-    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
-  }
-  void clearCart(bool flag, int ignored) override {
-    keep("", [=](W& w) { w.clearCart(flag, ignored); });
-  }
-  void resetGiveItem() override {
-    keep("", [](W& w) { w.resetGiveItem(); });
-  }
-  void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
-                   const std::string& picture) override {
-    keep("", [=](W& w) { w.addCartItem(id, name, gold, silver, days, count, picture); });
-  }
-  bool getCartItem(int goodsId, _tItemBuyInfo* info) override {
-    W* w = made();
-    return w && w->getCartItem(goodsId, info);
   }
 };
 

@@ -955,7 +955,7 @@ IGuiEditAvatar* CGuiFormMgr::getEditAvatar() { return fetch<IGuiEditAvatar>(GuiW
 IGuiRoomManager* CGuiFormMgr::getRoomManager() {
   return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager);
 }
-IGuiShop* CGuiFormMgr::getShop() { return deferred<IGuiShop, Gui::CDeferredShop>(GuiWnd::Shop); }
+IGuiShop* CGuiFormMgr::getShop() { return fetch<IGuiShop>(GuiWnd::Shop); }
 IGuiPack* CGuiFormMgr::getPack() { return deferred<IGuiPack, Gui::CDeferredPack>(GuiWnd::Pack); }
 IGuiGiveItem* CGuiFormMgr::getGiveItem() { return fetch<IGuiGiveItem>(GuiWnd::GiveItem); }
 IGuiGiveGifts* CGuiFormMgr::getGiveGifts() { return fetch<IGuiGiveGifts>(GuiWnd::GiveGifts); }

@@ -457,7 +457,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   EXPECT_EQ(chatForm->font().font, "simhei_chat");
   EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
-  m_mgr->getShop()->show();
+  m_mgr->getShop();
   m_mgr->setMoney(5, 5);
   m_mgr->getShop();
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), "100");
@@ -650,22 +650,6 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
 }
 
-struct ShopShowListener : IGuiShop::IListener {
-  void onQueryGoods(int, int, int, int, int, std::string, int) override { ++queries; }
-  void onTryOn(int, int, int, int) override {}
-  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onAddToCart(int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onRemoveFromCart(int) override {}
-  void onCartCleared() override {}
-  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
-  void onRotateAvatar(bool, float) override {}
-  void onResetAvatar() override {}
-  void onOpenPack() override {}
-  void onChangeModel(bool) override {}
-  void onClickedBtnRecharge() override {}
-  int queries = 0;
-};
-
 std::string ceguiText(const std::string& name) {
   CEGUI::Window* window = Window::findCeguiWindow(name);
   return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
@@ -684,18 +668,6 @@ struct DeferredCase {
 
 const std::vector<DeferredCase>& deferredCases() {
   static const std::vector<DeferredCase> cases = {
-      {"Shop", GuiWnd::Shop, "FormShopPanel",
-       [](IGuiMgr& m) {
-         m.getShop()->setMoney(1, 2);
-         m.getShop()->setModelGender(false);
-         m.getShop()->setMoney(7, 8);
-         m.getShop()->hide();
-       },
-       [](IGuiMgr& m) { m.getShop()->show(); },
-       [](CGuiFormMgr&) {
-         EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "7");
-         EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "8");
-       }},
       {"Pack", GuiWnd::Pack, "FormPackPanel", [](IGuiMgr& m) { m.getPack()->setMoney(3, 4); },
        [](IGuiMgr& m) { m.getPack()->show(); },
        [](CGuiFormMgr&) {
@@ -830,27 +802,13 @@ TEST_F(GuiMgr, PopUpStandInKeepsTheLastValueAndGoesWithItsWindow) {
   EXPECT_NE(m_mgr->window(GuiWnd::RoomManager), nullptr);
 }
 
-// The shop's money setter keeps its last value and its listener hears nothing before the
-// first show; the money stored before a switch shows; the bag is made past the bound.
-TEST_F(GuiMgr, ShopStandInKeepsTheLastMoneyAndQueriesAtItsFirstShow) {
+// Past the bound of calls kept the bag is made.
+TEST_F(GuiMgr, BagStandInIsMadePastTheBoundOfKeptCalls) {
   create();
-  ShopShowListener heard;
-  m_mgr->registerListener(GuiWnd::Shop, &heard);
-  m_mgr->setMoney(50, 60);
   m_mgr->switchFrame("FrameLobby");
-  for (int gold = 0; gold < 1000; ++gold) m_mgr->getShop()->setMoney(gold, 1);
-  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::Shop);
-  ASSERT_NE(standIn, nullptr);
-  EXPECT_EQ(standIn->keptCount(), 1u);
-  EXPECT_EQ(heard.queries, 0);
-  m_mgr->switchFrame("FrameLobby");
-  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::Shop), nullptr);
-  m_mgr->getShop()->show();
-  EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "50");
-  EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "60");
-  EXPECT_GT(heard.queries, 0);
-  m_mgr->switchFrame("FrameLobby");
-  for (int n = 0; n <= 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
+  for (int n = 0; n < 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
+  EXPECT_EQ(m_mgr->window(GuiWnd::Pack), nullptr);
+  m_mgr->getPack()->updateItem(Gui::_tPackItem());
   EXPECT_NE(m_mgr->window(GuiWnd::Pack), nullptr);
 }
 
@@ -1213,7 +1171,6 @@ TEST_F(GuiMgr, ExperienceTableAndRoleNames) {
 TEST_F(GuiMgr, UiCommandTakesGbkArgumentsAndAnswersInGbk) {
   create();
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   std::string result = "x";
   EXPECT_EQ(m_mgr->executeCommand({"ui", "settext", "FormShopPanel/Text1", "金币"}, &result), 0);
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), Ci::CUtility::mbc2CeguiString("金币"));
@@ -1235,7 +1192,6 @@ TEST_F(GuiMgr, VisibilityAndTheModalStack) {
   cegui("Root")->show();
   EXPECT_EQ(m_mgr->getModalCount(), 0);
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   as<CGuiFormShop>(34)->showModal();
   EXPECT_EQ(m_mgr->getModalCount(), 1);
   m_mgr->closeModalForms(true);
@@ -1266,7 +1222,6 @@ TEST_F(GuiMgr, FrameStatisticsWindowFillsOnlyWhileShown) {
 TEST_F(GuiMgr, MissingPanelLayoutGivesAnInertWindowAndAnErrorLine) {
   create({"FormShopPanel", "FormStagePanel"});
   m_mgr->setMoney(1, 2);
-  m_mgr->getShop()->show();
   IGuiShop* shop = m_mgr->getShop();
   ASSERT_NE(shop, nullptr);
   EXPECT_FALSE(m_mgr->window(34)->isAttached());
