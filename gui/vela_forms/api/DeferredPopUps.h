@@ -1,14 +1,14 @@
 #pragma once
 // The lobby's pop-ups that are made at their first show: the song library, the room
-// manager, the shop, the mail window, the bag, the practice-room and ranking tabs and the
-// settings dialog. Each keeps what it is given until then
-// (CDeferredWindow); showing it, or asking it for an answer, makes it.
+// manager, the mail window, the bag, the practice-room tab and the room's gift statistics.
+// Each keeps what it is given until then (CDeferredWindow); showing it, or asking it for an
+// answer, makes it. The shop is made with the lobby: its layout brings the preview window
+// the states draw the own avatar into before it shows.
 #include <string>
 #include <vector>
 
 #include "gui/IGuiLobbyWindows.h"
 #include "gui/IGuiRoomWindows.h"
-#include "gui/IGuiShellWindows.h"
 #include "gui/IGuiSocialWindows.h"
 #include "gui/IGuiStageWindows.h"
 #include "vela_forms/api/DeferredWindow.h"
@@ -205,68 +205,6 @@ class CDeferredRoomManager : public CDeferredWindow<IGuiRoomManager> {
   }
 };
 
-class CDeferredShop : public CDeferredWindow<IGuiShop> {
- public:
-  using CDeferredWindow<IGuiShop>::CDeferredWindow;
-  using W = IGuiShop;
-
-  IListener* getListener() override {
-    W* w = made();
-    return w ? w->getListener() : nullptr;
-  }
-  void show() override {
-    if (W* w = made()) w->show();
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-  // A tip shows over the window.
-  void showTip(const std::string& text) override {
-    if (W* w = made()) w->showTip(text);
-  }
-  void setModelGender(bool male) override {
-    keep("gender", [=](W& w) { w.setModelGender(male); });
-  }
-  void openPack() override {
-    if (W* w = made()) w->openPack();
-  }
-  void showCart() override {
-    if (W* w = made()) w->showCart();
-  }
-  void setMoney(int gold, int silver) override {
-    keep("money", [=](W& w) { w.setMoney(gold, silver); });
-  }
-  void addItem(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods", [=](W& w) { w.addItem(pageCount, page, goods); });
-  }
-  void updateItem(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem(goods); });
-  }
-  void addItem2(int pageCount, int page, const std::vector<_tShopItem>& goods) override {
-    keep("goods2", [=](W& w) { w.addItem2(pageCount, page, goods); });
-  }
-  void updateItem2(const _tShopItem& goods) override {
-    keep("", [=](W& w) { w.updateItem2(goods); });
-  }
-  void setItemImage(int id, const std::string& imageset) override {
-    keep("image" + std::to_string(id), [=](W& w) { w.setItemImage(id, imageset); });
-  }
-  void clearCart(bool flag, int ignored) override {
-    keep("", [=](W& w) { w.clearCart(flag, ignored); });
-  }
-  void resetGiveItem() override {
-    keep("", [](W& w) { w.resetGiveItem(); });
-  }
-  void addCartItem(int id, const std::string& name, int gold, int silver, int days, int count,
-                   const std::string& picture) override {
-    keep("", [=](W& w) { w.addCartItem(id, name, gold, silver, days, count, picture); });
-  }
-  bool getCartItem(int goodsId, _tItemBuyInfo* info) override {
-    W* w = made();
-    return w && w->getCartItem(goodsId, info);
-  }
-};
-
 class CDeferredEmail : public CDeferredWindow<IGuiEmail> {
  public:
   using CDeferredWindow<IGuiEmail>::CDeferredWindow;
@@ -418,116 +356,36 @@ class CDeferredGreenRoomList : public CDeferredWindow<IGuiGreenRoomList> {
   }
 };
 
-// The lobby's ranking tab: made when its list shows.
-class CDeferredRankingList : public CDeferredWindow<IGuiRankingList> {
+// The room's gift statistics: made when it shows or is asked for its lines.
+class CDeferredGiftStat : public CDeferredWindow<IGuiGiftStat> {
  public:
-  using CDeferredWindow<IGuiRankingList>::CDeferredWindow;
-  using W = IGuiRankingList;
+  using CDeferredWindow<IGuiGiftStat>::CDeferredWindow;
+  using W = IGuiGiftStat;
 
   void show() override {
     if (W* w = made()) w->show();
   }
-  void addGiftRank(const _tGuiRankingListGiftItem& item) override {
-    keep("", [=](W& w) { w.addGiftRank(item); });
+  void hide() override {
+    keep("shown", [](W& w) { w.hide(); });
+  }
+  void setSentStat(const std::vector<_GiftStatInfo>& stats) override {
+    keep("sent", [=](W& w) { w.setSentStat(stats); });
+  }
+  void setReceivedStat(const std::vector<_GiftStatInfo>& stats) override {
+    keep("received", [=](W& w) { w.setReceivedStat(stats); });
+  }
+  void addStatItem(const std::string& text1, int key, int amount, const std::string& text2, int value,
+                   const std::string& text3) override {
+    keep("", [=](W& w) { w.addStatItem(text1, key, amount, text2, value, text3); });
+  }
+  void getStatItems(std::vector<_GiftStatItemInfo>& items) override {
+    if (W* w = made()) w->getStatItems(items);
   }
   void clear() override {
     keep("", [](W& w) { w.clear(); });
   }
-  void showList() override {
-    if (W* w = made()) w->showList();
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-};
-
-// The settings dialog: its setters are kept; what it is asked for (its answers, its pages,
-// the camera list) is the window's, so asking makes it.
-class CDeferredSetup : public CDeferredWindow<IGuiSetup> {
- public:
-  using CDeferredWindow<IGuiSetup>::CDeferredWindow;
-  using W = IGuiSetup;
-
-  void selectFirstPage() override {
-    if (W* w = made()) w->selectFirstPage();
-  }
-  void show(int page) override {
-    if (W* w = made()) w->show(page);
-  }
-  void hide() override {
-    keep("shown", [](W& w) { w.hide(); });
-  }
-  void setProfile(CEGUI::String sex, CEGUI::String nickname, CEGUI::String userNumber) override {
-    keep("profile", [=](W& w) { w.setProfile(sex, nickname, userNumber); });
-  }
-  CEGUI::String getNickname() override {
-    W* w = made();
-    return w ? w->getNickname() : CEGUI::String();
-  }
-  void setAudioSet(_tGuiAudioSet audio) override {
-    keep("audio", [=](W& w) { w.setAudioSet(audio); });
-  }
-  void getAudioSet(_tGuiAudioSet* audio) override {
-    if (W* w = made()) w->getAudioSet(audio);
-  }
-  void reserved(std::string value) override {
-    keep("", [=](W& w) { w.reserved(value); });
-  }
-  bool getVideoSet(_tGuiVideoSet* video) override {
-    W* w = made();
-    return w && w->getVideoSet(video);
-  }
-  void setVideoDeviceList(DeviceNameList* devices) override {
-    if (W* w = made()) w->setVideoDeviceList(devices);
-  }
-  void setVideoDevice(int index) override {
-    keep("videoDevice", [=](W& w) { w.setVideoDevice(index); });
-  }
-  void setDeviceLists(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) override {
-    keep("deviceLists", [=](W& w) { w.setDeviceLists(inputs, outputs); });
-  }
-  void setAudioDevices(const std::string& input, const std::string& output) override {
-    keep("audioDevices", [=](W& w) { w.setAudioDevices(input, output); });
-  }
-  void setReverbMix(float mix) override {
-    keep("reverbMix", [=](W& w) { w.setReverbMix(mix); });
-  }
-  void setReverbTime(float time) override {
-    keep("reverbTime", [=](W& w) { w.setReverbTime(time); });
-  }
-  void setTestLevel(int percent) override {
-    keep("testLevel", [=](W& w) { w.setTestLevel(percent); });
-  }
-  void setMicEffectEnabled(bool enabled) override {
-    keep("micEffect", [=](W& w) { w.setMicEffectEnabled(enabled); });
-  }
-  void setAutoToneEnabled(bool enabled) override {
-    keep("autoTone", [=](W& w) { w.setAutoToneEnabled(enabled); });
-  }
-  void setSoftwareMixEnabled(bool enabled) override {
-    keep("softwareMix", [=](W& w) { w.setSoftwareMixEnabled(enabled); });
-  }
-  void enableSoftwareMixCheck(bool enabled) override {
-    keep("softwareMixCheck", [=](W& w) { w.enableSoftwareMixCheck(enabled); });
-  }
-  CEGUI::String getNewPassword() override {
-    W* w = made();
-    return w ? w->getNewPassword() : CEGUI::String();
-  }
-  void resetVideoPreview() override {
-    keep("", [](W& w) { w.resetVideoPreview(); });
-  }
-  void enableMicTest(bool enabled) override {
-    keep("micTest", [=](W& w) { w.enableMicTest(enabled); });
-  }
-  void enableDeviceLists(bool enabled) override {
-    keep("deviceListsEnabled", [=](W& w) { w.enableDeviceLists(enabled); });
-  }
-  void setStageSet(const _tGuiStageSet& stage) override {
-    keep("stage", [=](W& w) { w.setStageSet(stage); });
-  }
-  void getStageSet(_tGuiStageSet* stage) override {
-    if (W* w = made()) w->getStageSet(stage);
+  void clearStatItems() override {
+    keep("", [](W& w) { w.clearStatItems(); });
   }
 };
 

@@ -955,7 +955,7 @@ IGuiEditAvatar* CGuiFormMgr::getEditAvatar() { return fetch<IGuiEditAvatar>(GuiW
 IGuiRoomManager* CGuiFormMgr::getRoomManager() {
   return deferred<IGuiRoomManager, Gui::CDeferredRoomManager>(GuiWnd::RoomManager);
 }
-IGuiShop* CGuiFormMgr::getShop() { return deferred<IGuiShop, Gui::CDeferredShop>(GuiWnd::Shop); }
+IGuiShop* CGuiFormMgr::getShop() { return fetch<IGuiShop>(GuiWnd::Shop); }
 IGuiPack* CGuiFormMgr::getPack() { return deferred<IGuiPack, Gui::CDeferredPack>(GuiWnd::Pack); }
 IGuiGiveItem* CGuiFormMgr::getGiveItem() { return fetch<IGuiGiveItem>(GuiWnd::GiveItem); }
 IGuiGiveGifts* CGuiFormMgr::getGiveGifts() { return fetch<IGuiGiveGifts>(GuiWnd::GiveGifts); }
@@ -977,12 +977,10 @@ IGuiGreenRoomList* CGuiFormMgr::getGreenRoomList() {
 }
 IGuiCreateGreenRoom* CGuiFormMgr::getCreateGreenRoom() { return fetch<IGuiCreateGreenRoom>(GuiWnd::CreateGreenRoom); }
 IGuiConfirmDelMail* CGuiFormMgr::getConfirmDelMail() { return fetch<IGuiConfirmDelMail>(GuiWnd::ConfirmDelMail); }
-IGuiRankingList* CGuiFormMgr::getRankingList() {
-  return deferred<IGuiRankingList, Gui::CDeferredRankingList>(GuiWnd::RankingList);
-}
-IGuiSetup* CGuiFormMgr::getSetup() { return deferred<IGuiSetup, Gui::CDeferredSetup>(GuiWnd::Setup); }
+IGuiRankingList* CGuiFormMgr::getRankingList() { return fetch<IGuiRankingList>(GuiWnd::RankingList); }
+IGuiSetup* CGuiFormMgr::getSetup() { return fetch<IGuiSetup>(GuiWnd::Setup); }
 IGuiStampBox* CGuiFormMgr::getStampBox() { return fetch<IGuiStampBox>(GuiWnd::StampBox); }
-IGuiGiftStat* CGuiFormMgr::getGiftStat() { return fetch<IGuiGiftStat>(GuiWnd::GiftStat); }
+IGuiGiftStat* CGuiFormMgr::getGiftStat() { return deferred<IGuiGiftStat, Gui::CDeferredGiftStat>(GuiWnd::GiftStat); }
 IGuiMsgTips* CGuiFormMgr::getMsgBoxGetBack() { return fetch<IGuiMsgTips>(GuiWnd::MsgBoxGetBack); }
 IGuiMissionStart* CGuiFormMgr::getMissionStart() { return fetch<IGuiMissionStart>(GuiWnd::MissionStart); }
 IGuiMissionGuide* CGuiFormMgr::getMissionGuide() { return fetch<IGuiMissionGuide>(GuiWnd::MissionGuide); }

@@ -4,8 +4,9 @@
 // the windows' timed updates and destroys on each frame switch what the new frame does
 // not keep. A room window asked for outside the room, which the switch to the room would
 // destroy before it showed, is not made: a placeholder without a layout takes the calls.
-// The song library, the room manager, the shop, the mail window and the bag are made at
-// their first show: until then a stand-in keeps what they are given (DeferredPopUps.h).
+// The song library, the room manager, the mail window, the bag, the practice-room tab and
+// the gift statistics are made at their first show: until then a stand-in keeps what they
+// are given (DeferredPopUps.h).
 #include <cstdint>
 #include <map>
 #include <memory>

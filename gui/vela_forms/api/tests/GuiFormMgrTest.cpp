@@ -28,7 +28,6 @@
 #include "vela_forms/core/Tooltip.h"
 #include "vela_forms/forms/lobby_room_stage/FormGreenRoomList.h"
 #include "vela_forms/forms/lobby_room_stage/FormPlayerVideo.h"
-#include "vela_forms/forms/lobby_room_stage/FormRankingList.h"
 #include "vela_forms/forms/lobby_room_stage/FormSong.h"
 #include "vela_forms/forms/lobby_room_stage/FormStage.h"
 #include "vela_forms/forms/social_shop/FormChat.h"
@@ -458,7 +457,7 @@ TEST_F(GuiMgr, SetUpOfTheRoomListChatAndShop) {
   EXPECT_EQ(chatForm->font().font, "simhei_chat");
   EXPECT_EQ(chat->getFontColour(), "FFFFFFFF");
   // The shop shows the money stored at its creation only.
-  m_mgr->getShop()->show();
+  m_mgr->getShop();
   m_mgr->setMoney(5, 5);
   m_mgr->getShop();
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), "100");
@@ -651,22 +650,6 @@ TEST_F(GuiMgr, RoomWindowsAskedForOutsideTheRoomAreNotMade) {
   EXPECT_EQ(m_mgr->getChat()->getFontColour(), "FFFFFFFF");
 }
 
-struct ShopShowListener : IGuiShop::IListener {
-  void onQueryGoods(int, int, int, int, int, std::string, int) override { ++queries; }
-  void onTryOn(int, int, int, int) override {}
-  void onBuyItem(int, int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onAddToCart(int, const std::string&, int, int, int, int, const std::string&) override {}
-  void onRemoveFromCart(int) override {}
-  void onCartCleared() override {}
-  void onBuyCart(const std::vector<Gui::_tItemBuyInfo>*) override {}
-  void onRotateAvatar(bool, float) override {}
-  void onResetAvatar() override {}
-  void onOpenPack() override {}
-  void onChangeModel(bool) override {}
-  void onClickedBtnRecharge() override {}
-  int queries = 0;
-};
-
 std::string ceguiText(const std::string& name) {
   CEGUI::Window* window = Window::findCeguiWindow(name);
   return window ? Ci::CUtility::CeguiString2mbc(window->getText()) : "<none>";
@@ -685,18 +668,6 @@ struct DeferredCase {
 
 const std::vector<DeferredCase>& deferredCases() {
   static const std::vector<DeferredCase> cases = {
-      {"Shop", GuiWnd::Shop, "FormShopPanel",
-       [](IGuiMgr& m) {
-         m.getShop()->setMoney(1, 2);
-         m.getShop()->setModelGender(false);
-         m.getShop()->setMoney(7, 8);
-         m.getShop()->hide();
-       },
-       [](IGuiMgr& m) { m.getShop()->show(); },
-       [](CGuiFormMgr&) {
-         EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "7");
-         EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "8");
-       }},
       {"Pack", GuiWnd::Pack, "FormPackPanel", [](IGuiMgr& m) { m.getPack()->setMoney(3, 4); },
        [](IGuiMgr& m) { m.getPack()->show(); },
        [](CGuiFormMgr&) {
@@ -757,31 +728,22 @@ const std::vector<DeferredCase>& deferredCases() {
          EXPECT_EQ(green->list()->getItem(0)->numbers.front(), 1);
          EXPECT_EQ(green->list()->getItem(1)->numbers.front(), 3);
        }},
-      {"RankingList", GuiWnd::RankingList, "FormRankinglistPanel",
+      {"GiftStat", GuiWnd::GiftStat, "FormGiftStatPanel",
        [](IGuiMgr& m) {
-         for (int id = 1; id <= 2; ++id) {
-           Gui::_tGuiRankingListGiftItem item;
-           item.giftId = id;
-           item.giftCount = 10 * id;
-           item.playerId = id;
-           m.getRankingList()->addGiftRank(item);
-         }
-         m.getRankingList()->hide();
+         m.getGiftStat()->addStatItem("rose", 5, 3, "singer", 1, "picture");
+         m.getGiftStat()->clearStatItems();
+         m.getGiftStat()->addStatItem("rose", 5, 2, "singer", 1, "picture");
+         m.getGiftStat()->addStatItem("rose", 5, 4, "singer", 1, "picture");
+         m.getGiftStat()->hide();
        },
-       [](IGuiMgr& m) { m.getRankingList()->showList(); },
+       [](IGuiMgr& m) { m.getGiftStat()->show(); },
        [](CGuiFormMgr& m) {
-         auto* ranking = dynamic_cast<CGuiFormRankingList*>(m.window(GuiWnd::RankingList));
-         ASSERT_NE(ranking, nullptr);
-         EXPECT_EQ(ranking->list()->getItemCount(), 2);
+         std::vector<Gui::_GiftStatItemInfo> items;
+         m.getGiftStat()->getStatItems(items);
+         ASSERT_EQ(items.size(), 1u);
+         EXPECT_EQ(items[0].key, 5);
+         EXPECT_EQ(items[0].amount, 6);
        }},
-      {"Setup", GuiWnd::Setup, "FormSetupPanel",
-       [](IGuiMgr& m) {
-         m.getSetup()->setProfile("x", "first", "1");
-         m.getSetup()->setProfile(Ci::CUtility::mbc2CeguiString("男"), "singer", "42");
-         m.getSetup()->hide();
-       },
-       [](IGuiMgr& m) { m.getSetup()->show(0); },
-       [](CGuiFormMgr& m) { EXPECT_EQ(m.getSetup()->getNickname(), CEGUI::String("singer")); }},
   };
   return cases;
 }
@@ -840,28 +802,44 @@ TEST_F(GuiMgr, PopUpStandInKeepsTheLastValueAndGoesWithItsWindow) {
   EXPECT_NE(m_mgr->window(GuiWnd::RoomManager), nullptr);
 }
 
-// The shop's money setter keeps its last value and its listener hears nothing before the
-// first show; the money stored before a switch shows; the bag is made past the bound.
-TEST_F(GuiMgr, ShopStandInKeepsTheLastMoneyAndQueriesAtItsFirstShow) {
+// Past the bound of calls kept the bag is made.
+TEST_F(GuiMgr, BagStandInIsMadePastTheBoundOfKeptCalls) {
   create();
-  ShopShowListener heard;
-  m_mgr->registerListener(GuiWnd::Shop, &heard);
-  m_mgr->setMoney(50, 60);
   m_mgr->switchFrame("FrameLobby");
-  for (int gold = 0; gold < 1000; ++gold) m_mgr->getShop()->setMoney(gold, 1);
-  const Gui::CDeferredBase* standIn = m_mgr->deferredStandIn(GuiWnd::Shop);
-  ASSERT_NE(standIn, nullptr);
-  EXPECT_EQ(standIn->keptCount(), 1u);
-  EXPECT_EQ(heard.queries, 0);
-  m_mgr->switchFrame("FrameLobby");
-  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::Shop), nullptr);
-  m_mgr->getShop()->show();
-  EXPECT_EQ(ceguiText("FormShopPanel/Text1"), "50");
-  EXPECT_EQ(ceguiText("FormShopPanel/Text2"), "60");
-  EXPECT_GT(heard.queries, 0);
-  m_mgr->switchFrame("FrameLobby");
-  for (int n = 0; n <= 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
+  for (int n = 0; n < 256; ++n) m_mgr->getPack()->updateItem(Gui::_tPackItem());
+  EXPECT_EQ(m_mgr->window(GuiWnd::Pack), nullptr);
+  m_mgr->getPack()->updateItem(Gui::_tPackItem());
   EXPECT_NE(m_mgr->window(GuiWnd::Pack), nullptr);
+}
+
+struct GreenCloseListener : IGuiGreenRoomList::IListener {
+  void onEnterRoom(int) override {}
+  void onSearch(const int&, const std::vector<std::string>&) override {}
+  void onClickedBtnCreateRoom() override {}
+  void onRefresh() override {}
+  void onClose() override { ++closes; }
+  int closes = 0;
+};
+
+// The practice-room tab's listener hears it close at a frame switch whether it was made or
+// only handed out (its stores let go of it), and not when nobody asked for it.
+TEST_F(GuiMgr, PracticeRoomTabClosesWithItsFrameMadeOrNot) {
+  create();
+  GreenCloseListener heard;
+  m_mgr->registerListener(GuiWnd::GreenRoomList, &heard);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(heard.closes, 0);
+  m_mgr->getGreenRoomList()->hide();
+  ASSERT_NE(m_mgr->deferredStandIn(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameRoom");
+  EXPECT_EQ(heard.closes, 1);
+  EXPECT_EQ(m_mgr->deferredStandIn(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameLobby");
+  EXPECT_EQ(heard.closes, 1);
+  m_mgr->getGreenRoomList()->showWindow();
+  ASSERT_NE(m_mgr->window(GuiWnd::GreenRoomList), nullptr);
+  m_mgr->switchFrame("FrameRoom");
+  EXPECT_EQ(heard.closes, 2);
 }
 
 TEST_F(GuiMgr, SongListSurvivesEverySwitchWithItsWindow) {
@@ -1193,7 +1171,6 @@ TEST_F(GuiMgr, ExperienceTableAndRoleNames) {
 TEST_F(GuiMgr, UiCommandTakesGbkArgumentsAndAnswersInGbk) {
   create();
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   std::string result = "x";
   EXPECT_EQ(m_mgr->executeCommand({"ui", "settext", "FormShopPanel/Text1", "金币"}, &result), 0);
   EXPECT_EQ(cegui("FormShopPanel/Text1")->getText(), Ci::CUtility::mbc2CeguiString("金币"));
@@ -1215,7 +1192,6 @@ TEST_F(GuiMgr, VisibilityAndTheModalStack) {
   cegui("Root")->show();
   EXPECT_EQ(m_mgr->getModalCount(), 0);
   m_mgr->getShop();
-  m_mgr->madeWindow(34);
   as<CGuiFormShop>(34)->showModal();
   EXPECT_EQ(m_mgr->getModalCount(), 1);
   m_mgr->closeModalForms(true);
@@ -1246,7 +1222,6 @@ TEST_F(GuiMgr, FrameStatisticsWindowFillsOnlyWhileShown) {
 TEST_F(GuiMgr, MissingPanelLayoutGivesAnInertWindowAndAnErrorLine) {
   create({"FormShopPanel", "FormStagePanel"});
   m_mgr->setMoney(1, 2);
-  m_mgr->getShop()->show();
   IGuiShop* shop = m_mgr->getShop();
   ASSERT_NE(shop, nullptr);
   EXPECT_FALSE(m_mgr->window(34)->isAttached());

@@ -81,6 +81,8 @@ const std::vector<Shower>& showers() {
          room.roomId = 4;
          room.roomName = t;
          m.getGreenRoomList()->addRoom(room);
+         // The tab is made when it shows.
+         m.getGreenRoomList()->showWindow();
        },
        [](M& m) { m.getGreenRoomList()->clearRooms(); }},
       {"player card", "FrameLobby",

@@ -23,7 +23,7 @@ class GreenRoomList : public RoomWindows {
     RoomWindows::SetUp();
     if (HasFatalFailure()) return;
     m_mgr->registerListener(52, &heard);
-    list = dynamic_cast<CGuiFormGreenRoomList*>(m_mgr->getGreenRoomList());
+    list = (m_mgr->getGreenRoomList(), dynamic_cast<CGuiFormGreenRoomList*>(m_mgr->madeWindow(GuiWnd::GreenRoomList)));
     ASSERT_NE(list, nullptr);
     list->showWindow();
     inFront(kForm);

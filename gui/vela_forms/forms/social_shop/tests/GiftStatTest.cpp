@@ -38,7 +38,7 @@ class GiftStat : public ShellMgr {
     if (HasFatalFailure()) return;
     create();
     m_mgr->registerListener(GuiWnd::GiftStat, &heard);
-    stat = dynamic_cast<CGuiFormGiftStat*>(m_mgr->getGiftStat());
+    stat = (m_mgr->getGiftStat(), dynamic_cast<CGuiFormGiftStat*>(m_mgr->madeWindow(GuiWnd::GiftStat)));
     ASSERT_NE(stat, nullptr);
   }
   // The rows as shown: "Text1|Text2|Text3" of each visible row window.

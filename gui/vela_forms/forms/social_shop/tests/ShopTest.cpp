@@ -110,7 +110,7 @@ class Shop : public ShellMgr {
     ASSERT_NE(tips, nullptr);
     m_mgr->registerListener(GuiWnd::Shop, &heard);
     m_mgr->registerListener(GuiWnd::ToolTipItems, &card);
-    form = (m_mgr->getShop(), dynamic_cast<CGuiFormShop*>(m_mgr->madeWindow(GuiWnd::Shop)));
+    form = dynamic_cast<CGuiFormShop*>(m_mgr->getShop());
     ASSERT_NE(form, nullptr);
     shop = form;
   }
