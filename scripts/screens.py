@@ -386,6 +386,12 @@ def main():
                 shot(one, "one-04-shop.png", "the shop over the lobby")
                 one.click(one.at(lay, "FormShopPanel", "FormShopPanel/ButtonClose"))
                 time.sleep(1)
+            one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button2"))
+            if one.wait_shown("FormPackPanel", 30):
+                time.sleep(3)
+                shot(one, "one-04-bag.png", "the bag over the lobby")
+                one.click(one.at(lay, "FormPackPanel", "FormPackPanel/ButtonClose"))
+                time.sleep(1)
             one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
             time.sleep(2)
             one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
