@@ -459,8 +459,9 @@ def main():
                 time.sleep(3)
                 shot(one, "one-11-gift.png", "a gift to the singer while singing: its effect on the stage, its lines")
                 shot(two, "two-11-gift.png", "the giver's screen after the gift: the effect on the stage, the lines")
+                # The result shows for four seconds from the song's end.
                 if one.wait_for("CStateStageSing - exit()", 120):
-                    time.sleep(1)
+                    time.sleep(0.5)
                     shot(one, "one-12-score.png", "the final score after the song")
                     shot(two, "two-12-score.png", "the final score on the other client")
             one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button5"))
