@@ -380,18 +380,15 @@ def main():
                 one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button%d" % n))
                 time.sleep(2)
                 shot(one, "one-04-lobby-tab%d.png" % n, what)
-            one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button1"))
-            if one.wait_shown("FormShopPanel", 30):
-                time.sleep(3)
-                shot(one, "one-04-shop.png", "the shop over the lobby")
-                one.click(one.at(lay, "FormShopPanel", "FormShopPanel/ButtonClose"))
-                time.sleep(1)
-            one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button2"))
-            if one.wait_shown("FormPackPanel", 30):
-                time.sleep(3)
-                shot(one, "one-04-bag.png", "the bag over the lobby")
-                one.click(one.at(lay, "FormPackPanel", "FormPackPanel/ButtonClose"))
-                time.sleep(1)
+            # The system menu's shop and bag, each over the lobby, then closed.
+            for button, panel, file, what in ((1, "FormShopPanel", "one-04-shop.png", "the shop over the lobby"),
+                                              (2, "FormPackPanel", "one-04-bag.png", "the bag over the lobby")):
+                one.click(lay.centre("FormSystemMenuPanel", "FormSystemMenuPanel/Button%d" % button))
+                if one.wait_shown(panel, 30):
+                    time.sleep(3)
+                    shot(one, file, what)
+                    one.click(one.at(lay, panel, panel + "/ButtonClose"))
+                    time.sleep(1)
             one.click(lay.centre("FormLobbyControlPanel", "FormLobbyControlPanel/Button2"))
             time.sleep(2)
             one.click(lay.centre("FormGreenRoomlistPanel", "FormGreenRoomlistPanel/GreenRoomlistCtrl/Button5"))
